@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "docserver/DocumentServerError.h"
+
+// One entry of the active document's word list: a word with its trailing blanks, a run of punctuation
+// ("!!", "**"), a paragraph mark, or an inline object. Start and End are the document's own character
+// positions, so that SelectionSetRange(Start of word a, End of word b) selects exactly words a to b.
+struct TWordRange
+{
+    QString Text;
+    int32_t Start = 0;
+    int32_t End = 0;
+};
+
+// The document server as the program drives it: the few operations of the word processor's object model
+// that the program uses, each synchronous. Every failed call throws DocumentServerError; no call hangs.
+//
+// Documents are listed newest first: after OpenOld and then AddOld, document 1 is the new one and 2 the
+// opened one. Words and Selection act on the active document.
+class TWordApplication
+{
+public:
+    virtual ~TWordApplication() = default;
+
+    // Starts a private, hidden instance that quits when the connection closes.
+    virtual void Connect() = 0;
+    // Closes what is open and ends the instance; safe to call when not connected.
+    virtual void Disconnect() = 0;
+    virtual bool IsConnected() const = 0;
+
+    // Application.Visible
+    virtual void SetVisible(bool visible) = 0;
+
+    // Documents.OpenOld(FileName, PasswordDocument): opens read-only and hidden; the document becomes active.
+    virtual void DocumentsOpenOld(const QString& fileName, const QString& passwordDocument) = 0;
+    // Documents.AddOld: a new empty document, active and first in the list.
+    virtual void DocumentsAddOld() = 0;
+    virtual int32_t DocumentsCount() = 0;
+    // Documents.Item(index).Activate, index from 1.
+    virtual void DocumentsItemActivate(int32_t index) = 0;
+
+    // ActiveDocument.Words.Count and ActiveDocument.Words.Item(n).Range, n from 1.
+    virtual int32_t WordsCount() = 0;
+    virtual TWordRange WordsItem(int32_t n) = 0;
+
+    virtual void SelectionSetRange(int32_t start, int32_t end) = 0;
+    // Plain text of the selection, paragraph marks as carriage returns.
+    virtual QString SelectionText() = 0;
+    // Copy and Paste move content with its formatting, pictures and tables between the server's own
+    // documents; the desktop clipboard is not touched.
+    virtual void SelectionCopy() = 0;
+    virtual void SelectionPaste() = 0;
+    // Direction 0 collapses to the selection's end.
+    virtual void SelectionCollapse(int32_t direction) = 0;
+    // Typed at the caret, which ends up after the text; "\r" makes a new paragraph.
+    virtual void SelectionTypeText(const QString& text) = 0;
+    // Added after the selection, which grows to include it.
+    virtual void SelectionInsertAfter(const QString& text) = 0;
+
+    // ActiveDocument.SaveAs(FileName, FileFormat): format 8 writes an HTML page, pictures as files beside it.
+    virtual void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) = 0;
+    // ActiveDocument.Close(SaveChanges): the document opened before it becomes active.
+    virtual void ActiveDocumentClose(bool saveChanges) = 0;
+};
+
+// The document format code of an HTML page for ActiveDocumentSaveAs.
+inline constexpr int32_t wdFormatHTML = 8;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <QDateTime>
+#include <QString>
+
+#include "docserver/WordUnit.h"
+#include "model/TestModel.h"
+
+// The state of the loaded test and of the test run on screen. The program keeps one instance for its
+// whole life (wired at start-up); the logic that reads and writes it takes it as an argument, so that it
+// runs in tests without windows.
+struct TRunState
+{
+    TWordApplication* WordApp = nullptr;
+    // The program's private directory for pages and reports, zero-terminated, ending with "/".
+    std::array<char, 256> TempDir{};
+    QString TestFileName;
+    QString DocumentPassword;
+    TTest Test;
+    TAdditionalQuestions AdditionalQuestions;
+    QString LearnerName;
+    QString GroupNumber;
+    float Points = 0.0f;
+    float QuestionCost = 0.0f;
+    int32_t CurrentQuestion = 0;
+    std::vector<int32_t> VariantOrder;
+    QString PagePath;
+    QDateTime StartTime;
+
+    // Fixed argument values of document-server calls.
+    int32_t FileFormat = 0;        // set to wdFormatHTML at start-up
+    bool SaveChanges = true;       // set to false at start-up
+    int32_t DocumentIndex = 0;     // 1 or 2, set before each activation
+    int32_t CollapseDirection = 0; // 0: towards the end, set before each page
+
+    QString tempDir() const { return QString::fromUtf8(TempDir.data()); }
+};

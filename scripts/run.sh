@@ -1,0 +1,6 @@
+#!/bin/sh
+# Builds the program, then starts it.
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/build.sh"
+exec "$root/build/app/testirovanie" "$@"

@@ -1,0 +1,193 @@
+#include "tests/support/RecordingWordApplication.h"
+
+#include <algorithm>
+
+#include <QFile>
+
+void RecordingWordApplication::addDocument(const QString& fileName, const QStringList& words,
+                                           const QString& password)
+{
+    registered_[fileName] = RegisteredDocument{words, password};
+}
+
+void RecordingWordApplication::failOn(const QString& operation, int occurrence, const QString& message)
+{
+    failures_.push_back(Failure{operation, occurrence, message});
+}
+
+QStringList RecordingWordApplication::callsNamed(const QStringList& operations) const
+{
+    QStringList result;
+    for (const QString& call : calls_) {
+        if (operations.contains(call.section('(', 0, 0)))
+            result << call;
+    }
+    return result;
+}
+
+void RecordingWordApplication::record(const QString& operation, const QStringList& arguments)
+{
+    calls_ << operation + "(" + arguments.join(", ") + ")";
+    for (auto it = failures_.begin(); it != failures_.end(); ++it) {
+        if (it->operation == operation && --it->remaining == 0) {
+            const QString message = it->message;
+            failures_.erase(it);
+            throw DocumentServerError(message);
+        }
+    }
+}
+
+RecordingWordApplication::Document& RecordingWordApplication::active()
+{
+    if (activeIndex_ < 0 || activeIndex_ >= static_cast<int>(open_.size()))
+        throw DocumentServerError("no active document");
+    return open_[activeIndex_];
+}
+
+void RecordingWordApplication::Connect()
+{
+    record("Connect");
+    connected_ = true;
+}
+
+void RecordingWordApplication::Disconnect()
+{
+    record("Disconnect");
+    connected_ = false;
+    open_.clear();
+    activeIndex_ = -1;
+}
+
+void RecordingWordApplication::SetVisible(bool visible)
+{
+    record("SetVisible", {visible ? "true" : "false"});
+}
+
+void RecordingWordApplication::DocumentsOpenOld(const QString& fileName, const QString& passwordDocument)
+{
+    record("DocumentsOpenOld", {fileName, passwordDocument});
+    const auto found = registered_.find(fileName);
+    if (found == registered_.end())
+        throw DocumentServerError("no such document: " + fileName);
+    if (!found->second.password.isEmpty() && found->second.password != passwordDocument)
+        throw DocumentServerError("wrong password: " + fileName);
+    open_.push_front(Document{fileName, found->second.words, found->second.words.join(QString()), 0, 0});
+    activeIndex_ = 0;
+}
+
+void RecordingWordApplication::DocumentsAddOld()
+{
+    record("DocumentsAddOld");
+    open_.push_front(Document{"scratch", {}, {}, 0, 0});
+    activeIndex_ = 0;
+}
+
+int32_t RecordingWordApplication::DocumentsCount()
+{
+    record("DocumentsCount");
+    return static_cast<int32_t>(open_.size());
+}
+
+void RecordingWordApplication::DocumentsItemActivate(int32_t index)
+{
+    record("DocumentsItemActivate", {QString::number(index)});
+    if (index < 1 || index > static_cast<int32_t>(open_.size()))
+        throw DocumentServerError("no document " + QString::number(index));
+    activeIndex_ = index - 1;
+}
+
+int32_t RecordingWordApplication::WordsCount()
+{
+    record("WordsCount");
+    return static_cast<int32_t>(active().words.size());
+}
+
+TWordRange RecordingWordApplication::WordsItem(int32_t n)
+{
+    record("WordsItem", {QString::number(n)});
+    const Document& document = active();
+    if (n < 1 || n > document.words.size())
+        throw DocumentServerError("word " + QString::number(n) + " out of range in " + document.name);
+    int32_t start = 0;
+    for (int i = 0; i < n - 1; ++i)
+        start += static_cast<int32_t>(document.words[i].size());
+    const QString& text = document.words[n - 1];
+    return TWordRange{text, start, start + static_cast<int32_t>(text.size())};
+}
+
+void RecordingWordApplication::SelectionSetRange(int32_t start, int32_t end)
+{
+    record("SelectionSetRange", {QString::number(start), QString::number(end)});
+    Document& document = active();
+    document.selectionStart = std::clamp<int32_t>(start, 0, document.text.size());
+    document.selectionEnd = std::clamp<int32_t>(end, document.selectionStart, document.text.size());
+}
+
+QString RecordingWordApplication::SelectionText()
+{
+    record("SelectionText");
+    const Document& document = active();
+    return document.text.mid(document.selectionStart, document.selectionEnd - document.selectionStart);
+}
+
+void RecordingWordApplication::SelectionCopy()
+{
+    record("SelectionCopy");
+    const Document& document = active();
+    clipboard_ = document.text.mid(document.selectionStart, document.selectionEnd - document.selectionStart);
+}
+
+void RecordingWordApplication::SelectionPaste()
+{
+    record("SelectionPaste");
+    Document& document = active();
+    document.text.insert(document.selectionEnd, clipboard_);
+    document.selectionStart = document.selectionEnd = document.selectionEnd + clipboard_.size();
+}
+
+void RecordingWordApplication::SelectionCollapse(int32_t direction)
+{
+    record("SelectionCollapse", {QString::number(direction)});
+    Document& document = active();
+    if (direction == 0)
+        document.selectionStart = document.selectionEnd;
+    else
+        document.selectionEnd = document.selectionStart;
+}
+
+void RecordingWordApplication::SelectionTypeText(const QString& text)
+{
+    record("SelectionTypeText", {text});
+    Document& document = active();
+    document.text.insert(document.selectionStart, text);
+    document.selectionStart = document.selectionEnd = document.selectionStart + text.size();
+}
+
+void RecordingWordApplication::SelectionInsertAfter(const QString& text)
+{
+    record("SelectionInsertAfter", {text});
+    Document& document = active();
+    document.text.insert(document.selectionEnd, text);
+    document.selectionEnd += text.size();
+}
+
+void RecordingWordApplication::ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat)
+{
+    record("ActiveDocumentSaveAs", {fileName, QString::number(fileFormat)});
+    const Document& document = active();
+    lastSaved_ = document.text;
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DocumentServerError("cannot write " + fileName);
+    QString html = document.text.toHtmlEscaped();
+    html.replace('\r', "<br>");
+    file.write(("<html><body>" + html + "</body></html>").toUtf8());
+}
+
+void RecordingWordApplication::ActiveDocumentClose(bool saveChanges)
+{
+    record("ActiveDocumentClose", {saveChanges ? "true" : "false"});
+    active();
+    open_.erase(open_.begin() + activeIndex_);
+    activeIndex_ = open_.empty() ? -1 : 0;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "docserver/WordUnit.h"
+
+// A document server in memory that records every call, for the tests of the logic above it.
+// A fake document is a list of word texts ("\r" is a paragraph mark); word n's positions are the sums of
+// the lengths before it, so selections and copies work on the concatenated text. The scratch documents
+// collect what is typed and pasted; SaveAs writes that content into a small HTML file.
+class RecordingWordApplication : public TWordApplication
+{
+public:
+    // Registers a document that DocumentsOpenOld can open. An empty password means unprotected: it opens
+    // with any password, as a real unprotected document does.
+    void addDocument(const QString& fileName, const QStringList& words, const QString& password = {});
+
+    // The next call named `operation` (its number `occurrence` from now) throws DocumentServerError.
+    void failOn(const QString& operation, int occurrence = 1, const QString& message = "injected failure");
+
+    // Every call so far, as "Operation(arg, ...)".
+    const QStringList& calls() const { return calls_; }
+    // The calls whose names are among `operations`, in order.
+    QStringList callsNamed(const QStringList& operations) const;
+    void clearCalls() { calls_.clear(); }
+
+    // The content of the document saved last, and how many documents are open.
+    QString lastSavedContent() const { return lastSaved_; }
+    int openDocumentCount() const { return static_cast<int>(open_.size()); }
+
+    void Connect() override;
+    void Disconnect() override;
+    bool IsConnected() const override { return connected_; }
+    void SetVisible(bool visible) override;
+    void DocumentsOpenOld(const QString& fileName, const QString& passwordDocument) override;
+    void DocumentsAddOld() override;
+    int32_t DocumentsCount() override;
+    void DocumentsItemActivate(int32_t index) override;
+    int32_t WordsCount() override;
+    TWordRange WordsItem(int32_t n) override;
+    void SelectionSetRange(int32_t start, int32_t end) override;
+    QString SelectionText() override;
+    void SelectionCopy() override;
+    void SelectionPaste() override;
+    void SelectionCollapse(int32_t direction) override;
+    void SelectionTypeText(const QString& text) override;
+    void SelectionInsertAfter(const QString& text) override;
+    void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override;
+    void ActiveDocumentClose(bool saveChanges) override;
+
+private:
+    struct Document
+    {
+        QString name;
+        QStringList words; // empty for a scratch document
+        QString text;      // the words joined, or what was written into a scratch document
+        int32_t selectionStart = 0;
+        int32_t selectionEnd = 0;
+    };
+    struct RegisteredDocument
+    {
+        QStringList words;
+        QString password;
+    };
+
+    void record(const QString& operation, const QStringList& arguments = {});
+    Document& active();
+
+    bool connected_ = false;
+    std::map<QString, RegisteredDocument> registered_;
+    std::deque<Document> open_; // newest first
+    int activeIndex_ = -1;      // index into open_
+    QString clipboard_;
+    QString lastSaved_;
+    QStringList calls_;
+    struct Failure
+    {
+        QString operation;
+        int remaining;
+        QString message;
+    };
+    std::vector<Failure> failures_;
+};

@@ -1,0 +1,41 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include <QDir>
+
+namespace testsupport {
+namespace {
+QString processDirectory;
+}
+
+QString temporaryDirectory()
+{
+    return processDirectory;
+}
+
+void initTestEnvironment()
+{
+    const char* base = std::getenv("TMPDIR");
+    QByteArray pattern = QByteArray(base && *base ? base : "/tmp") + "/testirovanie-test-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create the test directory");
+    processDirectory = QString::fromLocal8Bit(pattern);
+    for (const char* variable : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        const QString path = processDirectory + "/" + QString::fromLatin1(variable).toLower();
+        QDir().mkpath(path);
+        setenv(variable, path.toLocal8Bit().constData(), 1);
+    }
+    const QString tmp = processDirectory + "/tmp";
+    QDir().mkpath(tmp);
+    setenv("TMPDIR", tmp.toLocal8Bit().constData(), 1);
+}
+
+void cleanupTestEnvironment()
+{
+    if (!processDirectory.isEmpty())
+        QDir(processDirectory).removeRecursively();
+}
+
+} // namespace testsupport

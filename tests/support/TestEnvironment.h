@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace testsupport {
+
+// The directory that this test process owns: created before the first test, removed after the last.
+// XDG_CACHE_HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR point into it, so nothing a test starts
+// writes into the user's home.
+QString temporaryDirectory();
+
+// Sets up the process's directory and environment; called by the test mains.
+void initTestEnvironment();
+void cleanupTestEnvironment();
+
+} // namespace testsupport

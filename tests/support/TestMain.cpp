@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/TestEnvironment.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    testsupport::initTestEnvironment();
+    const int result = RUN_ALL_TESTS();
+    testsupport::cleanupTestEnvironment();
+    return result;
+}
