@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/Cp1251TextFile.h"

@@ -1,0 +1,1 @@
+#include "toolkit/Cp1251TextFile.h"
