@@ -1,1 +1,59 @@
 #pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+#include "docserver/WordUnit.h"
+#include "model/TestModel.h"
+
+enum class TLoadStatus
+{
+    Loaded,
+    // The document server could not open the document (no such file, no document, wrong password).
+    OpenFailed,
+    // No test block, or no question with at least two variants.
+    NoQuestions,
+    // The document opened, but the server failed while it was read or closed.
+    ServerFailed,
+};
+
+// What the loader dropped or ignored, so that a teacher can be told where the document goes wrong.
+struct TLoadRemarks
+{
+    struct DroppedQuestion
+    {
+        int32_t FirstWord = 0;
+        int32_t VariantCount = 0;
+        // Index in the loaded Questions of the question whose last variant took in the dropped
+        // question's words, or -1 when no kept question stands before it.
+        int32_t SwallowedBy = -1;
+    };
+    std::vector<DroppedQuestion> DroppedQuestions;
+    // "**" words of the test block before its first "!!": they belong to no question.
+    std::vector<int32_t> StrayVariants;
+    // "**" words of the qualitative block before its first "!!".
+    std::vector<int32_t> StrayModelAnswers;
+    // Qualitative questions with no "**" after them (QuestionFirst), dropped.
+    std::vector<int32_t> QualitativeWithoutAnswer;
+};
+
+struct TLoadOutcome
+{
+    TLoadStatus Status = TLoadStatus::Loaded;
+    // The document server's message for OpenFailed and ServerFailed.
+    QString ServerMessage;
+    TLoadRemarks Remarks;
+};
+
+// Reads one test document into `test` and `additionalQuestions` through the document server and closes it
+// again. On OpenFailed and ServerFailed both records stay as they were; on NoQuestions `test` holds what
+// was read before the document was rejected and `additionalQuestions` stays as it was. No test run may
+// start unless the status is Loaded.
+TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName, const QString& password,
+                              TTest& test, TAdditionalQuestions& additionalQuestions);
+
+inline const QString OpenFailedMessage = QString::fromUtf8("Не удалось открыть файл");
+inline const QString NoQuestionsMessage =
+    QString::fromUtf8("Указанный файл не содержит тестовых вопросов или оформлен неправильно");

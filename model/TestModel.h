@@ -17,13 +17,14 @@ struct TQuestion
 {
     int32_t FirstWord = 0; // the "!!" marker word
     int32_t LastWord = 0;
-    uint8_t Answered = 0;     // 1 once picked right in the current test run
-    uint8_t AttemptState = 0; // see TAttemptState
+    uint8_t Answered = 0;         // 1 once picked right in the current test run
+    uint8_t AttemptState = 0;     // see TAttemptState
     std::vector<TAnswer> Answers; // element 0 is the correct variant
 };
 
 // Values of TQuestion::AttemptState.
-enum TAttemptState : uint8_t {
+enum TAttemptState : uint8_t
+{
     asNotWrongYet = 0,
     asRightAtFirstAttempt = 1,
     asRetryingNow = 2,

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "model/Loader.h"
+#include "tests/support/RecordingWordApplication.h"
+
+namespace {
+
+const QString DocumentName = "/tests/test.doc";
+
+// Words written as "TestBegin | !! | q | ** | a": one token per word item.
+QStringList words(const char* layout)
+{
+    QStringList tokens = QString::fromUtf8(layout).split(" | ");
+    return tokens;
+}
+
+QString describe(const TTest& test)
+{
+    QStringList questions;
+    for (const TQuestion& question : test.Questions) {
+        QStringList answers;
+        for (const TAnswer& answer : question.Answers)
+            answers << QString("%1-%2").arg(answer.FirstWord).arg(answer.LastWord);
+        questions
+            << QString("%1-%2:%3").arg(question.FirstWord).arg(question.LastWord).arg(answers.join(","));
+    }
+    return questions.join("; ");
+}
+
+QString describe(const TAdditionalQuestions& block)
+{
+    if (!block.Present)
+        return "absent";
+    QStringList items;
+    for (const TAdditionalQuestion& item : block.Items)
+        items << QString("%1-%2/%3-%4")
+                     .arg(item.QuestionFirst)
+                     .arg(item.QuestionLast)
+                     .arg(item.AnswerFirst)
+                     .arg(item.AnswerLast);
+    return items.join("; ");
+}
+
+struct LoadCase
+{
+    const char* name;
+    const char* layout;
+    TLoadStatus status;
+    const char* test;       // describe(Test) after a Loaded status
+    const char* additional; // describe(AdditionalQuestions) after a Loaded status
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoaderCases : public testing::TestWithParam<LoadCase>
+{
+};
+
+TEST_P(LoaderCases, ReadsTheWordListAndClosesTheDocument)
+{
+    const LoadCase& c = GetParam();
+    RecordingWordApplication wordApp;
+    wordApp.addDocument(DocumentName, words(c.layout));
+    TTest test;
+    TAdditionalQuestions additional;
+
+    const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
+
+    EXPECT_EQ(outcome.Status, c.status);
+    if (c.status == TLoadStatus::Loaded) {
+        EXPECT_EQ(describe(test), c.test);
+        EXPECT_EQ(describe(additional), c.additional);
+    }
+    EXPECT_EQ(wordApp.openDocumentCount(), 0);
+    EXPECT_EQ(wordApp.callsNamed({"ActiveDocumentClose"}), QStringList{"ActiveDocumentClose(false)"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LoaderCases,
+    testing::Values(
+        //                 1           2    3   4    5   6    7   8
+        LoadCase{"Simple", "TestBegin | !! | q | ** | a | ** | b | TestEnd", TLoadStatus::Loaded,
+                 "2-3:4-5,6-7", "absent"},
+        // The later TestBegin wins: the question before it is ignored.
+        LoadCase{"TestBeginTwice",
+                 "TestBegin | !! | old | ** | a | ** | b | TestBegin | !! | q | ** | a | ** | b | TestEnd",
+                 TLoadStatus::Loaded, "9-10:11-12,13-14", "absent"},
+        LoadCase{"MarkerInsideALongerWord", "xTestBeginy | !! | q | ** | a | ** | b | TestEnd.",
+                 TLoadStatus::Loaded, "2-3:4-5,6-7", "absent"},
+        LoadCase{"MarkerInOtherCase", "testbegin | !! | q | ** | a | ** | b | TestEnd",
+                 TLoadStatus::NoQuestions, "", ""},
+        LoadCase{"TestEndBeforeTestBegin", "TestEnd | !! | q | ** | a | ** | b | TestBegin",
+                 TLoadStatus::NoQuestions, "", ""},
+        LoadCase{"NoTestEnd", "TestBegin | !! | q | ** | a | ** | b", TLoadStatus::NoQuestions, "", ""},
+        LoadCase{"EveryQuestionOneVariant",
+                 "TestBegin | !! | q | ** | a | !! | r | ** | b | !! | s | TestEnd", TLoadStatus::NoQuestions,
+                 "", ""},
+        //                                     1           2    3   4    5   6    7   8    9   10   11  12 13
+        //                                     14   15
+        LoadCase{"TwoDroppedBeforeAGoodOne",
+                 "TestBegin | !! | q | ** | a | !! | r | ** | b | !! | s | ** | c | ** | d | TestEnd",
+                 TLoadStatus::Loaded, "10-11:12-13,14-15", "absent"},
+        // The first question's last variant takes in the dropped question's marker and words.
+        LoadCase{
+            "DroppedBetweenKeptOnes",
+            "TestBegin | !! | q | ** | a | ** | b | !! | r | ** | c | !! | s | ** | d | ** | e | TestEnd",
+            TLoadStatus::Loaded, "2-3:4-5,6-11; 12-13:14-15,16-17", "absent"},
+        // A word holding both markers opens the question and at once its correct variant.
+        LoadCase{"BothMarkersInOneWord", "TestBegin | !!** | a | ** | b | TestEnd", TLoadStatus::Loaded,
+                 "2-1:2-3,4-5", "absent"},
+        // A variant before the first question belongs to nothing.
+        LoadCase{"StrayVariant", "TestBegin | ** | x | !! | q | ** | a | ** | b | TestEnd",
+                 TLoadStatus::Loaded, "4-5:6-7,8-9", "absent"},
+        //                                   1           2    3   4    5   6    7   8         9             10
+        //                                   11  12   13  14   15  16   17  18
+        LoadCase{"QualitativeBlock",
+                 "TestBegin | !! | q | ** | a | ** | b | TestEnd | QuestionsBegin | !! | k | ** | m | !! | l "
+                 "| ** | n | ** | o | QuestionsEnd",
+                 TLoadStatus::Loaded, "2-3:4-5,6-7", "10-11/12-13; 14-15/16-19"},
+        LoadCase{
+            "QualitativeBlockWithoutQuestion",
+            "TestBegin | !! | q | ** | a | ** | b | TestEnd | QuestionsBegin | k | ** | m | QuestionsEnd",
+            TLoadStatus::Loaded, "2-3:4-5,6-7", "absent"},
+        LoadCase{"QualitativeMarkersReversed",
+                 "TestBegin | !! | q | ** | a | ** | b | TestEnd | QuestionsEnd | !! | k | ** | m | "
+                 "QuestionsBegin",
+                 TLoadStatus::Loaded, "2-3:4-5,6-7", "absent"},
+        // A qualitative question with no model answer is dropped; the one before it takes in its words.
+        LoadCase{"QualitativeWithoutAnswer",
+                 "TestBegin | !! | q | ** | a | ** | b | TestEnd | QuestionsBegin | !! | k | ** | m | !! | l "
+                 "| QuestionsEnd",
+                 TLoadStatus::Loaded, "2-3:4-5,6-7", "10-11/12-15"},
+        LoadCase{"OnlyQualitativeWithoutAnswer",
+                 "TestBegin | !! | q | ** | a | ** | b | TestEnd | QuestionsBegin | !! | l | QuestionsEnd",
+                 TLoadStatus::Loaded, "2-3:4-5,6-7", "absent"},
+        // The qualitative block is found on its own, even inside the test block.
+        LoadCase{"QualitativeBlockInsideTestBlock",
+                 "TestBegin | !! | q | ** | a | ** | b | QuestionsBegin | !! | k | ** | m | QuestionsEnd | "
+                 "TestEnd",
+                 TLoadStatus::Loaded, "2-3:4-5,6-13", "9-10/11-12"}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST(Loader, TouchesEveryWordTwiceAndReadsTheCountTwice)
+{
+    RecordingWordApplication wordApp;
+    wordApp.addDocument(DocumentName, words("TestBegin | !! | q | ** | a | ** | b | TestEnd"));
+    TTest test;
+    TAdditionalQuestions additional;
+    LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
+
+    EXPECT_EQ(wordApp.callsNamed({"WordsCount"}).size(), 2);
+    EXPECT_EQ(wordApp.callsNamed({"WordsItem"}).size(), 16);
+    EXPECT_EQ(wordApp.calls().front(), "DocumentsOpenOld(/tests/test.doc, pw)");
+}
+
+TEST(Loader, RemarksSayWhatWasDroppedAndWhere)
+{
+    RecordingWordApplication wordApp;
+    //                                  1           2    3    4   5    6   7    8   9    10  11   12  13   14
+    //                                  15               16   17   18
+    wordApp.addDocument(DocumentName, words("TestBegin | ** | x | !! | q | ** | a | ** | b | !! | r | ** | c "
+                                            "| TestEnd | QuestionsBegin | ** | !! | k | QuestionsEnd"));
+    TTest test;
+    TAdditionalQuestions additional;
+    const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
+
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded);
+    EXPECT_EQ(outcome.Remarks.StrayVariants, std::vector<int32_t>{2});
+    ASSERT_EQ(outcome.Remarks.DroppedQuestions.size(), 1u);
+    EXPECT_EQ(outcome.Remarks.DroppedQuestions[0].FirstWord, 10);
+    EXPECT_EQ(outcome.Remarks.DroppedQuestions[0].VariantCount, 1);
+    EXPECT_EQ(outcome.Remarks.DroppedQuestions[0].SwallowedBy, 0);
+    EXPECT_EQ(outcome.Remarks.StrayModelAnswers, std::vector<int32_t>{16});
+    EXPECT_EQ(outcome.Remarks.QualitativeWithoutAnswer, std::vector<int32_t>{17});
+    EXPECT_FALSE(additional.Present);
+}
+
+TEST(Loader, OpenFailureLeavesTheTestAsItWas)
+{
+    RecordingWordApplication wordApp;
+    wordApp.addDocument(DocumentName, words("TestBegin | !! | q | ** | a | ** | b | TestEnd"), "secret");
+    TTest test;
+    test.Questions.resize(3);
+    TAdditionalQuestions additional;
+    additional.Present = true;
+
+    const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "wrong", test, additional);
+
+    EXPECT_EQ(outcome.Status, TLoadStatus::OpenFailed);
+    EXPECT_EQ(test.Questions.size(), 3u);
+    EXPECT_TRUE(additional.Present);
+    EXPECT_EQ(wordApp.calls(), QStringList{"DocumentsOpenOld(/tests/test.doc, wrong)"});
+}
+
+TEST(Loader, NoQuestionsLeavesTheQualitativeBlockAsItWas)
+{
+    RecordingWordApplication wordApp;
+    wordApp.addDocument(
+        DocumentName,
+        words("TestBegin | !! | q | ** | a | TestEnd | QuestionsBegin | !! | k | ** | m | QuestionsEnd"));
+    TTest test;
+    TAdditionalQuestions additional;
+    additional.BeginWord = 99;
+
+    EXPECT_EQ(LoadTestDocument(wordApp, DocumentName, "pw", test, additional).Status,
+              TLoadStatus::NoQuestions);
+    EXPECT_EQ(additional.BeginWord, 99);
+    EXPECT_TRUE(test.Questions.empty());
+}
+
+struct FailureCase
+{
+    const char* operation;
+    int occurrence;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.operation << " #" << c.occurrence;
+}
+
+class LoaderServerFailures : public testing::TestWithParam<FailureCase>
+{
+};
+
+// A failure after the open is reported with the server's message, the document is closed if it can
+// be, and nothing half-read reaches the test.
+TEST_P(LoaderServerFailures, ReportTheMessageAndHandNothingOver)
+{
+    RecordingWordApplication wordApp;
+    wordApp.addDocument(DocumentName, words("TestBegin | !! | q | ** | a | ** | b | TestEnd"));
+    wordApp.failOn(GetParam().operation, GetParam().occurrence, "the office went away");
+    TTest test;
+    test.BeginWord = 42;
+    TAdditionalQuestions additional;
+    additional.BeginWord = 43;
+
+    const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
+
+    EXPECT_EQ(outcome.Status, TLoadStatus::ServerFailed);
+    EXPECT_EQ(outcome.ServerMessage, "the office went away");
+    EXPECT_EQ(test.BeginWord, 42);
+    EXPECT_EQ(additional.BeginWord, 43);
+    EXPECT_EQ(wordApp.openDocumentCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, LoaderServerFailures,
+                         testing::Values(FailureCase{"WordsCount", 1}, FailureCase{"WordsItem", 5},
+                                         FailureCase{"WordsCount", 2}, FailureCase{"WordsItem", 12}),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.operation) + std::to_string(info.param.occurrence);
+                         });
+
+TEST(Loader, FailedCloseIsReported)
+{
+    RecordingWordApplication wordApp;
+    wordApp.addDocument(DocumentName, words("TestBegin | !! | q | ** | a | ** | b | TestEnd"));
+    wordApp.failOn("ActiveDocumentClose", 1, "close failed");
+    TTest test;
+    TAdditionalQuestions additional;
+
+    const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
+
+    EXPECT_EQ(outcome.Status, TLoadStatus::ServerFailed);
+    EXPECT_EQ(outcome.ServerMessage, "close failed");
+    EXPECT_TRUE(test.Questions.empty());
+}
+
+} // namespace
