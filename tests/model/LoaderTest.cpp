@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "model/Loader.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingWordApplication.h"
 
 namespace {

@@ -1,0 +1,69 @@
+#include "run/Scoring.h"
+
+#include <cmath>
+
+#include "run/ScoreFormat.h"
+
+TPickRule PickRule(uint8_t attemptState, bool right)
+{
+    TPickRule rule;
+    switch (attemptState) {
+    case asNotWrongYet:
+        if (right) {
+            rule.NewAttemptState = asRightAtFirstAttempt;
+            rule.Factor = 1.0;
+            rule.Answered = true;
+        } else {
+            rule.OffersRetry = true;
+            rule.ShowsAnswer = true;
+            rule.NewAttemptState = asAnswerShown;
+        }
+        break;
+    case asRetryingNow:
+        rule.NewAttemptState = right ? asRetryingNow : asAnswerShown;
+        rule.Factor = right ? 0.75 : -0.25;
+        rule.ShowsAnswer = !right;
+        rule.Answered = right;
+        break;
+    default:
+        rule.NewAttemptState = attemptState;
+        rule.Factor = right ? 0.5 : -0.5;
+        rule.ShowsAnswer = !right;
+        rule.Answered = right;
+        break;
+    }
+    return rule;
+}
+
+TScoreStep ApplyScoreStep(float points, float questionCost, double factor)
+{
+    TScoreStep step;
+    step.OldPoints = points;
+    step.Addition = factor >= 0.0;
+    step.Step = std::fabs(factor) * static_cast<double>(questionCost);
+    const double sum =
+        step.Addition ? static_cast<double>(points) + step.Step : static_cast<double>(points) - step.Step;
+    step.NewPoints = static_cast<float>(sum);
+    return step;
+}
+
+float QuestionCostFor(int32_t questionCount)
+{
+    return static_cast<float>(3.0 / static_cast<double>(questionCount));
+}
+
+QString ScoreCalcText(const TScoreStep& step, QChar decimalSeparator)
+{
+    return FormatScore(step.OldPoints, decimalSeparator) + (step.Addition ? " + " : " - ") +
+           FormatScore(step.Step, decimalSeparator) + " = ";
+}
+
+QString ScoreText(float points, QChar decimalSeparator)
+{
+    return FormatScore(points, decimalSeparator);
+}
+
+QString ProgressText(int32_t answered, int32_t total)
+{
+    return QString::number(answered) + QString::fromUtf8(" из ") + QString::number(total);
+}
