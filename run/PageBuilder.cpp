@@ -1,0 +1,145 @@
+#include "run/PageBuilder.h"
+
+#include <QtGlobal>
+
+namespace {
+constexpr int32_t TestDocument = 2; // documents are listed newest first
+constexpr int32_t ScratchDocument = 1;
+} // namespace
+
+TPageBuilder::TPageBuilder(TRunState& state) : state_(state) {}
+
+void TPageBuilder::Open()
+{
+    state_.CollapseDirection = 0;
+    state_.WordApp->DocumentsOpenOld(state_.TestFileName, state_.DocumentPassword);
+    state_.WordApp->DocumentsAddOld();
+}
+
+void TPageBuilder::CopyPiece(const TPagePiece& piece)
+{
+    TWordApplication& wordApp = *state_.WordApp;
+    state_.DocumentIndex = TestDocument;
+    wordApp.DocumentsItemActivate(state_.DocumentIndex);
+    const int32_t end = wordApp.WordsItem(piece.LastWord).End;
+    const int32_t start = wordApp.WordsItem(piece.FirstWord + 1).Start;
+    // A marker word holding both "!!" and "**" leaves the question text empty, its last word before
+    // its first: select nothing rather than a reversed stretch that would take in the marker.
+    wordApp.SelectionSetRange(start, std::max(start, end));
+    wordApp.SelectionCopy();
+
+    state_.DocumentIndex = ScratchDocument;
+    wordApp.DocumentsItemActivate(state_.DocumentIndex);
+    if (piece.Typed) {
+        wordApp.SelectionCollapse(state_.CollapseDirection);
+        wordApp.SelectionTypeText(piece.Separator);
+        wordApp.SelectionCollapse(state_.CollapseDirection);
+    } else {
+        wordApp.SelectionInsertAfter(piece.Separator);
+        wordApp.SelectionCollapse(state_.CollapseDirection);
+    }
+    wordApp.SelectionPaste();
+}
+
+bool TPageBuilder::Save(QString* failure)
+{
+    try {
+        state_.WordApp->ActiveDocumentSaveAs(state_.PagePath, state_.FileFormat);
+        return true;
+    } catch (const DocumentServerError& error) {
+        qWarning("The page could not be saved: %s", qUtf8Printable(error.message()));
+        if (failure)
+            *failure = error.message();
+        return false;
+    }
+}
+
+void TPageBuilder::Close()
+{
+    state_.WordApp->ActiveDocumentClose(state_.SaveChanges);
+    state_.WordApp->ActiveDocumentClose(state_.SaveChanges);
+    state_.WordApp->SetVisible(false);
+}
+
+void BuildPage(TRunState& state, const std::vector<TPagePiece>& pieces,
+               const std::function<void(const QString& failure)>& onSaveFailed)
+{
+    TPageBuilder builder(state);
+    builder.Open();
+    for (const TPagePiece& piece : pieces)
+        builder.CopyPiece(piece);
+    QString failure;
+    if (!builder.Save(&failure))
+        onSaveFailed(failure);
+    builder.Close();
+}
+
+void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
+                       const std::function<void()>& onShuffled,
+                       const std::function<void(const QString& failure)>& onSaveFailed)
+{
+    const TQuestion& question = state.Test.Questions.at(static_cast<size_t>(state.CurrentQuestion));
+    TPageBuilder builder(state);
+    builder.Open();
+    builder.CopyPiece(QuestionPiece(question));
+    state.VariantOrder = ShuffleVariants(static_cast<int32_t>(question.Answers.size()), draw);
+    onShuffled();
+    for (size_t position = 0; position < state.VariantOrder.size(); ++position) {
+        const TAnswer& answer = question.Answers.at(static_cast<size_t>(state.VariantOrder[position]));
+        builder.CopyPiece(VariantPiece(static_cast<int32_t>(position) + 1, answer));
+    }
+    QString failure;
+    if (!builder.Save(&failure))
+        onSaveFailed(failure);
+    builder.Close();
+}
+
+TPagePiece QuestionPiece(const TQuestion& question)
+{
+    return TPagePiece{question.FirstWord, question.LastWord, QStringLiteral("\r "), true};
+}
+
+TPagePiece VariantPiece(int32_t position, const TAnswer& answer)
+{
+    return TPagePiece{answer.FirstWord, answer.LastWord, "\r " + QString::number(position) + ") ", false};
+}
+
+std::vector<TPagePiece> CorrectAnswerPagePieces(const TQuestion& question)
+{
+    const TAnswer& correct = question.Answers.front();
+    return {QuestionPiece(question), TPagePiece{correct.FirstWord, correct.LastWord,
+                                                QString::fromUtf8("\r Правильный ответ:\r "), true}};
+}
+
+std::vector<TPagePiece> QualitativeQuestionPagePieces(const TAdditionalQuestion& item)
+{
+    return {TPagePiece{item.QuestionFirst, item.QuestionLast, QStringLiteral("\r"), true}};
+}
+
+std::vector<TPagePiece> QualitativeAnswerPagePieces(const TAdditionalQuestion& item)
+{
+    return {TPagePiece{item.QuestionFirst, item.QuestionLast, QStringLiteral("\r"), true},
+            TPagePiece{item.AnswerFirst, item.AnswerLast, QString::fromUtf8("\rПравильный ответ:\r"), true}};
+}
+
+std::vector<int32_t> ShuffleVariants(int32_t count, const std::function<int32_t(int32_t)>& draw)
+{
+    std::vector<int32_t> order(static_cast<size_t>(count), -1);
+    for (int32_t variant = 0; variant < count; ++variant) {
+        int32_t position = draw(count);
+        while (order[position] != -1)
+            position = draw(count);
+        order[position] = variant;
+    }
+    return order;
+}
+
+QString VariantItemText(int32_t position)
+{
+    return QString::number(position) + QString::fromUtf8(" вариант");
+}
+
+QString QuestionCaption(int32_t questionIndex)
+{
+    return QString::fromUtf8("Вопрос №") + QString::number(questionIndex + 1);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <QString>
+
+#include "model/RunState.h"
+#include "model/TestModel.h"
+
+// One stretch of the test document on a page, with the separator written in front of it. The stretch
+// runs from the word after its marker word to its last word.
+struct TPagePiece
+{
+    int32_t FirstWord = 0; // the marker word, never copied
+    int32_t LastWord = 0;
+    QString Separator;
+    // Typed at a collapsed caret, or inserted after the selection.
+    bool Typed = true;
+};
+
+// The page-building sequence: the test document opened again with its password, a new scratch document,
+// each piece copied behind its separator, the scratch document saved as HTML to PagePath, both closed
+// unsaved, the server hidden. Only the save is allowed to fail and go on: the caller then shows its
+// message before the documents are closed, and shows the page file left by the previous page.
+class TPageBuilder
+{
+public:
+    explicit TPageBuilder(TRunState& state);
+
+    // Opens the test document and creates the scratch document.
+    void Open();
+    void CopyPiece(const TPagePiece& piece);
+    // Returns false when the save failed, with the server's message in `failure`.
+    bool Save(QString* failure = nullptr);
+    // Closes both documents unsaved and hides the server.
+    void Close();
+
+private:
+    TRunState& state_;
+};
+
+// The pages built with a single list of pieces: Open, the pieces, Save, `onSaveFailed` when the save
+// failed, Close.
+void BuildPage(TRunState& state, const std::vector<TPagePiece>& pieces,
+               const std::function<void(const QString& failure)>& onSaveFailed);
+
+// The question page of Test.Questions[CurrentQuestion]: the question piece, then the shuffle into
+// VariantOrder, `onShuffled` (the window refills its variant list there), the variants in position order,
+// the save and the closes.
+void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
+                       const std::function<void()>& onShuffled,
+                       const std::function<void(const QString& failure)>& onSaveFailed);
+
+// Pieces of the four pages.
+TPagePiece QuestionPiece(const TQuestion& question);
+// The variant shown at position `position` (from 1).
+TPagePiece VariantPiece(int32_t position, const TAnswer& answer);
+std::vector<TPagePiece> CorrectAnswerPagePieces(const TQuestion& question);
+std::vector<TPagePiece> QualitativeQuestionPagePieces(const TAdditionalQuestion& item);
+std::vector<TPagePiece> QualitativeAnswerPagePieces(const TAdditionalQuestion& item);
+
+// Places variant k at a free position drawn at random, for k = 0 .. count - 1 in turn; element p of the
+// result is the index of the variant shown at position p. `draw(n)` gives a uniform integer in 0 .. n-1.
+std::vector<int32_t> ShuffleVariants(int32_t count, const std::function<int32_t(int32_t)>& draw);
+
+// "1 вариант" ... for the variant list.
+QString VariantItemText(int32_t position);
+// "Вопрос №" and the question's number (index + 1).
+QString QuestionCaption(int32_t questionIndex);
+
+// The message shown when a page could not be saved.
+inline const QString PageSaveFailedMessage =
+    QString::fromUtf8("Не найден один из компонентов Microsoft Word XP");
