@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "checker/TestListing.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingWordApplication.h"
+
+namespace {
+
+const QString DocumentName = "/tests/planets.doc";
+
+TTestListing load(RecordingWordApplication& wordApp, const QStringList& words)
+{
+    wordApp.addDocument(DocumentName, words);
+    TTest test;
+    TAdditionalQuestions additional;
+    const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
+    EXPECT_EQ(outcome.Status, TLoadStatus::Loaded);
+    return ListTest(wordApp, DocumentName, "pw", test, additional, outcome.Remarks);
+}
+
+TEST(TestListing, TextsOfEveryRangeTrimmedWithLineBreaks)
+{
+    RecordingWordApplication wordApp;
+    const TTestListing listing = load(wordApp, {"TestBegin\r",
+                                                "!!",
+                                                "\r",
+                                                "Сколько ",
+                                                "будет?\r",
+                                                "Ответьте\r",
+                                                "**",
+                                                "\r",
+                                                "4\r",
+                                                "** ",
+                                                "2\r",
+                                                "!!** ",
+                                                "Меркурий\r",
+                                                "** ",
+                                                "Венера\r",
+                                                "TestEnd\r",
+                                                "QuestionsBegin\r",
+                                                "!! ",
+                                                "Почему?\r",
+                                                "** ",
+                                                "Потому \"что\"\r",
+                                                "QuestionsEnd"});
+
+    ASSERT_EQ(listing.Questions.size(), 2);
+    EXPECT_EQ(listing.Questions[0].Text, QString::fromUtf8("Сколько будет?\nОтветьте"));
+    EXPECT_EQ(listing.Questions[0].Variants, (QStringList{"4", "2"}));
+    EXPECT_EQ(listing.Questions[1].Text, "") << "both markers in one word leave the question text empty";
+    EXPECT_EQ(listing.Questions[1].Variants,
+              (QStringList{QString::fromUtf8("Меркурий"), QString::fromUtf8("Венера")}));
+    ASSERT_EQ(listing.QualitativeQuestions.size(), 1);
+    EXPECT_EQ(listing.QualitativeQuestions[0].Answer, QString::fromUtf8("Потому \"что\""));
+    EXPECT_TRUE(listing.Warnings.isEmpty());
+    EXPECT_EQ(wordApp.openDocumentCount(), 0);
+
+    EXPECT_EQ(
+        ListingAsJson(listing),
+        QString::fromUtf8(
+            "{\"questions\": [{\"number\": 1, \"text\": \"Сколько будет?\\nОтветьте\", \"variants\": [\"4\", "
+            "\"2\"]}, {\"number\": 2, \"text\": \"\", \"variants\": [\"Меркурий\", \"Венера\"]}], "
+            "\"qualitative\": [{\"question\": \"Почему?\", \"answer\": \"Потому \\\"что\\\"\"}], "
+            "\"warnings\": []}\n"));
+    const QString text = ListingAsText(listing);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Вопрос №2\n")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("  + 4   (правильный)\n    2\n")));
+}
+
+TEST(TestListing, WarningsSayWhereTheDocumentGoesWrong)
+{
+    RecordingWordApplication wordApp;
+    const TTestListing listing =
+        load(wordApp, {"TestBegin\r", "** ", "Ничей\r", "!! ", "Первый\r", "** ", "a\r", "** ", "b\r", "!! ",
+                       "Одинокий\r", "** ", "c\r", "TestEnd\r", "QuestionsBegin\r", "!! ", "Без ответа\r",
+                       "QuestionsEnd"});
+
+    ASSERT_EQ(listing.Warnings.size(), 3);
+    EXPECT_EQ(
+        listing.Warnings[0],
+        QString::fromUtf8("Вопрос «Одинокий» пропущен: вариантов ответа 1, а нужно не меньше двух. Его текст "
+                          "вошёл в последний вариант вопроса №1."));
+    EXPECT_TRUE(
+        listing.Warnings[1].startsWith(QString::fromUtf8("Вариант «Ничей» стоит до первого вопроса")));
+    EXPECT_TRUE(
+        listing.Warnings[2].startsWith(QString::fromUtf8("Качественный вопрос «Без ответа» пропущен")));
+    EXPECT_EQ(listing.Questions[0].Variants[1], QString::fromUtf8("b\n!! Одинокий\n** c"));
+}
+
+} // namespace
