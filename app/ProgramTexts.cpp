@@ -1,0 +1,163 @@
+#include "app/ProgramTexts.h"
+
+TProgramTexts DefaultProgramTexts()
+{
+    TProgramTexts texts;
+    // Twelve lines: the labels with the article and the two addresses lie over the blank ones.
+    texts.CreditsLines = {
+        QString::fromUtf8("Учебный центр"),
+        QString::fromUtf8("Кафедра информационных технологий"),
+        QString(),
+        QString::fromUtf8("ПРОГРАММА КОНТРОЛЬНО-ОБУЧАЮЩЕГО ТЕСТИРОВАНИЯ"),
+        QString(),
+        QString::fromUtf8("Автор методики тестирования: автор методики"),
+        QString(),
+        QString(),
+        QString(),
+        QString::fromUtf8("Научный руководитель: научный руководитель"),
+        QString(),
+        QString::fromUtf8("Программист: программист"),
+    };
+    texts.ArticleAddress = QStringLiteral("https://example.org/testing-method");
+    texts.MethodAuthorMail = QStringLiteral("author@example.org");
+    texts.ProgrammerMail = QStringLiteral("programmer@example.org");
+    return texts;
+}
+
+QStringList HelpPageLines()
+{
+    const char* page = R"(<html xmlns:o="urn:schemas-microsoft-com:office:office"
+xmlns:w="urn:schemas-microsoft-com:office:word"
+xmlns="http://www.w3.org/TR/REC-html40">
+
+<head>
+<meta http-equiv=Content-Type content="text/html; charset=windows-1251">
+<meta name=ProgId content=Word.Document>
+<title>Справка</title>
+<style>
+<!--
+p.MsoNormal, li.MsoNormal, div.MsoNormal
+	{margin:0cm;
+	margin-bottom:.0001pt;
+	font-size:14.0pt;
+	font-family:"Times New Roman", serif;}
+p.Example
+	{margin:0cm;
+	margin-left:35.4pt;
+	font-size:12.0pt;
+	font-family:"Times New Roman", serif;}
+h1
+	{font-size:16.0pt;
+	font-family:"Times New Roman", serif;
+	text-align:center;}
+-->
+</style>
+</head>
+
+<body lang=RU>
+
+<h1>Справка</h1>
+
+<p class=MsoNormal>Программа универсальна: с её помощью можно проверять знания по любому предмету.</p>
+
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal><b>Правило 1.</b> Преподаватель набирает вопросы и ответы в обычном документе текстового
+редактора. Правильный вариант ответа всегда пишется первым и больше ничем не выделяется: варианты программа
+перемешивает сама.</p>
+
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal><b>Правило 2.</b> Вопрос отмечается знаком &quot;!!&quot;, каждый вариант ответа &ndash;
+знаком &quot;**&quot;. Весь текст теста располагается между словами TestBegin и TestEnd. Пример теста из трёх
+вопросов (в первых двух знак стоит в отдельной строке, в третьем &ndash; перед текстом в той же строке):</p>
+
+<p class=Example>TestBegin</p>
+<p class=Example>!!</p>
+<p class=Example>Сколько будет 2х2?</p>
+<p class=Example>**</p>
+<p class=Example>4</p>
+<p class=Example>**</p>
+<p class=Example>2</p>
+<p class=Example>**</p>
+<p class=Example>38,65</p>
+<p class=Example>!!</p>
+<p class=Example>Какой газ преобладает в атмосфере Земли?</p>
+<p class=Example>**</p>
+<p class=Example>Азот</p>
+<p class=Example>**</p>
+<p class=Example>Кислород</p>
+<p class=Example>**</p>
+<p class=Example>Углекислый газ</p>
+<p class=Example>!! Назовите планету, орбита которой находится ближе всего к Солнцу:</p>
+<p class=Example>** Меркурий</p>
+<p class=Example>** Венера</p>
+<p class=Example>** Земля</p>
+<p class=Example>TestEnd</p>
+
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal><b>Правило 3.</b> Оценка ставится по шкале от 2 до 5: во время тестирования 3 балла делятся
+на число вопросов, введённых преподавателем, &ndash; так получается стоимость одного вопроса.</p>
+
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal><b>Правило 4.</b> Файл теста можно защитить паролем средствами самого текстового редактора;
+этот пароль и будет паролем теста.</p>
+
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal><b>Правило 5.</b> Число вопросов и число вариантов ответа не ограничены.</p>
+
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal><b>Качественные задания.</b> Тест не учит человека излагать свои мысли словами, поэтому
+программа дополнена качественными заданиями: под вопросом находится поле, в котором слушатель пишет свой ответ;
+после нажатия кнопки &quot;Закончить ответ&quot; показывается правильный ответ, чтобы слушатель мог сравнить с
+ним свой.</p>
+
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal>Блок качественных вопросов располагается между словами QuestionsBegin и QuestionsEnd; вопрос
+снова отмечается знаком &quot;!!&quot;, а правильный ответ на него &ndash; знаком &quot;**&quot;. Пример с двумя
+качественными вопросами:</p>
+
+<p class=Example>QuestionsBegin</p>
+<p class=Example>!!</p>
+<p class=Example>Почему небо голубое?</p>
+<p class=Example>**</p>
+<p class=Example>Коротковолновый свет сильнее рассеивается в атмосфере.</p>
+<p class=Example>!! Чем отличается масса тела от его веса?</p>
+<p class=Example>** Масса &ndash; мера инертности тела, вес &ndash; сила, с которой тело давит на опору.</p>
+<p class=Example>QuestionsEnd</p>
+
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal>По окончании тестирования качественный вопрос и ответ слушателя попадают в его отчёт сразу
+после оценки. Преподаватель, проверив ответ, может добавить к оценке 0,1, 0,2, 0,3 или 0,4 балла или ничего не
+добавлять, если ответ неудовлетворителен, но никогда не снимает баллы.</p>
+
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal>Преподаватель составляет набор качественных вопросов, и в конце теста задаётся один из них,
+выбранный случайно.</p>
+
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal>Что получает слушатель по сравнению с обычным программированным опросом:</p>
+<p class=MsoNormal>а) прозрачную оценку, всегда показывающую, из чего она складывается (например,
+2,5+0,2=2,7);</p>
+<p class=MsoNormal>б) вопросы, на которые он ответил неверно, возвращаются, и часть потерянных баллов можно
+вернуть;</p>
+<p class=MsoNormal>в) возможность сразу ответить ещё раз, не дожидаясь, пока вопрос вернётся;</p>
+<p class=MsoNormal>г) ответы своими словами на качественные вопросы.</p>
+
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal>Отчёт составляется всегда, когда программа закрывается или истекает отведённое время.</p>
+
+</body>
+
+</html>)";
+    return QString::fromUtf8(page).split('\n');
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The intro window's credits and links, kept in one place so that they can be filled in without touching
+// the window. The addresses stay under example.org until real ones are given.
+struct TProgramTexts
+{
+    QStringList CreditsLines;
+    QString ArticleAddress;
+    QString MethodAuthorMail;
+    QString ProgrammerMail;
+};
+
+TProgramTexts DefaultProgramTexts();
+
+// The help page, one stored line per line of "help.htm".
+QStringList HelpPageLines();
