@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// How the private LibreOffice instance is started and how long it may take.
+struct TLibreOfficeSettings
+{
+    // The office binary itself rather than the `soffice` wrapper script: the wrapper forks, so its pid is
+    // not the office's, and the office would not receive the parent-death signal.
+    QString officeProgram = QStringLiteral(LIBREOFFICE_PROGRAM_DIR "/soffice.bin");
+    // The program's private per-user directory; each instance makes its own profile below it and removes
+    // it again when it ends.
+    QString profileParent;
+    // From starting the office to a working connection.
+    int startTimeoutMs = 60000;
+    // The longest one call to the office may take before the office is ended, so that the call returns.
+    int callTimeoutMs = 120000;
+    // Ending the instance: how long the office may take to quit on its own before its process group is
+    // killed.
+    int shutdownTimeoutMs = 10000;
+};

@@ -1,0 +1,814 @@
+#include "docserver/LibreOfficeWordApplication.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/datatransfer/XTransferable.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/CloseVetoException.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
+#include <rtl/ref.hxx>
+
+#include "docserver/CallWatchdog.h"
+#include "docserver/InteractionHandler.h"
+#include "docserver/OfficeProcess.h"
+#include "docserver/TextMap.h"
+#include "docserver/UnoTextReader.h"
+
+using namespace css;
+using rtl::OUString;
+
+namespace {
+
+constexpr int32_t FormatDocument = 0; // wdFormatDocument
+constexpr int MapCacheSize = 4;
+// A new profile makes the office exit once with this code so that it is started again.
+constexpr int RestartExitCode = 81;
+
+OUString toOUString(const QString& text)
+{
+    return OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), static_cast<sal_Int32>(text.size()));
+}
+
+QString toQString(const OUString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+
+OUString fileUrl(const QString& path)
+{
+    return toOUString(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
+}
+
+beans::PropertyValue property(const char* name, const uno::Any& value)
+{
+    beans::PropertyValue result;
+    result.Name = OUString::createFromAscii(name);
+    result.Value = value;
+    return result;
+}
+
+QString secondsText(int milliseconds)
+{
+    return QString::number((milliseconds + 999) / 1000);
+}
+
+QString randomPipeName()
+{
+    std::random_device device;
+    QString name = QStringLiteral("testirovanie-");
+    for (int part = 0; part < 4; ++part)
+        name += QString::number(device(), 16).rightJustified(8, QLatin1Char('0'));
+    return name;
+}
+
+// The client's own UNO runtime, set up once from the office's bootstrap file rather than from whatever
+// the user's environment says.
+uno::Reference<uno::XComponentContext> localContext()
+{
+    static std::mutex mutex;
+    // Never destroyed: offices may still be ended from static destructors after this function's statics.
+    static auto* context = new uno::Reference<uno::XComponentContext>;
+    std::lock_guard lock(mutex);
+    if (!context->is()) {
+        rtl::Bootstrap::set("URE_BOOTSTRAP",
+                            "vnd.sun.star.pathname:" LIBREOFFICE_PROGRAM_DIR "/fundamentalrc");
+        *context = cppu::defaultBootstrap_InitialComponentContext();
+    }
+    return *context;
+}
+
+} // namespace
+
+struct TLibreOfficeWordApplication::State
+{
+    struct Document
+    {
+        uno::Reference<lang::XComponent> component;
+        uno::Reference<text::XTextDocument> text;
+        uno::Reference<frame::XController> controller;
+        uno::Reference<text::XTextViewCursor> viewCursor;
+        QString fileName; // empty for a new document
+        QString displayName;
+        QByteArray contentKey; // the file's digest while the document is as loaded
+        std::shared_ptr<const TTextMap> map;
+        // The selection as last set by position, while nothing else has moved it.
+        std::optional<std::pair<int32_t, int32_t>> knownSelection;
+    };
+
+    explicit State(TLibreOfficeSettings options)
+        : settings(std::move(options)), watchdog([this] { process.killGroup(); })
+    {
+    }
+
+    TLibreOfficeSettings settings;
+    TOfficeProcess process;
+    TCallWatchdog watchdog;
+    QString profile;
+    bool connected = false;
+    // The office went away on its own; the next Connect or DocumentsOpenOld starts a new one.
+    bool lost = false;
+    bool visible = false;
+    uno::Reference<uno::XComponentContext> remoteContext;
+    uno::Reference<frame::XDesktop2> desktop;
+    rtl::Reference<TInteractionHandler> interactionHandler;
+    std::vector<Document> documents; // newest first
+    int active = -1;
+    uno::Reference<datatransfer::XTransferable> transferable;
+    uno::Reference<lang::XComponent> transferableSource;
+    std::list<std::pair<QByteArray, std::shared_ptr<const TTextMap>>> mapCache;
+
+    // ---- the instance -------------------------------------------------------------------------------
+
+    void start();
+    void stop();
+    void forgetOffice();
+    [[noreturn]] void officeLost(const QString& what);
+    void requireConnection(const QString& what);
+
+    // Runs `action` against the office under the watchdog; every UNO failure becomes a DocumentServerError
+    // that starts with `what`.
+    template <class Action> auto remote(const QString& what, Action&& action) -> decltype(action())
+    {
+        requireConnection(what);
+        try {
+            TCallWatchdog::Guard guard(watchdog, settings.callTimeoutMs);
+            if constexpr (std::is_void_v<decltype(action())>) {
+                action();
+                if (watchdog.overran())
+                    officeLost(what);
+            } else {
+                auto result = action();
+                if (watchdog.overran())
+                    officeLost(what);
+                return result;
+            }
+        } catch (const DocumentServerError&) {
+            throw;
+        } catch (const lang::DisposedException&) {
+            officeLost(what);
+        } catch (const uno::RuntimeException& error) {
+            if (watchdog.overran() || process.hasExited())
+                officeLost(what);
+            throw DocumentServerError(what + QString::fromUtf8(": ") + toQString(error.Message));
+        } catch (const uno::Exception& error) {
+            if (watchdog.overran() || process.hasExited())
+                officeLost(what);
+            throw DocumentServerError(what + QString::fromUtf8(": ") + toQString(error.Message));
+        }
+    }
+
+    // ---- documents ----------------------------------------------------------------------------------
+
+    Document& activeDocument(const QString& what);
+    QString documentName(const Document& document) const { return document.displayName; }
+    uno::Reference<lang::XComponent> load(const QString& what, const OUString& url,
+                                          std::vector<beans::PropertyValue> properties);
+    void closeComponent(const uno::Reference<lang::XComponent>& component);
+    const TTextMap& mapOf(Document& document);
+    uno::Reference<frame::XController> controllerOf(Document& document);
+    uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
+    void modified(Document& document);
+    void releaseTransferable();
+};
+
+void TLibreOfficeWordApplication::State::start()
+{
+    const QString parent = settings.profileParent.isEmpty() ? QDir::tempPath() : settings.profileParent;
+    if (!QDir().mkpath(parent))
+        throw DocumentServerError(
+            QString::fromUtf8("Не удалось запустить LibreOffice: не создаётся каталог профиля «%1»")
+                .arg(parent));
+    QByteArray pattern =
+        QFile::encodeName(QDir(parent).absoluteFilePath(QStringLiteral("libreoffice-XXXXXX")));
+    if (!mkdtemp(pattern.data()))
+        throw DocumentServerError(
+            QString::fromUtf8("Не удалось запустить LibreOffice: нельзя создать профиль в каталоге «%1» (%2)")
+                .arg(parent, QString::fromLocal8Bit(strerror(errno))));
+    profile = QFile::decodeName(pattern);
+
+    try {
+        const uno::Reference<uno::XComponentContext> local = localContext();
+        const QString pipe = randomPipeName();
+        const QString accept = QStringLiteral("pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe);
+        const QStringList arguments{"--headless",
+                                    "--invisible",
+                                    "--nologo",
+                                    "--norestore",
+                                    "--nodefault",
+                                    "--nolockcheck",
+                                    "-env:UserInstallation=" +
+                                        QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
+                                    "--accept=" + accept};
+        const uno::Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
+        const OUString url = toOUString("uno:" + accept);
+
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.startTimeoutMs);
+        process.start(settings.officeProgram, arguments, profile);
+        int restarts = 0;
+        while (!remoteContext.is()) {
+            if (const std::optional<int> status = process.exitStatus()) {
+                process.finish();
+                if (*status == RestartExitCode && restarts++ < 3) {
+                    process.start(settings.officeProgram, arguments, profile);
+                    continue;
+                }
+                throw DocumentServerError(
+                    QString::fromUtf8("Не удалось запустить LibreOffice: программа завершилась с кодом %1 "
+                                      "(профиль «%2»)")
+                        .arg(*status)
+                        .arg(profile));
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw DocumentServerError(QString::fromUtf8("LibreOffice не запустился за %1 с")
+                                              .arg(secondsText(settings.startTimeoutMs)));
+            try {
+                remoteContext.set(resolver->resolve(url), uno::UNO_QUERY_THROW);
+            } catch (const connection::NoConnectException&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        TCallWatchdog::Guard guard(watchdog, settings.callTimeoutMs);
+        desktop = frame::Desktop::create(remoteContext);
+        interactionHandler = new TInteractionHandler;
+    } catch (const uno::Exception& error) {
+        forgetOffice();
+        throw DocumentServerError(QString::fromUtf8("Не удалось подключиться к LibreOffice: ") +
+                                  toQString(error.Message));
+    } catch (...) {
+        forgetOffice();
+        throw;
+    }
+    connected = true;
+    lost = false;
+}
+
+// Drops every reference into the office, ends its process group and removes the profile.
+void TLibreOfficeWordApplication::State::forgetOffice()
+{
+    documents.clear();
+    active = -1;
+    transferable.clear();
+    transferableSource.clear();
+    desktop.clear();
+    remoteContext.clear();
+    process.finish();
+    if (!profile.isEmpty())
+        QDir(profile).removeRecursively();
+    profile.clear();
+    connected = false;
+}
+
+void TLibreOfficeWordApplication::State::stop()
+{
+    if (!process.started()) {
+        forgetOffice();
+        return;
+    }
+    if (connected && !process.hasExited()) {
+        try {
+            TCallWatchdog::Guard guard(watchdog, settings.shutdownTimeoutMs);
+            releaseTransferable();
+            for (Document& document : documents)
+                closeComponent(document.component);
+            documents.clear();
+            desktop->terminate();
+        } catch (const uno::Exception&) {
+            // The office going away under terminate() ends the call with a DisposedException: expected.
+        }
+    }
+    documents.clear();
+    desktop.clear();
+    remoteContext.clear();
+    if (!process.waitForExit(settings.shutdownTimeoutMs))
+        qWarning("LibreOffice (pid %d) did not quit in time and was killed", static_cast<int>(process.pid()));
+    forgetOffice();
+    lost = false;
+}
+
+void TLibreOfficeWordApplication::State::officeLost(const QString& what)
+{
+    const bool overran = watchdog.overran();
+    forgetOffice();
+    lost = true;
+    if (overran)
+        throw DocumentServerError(what +
+                                  QString::fromUtf8(": LibreOffice не ответил за %1 с и был остановлен")
+                                      .arg(secondsText(settings.callTimeoutMs)));
+    throw DocumentServerError(what + QString::fromUtf8(": LibreOffice неожиданно завершился"));
+}
+
+void TLibreOfficeWordApplication::State::requireConnection(const QString& what)
+{
+    if (!connected)
+        throw DocumentServerError(what + QString::fromUtf8(": сервер документов (LibreOffice) не запущен"));
+    if (process.hasExited())
+        officeLost(what);
+}
+
+TLibreOfficeWordApplication::State::Document&
+TLibreOfficeWordApplication::State::activeDocument(const QString& what)
+{
+    requireConnection(what);
+    if (active < 0 || active >= static_cast<int>(documents.size()))
+        throw DocumentServerError(what + QString::fromUtf8(": нет открытого документа"));
+    return documents[static_cast<size_t>(active)];
+}
+
+uno::Reference<lang::XComponent>
+TLibreOfficeWordApplication::State::load(const QString& what, const OUString& url,
+                                         std::vector<beans::PropertyValue> properties)
+{
+    properties.push_back(property("Hidden", uno::Any(!visible)));
+    return remote(what, [&] {
+        const uno::Reference<frame::XComponentLoader> loader(desktop, uno::UNO_QUERY_THROW);
+        return loader->loadComponentFromURL(
+            url, "_blank", 0,
+            uno::Sequence<beans::PropertyValue>(properties.data(),
+                                                static_cast<sal_Int32>(properties.size())));
+    });
+}
+
+void TLibreOfficeWordApplication::State::closeComponent(const uno::Reference<lang::XComponent>& component)
+{
+    if (transferableSource.is() && transferableSource == component)
+        releaseTransferable();
+    const uno::Reference<util::XCloseable> closeable(component, uno::UNO_QUERY);
+    try {
+        if (closeable.is()) {
+            closeable->close(true);
+            return;
+        }
+    } catch (const util::CloseVetoException&) {
+    }
+    component->dispose();
+}
+
+// A transferable still held when its document goes makes the office abort: it is released first.
+void TLibreOfficeWordApplication::State::releaseTransferable()
+{
+    transferable.clear();
+    transferableSource.clear();
+}
+
+const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
+{
+    if (document.map)
+        return *document.map;
+    if (!document.contentKey.isEmpty()) {
+        for (auto entry = mapCache.begin(); entry != mapCache.end(); ++entry) {
+            if (entry->first == document.contentKey) {
+                mapCache.splice(mapCache.begin(), mapCache, entry);
+                document.map = entry->second;
+                return *document.map;
+            }
+        }
+    }
+    auto map = remote(
+        QString::fromUtf8("Не удалось прочитать текст документа «%1»").arg(documentName(document)), [&] {
+            const uno::Reference<text::XText> body = document.text->getText();
+            auto result = std::make_shared<const TTextMap>(ReadTextMap(body));
+            if (!BodyStepsMatch(body, *result))
+                qWarning("The positions read from \"%s\" do not match the office's cursor steps",
+                         qUtf8Printable(documentName(document)));
+            return result;
+        });
+    if (!document.contentKey.isEmpty()) {
+        mapCache.emplace_front(document.contentKey, map);
+        if (static_cast<int>(mapCache.size()) > MapCacheSize)
+            mapCache.pop_back();
+    }
+    document.map = std::move(map);
+    return *document.map;
+}
+
+uno::Reference<frame::XController> TLibreOfficeWordApplication::State::controllerOf(Document& document)
+{
+    if (!document.controller.is()) {
+        const uno::Reference<frame::XModel> model(document.component, uno::UNO_QUERY_THROW);
+        document.controller = model->getCurrentController();
+        if (!document.controller.is())
+            throw uno::RuntimeException("the document has no view");
+    }
+    return document.controller;
+}
+
+uno::Reference<text::XTextViewCursor> TLibreOfficeWordApplication::State::viewCursorOf(Document& document)
+{
+    if (!document.viewCursor.is()) {
+        const uno::Reference<text::XTextViewCursorSupplier> supplier(controllerOf(document),
+                                                                     uno::UNO_QUERY_THROW);
+        document.viewCursor = supplier->getViewCursor();
+    }
+    return document.viewCursor;
+}
+
+void TLibreOfficeWordApplication::State::modified(Document& document)
+{
+    document.contentKey.clear();
+    document.map.reset();
+    document.knownSelection.reset();
+}
+
+// ---- the interface ----------------------------------------------------------------------------------
+
+TLibreOfficeWordApplication::TLibreOfficeWordApplication(TLibreOfficeSettings settings)
+    : state_(std::make_unique<State>(std::move(settings)))
+{
+}
+
+TLibreOfficeWordApplication::~TLibreOfficeWordApplication()
+{
+    Disconnect();
+}
+
+void TLibreOfficeWordApplication::Connect()
+{
+    if (state_->connected && !state_->process.hasExited())
+        return;
+    state_->forgetOffice();
+    state_->start();
+}
+
+void TLibreOfficeWordApplication::Disconnect()
+{
+    try {
+        state_->stop();
+    } catch (const std::exception& error) {
+        qWarning("Ending LibreOffice: %s", error.what());
+        state_->forgetOffice();
+    }
+}
+
+bool TLibreOfficeWordApplication::IsConnected() const
+{
+    return state_->connected && !state_->process.hasExited();
+}
+
+int TLibreOfficeWordApplication::OfficeProcessId() const
+{
+    return static_cast<int>(state_->process.pid());
+}
+
+void TLibreOfficeWordApplication::SetVisible(bool visible)
+{
+    state_->visible = visible;
+    const QString what = QString::fromUtf8("Не удалось показать или скрыть окно LibreOffice");
+    state_->requireConnection(what);
+    for (State::Document& document : state_->documents) {
+        state_->remote(what, [&] {
+            state_->controllerOf(document)->getFrame()->getContainerWindow()->setVisible(visible);
+        });
+    }
+}
+
+void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, const QString& passwordDocument)
+{
+    const QString what = QString::fromUtf8("Не удалось открыть файл «%1»").arg(fileName);
+    if (state_->lost || (state_->connected && state_->process.hasExited()))
+        Connect();
+    state_->requireConnection(what);
+
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        throw DocumentServerError(what + QString::fromUtf8(": файл не найден"));
+    if (!info.isFile())
+        throw DocumentServerError(what + QString::fromUtf8(": это не файл"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DocumentServerError(what + QString::fromUtf8(": нет доступа к файлу (") + file.errorString() +
+                                  ")");
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(&file);
+    file.close();
+
+    std::vector<beans::PropertyValue> properties{
+        property("ReadOnly", uno::Any(true)),
+        property("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
+        property("UpdateDocMode", uno::Any(document::UpdateDocMode::NO_UPDATE)),
+        property("InteractionHandler",
+                 uno::Any(uno::Reference<task::XInteractionHandler>(state_->interactionHandler.get())))};
+    if (!passwordDocument.isEmpty())
+        properties.push_back(property("Password", uno::Any(toOUString(passwordDocument))));
+    state_->interactionHandler->reset();
+    const uno::Reference<lang::XComponent> component = state_->load(what, fileUrl(fileName), properties);
+    if (!component.is()) {
+        if (state_->interactionHandler->passwordRequested())
+            throw DocumentServerError(what + (passwordDocument.isEmpty()
+                                                  ? QString::fromUtf8(": документ защищён паролем")
+                                                  : QString::fromUtf8(": неверный пароль")));
+        throw DocumentServerError(what + QString::fromUtf8(": файл повреждён или не является документом"));
+    }
+
+    State::Document document;
+    document.component = component;
+    document.fileName = info.absoluteFilePath();
+    document.displayName = fileName;
+    document.contentKey = digest.result();
+    const bool textDocument = state_->remote(what, [&] {
+        document.text.set(component, uno::UNO_QUERY);
+        if (!document.text.is())
+            return false;
+        // Any file at all can be taken for plain text; a test is never that.
+        const uno::Reference<frame::XModel> model(component, uno::UNO_QUERY_THROW);
+        for (const beans::PropertyValue& argument : model->getArgs()) {
+            OUString filter;
+            if (argument.Name == "FilterName" && (argument.Value >>= filter))
+                return filter != "Text" && filter != "Text (encoded)";
+        }
+        return true;
+    });
+    if (!textDocument) {
+        state_->remote(what, [&] { state_->closeComponent(component); });
+        throw DocumentServerError(what + QString::fromUtf8(": файл не является текстовым документом"));
+    }
+    state_->documents.insert(state_->documents.begin(), std::move(document));
+    state_->active = 0;
+}
+
+void TLibreOfficeWordApplication::DocumentsAddOld()
+{
+    const QString what = QString::fromUtf8("Не удалось создать новый документ");
+    state_->requireConnection(what);
+    State::Document document;
+    document.component = state_->load(what, "private:factory/swriter", {});
+    document.displayName = QString::fromUtf8("новый документ");
+    state_->remote(what, [&] { document.text.set(document.component, uno::UNO_QUERY_THROW); });
+    state_->documents.insert(state_->documents.begin(), std::move(document));
+    state_->active = 0;
+}
+
+int32_t TLibreOfficeWordApplication::DocumentsCount()
+{
+    state_->requireConnection(QString::fromUtf8("Не удалось узнать число открытых документов"));
+    return static_cast<int32_t>(state_->documents.size());
+}
+
+void TLibreOfficeWordApplication::DocumentsItemActivate(int32_t index)
+{
+    const QString what = QString::fromUtf8("Не удалось перейти к документу %1").arg(index);
+    state_->requireConnection(what);
+    if (index < 1 || index > static_cast<int32_t>(state_->documents.size()))
+        throw DocumentServerError(
+            what + QString::fromUtf8(": открыто документов: %1").arg(state_->documents.size()));
+    state_->active = index - 1;
+}
+
+int32_t TLibreOfficeWordApplication::WordsCount()
+{
+    State::Document& document = state_->activeDocument(QString::fromUtf8("Не удалось сосчитать слова"));
+    return static_cast<int32_t>(state_->mapOf(document).words().size());
+}
+
+TWordRange TLibreOfficeWordApplication::WordsItem(int32_t n)
+{
+    State::Document& document =
+        state_->activeDocument(QString::fromUtf8("Не удалось прочитать слово %1").arg(n));
+    const TTextMap& map = state_->mapOf(document);
+    const auto& words = map.words();
+    if (n < 1 || n > static_cast<int32_t>(words.size()))
+        throw DocumentServerError(
+            QString::fromUtf8("В документе «%1» нет слова с номером %2 (всего слов: %3)")
+                .arg(state_->documentName(document))
+                .arg(n)
+                .arg(words.size()));
+    const TWordSpan& word = words[static_cast<size_t>(n - 1)];
+    return TWordRange{map.characters().mid(word.start, word.end - word.start), word.start, word.end};
+}
+
+void TLibreOfficeWordApplication::SelectionSetRange(int32_t start, int32_t end)
+{
+    const QString what = QString::fromUtf8("Не удалось выделить знаки %1–%2").arg(start).arg(end);
+    State::Document& document = state_->activeDocument(what);
+    const TTextMap& map = state_->mapOf(document);
+    const TTextTarget target = map.resolve(start, end);
+    state_->remote(what + QString::fromUtf8(" в документе «%1»").arg(state_->documentName(document)), [&] {
+        uno::Reference<text::XText> text = document.text->getText();
+        for (const TTextTarget::CellStep& step : target.path) {
+            const uno::Reference<text::XTextTablesSupplier> tables(document.text, uno::UNO_QUERY_THROW);
+            const uno::Reference<text::XTextTable> table(
+                tables->getTextTables()->getByName(toOUString(step.table)), uno::UNO_QUERY_THROW);
+            text.set(table->getCellByName(toOUString(step.cell)), uno::UNO_QUERY_THROW);
+        }
+        const uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
+        cursor->gotoStart(false);
+        const auto move = [&](int32_t steps, bool expand) {
+            while (steps > 0) {
+                const int32_t chunk = std::min<int32_t>(steps, 32000);
+                cursor->goRight(static_cast<sal_Int16>(chunk), expand);
+                steps -= chunk;
+            }
+        };
+        move(target.startStep, false);
+        move(target.endStep - target.startStep, true);
+        const uno::Reference<view::XSelectionSupplier> selection(state_->controllerOf(document),
+                                                                 uno::UNO_QUERY_THROW);
+        selection->select(uno::Any(cursor));
+    });
+    start = std::clamp(start, 0, map.length());
+    document.knownSelection = std::make_pair(start, std::clamp(end, start, map.length()));
+}
+
+QString TLibreOfficeWordApplication::SelectionText()
+{
+    const QString what = QString::fromUtf8("Не удалось прочитать выделенный текст");
+    State::Document& document = state_->activeDocument(what);
+    if (document.knownSelection && document.map)
+        return document.map->plainText(document.knownSelection->first, document.knownSelection->second);
+    QString text =
+        state_->remote(what, [&] { return toQString(state_->viewCursorOf(document)->getString()); });
+    text.replace(QChar(u'\n'), QChar(wordchars::ParagraphMark));
+    return text;
+}
+
+void TLibreOfficeWordApplication::SelectionCopy()
+{
+    const QString what = QString::fromUtf8("Не удалось скопировать выделенный фрагмент");
+    State::Document& document = state_->activeDocument(what);
+    state_->releaseTransferable();
+    state_->remote(what + QString::fromUtf8(" документа «%1»").arg(state_->documentName(document)), [&] {
+        const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
+                                                                           uno::UNO_QUERY_THROW);
+        state_->transferable = supplier->getTransferable();
+    });
+    state_->transferableSource = document.component;
+}
+
+void TLibreOfficeWordApplication::SelectionPaste()
+{
+    const QString what = QString::fromUtf8("Не удалось вставить скопированный фрагмент");
+    State::Document& document = state_->activeDocument(what);
+    if (!state_->transferable.is())
+        throw DocumentServerError(what + QString::fromUtf8(": ничего не скопировано"));
+    state_->remote(what, [&] {
+        const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
+                                                                           uno::UNO_QUERY_THROW);
+        supplier->insertTransferable(state_->transferable);
+    });
+    state_->modified(document);
+}
+
+void TLibreOfficeWordApplication::SelectionCollapse(int32_t direction)
+{
+    const QString what = QString::fromUtf8("Не удалось свернуть выделение");
+    State::Document& document = state_->activeDocument(what);
+    // The word processor's directions: 0 collapses to the end, 1 to the start.
+    if (direction != 0 && direction != 1)
+        throw DocumentServerError(what + QString::fromUtf8(": неизвестное направление %1").arg(direction));
+    state_->remote(what, [&] {
+        const uno::Reference<text::XTextViewCursor> cursor = state_->viewCursorOf(document);
+        if (direction == 0)
+            cursor->collapseToEnd();
+        else
+            cursor->collapseToStart();
+    });
+    if (document.knownSelection) {
+        const int32_t at = direction == 0 ? document.knownSelection->second : document.knownSelection->first;
+        document.knownSelection = std::make_pair(at, at);
+    }
+}
+
+void TLibreOfficeWordApplication::SelectionTypeText(const QString& text)
+{
+    const QString what = QString::fromUtf8("Не удалось ввести текст");
+    State::Document& document = state_->activeDocument(what);
+    state_->remote(what, [&] {
+        const uno::Reference<text::XTextViewCursor> cursor = state_->viewCursorOf(document);
+        cursor->getText()->insertString(uno::Reference<text::XTextRange>(cursor.get()), toOUString(text),
+                                        true);
+        cursor->collapseToEnd();
+    });
+    state_->modified(document);
+}
+
+void TLibreOfficeWordApplication::SelectionInsertAfter(const QString& text)
+{
+    const QString what = QString::fromUtf8("Не удалось добавить текст после выделения");
+    State::Document& document = state_->activeDocument(what);
+    state_->remote(what, [&] {
+        const uno::Reference<text::XTextViewCursor> cursor = state_->viewCursorOf(document);
+        const bool collapsed = cursor->isCollapsed();
+        const uno::Reference<text::XText> body = cursor->getText();
+        const uno::Reference<text::XTextCursor> inserted = body->createTextCursorByRange(cursor->getEnd());
+        body->insertString(uno::Reference<text::XTextRange>(inserted.get()), toOUString(text), true);
+        if (collapsed)
+            cursor->gotoRange(inserted->getStart(), false);
+        cursor->gotoRange(inserted->getEnd(), true);
+    });
+    state_->modified(document);
+}
+
+void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat)
+{
+    const QString what = QString::fromUtf8("Не удалось сохранить документ в файл «%1»").arg(fileName);
+    State::Document& document = state_->activeDocument(what);
+    const char* filter = nullptr;
+    if (fileFormat == wdFormatHTML)
+        filter = "HTML (StarWriter)";
+    else if (fileFormat == FormatDocument)
+        filter = "MS Word 97";
+    else
+        throw DocumentServerError(what + QString::fromUtf8(": формат %1 не поддерживается").arg(fileFormat));
+    const QFileInfo target(fileName);
+    if (!target.absoluteDir().exists())
+        throw DocumentServerError(what + QString::fromUtf8(": нет каталога «%1»").arg(target.absolutePath()));
+    state_->remote(what, [&] {
+        const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
+        const beans::PropertyValue properties[] = {
+            property("FilterName", uno::Any(OUString::createFromAscii(filter))),
+            property("Overwrite", uno::Any(true))};
+        storable->storeToURL(fileUrl(fileName), uno::Sequence<beans::PropertyValue>(properties, 2));
+    });
+}
+
+void TLibreOfficeWordApplication::ActiveDocumentClose(bool saveChanges)
+{
+    const QString what = QString::fromUtf8("Не удалось закрыть документ");
+    State::Document& document = state_->activeDocument(what);
+    const QString named = what + QString::fromUtf8(" «%1»").arg(state_->documentName(document));
+    if (saveChanges) {
+        if (document.fileName.isEmpty())
+            throw DocumentServerError(named +
+                                      QString::fromUtf8(": у нового документа нет файла, сохраните его "
+                                                        "через «Сохранить как»"));
+        state_->remote(named, [&] {
+            const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
+            if (storable->isReadonly())
+                throw DocumentServerError(named + QString::fromUtf8(": документ открыт только для чтения"));
+            storable->store();
+        });
+    }
+    const uno::Reference<lang::XComponent> component = document.component;
+    const int closed = state_->active;
+    state_->documents.erase(state_->documents.begin() + closed);
+    state_->active =
+        state_->documents.empty() ? -1 : std::min(closed, static_cast<int>(state_->documents.size()) - 1);
+    state_->remote(named, [&] { state_->closeComponent(component); });
+}
+
+void TLibreOfficeWordApplication::ConvertDocument(const QString& sourceFile, const QString& targetFile,
+                                                  const QString& filterName, const QString& password)
+{
+    const QString what =
+        QString::fromUtf8("Не удалось преобразовать «%1» в «%2»").arg(sourceFile, targetFile);
+    state_->requireConnection(what);
+    const uno::Reference<lang::XComponent> component = state_->load(what, fileUrl(sourceFile), {});
+    if (!component.is())
+        throw DocumentServerError(what + QString::fromUtf8(": файл не открылся"));
+    try {
+        state_->remote(what, [&] {
+            std::vector<beans::PropertyValue> properties{
+                property("FilterName", uno::Any(toOUString(filterName))),
+                property("Overwrite", uno::Any(true))};
+            if (!password.isEmpty())
+                properties.push_back(property("Password", uno::Any(toOUString(password))));
+            const uno::Reference<frame::XStorable> storable(component, uno::UNO_QUERY_THROW);
+            storable->storeToURL(fileUrl(targetFile),
+                                 uno::Sequence<beans::PropertyValue>(
+                                     properties.data(), static_cast<sal_Int32>(properties.size())));
+        });
+    } catch (...) {
+        if (state_->connected)
+            state_->remote(what, [&] { state_->closeComponent(component); });
+        throw;
+    }
+    state_->remote(what, [&] { state_->closeComponent(component); });
+}

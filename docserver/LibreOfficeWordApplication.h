@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "docserver/LibreOfficeSettings.h"
+#include "docserver/WordUnit.h"
+
+// The document server over a private LibreOffice Writer, driven over UNO through a local pipe.
+//
+// Connect starts a new instance with a profile of its own below the settings' profileParent: headless,
+// invisible, accepting only on a pipe with a random name. Disconnect (and the destructor) closes the
+// documents, ends the instance and removes the profile. Documents open hidden and read-only, never running
+// macros or updating links. An office that dies or stops answering (a call that takes longer than
+// callTimeoutMs ends it) makes the call fail; the next Connect or DocumentsOpenOld starts a new instance.
+//
+// Every failure throws DocumentServerError with a message in Russian that says what failed and on which
+// file.
+class TLibreOfficeWordApplication : public TWordApplication
+{
+public:
+    explicit TLibreOfficeWordApplication(TLibreOfficeSettings settings);
+    ~TLibreOfficeWordApplication() override;
+    TLibreOfficeWordApplication(const TLibreOfficeWordApplication&) = delete;
+    TLibreOfficeWordApplication& operator=(const TLibreOfficeWordApplication&) = delete;
+
+    void Connect() override;
+    void Disconnect() override;
+    bool IsConnected() const override;
+    void SetVisible(bool visible) override;
+    void DocumentsOpenOld(const QString& fileName, const QString& passwordDocument) override;
+    void DocumentsAddOld() override;
+    int32_t DocumentsCount() override;
+    void DocumentsItemActivate(int32_t index) override;
+    int32_t WordsCount() override;
+    TWordRange WordsItem(int32_t n) override;
+    void SelectionSetRange(int32_t start, int32_t end) override;
+    QString SelectionText() override;
+    void SelectionCopy() override;
+    void SelectionPaste() override;
+    void SelectionCollapse(int32_t direction) override;
+    void SelectionTypeText(const QString& text) override;
+    void SelectionInsertAfter(const QString& text) override;
+    void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override;
+    void ActiveDocumentClose(bool saveChanges) override;
+
+    // Beyond the word processor's object model, for making documents: opens `sourceFile` (any format the
+    // office reads), writes it with the office's export filter `filterName` to `targetFile`, encrypted
+    // with `password` when it is not empty, and closes it. Needs a connection.
+    void ConvertDocument(const QString& sourceFile, const QString& targetFile, const QString& filterName,
+                         const QString& password = {});
+
+    // The process id of the running office, 0 when there is none; also its process group.
+    int OfficeProcessId() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};

@@ -1,0 +1,272 @@
+#include "docserver/OfficeProcess.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "docserver/DocumentServerError.h"
+
+extern char** environ;
+
+namespace {
+
+// The groups of the offices still running, for the exit and signal handlers: a fixed table of atomics,
+// since a signal handler may neither lock nor allocate.
+constexpr size_t MaxGroups = 64;
+std::array<std::atomic<pid_t>, MaxGroups> liveGroups{};
+
+// Profiles to remove when the program exits without ending its offices; only the exit handler reads it.
+std::mutex profilesMutex;
+std::vector<std::string>& pendingProfiles()
+{
+    static std::vector<std::string> profiles;
+    return profiles;
+}
+
+void killLiveGroups()
+{
+    for (auto& group : liveGroups) {
+        const pid_t id = group.load();
+        if (id > 0)
+            ::kill(-id, SIGKILL);
+    }
+}
+
+void onExit()
+{
+    killLiveGroups();
+    std::lock_guard lock(profilesMutex);
+    for (const std::string& profile : pendingProfiles())
+        QDir(QString::fromStdString(profile)).removeRecursively();
+}
+
+constexpr std::array FatalSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void onFatalSignal(int signal)
+{
+    const int savedErrno = errno;
+    killLiveGroups();
+    errno = savedErrno;
+    // SA_RESETHAND has put the default action back: raising again ends the program as it would have.
+    ::raise(signal);
+}
+
+// Hooks in once. A signal that the program handles or ignores itself is left alone: its handler decides,
+// and the parent-death signal still ends the office when the program goes.
+void installProcessHooks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit(onExit);
+        for (int signal : FatalSignals) {
+            struct sigaction current = {};
+            if (sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
+                current.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction action = {};
+            action.sa_handler = onFatalSignal;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESETHAND | SA_NODEFER;
+            sigaction(signal, &action, nullptr);
+        }
+    });
+}
+
+void registerGroup(pid_t group)
+{
+    for (auto& slot : liveGroups) {
+        pid_t expected = 0;
+        if (slot.compare_exchange_strong(expected, group))
+            return;
+    }
+}
+
+void unregisterGroup(pid_t group)
+{
+    for (auto& slot : liveGroups) {
+        pid_t expected = group;
+        if (slot.compare_exchange_strong(expected, 0))
+            return;
+    }
+}
+
+void registerProfile(const QString& profile)
+{
+    if (profile.isEmpty())
+        return;
+    std::lock_guard lock(profilesMutex);
+    pendingProfiles().push_back(profile.toStdString());
+}
+
+void unregisterProfile(const QString& profile)
+{
+    std::lock_guard lock(profilesMutex);
+    auto& profiles = pendingProfiles();
+    std::erase(profiles, profile.toStdString());
+}
+
+int decodeStatus(const siginfo_t& info)
+{
+    return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+}
+
+} // namespace
+
+TOfficeProcess::~TOfficeProcess()
+{
+    finish();
+}
+
+void TOfficeProcess::start(const QString& program, const QStringList& arguments,
+                           const QString& profileDirectory)
+{
+    finish();
+    const QFileInfo programInfo(program);
+    if (!programInfo.exists())
+        throw DocumentServerError(
+            QString::fromUtf8("LibreOffice не установлен: не найдена программа «%1»").arg(program));
+    if (!programInfo.isExecutable())
+        throw DocumentServerError(
+            QString::fromUtf8("LibreOffice не удаётся запустить: программа «%1» не исполняемая")
+                .arg(program));
+
+    installProcessHooks();
+
+    // Everything the child needs is made before fork: after it only async-signal-safe calls are allowed.
+    const std::string path = program.toStdString();
+    std::vector<std::string> argumentStrings{path};
+    for (const QString& argument : arguments)
+        argumentStrings.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (std::string& argument : argumentStrings)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t parent = ::getpid();
+
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw DocumentServerError(QString::fromUtf8("LibreOffice не удаётся запустить: %1")
+                                      .arg(QString::fromLocal8Bit(strerror(errno))));
+    if (child == 0) {
+        ::setpgid(0, 0);
+        ::umask(077);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int signal : FatalSignals)
+            ::signal(signal, SIG_DFL);
+        ::signal(SIGPIPE, SIG_DFL);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
+        ::close_range(3, ~0U, 0);
+        ::execve(path.c_str(), argv.data(), environ);
+        ::_exit(127);
+    }
+    // Also from this side, so that the group exists before anyone signals it.
+    ::setpgid(child, child);
+    {
+        std::lock_guard lock(mutex_);
+        pid_ = child;
+        status_.reset();
+        profileDirectory_ = profileDirectory;
+    }
+    registerGroup(child);
+    registerProfile(profileDirectory);
+}
+
+bool TOfficeProcess::started() const
+{
+    std::lock_guard lock(mutex_);
+    return pid_ > 0;
+}
+
+pid_t TOfficeProcess::pid() const
+{
+    std::lock_guard lock(mutex_);
+    return pid_;
+}
+
+bool TOfficeProcess::hasExited()
+{
+    return exitStatus().has_value();
+}
+
+std::optional<int> TOfficeProcess::exitStatus()
+{
+    std::lock_guard lock(mutex_);
+    if (pid_ <= 0 || status_)
+        return status_;
+    siginfo_t info = {};
+    const int result = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (result == 0 && info.si_pid == pid_)
+        status_ = decodeStatus(info);
+    else if (result < 0 && errno == ECHILD)
+        status_ = 255; // reaped behind our back
+    return status_;
+}
+
+bool TOfficeProcess::waitForExit(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto pause = std::chrono::milliseconds(1);
+    while (!hasExited()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void TOfficeProcess::killGroup()
+{
+    std::lock_guard lock(mutex_);
+    if (pid_ > 0)
+        ::kill(-pid_, SIGKILL);
+}
+
+void TOfficeProcess::finish()
+{
+    pid_t pid;
+    QString profile;
+    {
+        std::lock_guard lock(mutex_);
+        pid = pid_;
+        profile = profileDirectory_;
+        if (pid <= 0)
+            return;
+        // The leader is not reaped yet, so the group id cannot have been taken by another process.
+        ::kill(-pid, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    unregisterGroup(pid);
+    unregisterProfile(profile);
+    std::lock_guard lock(mutex_);
+    pid_ = 0;
+    profileDirectory_.clear();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+
+#include <sys/types.h>
+
+#include <QString>
+#include <QStringList>
+
+// One office process, started in a process group of its own so that it and everything it starts can be
+// ended together. Nothing it starts may outlive this program: the child gets SIGKILL when the thread that
+// started it ends (PR_SET_PDEATHSIG, so start it from a thread that lives as long as the connection, such
+// as the user-interface thread), and the groups still running are killed at exit and on a fatal signal.
+class TOfficeProcess
+{
+public:
+    TOfficeProcess() = default;
+    TOfficeProcess(const TOfficeProcess&) = delete;
+    TOfficeProcess& operator=(const TOfficeProcess&) = delete;
+    ~TOfficeProcess();
+
+    // Starts `program` with an owner-only umask, its output discarded. `profileDirectory` is removed by
+    // the exit handler should the program end without finish(). Throws DocumentServerError.
+    void start(const QString& program, const QStringList& arguments, const QString& profileDirectory);
+
+    bool started() const;
+    pid_t pid() const;
+    // Whether the office has exited; it is not reaped, so its group id stays reserved until finish().
+    bool hasExited();
+    // The exit code, or 128 + the signal that ended it; empty while it runs.
+    std::optional<int> exitStatus();
+    // Waits up to `timeoutMs` for the office to exit on its own.
+    bool waitForExit(int timeoutMs);
+    // Kills the whole group at once; safe from another thread while a call to the office is under way.
+    void killGroup();
+    // Kills what is left of the group and reaps the office. Safe to call when not started.
+    void finish();
+
+private:
+    mutable std::mutex mutex_;
+    pid_t pid_ = 0;
+    std::optional<int> status_;
+    QString profileDirectory_;
+};

@@ -1,0 +1,137 @@
+#include "docserver/UnoTextReader.h"
+
+#include <algorithm>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+
+using namespace css;
+using rtl::OUString;
+
+namespace {
+
+QString toQString(const OUString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+
+// Portions that are one position each, whatever they show.
+bool isOnePosition(const OUString& type)
+{
+    return type == "TextField" || type == "Footnote" || type == "Annotation" || type == "TextFieldStart" ||
+           type == "TextFieldEnd" || type == "TextFieldSeparator" || type == "TextFieldStartEnd" ||
+           type == "LineBreak";
+}
+
+// Marks that take no position.
+bool isNoPosition(const OUString& type)
+{
+    return type == "Bookmark" || type == "Redline" || type == "SoftPageBreak";
+}
+
+// Counts the cursor steps from the portion's start to its end.
+int32_t measureSteps(const uno::Reference<text::XTextRange>& portion)
+{
+    const uno::Reference<text::XText> text = portion->getText();
+    const uno::Reference<text::XTextRangeCompare> compare(text, uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XTextCursor> cursor = text->createTextCursorByRange(portion->getStart());
+    const uno::Reference<text::XTextRange> end = portion->getEnd();
+    int32_t steps = 0;
+    while (compare->compareRegionStarts(uno::Reference<text::XTextRange>(cursor.get()), end) > 0 &&
+           steps < 1000) {
+        if (!cursor->goRight(1, false))
+            break;
+        ++steps;
+    }
+    return steps;
+}
+
+void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map);
+
+void readPortions(const uno::Reference<container::XEnumerationAccess>& paragraph, TTextMap& map)
+{
+    const uno::Reference<container::XEnumeration> portions = paragraph->createEnumeration();
+    QString content;
+    while (portions->hasMoreElements()) {
+        const uno::Reference<text::XTextRange> portion(portions->nextElement(), uno::UNO_QUERY_THROW);
+        const uno::Reference<beans::XPropertySet> properties(portion, uno::UNO_QUERY_THROW);
+        OUString type;
+        properties->getPropertyValue("TextPortionType") >>= type;
+        if (type == "Text") {
+            QString piece = toQString(portion->getString());
+            // Inside a paragraph a line feed is a manual line break.
+            piece.replace(QChar(u'\n'), QChar(wordchars::LineBreak));
+            content += piece;
+        } else if (isOnePosition(type)) {
+            content += QChar(type == "LineBreak" ? wordchars::LineBreak : wordchars::ObjectMark);
+        } else if (!isNoPosition(type)) {
+            // Frames (only those anchored as characters take a position), metadata, point marks and
+            // whatever a later office adds.
+            content += QString(measureSteps(portion), QChar(wordchars::ObjectMark));
+        }
+    }
+    map.addText(content);
+}
+
+void readTable(const uno::Reference<text::XTextTable>& table, TTextMap& map)
+{
+    const uno::Reference<container::XNamed> named(table, uno::UNO_QUERY_THROW);
+    map.beginTable(toQString(named->getName()));
+    for (const OUString& cellName : table->getCellNames()) {
+        map.beginCell(toQString(cellName));
+        const uno::Reference<text::XText> cellText(table->getCellByName(cellName), uno::UNO_QUERY_THROW);
+        readParagraphs(cellText, map);
+        map.endCell();
+    }
+    map.endTable();
+}
+
+void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map)
+{
+    const uno::Reference<container::XEnumerationAccess> access(text, uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XEnumeration> paragraphs = access->createEnumeration();
+    while (paragraphs->hasMoreElements()) {
+        const uno::Any element = paragraphs->nextElement();
+        const uno::Reference<container::XEnumerationAccess> paragraph(element, uno::UNO_QUERY);
+        if (paragraph.is()) {
+            map.beginParagraph();
+            readPortions(paragraph, map);
+            map.endParagraph();
+            continue;
+        }
+        const uno::Reference<text::XTextTable> table(element, uno::UNO_QUERY);
+        if (table.is())
+            readTable(table, map);
+    }
+}
+
+} // namespace
+
+TTextMap ReadTextMap(const uno::Reference<text::XText>& body)
+{
+    TTextMap map;
+    readParagraphs(body, map);
+    map.finish();
+    return map;
+}
+
+bool BodyStepsMatch(const uno::Reference<text::XText>& body, const TTextMap& map)
+{
+    const uno::Reference<text::XTextRangeCompare> compare(body, uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XTextCursor> cursor = body->createTextCursor();
+    cursor->gotoStart(false);
+    int32_t remaining = map.bodySteps();
+    while (remaining > 0) {
+        const int32_t step = std::min<int32_t>(remaining, 30000);
+        if (!cursor->goRight(static_cast<sal_Int16>(step), false))
+            return false;
+        remaining -= step;
+    }
+    return compare->compareRegionEnds(uno::Reference<text::XTextRange>(cursor.get()), body->getEnd()) == 0;
+}

@@ -1,0 +1,178 @@
+#include "tests/support/DocumentFactory.h"
+
+#include <stdexcept>
+
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include "docserver/LibreOfficeWordApplication.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace testsupport {
+namespace {
+
+// The office that makes documents. A function-level static connected in its constructor: its exit handlers
+// are registered while it is being built, so its destructor runs before them and shuts the office down
+// cleanly.
+class DocumentOffice
+{
+public:
+    DocumentOffice() : directory_(temporaryDirectory() + "/document-factory"), office_(settings(directory_))
+    {
+        office_.Connect();
+    }
+
+    void convert(const QString& odf, const QString& path, const QString& password)
+    {
+        const QString source = QString("%1/source-%2.fodt").arg(directory_).arg(++count_);
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly) || file.write(odf.toUtf8()) < 0)
+            throw std::runtime_error("cannot write " + source.toStdString());
+        file.close();
+        office_.ConvertDocument(source, path, "MS Word 97", password);
+        QFile::remove(source);
+    }
+
+private:
+    static TLibreOfficeSettings settings(const QString& directory)
+    {
+        QDir().mkpath(directory);
+        TLibreOfficeSettings result;
+        result.profileParent = directory;
+        return result;
+    }
+
+    QString directory_;
+    TLibreOfficeWordApplication office_;
+    int count_ = 0;
+};
+
+QString escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+void makeWordDocument(const QString& path, const QString& odfBody, const QString& password)
+{
+    static DocumentOffice office;
+    const QString document = QStringLiteral(
+                                 R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:automatic-styles>
+<style:style style:name="Bold" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
+<style:style style:name="Sub" style:family="text"><style:text-properties style:text-position="sub 58%"/></style:style>
+</office:automatic-styles>
+<office:body><office:text>)") +
+                             odfBody + QStringLiteral("</office:text></office:body></office:document>\n");
+    office.convert(document, path, password);
+}
+
+void makeWordDocument(const QString& path, const QStringList& paragraphs, const QString& password)
+{
+    QString body;
+    for (const QString& paragraph : paragraphs)
+        body += odfParagraph(odfText(paragraph));
+    makeWordDocument(path, body, password);
+}
+
+QString odfParagraph(const QString& innerXml)
+{
+    return "<text:p>" + innerXml + "</text:p>";
+}
+
+// Blanks in ODF collapse unless written as elements: every space after the first of a run, and one at the
+// start of a paragraph, become text:s; tabs and line feeds have elements of their own.
+QString odfText(const QString& text)
+{
+    QString result;
+    int spaces = 0;
+    const auto flushSpaces = [&](bool atStart) {
+        if (spaces == 0)
+            return;
+        int extra = spaces;
+        if (!atStart) {
+            result += ' ';
+            --extra;
+        }
+        if (extra > 0)
+            result += QString("<text:s text:c=\"%1\"/>").arg(extra);
+        spaces = 0;
+    };
+    bool atStart = true;
+    for (QChar character : text) {
+        if (character == ' ') {
+            ++spaces;
+            continue;
+        }
+        flushSpaces(atStart);
+        atStart = false;
+        if (character == '\t')
+            result += "<text:tab/>";
+        else if (character == '\n')
+            result += "<text:line-break/>";
+        else
+            result += escaped(QString(character));
+    }
+    flushSpaces(atStart);
+    return result;
+}
+
+QString odfBold(const QString& text)
+{
+    return "<text:span text:style-name=\"Bold\">" + odfText(text) + "</text:span>";
+}
+
+QString odfSubscript(const QString& text)
+{
+    return "<text:span text:style-name=\"Sub\">" + odfText(text) + "</text:span>";
+}
+
+QString odfInlinePicture(int widthPx, int heightPx)
+{
+    QImage image(widthPx, heightPx, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw std::runtime_error("cannot encode the test picture");
+    const auto centimetres = [](int pixels) { return QString::number(pixels * 2.54 / 96.0, 'f', 3) + "cm"; };
+    return QString("<draw:frame text:anchor-type=\"as-char\" svg:width=\"%1\" svg:height=\"%2\" "
+                   "draw:z-index=\"0\">"
+                   "<draw:image><office:binary-data>%3</office:binary-data></draw:image></draw:frame>")
+        .arg(centimetres(widthPx), centimetres(heightPx), QString::fromLatin1(png.toBase64()));
+}
+
+QString odfTable(const QList<QStringList>& rows)
+{
+    qsizetype columns = 1;
+    for (const QStringList& row : rows)
+        columns = std::max(columns, row.size());
+    QString result =
+        QString("<table:table><table:table-column table:number-columns-repeated=\"%1\"/>").arg(columns);
+    for (const QStringList& row : rows) {
+        result += "<table:table-row>";
+        for (qsizetype column = 0; column < columns; ++column) {
+            const QString text = column < row.size() ? row[column] : QString();
+            result += "<table:table-cell office:value-type=\"string\">" + odfParagraph(odfText(text)) +
+                      "</table:table-cell>";
+        }
+        result += "</table:table-row>";
+    }
+    return result + "</table:table>";
+}
+
+} // namespace testsupport
