@@ -1,0 +1,204 @@
+// testirovanie-check: reads a test document with the program's own loader, through a private document
+// server, and prints what the program will make of it; or builds one question's page for a preview.
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "checker/TestListing.h"
+#include "docserver/LibreOfficeWordApplication.h"
+#include "model/Loader.h"
+#include "model/LoaderSettings.h"
+#include "model/RunState.h"
+#include "run/PageBuilder.h"
+
+namespace {
+
+enum ExitStatus
+{
+    Listed = 0,
+    UsageError = 1,
+    OpenFailed = 2,
+    NoQuestions = 3,
+    ServerFailed = 4,
+};
+
+const char* const Usage =
+    "usage: testirovanie-check [--password P | --no-password] [--json] FILE\n"
+    "       testirovanie-check [--password P | --no-password] --page N --out PAGE [--seed S] FILE\n"
+    "       testirovanie-check [--password P | --no-password] --answer N --out PAGE FILE\n";
+
+struct Options
+{
+    QString file;
+    QString password;
+    bool json = false;
+    int page = 0;   // question number for a preview, from 1
+    int answer = 0; // question number for a correct-answer preview, from 1
+    QString out;
+    std::optional<unsigned> seed;
+};
+
+void printError(const QString& message)
+{
+    std::fputs((message + "\n").toUtf8().constData(), stderr);
+}
+
+std::optional<Options> parse(const QStringList& arguments)
+{
+    Options options;
+    bool passwordGiven = false;
+    bool noPassword = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size())
+                return std::nullopt;
+            return arguments[++i];
+        };
+        auto number = [&](int& target) {
+            const auto text = value();
+            bool ok = false;
+            target = text ? text->toInt(&ok) : 0;
+            return ok && target > 0;
+        };
+        if (argument == "--password") {
+            const auto text = value();
+            if (!text)
+                return std::nullopt;
+            options.password = *text;
+            passwordGiven = true;
+        } else if (argument == "--no-password") {
+            noPassword = true;
+        } else if (argument == "--json") {
+            options.json = true;
+        } else if (argument == "--page") {
+            if (!number(options.page))
+                return std::nullopt;
+        } else if (argument == "--answer") {
+            if (!number(options.answer))
+                return std::nullopt;
+        } else if (argument == "--out") {
+            const auto text = value();
+            if (!text)
+                return std::nullopt;
+            options.out = *text;
+        } else if (argument == "--seed") {
+            const auto text = value();
+            bool ok = false;
+            const unsigned seed = text ? text->toUInt(&ok) : 0;
+            if (!ok)
+                return std::nullopt;
+            options.seed = seed;
+        } else if (argument.startsWith("--") || !options.file.isEmpty()) {
+            return std::nullopt;
+        } else {
+            options.file = argument;
+        }
+    }
+    const bool preview = options.page > 0 || options.answer > 0;
+    if (options.file.isEmpty() || (passwordGiven && noPassword) || (options.page > 0 && options.answer > 0) ||
+        preview != !options.out.isEmpty() || (preview && options.json) || (options.seed && options.page == 0))
+        return std::nullopt;
+    if (!passwordGiven)
+        options.password = TLoaderSettings{}.NoPasswordValue;
+    return options;
+}
+
+int preview(TRunState& state, const Options& options)
+{
+    const int number = options.page > 0 ? options.page : options.answer;
+    if (number > static_cast<int>(state.Test.Questions.size())) {
+        printError(QString::fromUtf8("В тесте нет вопроса №%1: вопросов %2")
+                       .arg(number)
+                       .arg(state.Test.Questions.size()));
+        return UsageError;
+    }
+    state.PagePath = QFileInfo(options.out).absoluteFilePath();
+    state.CurrentQuestion = number - 1;
+    bool saved = true;
+    auto onSaveFailed = [&](const QString& failure) {
+        printError(PageSaveFailedMessage + ": " + failure);
+        saved = false;
+    };
+    if (options.page > 0) {
+        std::mt19937 generator(options.seed.value_or(std::random_device{}()));
+        auto draw = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(generator); };
+        BuildQuestionPage(
+            state, draw, [] {}, onSaveFailed);
+        QStringList order;
+        for (int32_t variant : state.VariantOrder)
+            order << QString::number(variant + 1);
+        std::printf("%s\n",
+                    qUtf8Printable(QString::fromUtf8("%1: варианты документа в порядке показа: %2")
+                                       .arg(QuestionCaption(state.CurrentQuestion), order.join(", "))));
+    } else {
+        BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[state.CurrentQuestion]), onSaveFailed);
+    }
+    return saved ? Listed : ServerFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const std::optional<Options> options = parse(application.arguments());
+    if (!options) {
+        std::fputs(Usage, stderr);
+        return UsageError;
+    }
+
+    const QString privateDirectory =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/testirovanie/";
+    QDir().mkpath(privateDirectory);
+    QFile::setPermissions(privateDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    TLibreOfficeSettings settings;
+    settings.profileParent = privateDirectory;
+    TLibreOfficeWordApplication wordApp(settings);
+
+    TRunState state;
+    state.WordApp = &wordApp;
+    state.TestFileName = QFileInfo(options->file).absoluteFilePath();
+    state.DocumentPassword = options->password;
+    state.FileFormat = wdFormatHTML;
+    state.SaveChanges = false;
+    try {
+        wordApp.Connect();
+        wordApp.SetVisible(false);
+        const TLoadOutcome outcome = LoadTestDocument(wordApp, state.TestFileName, state.DocumentPassword,
+                                                      state.Test, state.AdditionalQuestions);
+        switch (outcome.Status) {
+        case TLoadStatus::OpenFailed:
+            printError(OpenFailedMessage);
+            printError(outcome.ServerMessage);
+            return OpenFailed;
+        case TLoadStatus::NoQuestions:
+            printError(NoQuestionsMessage);
+            return NoQuestions;
+        case TLoadStatus::ServerFailed:
+            printError(outcome.ServerMessage);
+            return ServerFailed;
+        case TLoadStatus::Loaded:
+            break;
+        }
+        if (options->page > 0 || options->answer > 0)
+            return preview(state, *options);
+
+        const TTestListing listing = ListTest(wordApp, state.TestFileName, state.DocumentPassword, state.Test,
+                                              state.AdditionalQuestions, outcome.Remarks);
+        const QString output = options->json ? ListingAsJson(listing) : ListingAsText(listing);
+        std::fputs(output.toUtf8().constData(), stdout);
+        return Listed;
+    } catch (const DocumentServerError& error) {
+        printError(error.message());
+        return ServerFailed;
+    }
+}

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "tests/support/DocumentFactory.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+struct CheckerRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CheckerRun check(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(CHECKER_PROGRAM, arguments);
+    EXPECT_TRUE(process.waitForFinished(180000));
+    return CheckerRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                      QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString path(const QString& name)
+{
+    return testsupport::temporaryDirectory() + "/" + name;
+}
+
+QJsonObject json(const CheckerRun& run)
+{
+    return QJsonDocument::fromJson(run.out.toUtf8()).object();
+}
+
+// The example a teacher finds in the help page: markers on lines of their own and in front of the text,
+// and a qualitative block.
+const QStringList Example{
+    "Физика, 9 класс",
+    "TestBegin",
+    "!!",
+    "Сколько будет 2х2?",
+    "**",
+    "4",
+    "**",
+    "2",
+    "**",
+    "38,65",
+    "!! Назовите планету, орбита которой находится ближе всего к Солнцу:",
+    "** Меркурий",
+    "** Венера",
+    "** Земля",
+    "TestEnd",
+    "QuestionsBegin",
+    "!!",
+    "Почему небо голубое?",
+    "**",
+    "Синий свет рассеивается сильнее.",
+    "QuestionsEnd",
+};
+
+TEST(Checker, ListsTheExampleWithBothMarkerStyles)
+{
+    testsupport::makeWordDocument(path("example.doc"), Example);
+    const CheckerRun run = check({"--json", path("example.doc")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const QJsonObject listing = json(run);
+    const QJsonArray questions = listing["questions"].toArray();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[0].toObject()["text"].toString(), QString::fromUtf8("Сколько будет 2х2?"));
+    EXPECT_EQ(questions[0].toObject()["variants"].toArray().toVariantList(),
+              (QVariantList{"4", "2", "38,65"}));
+    EXPECT_EQ(questions[1].toObject()["number"].toInt(), 2);
+    EXPECT_EQ(questions[1].toObject()["text"].toString(),
+              QString::fromUtf8("Назовите планету, орбита которой находится ближе всего к Солнцу:"));
+    EXPECT_EQ(questions[1].toObject()["variants"].toArray()[0].toString(), QString::fromUtf8("Меркурий"));
+    const QJsonArray qualitative = listing["qualitative"].toArray();
+    ASSERT_EQ(qualitative.size(), 1);
+    EXPECT_EQ(qualitative[0].toObject()["question"].toString(), QString::fromUtf8("Почему небо голубое?"));
+    EXPECT_EQ(qualitative[0].toObject()["answer"].toString(),
+              QString::fromUtf8("Синий свет рассеивается сильнее."));
+    EXPECT_TRUE(listing["warnings"].toArray().isEmpty());
+
+    const CheckerRun human = check({path("example.doc")});
+    EXPECT_EQ(human.exitCode, 0);
+    EXPECT_TRUE(
+        human.out.contains(QString::fromUtf8("Вопрос №1\n  Сколько будет 2х2?\n  + 4   (правильный)\n")))
+        << human.out.toStdString();
+}
+
+TEST(Checker, PasswordsAndBadFiles)
+{
+    testsupport::makeWordDocument(path("secret.doc"), Example, "тайна");
+    QFile damaged(path("damaged.doc"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(4096, '\x5a'));
+    damaged.close();
+
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--password", QString::fromUtf8("тайна"), path("secret.doc")}, 0, ""},
+        {{"--password", "wrong", path("secret.doc")}, 2, "Не удалось открыть файл"},
+        {{"--no-password", path("secret.doc")}, 2, "Не удалось открыть файл"},
+        {{path("missing.doc")}, 2, "Не удалось открыть файл"},
+        {{"--json", path("damaged.doc")}, -1, ""}, // 2 or 3, whatever the office makes of it
+        {{"--password"}, 1, "usage"},
+        {{"--password", "a", "--no-password", path("secret.doc")}, 1, "usage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CheckerRun run = check(c.arguments);
+        if (c.exitCode == -1) {
+            EXPECT_TRUE(run.exitCode == 2 || run.exitCode == 3) << run.exitCode << run.err.toStdString();
+        } else {
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+        }
+    }
+}
+
+TEST(Checker, NoQuestionsAndWarnings)
+{
+    testsupport::makeWordDocument(path("empty.doc"),
+                                  QStringList{"TestBegin", "!! Один вариант", "** да", "TestEnd"});
+    const CheckerRun empty = check({path("empty.doc")});
+    EXPECT_EQ(empty.exitCode, 3);
+    EXPECT_TRUE(empty.err.contains(
+        QString::fromUtf8("Указанный файл не содержит тестовых вопросов или оформлен неправильно")));
+
+    testsupport::makeWordDocument(path("warnings.doc"), QStringList{"TestBegin", "!! Первый", "** a", "** b",
+                                                                    "!! Одинокий", "** c", "TestEnd"});
+    const CheckerRun run = check({"--json", path("warnings.doc")});
+    ASSERT_EQ(run.exitCode, 0);
+    const QJsonObject listing = json(run);
+    EXPECT_EQ(listing["questions"].toArray()[0].toObject()["variants"].toArray()[1].toString(),
+              QString::fromUtf8("b\n!! Одинокий\n** c"));
+    ASSERT_EQ(listing["warnings"].toArray().size(), 1);
+    EXPECT_TRUE(listing["warnings"].toArray()[0].toString().contains(QString::fromUtf8("вопроса №1")));
+}
+
+TEST(Checker, PictureAndTableInsideTheTest)
+{
+    using namespace testsupport;
+    const QString body = odfParagraph("TestBegin") + odfParagraph("!!") +
+                         odfParagraph(odfText("Формула воды: H") + odfSubscript("2") + odfText("O ") +
+                                      odfInlinePicture() + odfText(" и таблица:")) +
+                         odfTable({{"a", "b"}, {"c", "d"}}) + odfParagraph("**") +
+                         odfParagraph(odfBold("Верно")) + odfParagraph("**") + odfParagraph("Неверно") +
+                         odfParagraph("TestEnd");
+    makeWordDocument(path("rich.doc"), body);
+    const CheckerRun run = check({"--json", path("rich.doc")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject question = json(run)["questions"].toArray()[0].toObject();
+    EXPECT_TRUE(question["text"].toString().startsWith(QString::fromUtf8("Формула воды: H2O")))
+        << run.out.toStdString();
+    EXPECT_EQ(question["variants"].toArray().toVariantList(),
+              (QVariantList{QString::fromUtf8("Верно"), QString::fromUtf8("Неверно")}));
+}
+
+} // namespace
