@@ -1,0 +1,107 @@
+#include "report/ReportText.h"
+
+#include <stdexcept>
+
+namespace {
+
+QString escaped(const QString& value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (const QChar unit : value) {
+        if (unit == u'&')
+            text += QStringLiteral("&amp;");
+        else if (unit == u'<')
+            text += QStringLiteral("&lt;");
+        else if (unit == u'>')
+            text += QStringLiteral("&gt;");
+        else
+            text += unit;
+    }
+    return text;
+}
+
+// The text being filled, with the point behind which the next label is looked for.
+class TFilling
+{
+public:
+    explicit TFilling(const QString& text) : text_(text) {}
+
+    void insertBehind(const QString& label, const QString& value)
+    {
+        const qsizetype position = find(label) + label.size();
+        text_.insert(position, value);
+        next_ = position + value.size();
+    }
+
+    void replace(const QString& label, const QString& value)
+    {
+        const qsizetype position = find(label);
+        text_.replace(position, label.size(), value);
+        next_ = position + value.size();
+    }
+
+    QString text() const { return text_; }
+
+private:
+    qsizetype find(const QString& label) const
+    {
+        const qsizetype position = text_.indexOf(label, next_);
+        if (position < 0)
+            throw std::runtime_error(
+                QString::fromUtf8("В шаблоне отчета нет метки «%1»").arg(label).toStdString());
+        return position;
+    }
+
+    QString text_;
+    qsizetype next_ = 0;
+};
+
+} // namespace
+
+std::vector<uint8_t> AttemptStatesOf(const TTest& test)
+{
+    std::vector<uint8_t> states;
+    states.reserve(test.Questions.size());
+    for (const TQuestion& question : test.Questions)
+        states.push_back(question.AttemptState);
+    return states;
+}
+
+QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates)
+{
+    QStringList numbers;
+    for (size_t i = 0; i < attemptStates.size(); ++i) {
+        if (attemptStates[i] != asRightAtFirstAttempt)
+            numbers << QString::number(i + 1);
+    }
+    if (numbers.isEmpty())
+        return QString::fromUtf8("на все - с первого раза");
+    return numbers.join(QStringLiteral(", "));
+}
+
+QString FillReport(const QStringList& templateLines, const TReportValues& values)
+{
+    QString page;
+    for (const QString& line : templateLines)
+        page += line + QStringLiteral("\r\n");
+
+    const QString blank = QStringLiteral(" ");
+    TFilling filling(page);
+    filling.insertBehind(QString::fromUtf8("Тест «"), escaped(values.TestName));
+    filling.insertBehind(QString::fromUtf8("инициалы:"), blank + escaped(values.LearnerName));
+    filling.insertBehind(QString::fromUtf8("группы:"), blank + escaped(values.GroupNumber));
+    filling.insertBehind(QString::fromUtf8("баллов:"), blank + escaped(values.Points));
+    filling.insertBehind(QString::fromUtf8("время:"), blank + escaped(values.TimeText));
+    filling.insertBehind(QString::fromUtf8("раза:"),
+                         blank + escaped(QuestionNumbersText(values.AttemptStates)));
+    if (values.QualitativeShown) {
+        filling.insertBehind(QString::fromUtf8("вопрос:"), blank + escaped(values.QualitativeQuestion));
+        filling.insertBehind(QString::fromUtf8("Ответ:"), blank + escaped(values.Answer));
+    } else {
+        filling.replace(QString::fromUtf8("Качественный вопрос:"), QString());
+        filling.replace(QString::fromUtf8("Ответ:"), QString());
+    }
+    filling.replace(QStringLiteral("Date"), blank + escaped(values.DateText));
+    return filling.text();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "model/TestModel.h"
+
+// What one report shows, gathered by the window that writes it.
+struct TReportValues
+{
+    QString TestName; // the test window's caption
+    QString LearnerName;
+    QString GroupNumber;
+    QString Points;                     // already formatted: "3,75"
+    QString TimeText;                   // the time label's caption: "0:12:41"
+    std::vector<uint8_t> AttemptStates; // of Test.Questions, in their order
+    // False without a qualitative block, and for a run broken off before its qualitative question was
+    // asked: the two labels are then removed and their paragraphs stay, empty.
+    bool QualitativeShown = false;
+    QString QualitativeQuestion; // the question's plain text, its paragraph marks as carriage returns
+    QString Answer;              // as typed, lines separated by CR LF
+    QString DateText;
+};
+
+std::vector<uint8_t> AttemptStatesOf(const TTest& test);
+
+// The numbers (from 1) of the questions not answered right at the first attempt, ascending and separated by
+// ", "; "на все - с первого раза" when there are none.
+QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates);
+
+// The template's lines, each followed by a line break, with every value inserted as text right behind its
+// label: "&", "<" and ">" written as character references, nothing else changed, line breaks included.
+// Each label is looked for only behind the value inserted before it, so a value that happens to hold a
+// later label ("Date" in an answer) never takes that label's value. Throws std::runtime_error when the
+// template lacks a label.
+QString FillReport(const QStringList& templateLines, const TReportValues& values);

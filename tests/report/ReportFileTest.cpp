@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include <QDir>
+#include <QFile>
+
+#include "report/ReportFile.h"
+#include "report/ReportTemplate.h"
+#include "report/ReportText.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/Cp1251TextFile.h"
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(unreadable)";
+    return file.readAll();
+}
+
+QByteArray cp1251(const QString& text)
+{
+    return encodeCp1251(text, TUnencodable::Fail);
+}
+
+// The private directory of one test, ending with "/" as the program's own does.
+struct ReportFileFixture : testing::Test
+{
+    QString directory;
+    TReportValues values;
+
+    void SetUp() override
+    {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        directory = testsupport::temporaryDirectory() + "/" + info->name() + "/";
+        QDir().mkpath(directory);
+        values.TestName = u("Физика");
+        values.LearnerName = u("Иванов И.И.");
+        values.GroupNumber = "101";
+        values.Points = "3,75";
+        values.TimeText = "0:12:41";
+        values.AttemptStates = {1, 3, 1, 1, 2};
+        values.DateText = "21.12.2024";
+    }
+
+    void TearDown() override { QDir(directory).removeRecursively(); }
+
+    QString write()
+    {
+        return WriteReportFile(directory, values.LearnerName, FillReport(reportTemplateLines(), values));
+    }
+
+    QStringList files() const { return QDir(directory).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+};
+
+TEST(ReportFileName, CharactersThatCannotStandInAFileName)
+{
+    struct Case
+    {
+        QString name;
+        QString fileName;
+    };
+    const Case cases[] = {
+        {u("Иванов И.И."), u("Отчет_Иванов И.И..htm")},
+        {u("Петров/Сидоров: 2"), u("Отчет_Петров_Сидоров_ 2.htm")},
+        {"\\/:*?\"<>|", u("Отчет_") + QString(9, u'_') + ".htm"},
+        {QString("a\tb\nc") + QChar(0x01) + QChar(0x7F) + QChar(0x85) + "d", u("Отчет_a_b_c___d.htm")},
+        {QString(u("Ёлкин")) + QChar(0xD800), u("Отчет_Ёлкин_.htm")},
+        {u("Müller ☃ 😀 'x' #1 . .."), u("Отчет_Müller ☃ 😀 'x' #1 . ...htm")},
+        {"", u("Отчет_.htm")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(ReportFileName(c.name), c.fileName);
+    }
+}
+
+TEST(ReportFileName, LaterCopiesNumbered)
+{
+    EXPECT_EQ(ReportFileName(u("Иванов И.И."), 1), u("Отчет_Иванов И.И..htm"));
+    EXPECT_EQ(ReportFileName(u("Иванов И.И."), 2), u("Отчет_Иванов И.И. (2).htm"));
+    EXPECT_EQ(ReportFileName(u("Иванов И.И."), 13), u("Отчет_Иванов И.И. (13).htm"));
+}
+
+TEST(ReportFileName, LongNameShortenedToTheLimitOfAFileName)
+{
+    const QString prefix = u("Отчет_");
+    struct Case
+    {
+        QString name;
+        int copy;
+        qsizetype keptCharacters;
+    };
+    // "Отчет_" takes 11 bytes, ".htm" 4: 240 bytes are left for the name, 236 beside " (2)", 232 beside
+    // " (10000)".
+    const Case cases[] = {
+        {QString(240, u'x'), 1, 240},          {QString(241, u'x'), 1, 240},
+        {QString(300, u'я'), 1, 120},          {QString(300, u'я'), 2, 118},
+        {u("a") + QString(300, u'я'), 1, 120}, {QString(100, u'x') + QString(100, u'я'), 10000, 100 + 66},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        const QString fileName = ReportFileName(c.name, c.copy);
+        EXPECT_LE(fileName.toUtf8().size(), 255);
+        const QString ending = c.copy > 1 ? QString(" (%1).htm").arg(c.copy) : QString(".htm");
+        EXPECT_EQ(fileName, prefix + c.name.first(c.keptCharacters) + ending);
+    }
+}
+
+TEST(ReportFileName, ShorteningNeverCutsACharacterInHalf)
+{
+    // Four-byte characters in surrogate pairs, and letters with a combining accent.
+    const QString smiles = QString(u("😀")).repeated(100);
+    const QString smilesName = ReportFileName(smiles);
+    EXPECT_EQ(smilesName, u("Отчет_") + QString(u("😀")).repeated(60) + ".htm");
+
+    const QString accented = QString(u("е\u0301")).repeated(100); // 4 bytes for each letter
+    EXPECT_EQ(ReportFileName(accented), u("Отчет_") + QString(u("е\u0301")).repeated(60) + ".htm");
+    EXPECT_EQ(ReportFileName("x" + accented), u("Отчет_x") + QString(u("е\u0301")).repeated(59) + ".htm");
+}
+
+TEST_F(ReportFileFixture, WrittenInWindows1251WithCrLfAfterEveryLine)
+{
+    const QString path = write();
+    EXPECT_EQ(path, directory + u("Отчет_Иванов И.И..htm"));
+    const QByteArray bytes = readAll(path);
+    EXPECT_EQ(bytes.count("\r\n"), 148);
+    EXPECT_EQ(bytes.count('\r'), 148);
+    EXPECT_EQ(bytes.count('\n'), 148);
+    EXPECT_TRUE(bytes.endsWith("</body>\r\n\r\n</html>\r\n"));
+    EXPECT_TRUE(bytes.startsWith("<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"\r\n"));
+    EXPECT_TRUE(bytes.contains(cp1251(u("'>Тест «Физика»</p>\r\n"))));
+    EXPECT_TRUE(bytes.contains(cp1251(u("'>Количество баллов: 3,75</p>\r\n"))));
+    EXPECT_TRUE(bytes.contains(cp1251(u("первого раза: 2, 5 </p>\r\n"))));
+    EXPECT_EQ(bytes, cp1251(FillReport(reportTemplateLines(), values)));
+}
+
+TEST_F(ReportFileFixture, QuestionOfTwoParagraphsBecomesTwoLinesOfTheFile)
+{
+    values.QualitativeShown = true;
+    values.QualitativeQuestion = u("Что такое ток?\rОпишите.\r");
+    values.Answer = u("Первая строка\r\nвторая");
+    const QByteArray bytes = readAll(write());
+    EXPECT_EQ(bytes.count("\r\n"), 148 + 3);
+    EXPECT_EQ(bytes.count('\r'), 148 + 3);
+    EXPECT_TRUE(bytes.contains(cp1251(u("'>Качественный вопрос: Что такое ток?\r\nОпишите.\r\n</p>\r\n"))));
+    EXPECT_TRUE(bytes.contains(cp1251(u("'>Ответ: Первая строка\r\nвторая</p>\r\n"))));
+}
+
+TEST_F(ReportFileFixture, CharactersBeyondTheCodePageShownAsReferences)
+{
+    values.LearnerName = u("Müller ☃");
+    values.QualitativeShown = true;
+    values.QualitativeQuestion = u("Формула E=mc² и 😀");
+    values.Answer = "a < b & c";
+    const QString path = write();
+    EXPECT_EQ(path, directory + u("Отчет_Müller ☃.htm"));
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.contains(cp1251(u("инициалы: M")) + "&#252;ller &#9731;</p>\r\n"));
+    EXPECT_TRUE(
+        bytes.contains(cp1251(u("вопрос: Формула E=mc")) + "&#178;" + cp1251(u(" и ")) + "&#128512;</p>"));
+    EXPECT_TRUE(bytes.contains(cp1251(u("Ответ: a &lt; b &amp; c</p>"))));
+    EXPECT_TRUE(bytes.contains("charset=windows-1251"));
+}
+
+TEST_F(ReportFileFixture, SameNameTwiceKeepsBothReports)
+{
+    const QString first = write();
+    values.Points = "5,00";
+    const QString second = write();
+    values.Points = "4,00";
+    const QString third = write();
+    EXPECT_EQ(first, directory + u("Отчет_Иванов И.И..htm"));
+    EXPECT_EQ(second, directory + u("Отчет_Иванов И.И. (2).htm"));
+    EXPECT_EQ(third, directory + u("Отчет_Иванов И.И. (3).htm"));
+    EXPECT_TRUE(readAll(first).contains(cp1251(u("баллов: 3,75"))));
+    EXPECT_TRUE(readAll(second).contains(cp1251(u("баллов: 5,00"))));
+    EXPECT_TRUE(readAll(third).contains(cp1251(u("баллов: 4,00"))));
+    EXPECT_EQ(files().size(), 3);
+}
+
+TEST_F(ReportFileFixture, FreeNameFoundPastTakenOnes)
+{
+    writeCp1251Text(directory + u("Отчет_Иванов И.И. (2).htm"), "other", TUnencodable::Fail);
+    EXPECT_EQ(write(), directory + u("Отчет_Иванов И.И..htm"));
+    EXPECT_EQ(write(), directory + u("Отчет_Иванов И.И. (3).htm"));
+    EXPECT_EQ(readAll(directory + u("Отчет_Иванов И.И. (2).htm")), "other\r\n");
+}
+
+TEST_F(ReportFileFixture, LongNameShortenedInTheFileNameOnly)
+{
+    values.LearnerName = QString(u("Константинопольский-")).repeated(20);
+    const QString path = write();
+    EXPECT_LE(QDir(directory).relativeFilePath(path).toUtf8().size(), 255);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(readAll(path).contains(cp1251(u("инициалы: ") + values.LearnerName + "</p>")));
+    const QString second = write();
+    EXPECT_NE(second, path);
+    EXPECT_TRUE(second.endsWith(" (2).htm"));
+    EXPECT_TRUE(QFile::exists(second));
+}
+
+TEST_F(ReportFileFixture, NameWithSlashAndColonKeptInTheText)
+{
+    values.LearnerName = u("Иванов/Петров: И.И.");
+    const QString path = write();
+    EXPECT_EQ(path, directory + u("Отчет_Иванов_Петров_ И.И..htm"));
+    EXPECT_TRUE(readAll(path).contains(cp1251(u("инициалы: Иванов/Петров: И.И.</p>"))));
+    EXPECT_EQ(files(), QStringList{u("Отчет_Иванов_Петров_ И.И..htm")});
+}
+
+TEST_F(ReportFileFixture, DirectoryWithoutTheFinalSlash)
+{
+    directory.chop(1);
+    EXPECT_EQ(write(), directory + u("/Отчет_Иванов И.И..htm"));
+}
+
+TEST_F(ReportFileFixture, MissingDirectoryIsAClearErrorAndWritesNothing)
+{
+    const QString missing = directory + "missing/";
+    try {
+        WriteReportFile(missing, values.LearnerName, FillReport(reportTemplateLines(), values));
+        FAIL() << "no error";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_TRUE(QString::fromUtf8(failure.what()).contains(missing + u("Отчет_Иванов И.И..htm")))
+            << failure.what();
+    }
+    EXPECT_FALSE(QDir(missing).exists());
+    EXPECT_TRUE(files().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "report/ReportTemplate.h"
+#include "report/ReportText.h"
+#include "tests/support/QtPrinters.h"
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QString Indented = "<p class=MsoNormal style='text-indent:35.4pt'>";
+const QString DateLine = "style='font-size:12.0pt;mso-ansi-language:EN-US'>Date</span><span";
+
+struct ReportTextFixture : testing::Test
+{
+    TReportValues values;
+    QStringList templateLines = reportTemplateLines();
+
+    ReportTextFixture()
+    {
+        values.TestName = u("Физика");
+        values.LearnerName = u("Иванов И.И.");
+        values.GroupNumber = "101";
+        values.Points = "2,00";
+        values.TimeText = "0:12:41";
+        values.AttemptStates = {1, 1, 1, 1, 1};
+        values.DateText = "21.12.2024";
+    }
+
+    QStringList filledLines() const { return FillReport(templateLines, values).split("\r\n"); }
+
+    // The template with the lines that hold `from` changed as given, and the empty piece behind the last
+    // line break.
+    QStringList expectedLines(const std::vector<std::pair<QString, QString>>& changes) const
+    {
+        QStringList lines = templateLines;
+        for (const auto& [from, to] : changes) {
+            const qsizetype index = lines.indexOf(from);
+            EXPECT_GE(index, 0) << from.toStdString();
+            if (index >= 0)
+                lines[index] = to;
+        }
+        return lines << QString();
+    }
+};
+
+TEST_F(ReportTextFixture, EveryValueBehindItsLabel)
+{
+    values.AttemptStates = {1, 3, 1, 1, 2};
+    values.QualitativeShown = true;
+    values.QualitativeQuestion = u("Что такое ток?");
+    values.Answer = u("Движение зарядов");
+    EXPECT_EQ(
+        filledLines(),
+        expectedLines({
+            {Indented + u("Тест «»</p>"), Indented + u("Тест «Физика»</p>")},
+            {Indented + u("Фамилия и инициалы:</p>"), Indented + u("Фамилия и инициалы: Иванов И.И.</p>")},
+            {Indented + u("№ группы:</p>"), Indented + u("№ группы: 101</p>")},
+            {Indented + u("Количество баллов:</p>"), Indented + u("Количество баллов: 2,00</p>")},
+            {Indented + u("Затраченное время:</p>"), Indented + u("Затраченное время: 0:12:41</p>")},
+            {u("первого раза: </p>"), u("первого раза: 2, 5 </p>")},
+            {Indented + u("Качественный вопрос:</p>"),
+             Indented + u("Качественный вопрос: Что такое ток?</p>")},
+            {Indented + u("Ответ:</p>"), Indented + u("Ответ: Движение зарядов</p>")},
+            {DateLine, "style='font-size:12.0pt;mso-ansi-language:EN-US'> 21.12.2024</span><span"},
+        }));
+}
+
+TEST_F(ReportTextFixture, WithoutQualitativePartTheParagraphsStayEmpty)
+{
+    values.QualitativeQuestion = u("не показывать");
+    values.Answer = "MemoAnswer";
+    const QString page = FillReport(templateLines, values);
+    EXPECT_FALSE(page.contains(u("Качественный вопрос:")));
+    EXPECT_FALSE(page.contains(u("Ответ:")));
+    EXPECT_FALSE(page.contains(u("не показывать")));
+    EXPECT_FALSE(page.contains("MemoAnswer"));
+    EXPECT_EQ(
+        page.split("\r\n"),
+        expectedLines({
+            {Indented + u("Тест «»</p>"), Indented + u("Тест «Физика»</p>")},
+            {Indented + u("Фамилия и инициалы:</p>"), Indented + u("Фамилия и инициалы: Иванов И.И.</p>")},
+            {Indented + u("№ группы:</p>"), Indented + u("№ группы: 101</p>")},
+            {Indented + u("Количество баллов:</p>"), Indented + u("Количество баллов: 2,00</p>")},
+            {Indented + u("Затраченное время:</p>"), Indented + u("Затраченное время: 0:12:41</p>")},
+            {u("первого раза: </p>"), u("первого раза: на все - с первого раза </p>")},
+            {Indented + u("Качественный вопрос:</p>"), Indented + "</p>"},
+            {Indented + u("Ответ:</p>"), Indented + "</p>"},
+            {DateLine, "style='font-size:12.0pt;mso-ansi-language:EN-US'> "
+                       "21.12.2024</span><span"},
+        }));
+}
+
+TEST(QuestionNumbersText, ListsThoseNotRightAtTheFirstAttempt)
+{
+    struct Case
+    {
+        std::vector<uint8_t> states;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{1, 1, 1, 1, 1}, "на все - с первого раза"},
+        {{1}, "на все - с первого раза"},
+        {{}, "на все - с первого раза"},
+        {{1, 3, 1, 1, 2}, "2, 5"},
+        // Broken off after two of six were answered right at once: the ones never reached count too.
+        {{1, 1, 3, 0, 0, 0}, "3, 4, 5, 6"},
+        {{0}, "1"},
+        {{2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2}, "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(QuestionNumbersText(c.states), u(c.text));
+    }
+}
+
+TEST(QuestionNumbersText, TakesTheStatesInTestOrder)
+{
+    TTest test;
+    test.Questions.resize(3);
+    test.Questions[0].AttemptState = asRightAtFirstAttempt;
+    test.Questions[1].AttemptState = asAnswerShown;
+    test.Questions[2].AttemptState = asRetryingNow;
+    EXPECT_EQ(AttemptStatesOf(test), (std::vector<uint8_t>{1, 3, 2}));
+    EXPECT_EQ(QuestionNumbersText(AttemptStatesOf(test)), "2, 3");
+}
+
+TEST_F(ReportTextFixture, ValuesAreTextNotMarkup)
+{
+    values.TestName = "R&D <1>";
+    values.LearnerName = "a < b & c";
+    values.GroupNumber = "&amp;";
+    values.QualitativeShown = true;
+    values.QualitativeQuestion = "<b>?</b>";
+    values.Answer = "a < b & c";
+    const QStringList lines = filledLines();
+    EXPECT_TRUE(lines.contains(Indented + u("Тест «R&amp;D &lt;1&gt;»</p>")));
+    EXPECT_TRUE(lines.contains(Indented + u("Фамилия и инициалы: a &lt; b &amp; c</p>")));
+    EXPECT_TRUE(lines.contains(Indented + u("№ группы: &amp;amp;</p>")));
+    EXPECT_TRUE(lines.contains(Indented + u("Качественный вопрос: &lt;b&gt;?&lt;/b&gt;</p>")));
+    EXPECT_TRUE(lines.contains(Indented + u("Ответ: a &lt; b &amp; c</p>")));
+}
+
+TEST_F(ReportTextFixture, LineBreaksAndOtherCharactersKeptAsTheyAre)
+{
+    values.QualitativeShown = true;
+    values.QualitativeQuestion = u("Что такое ток?\rОпишите.\r");
+    values.Answer = u("строка 1\r\nстрока 2 \"в кавычках\" 'и' ☃");
+    const QString page = FillReport(templateLines, values);
+    EXPECT_TRUE(page.contains(Indented + u("Качественный вопрос: Что такое ток?\rОпишите.\r</p>")));
+    EXPECT_TRUE(page.contains(Indented + u("Ответ: строка 1\r\nстрока 2 \"в кавычках\" 'и' ☃</p>")));
+}
+
+TEST_F(ReportTextFixture, DateInPlaceOfThePlaceholder)
+{
+    const QString page = FillReport(templateLines, values);
+    EXPECT_FALSE(page.contains("Date"));
+    EXPECT_TRUE(page.contains("EN-US'> 21.12.2024</span>"));
+}
+
+// A value may hold the text of a label that comes after it; the later value still goes to its own place.
+TEST_F(ReportTextFixture, LabelTextInsideAValueTakesNoOtherValue)
+{
+    values.TestName = u("Тест «Date» инициалы: Качественный вопрос: Ответ:");
+    values.LearnerName = u("группы: баллов:");
+    values.TimeText = u("раза:");
+    values.QualitativeShown = true;
+    values.QualitativeQuestion = u("Ответ: дайте в омах. Date");
+    values.Answer = u("Date of birth");
+    const QStringList lines = filledLines();
+    EXPECT_TRUE(lines.contains(Indented + u("Тест «Тест «Date» инициалы: Качественный вопрос: Ответ:»</p>")));
+    EXPECT_TRUE(lines.contains(Indented + u("Фамилия и инициалы: группы: баллов:</p>")));
+    EXPECT_TRUE(lines.contains(Indented + u("№ группы: 101</p>")));
+    EXPECT_TRUE(lines.contains(Indented + u("Количество баллов: 2,00</p>")));
+    EXPECT_TRUE(lines.contains(Indented + u("Затраченное время: раза:</p>")));
+    EXPECT_TRUE(lines.contains(u("первого раза: на все - с первого раза </p>")));
+    EXPECT_TRUE(lines.contains(Indented + u("Качественный вопрос: Ответ: дайте в омах. Date</p>")));
+    EXPECT_TRUE(lines.contains(Indented + u("Ответ: Date of birth</p>")));
+    EXPECT_TRUE(lines.contains("style='font-size:12.0pt;mso-ansi-language:EN-US'> 21.12.2024</span><span"));
+
+    values.QualitativeShown = false;
+    const QStringList withoutPart = filledLines();
+    EXPECT_TRUE(
+        withoutPart.contains(Indented + u("Тест «Тест «Date» инициалы: Качественный вопрос: Ответ:»</p>")));
+    EXPECT_EQ(withoutPart.count(Indented + "</p>"), 2);
+}
+
+TEST_F(ReportTextFixture, EachReportStartsFromTheUnchangedTemplate)
+{
+    const QStringList before = templateLines;
+    values.QualitativeShown = true;
+    values.Answer = u("первый");
+    const QString first = FillReport(templateLines, values);
+    values.LearnerName = u("Петров П.П.");
+    values.Answer = u("второй");
+    const QString second = FillReport(templateLines, values);
+    EXPECT_EQ(templateLines, before);
+    EXPECT_EQ(reportTemplateLines(), before);
+    EXPECT_FALSE(second.contains(u("первый")));
+    EXPECT_FALSE(second.contains(u("Иванов")));
+    EXPECT_EQ(second.size() - first.size(),
+              QString(u("Петров П.П.второй")).size() - QString(u("Иванов И.И.первый")).size());
+}
+
+TEST_F(ReportTextFixture, EveryTemplateLineEndsWithABreak)
+{
+    templateLines = {"a", "",
+                     u("Тест «» инициалы: группы: баллов: время: раза: Качественный вопрос: Ответ: Date")};
+    EXPECT_EQ(FillReport(templateLines, values), u("a\r\n\r\nТест «Физика» инициалы: Иванов И.И. группы: 101 "
+                                                   "баллов: 2,00 время: 0:12:41 раза: на все - "
+                                                   "с первого раза    21.12.2024\r\n"));
+}
+
+TEST_F(ReportTextFixture, MissingLabelIsAClearError)
+{
+    templateLines = {u("Тест «» инициалы: группы: баллов: время: раза: Качественный вопрос: Ответ:")};
+    try {
+        FillReport(templateLines, values);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_EQ(QString::fromUtf8(failure.what()), u("В шаблоне отчета нет метки «Date»"));
+    }
+}
+
+} // namespace
