@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QString>
+
+class TForm;
+
+// The program's application object: its title, which the default error report shows, and its main form,
+// whose closing ends the program. Hiding every window for a moment (during the sign-in boxes, say) does
+// not end it.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TApplication(int& argc, char** argv);
+
+    // The running application object; null while none runs or a plain QApplication does.
+    static TApplication* Instance();
+
+    QString Title() const { return title_; }
+    void SetTitle(const QString& title) { title_ = title; }
+
+    TForm* MainForm() const;
+    void SetMainForm(TForm* form);
+
+    // Shows the main form and handles events until it closes; returns the exit code.
+    int Run();
+    // Ends the program's event loop and every modal loop; the main form's closing calls it.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // Handles the events that are waiting, then returns.
+    static void ProcessMessages();
+
+private:
+    QString title_;
+    QPointer<TForm> mainForm_;
+    bool terminated_ = false;
+};

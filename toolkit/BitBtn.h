@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+
+#include <QColor>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "toolkit/Form.h"
+
+// The standard kinds of a button with a glyph. Each sets the glyph, the modal result and the role:
+//   Ok:     check mark, result Ok, the default button (Enter)
+//   Cancel: cross, result Cancel, the cancel button (Esc)
+//   Yes:    check mark, result Yes, the default button
+//   Help:   question mark, no result
+// Custom keeps what was set by hand. The caption is always the program's own.
+enum class TBitBtnKind
+{
+    Custom,
+    Ok,
+    Cancel,
+    Yes,
+    Help
+};
+
+enum class TButtonLayout
+{
+    GlyphLeft,
+    GlyphRight
+};
+
+// A push button with a glyph beside its caption, greyed when disabled. A click first hands the button's
+// modal result to its window, then runs OnClick.
+class TBitBtn : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit TBitBtn(QWidget* parent, const QString& name = {});
+
+    void SetKind(TBitBtnKind kind);
+    TBitBtnKind Kind() const { return kind_; }
+
+    // Without a disabled image the greyed one is made from the glyph.
+    void SetGlyph(const QPixmap& glyph, const QPixmap& disabledGlyph = {});
+    QPixmap Glyph() const { return glyph_; }
+    QPixmap DisabledGlyph() const { return disabledGlyph_; }
+    void SetLayout(TButtonLayout layout);
+    TButtonLayout Layout() const { return layout_; }
+
+    void SetModalResult(TModalResult result) { modalResult_ = result; }
+    TModalResult ModalResult() const { return modalResult_; }
+    // The default button is QPushButton's (setDefault, isDefault).
+    void SetCancel(bool cancel) { cancel_ = cancel; }
+    bool Cancel() const { return cancel_; }
+
+    // The caption's colour; at first the system's window-text colour.
+    QColor FontColor() const { return fontColor_; }
+    void SetFontColor(const QColor& color);
+
+    std::function<void()> OnClick;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void clickedByUser();
+    int captionWidth() const;
+
+    TBitBtnKind kind_ = TBitBtnKind::Custom;
+    QPixmap glyph_;
+    QPixmap disabledGlyph_;
+    TButtonLayout layout_ = TButtonLayout::GlyphLeft;
+    TModalResult modalResult_ = TModalResult::None;
+    bool cancel_ = false;
+    QColor fontColor_;
+};
+
+// Black as the blinking captions tell it: red, green and blue all 0.
+bool IsBlack(const QColor& color);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QChar>
+#include <QLineEdit>
+
+class QStyle;
+
+// A single-line edit; with a password character every character shows as that one ("#").
+class TEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TEdit(QWidget* parent, const QString& name = {});
+
+    // A null character shows the text itself.
+    void SetPasswordChar(QChar character);
+    QChar PasswordChar() const { return passwordChar_; }
+
+private:
+    QChar passwordChar_;
+    QStyle* passwordStyle_ = nullptr;
+};

@@ -1,0 +1,53 @@
+#include "toolkit/ErrorGuard.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+#include <QtDebug>
+
+#include "docserver/DocumentServerError.h"
+#include "toolkit/Application.h"
+#include "toolkit/MessageBoxes.h"
+
+namespace {
+
+QString messageOf(const std::exception& failure)
+{
+    if (const auto* serverError = dynamic_cast<const DocumentServerError*>(&failure))
+        return serverError->message();
+    return QString::fromUtf8(failure.what());
+}
+
+void report(const QString& message)
+{
+    // Written down as well, so that a failure met while no window can show it still reaches a maintainer.
+    qWarning().noquote() << "Failure in an event handler:" << message;
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    const TApplication* application = TApplication::Instance();
+    const QString title = application ? application->Title() : QApplication::applicationDisplayName();
+    ShowMessageBox(owner, title, message, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+} // namespace
+
+void ShowException(const std::exception& failure)
+{
+    report(messageOf(failure));
+}
+
+bool RunGuarded(const std::function<void()>& handler)
+{
+    if (!handler)
+        return true;
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& failure) {
+        ShowException(failure);
+    } catch (...) {
+        report(QString::fromUtf8("Неизвестная ошибка"));
+    }
+    return false;
+}

@@ -1,0 +1,178 @@
+#include "toolkit/Form.h"
+
+#include <stdexcept>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "toolkit/Application.h"
+#include "toolkit/BitBtn.h"
+#include "toolkit/ErrorGuard.h"
+
+namespace {
+
+TBitBtn* findButton(QWidget* form, bool (TBitBtn::*role)() const)
+{
+    for (TBitBtn* button : form->findChildren<TBitBtn*>())
+        if ((button->*role)() && button->isVisible() && button->isEnabled())
+            return button;
+    return nullptr;
+}
+
+bool programTerminated()
+{
+    const TApplication* application = TApplication::Instance();
+    return application && application->Terminated();
+}
+
+} // namespace
+
+TForm::TForm(QWidget* parent) : QWidget(parent)
+{
+    applyWindowFlags();
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    resize(width, height);
+    applyFixedSize();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    const bool wasFixed = borderStyle_ != TFormBorderStyle::Sizeable;
+    borderStyle_ = style;
+    if (wasFixed && style == TFormBorderStyle::Sizeable) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    applyFixedSize();
+    applyWindowFlags();
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons)
+{
+    borderIcons_ = icons;
+    applyWindowFlags();
+}
+
+void TForm::applyFixedSize()
+{
+    if (borderStyle_ != TFormBorderStyle::Sizeable)
+        setFixedSize(size());
+}
+
+void TForm::applyWindowFlags()
+{
+    const bool dialog = borderStyle_ == TFormBorderStyle::Dialog;
+    Qt::WindowFlags flags =
+        (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (borderIcons_.testFlag(TBorderIcon::SystemMenu))
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!dialog && borderIcons_.testFlag(TBorderIcon::Minimize))
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (!dialog && borderIcons_.testFlag(TBorderIcon::Maximize))
+        flags |= Qt::WindowMaximizeButtonHint;
+    const bool wasVisible = isVisible();
+    setWindowFlags(flags);
+    if (wasVisible)
+        show();
+}
+
+TModalResult TForm::ShowModal()
+{
+    if (inModalLoop_ || isVisible())
+        throw std::logic_error("ShowModal needs a hidden window: " + objectName().toStdString());
+    modalResult_ = TModalResult::None;
+    inModalLoop_ = true;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    // The result is looked at between events, as in the modal loop of a classic form: a click handler
+    // that sets it, or clears it again, runs to its end first, nested boxes included.
+    while (isVisible()) {
+        if (programTerminated()) {
+            if (modalResult_ == TModalResult::None)
+                modalResult_ = TModalResult::Cancel;
+            break;
+        }
+        if (modalResult_ != TModalResult::None) {
+            if (allowClose())
+                break;
+            modalResult_ = TModalResult::None;
+            continue;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    inModalLoop_ = false;
+    hide();
+    setWindowModality(Qt::NonModal);
+    return modalResult_;
+}
+
+bool TForm::allowClose()
+{
+    bool canClose = true;
+    const bool ran = RunGuarded([&] {
+        if (OnCloseQuery)
+            OnCloseQuery(canClose);
+        if (canClose && OnClose)
+            OnClose();
+    });
+    return ran && canClose;
+}
+
+void TForm::closeModeless()
+{
+    if (!allowClose())
+        return;
+    hide();
+    TApplication* application = TApplication::Instance();
+    if (application && application->MainForm() == this)
+        application->Terminate();
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (position_ == TPosition::ScreenCenter &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (where)
+            move(where->availableGeometry().center() - rect().center());
+    }
+    RunGuarded(OnShow);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    // Hiding is this window's own business: Qt must neither hide nor destroy it.
+    event->ignore();
+    if (inModalLoop_)
+        modalResult_ = TModalResult::Cancel;
+    else if (isVisible())
+        closeModeless();
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    TBitBtn* button = nullptr;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        button = findButton(this, &TBitBtn::isDefault);
+    else if (plain && event->key() == Qt::Key_Escape)
+        button = findButton(this, &TBitBtn::Cancel);
+    if (!button) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    button->click();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+
+#include <QFlags>
+#include <QWidget>
+
+// How a modal window ended.
+enum class TModalResult
+{
+    None,
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
+
+enum class TFormBorderStyle
+{
+    Sizeable,
+    Single, // fixed size, a normal title bar
+    Dialog  // fixed size, a dialog's title bar
+};
+
+enum class TBorderIcon
+{
+    SystemMenu = 0x1, // with the close box
+    Minimize = 0x2,
+    Maximize = 0x4
+};
+Q_DECLARE_FLAGS(TBorderIcons, TBorderIcon)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TBorderIcons)
+
+enum class TPosition
+{
+    Designed,
+    ScreenCenter // centred on the screen each time it is shown
+};
+
+// The base of the program's windows. A window is created once, then shown and hidden, never destroyed
+// while the program runs. Its setup is its constructor; it sets the handlers below.
+//
+// Closing (the close box, Alt+F4, close()) asks OnCloseQuery, then runs OnClose, then hides the window;
+// the main form's closing ends the program. A window shown with ShowModal ends with a modal result: a
+// button with a modal result sets it, the close box sets Cancel, and the window closes through the same
+// query once the handler that set it has returned (clearing the result there keeps the window open).
+//
+// Enter clicks the window's default button (TBitBtn::setDefault) unless the focused control takes Enter
+// itself; Esc clicks its cancel button (TBitBtn::SetCancel).
+class TForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    // The size of the area inside the frame.
+    void SetClientSize(int width, int height);
+    void SetBorderStyle(TFormBorderStyle style);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderIcons(TBorderIcons icons);
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetPosition(TPosition position) { position_ = position; }
+
+    // Shows the window application-modal and handles events until it closes; returns its modal result
+    // (Cancel when the program ends meanwhile). The window must be hidden.
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult result) { modalResult_ = result; }
+    bool IsModal() const { return inModalLoop_; }
+
+    // Each time the window is shown.
+    std::function<void()> OnShow;
+    // Each attempt to close the window; leave canClose true to let it close.
+    std::function<void(bool& canClose)> OnCloseQuery;
+    // After the close query allowed it, before the window hides.
+    std::function<void()> OnClose;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The close query and handler; returns whether the window may hide.
+    bool allowClose();
+    void closeModeless();
+    void applyWindowFlags();
+    void applyFixedSize();
+
+    TFormBorderStyle borderStyle_ = TFormBorderStyle::Sizeable;
+    TBorderIcons borderIcons_ = TBorderIcon::SystemMenu | TBorderIcon::Minimize | TBorderIcon::Maximize;
+    TPosition position_ = TPosition::Designed;
+    TModalResult modalResult_ = TModalResult::None;
+    bool inModalLoop_ = false;
+};

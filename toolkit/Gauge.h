@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A pie gauge without a border: a disc in the back colour, filled clockwise from twelve o'clock in the
+// fore colour as far as Progress lies between MinValue and MaxValue, with the percentage in its middle
+// unless ShowText is off. Progress stays within MinValue .. MaxValue.
+class TGauge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TGauge(QWidget* parent, const QString& name = {});
+
+    void SetMinValue(int value);
+    int MinValue() const { return minValue_; }
+    // Not below MinValue.
+    void SetMaxValue(int value);
+    int MaxValue() const { return maxValue_; }
+    void SetProgress(int value);
+    int Progress() const { return progress_; }
+    // The whole percentage done, 0 when MaxValue equals MinValue.
+    int PercentDone() const;
+
+    void SetForeColor(const QColor& color);
+    QColor ForeColor() const { return foreColor_; }
+    void SetBackColor(const QColor& color);
+    QColor BackColor() const { return backColor_; }
+    void SetShowText(bool show);
+    bool ShowText() const { return showText_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int minValue_ = 0;
+    int maxValue_ = 100;
+    int progress_ = 0;
+    QColor foreColor_ = QColor(0, 0, 0);
+    QColor backColor_ = QColor(255, 255, 255);
+    bool showText_ = true;
+};

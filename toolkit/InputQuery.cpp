@@ -1,0 +1,41 @@
+#include "toolkit/InputQuery.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* owner)
+{
+    QDialog box(owner ? owner : QApplication::activeWindow());
+    box.setObjectName("InputQuery");
+    box.setWindowTitle(caption);
+    box.setMinimumWidth(320);
+
+    auto* label = new QLabel(prompt, &box);
+    label->setTextFormat(Qt::PlainText);
+    auto* edit = new QLineEdit(value, &box);
+    edit->setObjectName("InputQueryEdit");
+    edit->selectAll();
+    label->setBuddy(edit);
+    auto* buttons = new QDialogButtonBox(&box);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    edit->setFocus();
+
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    value = edit->text();
+    return true;
+}

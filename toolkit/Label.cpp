@@ -1,0 +1,56 @@
+#include "toolkit/Label.h"
+
+#include <QMouseEvent>
+
+#include "toolkit/ErrorGuard.h"
+
+TLabel::TLabel(QWidget* parent, const QString& name) : QLabel(parent)
+{
+    setObjectName(name);
+    setTextFormat(Qt::PlainText);
+}
+
+void TLabel::SetCaption(const QString& caption)
+{
+    QString text = caption;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    setText(text);
+}
+
+void TLabel::SetFontColor(const QColor& color)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, color);
+    setPalette(colours);
+}
+
+QColor TLabel::FontColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+void TLabel::SetColor(const QColor& color)
+{
+    QPalette colours = palette();
+    if (color.isValid())
+        colours.setColor(QPalette::Window, color);
+    setPalette(colours);
+    setAutoFillBackground(color.isValid());
+}
+
+void TLabel::SetLinkLook()
+{
+    SetFontColor(QColor(0, 0, 255));
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        RunGuarded(OnClick);
+}

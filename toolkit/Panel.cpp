@@ -1,0 +1,23 @@
+#include "toolkit/Panel.h"
+
+TPanel::TPanel(QWidget* parent, const QString& name) : QFrame(parent)
+{
+    setObjectName(name);
+    SetBevelOuter(TPanelBevel::Raised);
+}
+
+void TPanel::SetBevelOuter(TPanelBevel bevel)
+{
+    bevel_ = bevel;
+    switch (bevel) {
+    case TPanelBevel::None:
+        setFrameStyle(QFrame::NoFrame);
+        break;
+    case TPanelBevel::Raised:
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        break;
+    case TPanelBevel::Lowered:
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+class QRadioButton;
+
+// A framed group of radio items, one column, spread evenly over the frame's height. ItemIndex is the
+// selected item, -1 for none. OnClick runs whenever an item becomes the selected one, by the user's
+// click or by the program's SetItemIndex; clearing the selection (-1) does not run it.
+class TRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit TRadioGroup(QWidget* parent, const QString& name = {});
+
+    void SetItems(const QStringList& items);
+    QStringList Items() const;
+    // Clearing the items clears the selection.
+    void ItemsClear();
+    void ItemsAdd(const QString& item);
+    int ItemCount() const { return static_cast<int>(buttons_.size()); }
+    QString ItemText(int index) const;
+    // Replaces an item's text; the selection stays.
+    void SetItemText(int index, const QString& text);
+
+    int ItemIndex() const { return itemIndex_; }
+    // -1 clears the selection; an index out of range throws std::out_of_range.
+    void SetItemIndex(int index);
+
+    // The item's radio button, for window tests that click it as a user would.
+    QRadioButton* ItemButton(int index) const;
+
+    std::function<void()> OnClick;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buttonToggled(int id, bool checked);
+    void arrangeItems();
+    void checkIndex(int index) const;
+
+    QButtonGroup* group_;
+    std::vector<QRadioButton*> buttons_;
+    int itemIndex_ = -1;
+};

@@ -1,0 +1,121 @@
+#include "toolkit/RegionalSettings.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <QDateTime>
+#include <QTime>
+
+namespace {
+
+struct TimePattern
+{
+    bool twelveHour = false;
+    bool paddedTwelveHour = false;
+    bool markerFirst = false;
+    QString marker;
+    QString separator;
+};
+
+bool isLetter(QChar c)
+{
+    return c.isLetter();
+}
+
+// Reads the parts of the locale's own long time pattern that the run clock keeps: the clock's kind, the
+// AM/PM marker with its place, and the separator between hours and minutes. Quoted text is skipped.
+TimePattern readPattern(const QString& pattern)
+{
+    TimePattern result;
+    int hourEnd = -1;
+    int hourStart = -1;
+    int markerPosition = -1;
+    bool separatorDone = false;
+    QString between;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == '\'') {
+            const int close = pattern.indexOf('\'', i + 1);
+            if (hourEnd >= 0 && !separatorDone)
+                between += QStringLiteral("'");
+            i = close < 0 ? pattern.size() : close + 1;
+            continue;
+        }
+        int run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run) == c)
+            ++run;
+        if ((c == 'h' || c == 'H') && hourStart < 0) {
+            hourStart = i;
+            hourEnd = i + run;
+            result.paddedTwelveHour = c == 'h' && run >= 2;
+        } else if ((c == 'a' || c == 'A') && markerPosition < 0) {
+            markerPosition = i;
+            int length = 1;
+            if (i + 1 < pattern.size() && (pattern.at(i + 1) == 'p' || pattern.at(i + 1) == 'P'))
+                length = 2;
+            result.marker = pattern.mid(i, length);
+            run = length;
+        } else if (c == 'm' && hourEnd >= 0) {
+            separatorDone = true;
+        } else if (hourEnd >= 0 && !separatorDone) {
+            between += pattern.mid(i, run);
+        }
+        i += run;
+    }
+    result.twelveHour = markerPosition >= 0;
+    result.markerFirst = result.twelveHour && hourStart >= 0 && markerPosition < hourStart;
+    const QString separator = between.trimmed().isEmpty() ? between : between.trimmed();
+    const bool usable = !separator.isEmpty() && std::none_of(separator.begin(), separator.end(), isLetter) &&
+                        !separator.contains('\'');
+    result.separator = usable ? separator : QStringLiteral(":");
+    return result;
+}
+
+} // namespace
+
+TRegionalSettings::TRegionalSettings(const QLocale& locale) : locale_(locale)
+{
+    const TimePattern pattern = readPattern(locale_.timeFormat(QLocale::LongFormat));
+    // Qt's locale data pads the hours of nearly every 24-hour clock ("HH:mm:ss" for Russian too), where the
+    // regional settings a learner knows write "0:05:07"; a padded hour is kept only where a 12-hour clock
+    // asks for it ("hh").
+    QString hours = pattern.twelveHour ? (pattern.paddedTwelveHour ? "hh" : "h") : "H";
+    longTimeFormat_ = hours + pattern.separator + "mm" + pattern.separator + "ss";
+    if (pattern.twelveHour)
+        longTimeFormat_ = pattern.markerFirst ? pattern.marker + " " + longTimeFormat_
+                                              : longTimeFormat_ + " " + pattern.marker;
+}
+
+QChar TRegionalSettings::DecimalSeparator() const
+{
+    const QString point = locale_.decimalPoint();
+    return point.isEmpty() ? QChar('.') : point.at(0);
+}
+
+QString TRegionalSettings::ShortDateFormat() const
+{
+    return locale_.dateFormat(QLocale::ShortFormat);
+}
+
+QString TRegionalSettings::LongTimeFormat() const
+{
+    return longTimeFormat_;
+}
+
+QString TRegionalSettings::FormatShortDate(const QDate& date) const
+{
+    return locale_.toString(date, ShortDateFormat());
+}
+
+QString TRegionalSettings::FormatElapsed(std::chrono::milliseconds elapsed) const
+{
+    constexpr long long secondsPerDay = 24 * 60 * 60;
+    // A clock set back shows the span's size, as a date-time difference's time of day does.
+    const long long seconds = std::llabs(elapsed.count()) / 1000 % secondsPerDay;
+    return locale_.toString(QTime(0, 0).addSecs(static_cast<int>(seconds)), longTimeFormat_);
+}
+
+QString TRegionalSettings::FormatElapsed(const QDateTime& start, const QDateTime& now) const
+{
+    return FormatElapsed(std::chrono::milliseconds(start.msecsTo(now)));
+}

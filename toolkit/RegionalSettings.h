@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+
+#include <QChar>
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+// The regional settings that the program's texts follow: the decimal separator of scores, the short date
+// of reports and the long time format of the run clock. Read from the system locale at start-up; tests
+// give a locale of their own.
+class TRegionalSettings
+{
+public:
+    explicit TRegionalSettings(const QLocale& locale = QLocale::system());
+
+    QChar DecimalSeparator() const;
+    // In QLocale's date pattern notation, as the locale gives it ("dd.MM.yyyy" in Russian).
+    QString ShortDateFormat() const;
+    // In QLocale's time pattern notation: hours, minutes and seconds with two digits each, joined by the
+    // locale's time separator, with the AM/PM marker where the locale keeps a 12-hour clock ("H:mm:ss" in
+    // Russian, "h:mm:ss AP" in American English). Never a time zone.
+    QString LongTimeFormat() const;
+
+    QString FormatShortDate(const QDate& date) const;
+    // The time-of-day part of an elapsed span, in whole seconds: the display starts again at 0:00:00
+    // after 24 hours, and 5 min 7 s reads "0:05:07" in Russian.
+    QString FormatElapsed(std::chrono::milliseconds elapsed) const;
+    QString FormatElapsed(const QDateTime& start, const QDateTime& now) const;
+
+private:
+    QLocale locale_;
+    QString longTimeFormat_;
+};

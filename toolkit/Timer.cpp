@@ -1,0 +1,33 @@
+#include "toolkit/Timer.h"
+
+#include <algorithm>
+
+#include "toolkit/ErrorGuard.h"
+
+TTimer::TTimer(QObject* parent, const QString& name) : QObject(parent)
+{
+    setObjectName(name);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] { RunGuarded(OnTimer); });
+}
+
+void TTimer::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    restart();
+}
+
+void TTimer::SetInterval(int milliseconds)
+{
+    interval_ = std::max(milliseconds, 0);
+    restart();
+}
+
+void TTimer::restart()
+{
+    timer_.stop();
+    if (enabled_ && interval_ > 0)
+        timer_.start(interval_);
+}

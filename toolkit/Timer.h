@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QTimer>
+
+// A timer that runs OnTimer every Interval milliseconds while it is enabled; ticks come also while a
+// modal box is open. It starts disabled, with an interval of 1000 ms; an interval of 0 never ticks.
+class TTimer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TTimer(QObject* parent, const QString& name = {});
+
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
+    // Changing the interval of an enabled timer starts its count again.
+    void SetInterval(int milliseconds);
+    int Interval() const { return interval_; }
+
+    std::function<void()> OnTimer;
+
+private:
+    void restart();
+
+    QTimer timer_;
+    bool enabled_ = false;
+    int interval_ = 1000;
+};
