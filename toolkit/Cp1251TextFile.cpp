@@ -100,7 +100,7 @@ QByteArray encodeForFile(const QString& path, const QString& text, TUnencodable 
 class TSideFile
 {
 public:
-    TSideFile(const QString& target, const QByteArray& content) : target_(target)
+    explicit TSideFile(const QString& target) : target_(target)
     {
         const QString directory = QFileInfo(target).absolutePath();
         for (int attempt = 0; descriptor_ < 0; ++attempt) {
@@ -111,6 +111,10 @@ public:
             if (descriptor_ < 0 && (errno != EEXIST || attempt == 100))
                 failWrite(target_, systemReason(errno));
         }
+    }
+
+    void fill(const QByteArray& content)
+    {
         for (qsizetype written = 0; written < content.size();) {
             const ssize_t count =
                 ::write(descriptor_, content.constData() + written, content.size() - written);
@@ -240,7 +244,9 @@ QStringList splitCp1251TextLines(const QString& text)
 
 void writeCp1251Lines(const QString& path, const QStringList& lines, TUnencodable unencodable)
 {
-    TSideFile file(path, encodeForFile(path, crLfLines(lines), unencodable));
+    const QByteArray content = encodeForFile(path, crLfLines(lines), unencodable);
+    TSideFile file(path);
+    file.fill(content);
     file.replaceTarget();
 }
 
@@ -253,6 +259,8 @@ bool writeNewCp1251Text(const QString& path, const QString& text, TUnencodable u
 {
     if (QFileInfo::exists(path))
         return false;
-    TSideFile file(path, encodeForFile(path, crLfLines(splitCp1251TextLines(text)), unencodable));
+    const QByteArray content = encodeForFile(path, crLfLines(splitCp1251TextLines(text)), unencodable);
+    TSideFile file(path);
+    file.fill(content);
     return file.placeUnlessTargetExists();
 }

@@ -4,7 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include <csignal>
+
 #include <iconv.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -236,6 +239,37 @@ TEST_F(Cp1251FileFixture, ReadOnlyDirectoryIsAClearError)
     EXPECT_THROW(writeCp1251Text(path, "new", TUnencodable::Fail), std::runtime_error);
     chmod(QFile::encodeName(directory).constData(), 0700);
     EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
+}
+
+// A disk that fills up in the middle of the write.
+TEST_F(Cp1251FileFixture, WriteBrokenOffKeepsTheOldFileWhole)
+{
+    const QString path = directory + "/report.htm";
+    writeCp1251Text(path, "old", TUnencodable::Fail);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        writeCp1251Text(path, QString(100, u'x'), TUnencodable::Fail);
+    } catch (const std::runtime_error&) {
+        failed = true;
+    }
+    bool newFailed = false;
+    try {
+        writeNewCp1251Text(directory + "/other.htm", QString(100, u'x'), TUnencodable::Fail);
+    } catch (const std::runtime_error&) {
+        newFailed = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(newFailed);
+    EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
+    EXPECT_EQ(entries(directory), QStringList{"report.htm"});
 }
 
 TEST_F(Cp1251FileFixture, NewFileNeverReplacesOne)
