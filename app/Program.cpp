@@ -1,0 +1,36 @@
+#include "app/Program.h"
+
+#include "app/IntroUnit.h"
+#include "app/PassFormUnit.h"
+#include "report/KachVoprosFormUnit.h"
+#include "run/RetryFormUnit.h"
+#include "run/TestFormUnit.h"
+
+TProgramForms::TProgramForms() = default;
+TProgramForms::TProgramForms(TProgramForms&&) noexcept = default;
+TProgramForms& TProgramForms::operator=(TProgramForms&&) noexcept = default;
+
+TProgramForms::~TProgramForms()
+{
+    PassForm.reset();
+    KachVoprosForm.reset();
+    RetryForm.reset();
+    TestForm.reset();
+    IntroForm.reset();
+}
+
+TProgramForms CreateProgramForms(TProgram& program)
+{
+    TProgramForms forms;
+    forms.IntroForm = std::make_unique<TIntroForm>(program);
+    program.IntroForm = forms.IntroForm.get();
+    forms.TestForm = std::make_unique<TTestForm>(program);
+    program.TestForm = forms.TestForm.get();
+    forms.RetryForm = std::make_unique<TRetryForm>();
+    program.RetryForm = forms.RetryForm.get();
+    forms.KachVoprosForm = std::make_unique<TKachVoprosForm>(program);
+    program.KachVoprosForm = forms.KachVoprosForm.get();
+    forms.PassForm = std::make_unique<TPassForm>(program);
+    program.PassForm = forms.PassForm.get();
+    return forms;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "docserver/WordUnit.h"
+#include "model/LoaderSettings.h"
+#include "model/RunState.h"
+#include "toolkit/RandomGenerator.h"
+#include "toolkit/RegionalSettings.h"
+#include "toolkit/ShellOpener.h"
+
+class TIntroForm;
+class TTestForm;
+class TRetryForm;
+class TKachVoprosForm;
+class TPassForm;
+
+// Everything the program keeps for its whole life, wired in this one place: the run state, the services
+// the windows use, and the five windows, which reach each other through it. The program body fills it
+// with the real services; window tests fill it with a recording shell opener, a seeded generator and a
+// document server of their choice.
+struct TProgram
+{
+    TRunState State;
+    TLoaderSettings LoaderSettings;
+    TRegionalSettings RegionalSettings;
+    TRandomGenerator Random;
+    TShellOpener* Shell = nullptr;
+    // Makes the document-server connection when the intro window is created (and again when the start
+    // button finds none); the connection is owned by WordApp, and State.WordApp points at it.
+    std::function<std::unique_ptr<TWordApplication>()> MakeWordApp;
+    std::unique_ptr<TWordApplication> WordApp;
+
+    TIntroForm* IntroForm = nullptr;
+    TTestForm* TestForm = nullptr;
+    TRetryForm* RetryForm = nullptr;
+    TKachVoprosForm* KachVoprosForm = nullptr;
+    TPassForm* PassForm = nullptr;
+};
+
+// Creates the five windows in the program's order (the intro window, whose creation connects the
+// document server, then the test window, the retry dialog, the qualitative question window and the
+// password dialog), all hidden, and records them in `program`. The caller owns them through the returned
+// holder, which destroys them in the reverse order.
+struct TProgramForms
+{
+    std::unique_ptr<TIntroForm> IntroForm;
+    std::unique_ptr<TTestForm> TestForm;
+    std::unique_ptr<TRetryForm> RetryForm;
+    std::unique_ptr<TKachVoprosForm> KachVoprosForm;
+    std::unique_ptr<TPassForm> PassForm;
+
+    TProgramForms();
+    ~TProgramForms();
+    TProgramForms(TProgramForms&&) noexcept;
+    TProgramForms& operator=(TProgramForms&&) noexcept;
+};
+TProgramForms CreateProgramForms(TProgram& program);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "toolkit/BitBtn.h"
+#include "toolkit/Form.h"
+#include "toolkit/GroupBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/Memo.h"
+#include "toolkit/Panel.h"
+#include "toolkit/Timer.h"
+#include "toolkit/WebBrowser.h"
+
+struct TProgram;
+
+// The qualitative question at the end of a test run, answered in free text and then shown with its
+// model answer; its hidden memo holds the report template, and GenerateReport writes every run's report.
+class TKachVoprosForm : public TForm
+{
+    Q_OBJECT
+
+public:
+    explicit TKachVoprosForm(TProgram& program);
+
+    TLabel* Label1;
+    TGroupBox* GroupBox1;
+    TGroupBox* GroupBox2;
+    TMemo* MemoAnswer;
+    TPanel* Panel1;
+    TBitBtn* BitBtnOK;
+    TBitBtn* BitBtnNext;
+    TLabel* LabelTime;
+    TTimer* TimerColor;
+    TMemo* MemoHTML;
+    TWebBrowser* WebBrowser1;
+
+    // Writes the report of the test run that ends and opens it with the shell.
+    void GenerateReport();
+
+    void BitBtnOKClick(QObject* Sender);
+    void BitBtnNextClick(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void FormClose(QObject* Sender);
+    void TimerColorTimer(QObject* Sender);
+
+private:
+    TProgram& program_;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "toolkit/Bevel.h"
+#include "toolkit/BitBtn.h"
+#include "toolkit/Form.h"
+#include "toolkit/Gauge.h"
+#include "toolkit/GroupBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/Panel.h"
+#include "toolkit/RadioGroup.h"
+#include "toolkit/Timer.h"
+#include "toolkit/WebBrowser.h"
+
+struct TProgram;
+
+// The test window: one question page at a time, the variant list, the score and its making, the
+// progress, and the run clock.
+class TTestForm : public TForm
+{
+    Q_OBJECT
+
+public:
+    explicit TTestForm(TProgram& program);
+
+    TGroupBox* GroupBox1;
+    TWebBrowser* WebBrowser1;
+    TPanel* PanelControl;
+    TGroupBox* GroupBox3;
+    TLabel* LabelCalc;
+    TLabel* LabelBalls;
+    TRadioGroup* RadioGroupVariants;
+    TBitBtn* BitBtnNext;
+    TGauge* Gauge1;
+    TLabel* LabelProgress;
+    TBevel* Bevel1;
+    TLabel* LabelTime;
+    TTimer* TimerColor;
+    TTimer* TimerTime;
+
+    // Starts a test run of the loaded test: the sign-in, the resets, the first page, the window shown.
+    void BeginTest();
+    // Builds and shows the page with the current question and its correct answer.
+    void ShowAnswer();
+
+    void BitBtnNextClick(QObject* Sender);
+    void RadioGroupVariantsClick(QObject* Sender);
+    void TimerTimeTimer(QObject* Sender);
+    void TimerColorTimer(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void FormClose(QObject* Sender);
+
+private:
+    TProgram& program_;
+};
