@@ -47,6 +47,7 @@
 #include <rtl/ref.hxx>
 
 #include "docserver/CallWatchdog.h"
+#include "docserver/FlatOdfReader.h"
 #include "docserver/InteractionHandler.h"
 #include "docserver/OfficeProcess.h"
 #include "docserver/TextMap.h"
@@ -203,6 +204,7 @@ struct TLibreOfficeWordApplication::State
                                           std::vector<beans::PropertyValue> properties);
     void closeComponent(const uno::Reference<lang::XComponent>& component);
     const TTextMap& mapOf(Document& document);
+    std::optional<TTextMap> readExported(Document& document);
     uno::Reference<frame::XController> controllerOf(Document& document);
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
     void modified(Document& document);
@@ -405,6 +407,10 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
     auto map = remote(
         QString::fromUtf8("Не удалось прочитать текст документа «%1»").arg(documentName(document)), [&] {
             const uno::Reference<text::XText> body = document.text->getText();
+            std::optional<TTextMap> fast = readExported(document);
+            if (fast && BodyStepsMatch(body, *fast))
+                return std::make_shared<const TTextMap>(std::move(*fast));
+            qWarning("\"%s\" is read portion by portion", qUtf8Printable(documentName(document)));
             auto result = std::make_shared<const TTextMap>(ReadTextMap(body));
             if (!BodyStepsMatch(body, *result))
                 qWarning("The positions read from \"%s\" do not match the office's cursor steps",
@@ -418,6 +424,24 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
     }
     document.map = std::move(map);
     return *document.map;
+}
+
+// The whole text in one export, written into the profile, which only this program reads.
+std::optional<TTextMap> TLibreOfficeWordApplication::State::readExported(Document& document)
+{
+    const QString path = profile + QStringLiteral("/text-map.fodt");
+    const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
+    const beans::PropertyValue properties[] = {
+        property("FilterName", uno::Any(OUString("OpenDocument Text Flat XML"))),
+        property("Overwrite", uno::Any(true))};
+    storable->storeToURL(fileUrl(path), uno::Sequence<beans::PropertyValue>(properties, 2));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray xml = file.readAll();
+    file.close();
+    file.remove();
+    return ReadFlatOdfTextMap(xml);
 }
 
 uno::Reference<frame::XController> TLibreOfficeWordApplication::State::controllerOf(Document& document)

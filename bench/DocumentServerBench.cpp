@@ -1,0 +1,174 @@
+// The document server on a test of 200 questions: start-up, opening, the question-page sequence as the
+// program runs it, and its floor (the same without the copies).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <QDir>
+#include <QStringList>
+
+#include "docserver/LibreOfficeWordApplication.h"
+#include "tests/support/DocumentFactory.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+constexpr int Questions = 200;
+constexpr int Variants = 5;
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::vector<double> measure(int runs, const std::function<void(int)>& action)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        action(run);
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return times;
+}
+
+// The word numbers of the markers, as the loader finds them: marker words hold "!!" or "**".
+struct Question
+{
+    int32_t first = 0;
+    std::vector<int32_t> variants;
+    int32_t last = 0; // the word before the next question's marker
+};
+
+std::vector<Question> findQuestions(TWordApplication& app)
+{
+    std::vector<Question> questions;
+    int32_t end = 0;
+    const int32_t count = app.WordsCount();
+    for (int32_t n = 1; n <= count; ++n) {
+        const QString text = app.WordsItem(n).Text;
+        if (text.contains("!!"))
+            questions.push_back({n, {}, 0});
+        else if (text.contains("**") && !questions.empty())
+            questions.back().variants.push_back(n);
+        if (text.contains("TestEnd"))
+            end = n;
+    }
+    for (size_t q = 0; q < questions.size(); ++q)
+        questions[q].last = (q + 1 < questions.size() ? questions[q + 1].first : end) - 1;
+    return questions;
+}
+
+void copyPiece(TWordApplication& app, int32_t marker, int32_t last, const QString& separator, bool typed)
+{
+    app.DocumentsItemActivate(2);
+    const int32_t end = app.WordsItem(last).End;
+    const int32_t start = app.WordsItem(marker + 1).Start;
+    app.SelectionSetRange(start, end);
+    app.SelectionCopy();
+    app.DocumentsItemActivate(1);
+    if (typed) {
+        app.SelectionCollapse(0);
+        app.SelectionTypeText(separator);
+        app.SelectionCollapse(0);
+    } else {
+        app.SelectionInsertAfter(separator);
+        app.SelectionCollapse(0);
+    }
+    app.SelectionPaste();
+}
+
+} // namespace
+
+int main()
+{
+    testsupport::initTestEnvironment();
+    const QString directory = testsupport::temporaryDirectory();
+    int result = 0;
+    try {
+        QStringList paragraphs{"TestBegin"};
+        for (int q = 1; q <= Questions; ++q) {
+            paragraphs
+                << "!!"
+                << QString::fromUtf8("Вопрос %1: сколько будет %1 × 2, и почему именно столько?").arg(q);
+            for (int v = 1; v <= Variants; ++v)
+                paragraphs << "**" << QString::fromUtf8("Вариант %1 ответа на вопрос %2").arg(v).arg(q);
+        }
+        paragraphs << "TestEnd";
+        const QString test = directory + "/test200.doc";
+        const QString page = directory + "/test.htm";
+        testsupport::makeWordDocument(test, paragraphs, "secret");
+
+        TLibreOfficeSettings settings;
+        settings.profileParent = directory + "/office";
+        TLibreOfficeWordApplication app(settings);
+
+        const std::vector<double> startup = measure(3, [&](int) {
+            app.Disconnect();
+            app.Connect();
+        });
+        const std::vector<double> opening = measure(10, [&](int) {
+            app.DocumentsOpenOld(test, "secret");
+            app.ActiveDocumentClose(false);
+        });
+
+        app.DocumentsOpenOld(test, "secret");
+        const auto loadStart = Clock::now();
+        const std::vector<Question> questions = findQuestions(app);
+        const double wordList = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
+        app.ActiveDocumentClose(false);
+        if (static_cast<int>(questions.size()) != Questions)
+            throw DocumentServerError(QString("found %1 questions").arg(questions.size()));
+
+        const int runs = 40;
+        const std::vector<double> pages = measure(runs, [&](int run) {
+            const Question& question = questions[static_cast<size_t>(run * 7 % Questions)];
+            app.DocumentsOpenOld(test, "secret");
+            app.DocumentsAddOld();
+            copyPiece(app, question.first, question.variants.front() - 1, "\r ", true);
+            for (size_t v = 0; v < question.variants.size(); ++v) {
+                const int32_t last =
+                    v + 1 < question.variants.size() ? question.variants[v + 1] - 1 : question.last;
+                copyPiece(app, question.variants[v], last, "\r " + QString::number(v + 1) + ") ", false);
+            }
+            app.ActiveDocumentSaveAs(page, wdFormatHTML);
+            app.ActiveDocumentClose(false);
+            app.ActiveDocumentClose(false);
+            app.SetVisible(false);
+        });
+        const std::vector<double> floors = measure(runs, [&](int) {
+            app.DocumentsOpenOld(test, "secret");
+            app.DocumentsAddOld();
+            app.ActiveDocumentSaveAs(page, wdFormatHTML);
+            app.ActiveDocumentClose(false);
+            app.ActiveDocumentClose(false);
+            app.SetVisible(false);
+        });
+        app.Disconnect();
+
+        const double pageMedian = median(pages);
+        const double floorMedian = median(floors);
+        std::printf("Document server, test of %d questions x %d variants\n", Questions, Variants);
+        std::printf("%-34s %10s %6s\n", "measure", "median ms", "runs");
+        std::printf("%-34s %10.1f %6zu\n", "start-up of the server", median(startup), startup.size());
+        std::printf("%-34s %10.1f %6zu\n", "opening the document (+ close)", median(opening), opening.size());
+        std::printf("%-34s %10.1f %6d\n", "word list, all words read", wordList, 1);
+        std::printf("%-34s %10.1f %6zu\n", "question page", pageMedian, pages.size());
+        std::printf("%-34s %10.1f %6zu\n", "floor (open, add, save, closes)", floorMedian, floors.size());
+        std::printf("%-34s %10.2f %6s\n", "ratio page / floor", pageMedian / floorMedian, "");
+        std::printf("targets: ratio <= 1.50 (%s), page <= 150 ms (%s)\n",
+                    pageMedian / floorMedian <= 1.5 ? "met" : "missed", pageMedian <= 150 ? "met" : "missed");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+        result = 1;
+    }
+    testsupport::cleanupTestEnvironment();
+    return result;
+}

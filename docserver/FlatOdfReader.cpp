@@ -1,0 +1,280 @@
+#include "docserver/FlatOdfReader.h"
+
+#include <QXmlStreamReader>
+
+namespace {
+
+const QString TextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString TableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString OfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString DrawNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+const QString DrawPrefixNs3d = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0");
+const QString FieldNs = QStringLiteral("urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0");
+
+struct Unsure
+{
+};
+
+// Writer names table cells by column letters from this alphabet and the row number.
+QString cellName(int column, int row)
+{
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    if (column >= letters.size())
+        throw Unsure{};
+    return letters[column] + QString::number(row);
+}
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray& xml) : xml_(xml) {}
+
+    TTextMap read()
+    {
+        while (xml_.readNextStartElement()) {
+            if (xml_.namespaceUri() == OfficeNs && xml_.name() == QLatin1String("document"))
+                continue; // descend
+            if (xml_.namespaceUri() == OfficeNs && xml_.name() == QLatin1String("body"))
+                continue;
+            if (xml_.namespaceUri() == OfficeNs && xml_.name() == QLatin1String("text")) {
+                readBlocks();
+                continue;
+            }
+            xml_.skipCurrentElement();
+        }
+        if (xml_.hasError())
+            throw Unsure{};
+        map_.finish();
+        return std::move(map_);
+    }
+
+private:
+    bool isText(const char* name) const
+    {
+        return xml_.namespaceUri() == TextNs && xml_.name() == QLatin1String(name);
+    }
+    bool isTable(const char* name) const
+    {
+        return xml_.namespaceUri() == TableNs && xml_.name() == QLatin1String(name);
+    }
+    bool isDrawing() const { return xml_.namespaceUri() == DrawNs || xml_.namespaceUri() == DrawPrefixNs3d; }
+
+    // The content of a body, section, list item, index body or table cell, up to its end tag.
+    void readBlocks()
+    {
+        while (xml_.readNextStartElement()) {
+            if (isText("p") || isText("h")) {
+                map_.beginParagraph();
+                readParagraph();
+                map_.endParagraph();
+            } else if (isTable("table")) {
+                readTable();
+            } else if (isText("list") || isText("list-item") || isText("list-header") ||
+                       isText("numbered-paragraph") || isText("section") || isText("index-body") ||
+                       isText("index-title")) {
+                readBlocks();
+            } else if (isText("table-of-content") || isText("illustration-index") || isText("table-index") ||
+                       isText("object-index") || isText("user-index") || isText("alphabetical-index") ||
+                       isText("bibliography")) {
+                readIndex();
+            } else if (isText("tracked-changes")) {
+                readTrackedChanges();
+            } else if (isText("number") || isText("soft-page-break") || isText("sequence-decls") ||
+                       isText("variable-decls") || isText("user-field-decls") ||
+                       isText("dde-connection-decls") || isText("alphabetical-index-auto-mark-file") ||
+                       isDrawing() || xml_.namespaceUri() == OfficeNs || isTable("calculation-settings") ||
+                       isTable("content-validations") || isTable("label-ranges") ||
+                       isTable("named-expressions") || isTable("database-ranges")) {
+                xml_.skipCurrentElement();
+            } else {
+                throw Unsure{};
+            }
+        }
+    }
+
+    // Only the index's body is text; its source describes how it was made.
+    void readIndex()
+    {
+        while (xml_.readNextStartElement()) {
+            if (isText("index-body"))
+                readBlocks();
+            else
+                xml_.skipCurrentElement();
+        }
+    }
+
+    // Deleted text stays in the office's text while its changes are tracked, but the export moves it out.
+    void readTrackedChanges()
+    {
+        while (xml_.readNextStartElement()) {
+            if (isText("changed-region")) {
+                while (xml_.readNextStartElement()) {
+                    if (isText("deletion"))
+                        throw Unsure{};
+                    xml_.skipCurrentElement();
+                }
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+    }
+
+    void readTable()
+    {
+        map_.beginTable(xml_.attributes().value(TableNs, QLatin1String("name")).toString());
+        int row = 0;
+        readRows(row);
+        map_.endTable();
+    }
+
+    void readRows(int& row)
+    {
+        while (xml_.readNextStartElement()) {
+            if (isTable("table-row")) {
+                ++row;
+                int column = 0;
+                while (xml_.readNextStartElement()) {
+                    if (isTable("table-cell")) {
+                        const auto attributes = xml_.attributes();
+                        if (attributes.hasAttribute(TableNs, QLatin1String("number-columns-spanned")) ||
+                            attributes.hasAttribute(TableNs, QLatin1String("number-rows-spanned")) ||
+                            attributes.hasAttribute(TableNs, QLatin1String("number-columns-repeated")))
+                            throw Unsure{};
+                        map_.beginCell(cellName(column++, row));
+                        readBlocks();
+                        map_.endCell();
+                    } else if (isTable("covered-table-cell")) {
+                        throw Unsure{};
+                    } else {
+                        xml_.skipCurrentElement();
+                    }
+                }
+            } else if (isTable("table-header-rows") || isTable("table-rows") || isTable("table-row-group")) {
+                readRows(row);
+            } else if (isTable("table")) {
+                throw Unsure{}; // a sub-table written as a table of its own
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+    }
+
+    // Blanks in ODF text collapse: line ends and tabs are blanks, a blank after a blank and a blank at the
+    // start of a paragraph are dropped; kept spaces, tabs and breaks have elements of their own.
+    void addCharacters(QStringView text)
+    {
+        for (QChar character : text) {
+            if (character == '\t' || character == '\n' || character == '\r')
+                character = ' ';
+            if (character == ' ' && (paragraphStart_ || lastWasBlank_))
+                continue;
+            content_ += character;
+            lastWasBlank_ = character == ' ';
+            paragraphStart_ = false;
+        }
+    }
+
+    void addPositions(QChar character, int count = 1)
+    {
+        content_ += QString(count, character);
+        lastWasBlank_ = false;
+        paragraphStart_ = false;
+    }
+
+    void readParagraph()
+    {
+        content_.clear();
+        paragraphStart_ = true;
+        lastWasBlank_ = false;
+        readInline();
+        map_.addText(content_);
+    }
+
+    // Paragraph content up to the current element's end tag.
+    void readInline()
+    {
+        while (!xml_.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml_.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                return;
+            if (token == QXmlStreamReader::Characters) {
+                addCharacters(xml_.text());
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            readInlineElement();
+        }
+    }
+
+    void readInlineElement()
+    {
+        const QString ns = xml_.namespaceUri().toString();
+        if (ns == TextNs) {
+            if (isText("span") || isText("a") || isText("ruby") || isText("ruby-base")) {
+                readInline();
+            } else if (isText("s")) {
+                const QStringView count = xml_.attributes().value(TextNs, QLatin1String("c"));
+                addPositions(' ', count.isEmpty() ? 1 : std::max(1, count.toInt()));
+                lastWasBlank_ = true;
+                xml_.skipCurrentElement();
+            } else if (isText("tab")) {
+                addPositions('\t');
+                xml_.skipCurrentElement();
+            } else if (isText("line-break")) {
+                addPositions(QChar(wordchars::LineBreak));
+                xml_.skipCurrentElement();
+            } else if (isText("ruby-text") || isText("soft-page-break") || isText("bookmark") ||
+                       isText("bookmark-start") || isText("bookmark-end") || isText("reference-mark-start") ||
+                       isText("reference-mark-end") || isText("toc-mark-start") || isText("toc-mark-end") ||
+                       isText("alphabetical-index-mark-start") || isText("alphabetical-index-mark-end") ||
+                       isText("user-index-mark-start") || isText("user-index-mark-end") ||
+                       isText("change-start") || isText("change-end")) {
+                xml_.skipCurrentElement();
+            } else if (isText("change") || isText("meta") || isText("meta-field")) {
+                throw Unsure{};
+            } else {
+                // Notes, point marks and every kind of field: one position, whatever it shows.
+                addPositions(QChar(wordchars::ObjectMark));
+                xml_.skipCurrentElement();
+            }
+        } else if (isDrawing()) {
+            if (xml_.name() == QLatin1String("a")) {
+                readInline(); // a hyperlink around a frame
+                return;
+            }
+            const bool asCharacter =
+                xml_.attributes().value(TextNs, QLatin1String("anchor-type")) == QLatin1String("as-char");
+            if (asCharacter)
+                addPositions(QChar(wordchars::ObjectMark));
+            xml_.skipCurrentElement();
+        } else if (ns == OfficeNs && xml_.name() == QLatin1String("annotation")) {
+            addPositions(QChar(wordchars::ObjectMark));
+            xml_.skipCurrentElement();
+        } else if (ns == OfficeNs && xml_.name() == QLatin1String("annotation-end")) {
+            xml_.skipCurrentElement();
+        } else if (ns == FieldNs) {
+            addPositions(QChar(wordchars::ObjectMark));
+            xml_.skipCurrentElement();
+        } else {
+            throw Unsure{};
+        }
+    }
+
+    QXmlStreamReader xml_;
+    TTextMap map_;
+    QString content_;
+    bool paragraphStart_ = true;
+    bool lastWasBlank_ = false;
+};
+
+} // namespace
+
+std::optional<TTextMap> ReadFlatOdfTextMap(const QByteArray& flatOdf)
+{
+    try {
+        return Reader(flatOdf).read();
+    } catch (const Unsure&) {
+        return std::nullopt;
+    }
+}
