@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/Application.h"
+
+// Window tests: the program's application object on the offscreen platform, so no window reaches a
+// screen, in a process directory of its own.
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    testsupport::initTestEnvironment();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int result = 0;
+    {
+        TApplication application(argc, argv);
+        testsupport::ModalWatchdog watchdog;
+        result = RUN_ALL_TESTS();
+    }
+    testsupport::cleanupTestEnvironment();
+    return result;
+}

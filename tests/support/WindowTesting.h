@@ -1,0 +1,35 @@
+#pragma once
+
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+namespace testsupport {
+
+// The control named `name` (its member name) in `window`; a missing one fails the test and throws, which
+// ends the test rather than crashing it.
+template <typename Control = QWidget> Control* findControl(const QObject* window, const QString& name)
+{
+    Control* control = window->findChild<Control*>(name);
+    if (!control) {
+        ADD_FAILURE() << "No control \"" << name.toStdString() << "\" of the wanted kind";
+        throw std::runtime_error("no control " + name.toStdString());
+    }
+    return control;
+}
+
+// A left click as the user makes it: press and release at `at` (the middle when not given). A disabled
+// control ignores it, as it ignores the user.
+void mouseClick(QWidget* control, QPoint at = QPoint(-1, -1));
+// A key pressed and released in `control`; unhandled, it goes on to the control's parents.
+void keyClick(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Handles events for `milliseconds`, timers included.
+void processEventsFor(int milliseconds);
+
+} // namespace testsupport
