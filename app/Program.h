@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include <QDateTime>
+
 #include "docserver/WordUnit.h"
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
@@ -27,6 +29,8 @@ struct TProgram
     TRegionalSettings RegionalSettings;
     TRandomGenerator Random;
     TShellOpener* Shell = nullptr;
+    // The local time that the run clock counts by; window tests put a clock of their own here.
+    std::function<QDateTime()> Now = &QDateTime::currentDateTime;
     // Makes the document-server connection when the intro window is created (and again when the start
     // button finds none); the connection is owned by WordApp, and State.WordApp points at it.
     std::function<std::unique_ptr<TWordApplication>()> MakeWordApp;
