@@ -42,5 +42,8 @@ public:
     void TimerColorTimer(QObject* Sender);
 
 private:
+    bool qualitativeQuestionAsked() const;
+    void writeAndOpenReport();
+
     TProgram& program_;
 };

@@ -1,0 +1,201 @@
+#include "report/KachVoprosFormUnit.h"
+
+#include <exception>
+
+#include <QDate>
+
+#include "app/IntroUnit.h"
+#include "app/Program.h"
+#include "report/QualitativeQuestionText.h"
+#include "report/ReportFile.h"
+#include "report/ReportTemplate.h"
+#include "report/ReportText.h"
+#include "run/PageBuilder.h"
+#include "run/Scoring.h"
+#include "run/TestFormUnit.h"
+#include "toolkit/Align.h"
+#include "toolkit/ErrorGuard.h"
+#include "toolkit/Font.h"
+#include "toolkit/Glyphs.h"
+#include "toolkit/MessageBoxes.h"
+
+namespace {
+
+constexpr int StripMargin = 8;
+
+} // namespace
+
+TKachVoprosForm::TKachVoprosForm(TProgram& program)
+    : Label1(new TLabel(this, "Label1")), GroupBox1(new TGroupBox(this, "GroupBox1")),
+      GroupBox2(new TGroupBox(this, "GroupBox2")), MemoAnswer(new TMemo(GroupBox2, "MemoAnswer")),
+      Panel1(new TPanel(this, "Panel1")), BitBtnOK(new TBitBtn(Panel1, "BitBtnOK")),
+      BitBtnNext(new TBitBtn(Panel1, "BitBtnNext")), LabelTime(new TLabel(Panel1, "LabelTime")),
+      TimerColor(new TTimer(this, "TimerColor")), MemoHTML(new TMemo(GroupBox2, "MemoHTML")),
+      WebBrowser1(new TWebBrowser(GroupBox1, "WebBrowser1")), program_(program)
+{
+    setObjectName("KachVoprosForm");
+    setWindowTitle(QString::fromUtf8("Теоретический вопрос"));
+    resize(740, 570);
+    setMinimumSize(510, 370);
+    SetPosition(TPosition::ScreenCenter);
+
+    Label1->SetCaption(QString::fromUtf8("Дайте ответ на теоретический вопрос:"));
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont heading = Label1->font();
+    heading.setPixelSize(19);
+    heading.setBold(true);
+    Label1->setFont(heading);
+    Label1->resize(width(), 33);
+
+    Panel1->SetBevelOuter(TPanelBevel::None);
+    Panel1->resize(width(), 55);
+    GroupBox2->setTitle(QString::fromUtf8("Ответ:"));
+    GroupBox2->resize(width(), 152);
+    GroupBox1->setTitle(QString::fromUtf8("Вопрос:"));
+
+    SetAlign(Label1, TAlign::Top);
+    // The strip is aligned first so that it takes the very bottom and the answer box stands above it.
+    SetAlign(Panel1, TAlign::Bottom);
+    SetAlign(GroupBox2, TAlign::Bottom);
+    SetAlign(GroupBox1, TAlign::Client);
+    SetAlign(WebBrowser1, TAlign::Client);
+
+    MemoAnswer->SetWordWrap(true);
+    MemoAnswer->SetLines({QStringLiteral("MemoAnswer")});
+    SetAlign(MemoAnswer, TAlign::Client);
+
+    MemoHTML->SetWordWrap(false);
+    MemoHTML->SetLines(reportTemplateLines());
+    MemoHTML->hide();
+
+    BitBtnOK->SetKind(TBitBtnKind::Ok);
+    BitBtnOK->setText(QString::fromUtf8("Закончить ответ"));
+    BitBtnOK->setGeometry(StripMargin, 15, 145, 25);
+    SetAnchors(BitBtnOK, TAnchor::Left | TAnchor::Bottom);
+
+    BitBtnNext->setText(QString::fromUtf8("Далее  "));
+    BitBtnNext->SetGlyph(NextArrowGlyph());
+    BitBtnNext->SetLayout(TButtonLayout::GlyphRight);
+    BitBtnNext->setFont(MakeFont("MS Sans Serif", 13, true));
+    BitBtnNext->setGeometry(StripMargin + 145 + StripMargin, 15, 146, 25);
+    // Every test run disables it before the window can show; it starts so, too.
+    BitBtnNext->setEnabled(false);
+    SetAnchors(BitBtnNext, TAnchor::Left | TAnchor::Bottom);
+
+    LabelTime->SetCaption(QStringLiteral("0:00:00"));
+    LabelTime->setAlignment(Qt::AlignCenter);
+    QFont clock = LabelTime->font();
+    clock.setBold(true);
+    LabelTime->setFont(clock);
+    LabelTime->setGeometry(Panel1->width() - StripMargin - 160, 12, 160, 31);
+    SetAnchors(LabelTime, TAnchor::Right | TAnchor::Bottom);
+
+    TimerColor->SetInterval(250);
+    TimerColor->SetEnabled(false);
+
+    BitBtnOK->OnClick = [this] { BitBtnOKClick(BitBtnOK); };
+    BitBtnNext->OnClick = [this] { BitBtnNextClick(BitBtnNext); };
+    TimerColor->OnTimer = [this] { TimerColorTimer(TimerColor); };
+    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(this, canClose); };
+    OnClose = [this] { FormClose(this); };
+}
+
+void TKachVoprosForm::BitBtnOKClick(QObject*)
+{
+    if (!AskConfirmation(this, QString::fromUtf8("Принять ответ?"))) {
+        MemoAnswer->setFocus();
+        return;
+    }
+    MemoAnswer->setReadOnly(true);
+    BitBtnOK->setEnabled(false);
+    BitBtnNext->setEnabled(true);
+    TimerColor->SetEnabled(true);
+    program_.TestForm->TimerTime->SetEnabled(false);
+
+    TRunState& state = program_.State;
+    const TAdditionalQuestion& item =
+        state.AdditionalQuestions.Items.at(static_cast<size_t>(state.CurrentQuestion));
+    BuildPage(state, QualitativeAnswerPagePieces(item),
+              [this](const QString&) { ShowError(this, PageSaveFailedMessage); });
+    WebBrowser1->Navigate(state.PagePath);
+}
+
+void TKachVoprosForm::BitBtnNextClick(QObject*)
+{
+    TimerColor->SetEnabled(false);
+    hide();
+    GenerateReport();
+    program_.TestForm->BeginTest();
+}
+
+void TKachVoprosForm::FormCloseQuery(QObject*, bool& CanClose)
+{
+    if (!BitBtnNext->isEnabled())
+        CanClose = AskConfirmation(this, QString::fromUtf8("Прекратить тестирование?"));
+}
+
+void TKachVoprosForm::FormClose(QObject*)
+{
+    TimerColor->SetEnabled(false);
+    TWordApplication& wordApp = *program_.State.WordApp;
+    while (wordApp.DocumentsCount() > 0)
+        wordApp.ActiveDocumentClose(program_.State.SaveChanges);
+    program_.IntroForm->show();
+    // The run is over whatever becomes of its report: a failed report is shown, and the window still
+    // goes, leaving the intro window alone on screen rather than beside a run that has ended.
+    try {
+        GenerateReport();
+    } catch (const std::exception& failure) {
+        ShowException(failure);
+    }
+}
+
+void TKachVoprosForm::TimerColorTimer(QObject*)
+{
+    BitBtnNext->SetFontColor(IsBlack(BitBtnNext->FontColor()) ? QColor(255, 0, 0) : QColor(0, 0, 0));
+}
+
+void TKachVoprosForm::GenerateReport()
+{
+    try {
+        writeAndOpenReport();
+    } catch (...) {
+        // In the next-button paths every window is hidden by now; the intro window gives the user a way on.
+        program_.IntroForm->show();
+        throw;
+    }
+}
+
+bool TKachVoprosForm::qualitativeQuestionAsked() const
+{
+    // Accepted in this run (every run disables the next button before it starts), or still being
+    // answered in the window that is closing. A run broken off in the test window is neither, and its
+    // CurrentQuestion names a multiple-choice question.
+    return program_.State.AdditionalQuestions.Present && (BitBtnNext->isEnabled() || isVisible());
+}
+
+void TKachVoprosForm::writeAndOpenReport()
+{
+    const TRunState& state = program_.State;
+    TReportValues values;
+    values.TestName = program_.TestForm->windowTitle();
+    values.LearnerName = state.LearnerName;
+    values.GroupNumber = state.GroupNumber;
+    values.Points = ScoreText(state.Points, program_.RegionalSettings.DecimalSeparator());
+    values.TimeText = LabelTime->Caption();
+    values.AttemptStates = AttemptStatesOf(state.Test);
+    if (qualitativeQuestionAsked()) {
+        if (const TAdditionalQuestion* item =
+                QualitativeItemAt(state.AdditionalQuestions, state.CurrentQuestion)) {
+            values.QualitativeShown = true;
+            values.QualitativeQuestion = ReadQualitativeQuestionText(*state.WordApp, state.TestFileName,
+                                                                     state.DocumentPassword, *item);
+            values.Answer = MemoAnswer->Text();
+        }
+    }
+    values.DateText = program_.RegionalSettings.FormatShortDate(QDate::currentDate());
+
+    const QString path =
+        WriteReportFile(state.tempDir(), state.LearnerName, FillReport(MemoHTML->Lines(), values));
+    program_.Shell->Open(path);
+}
