@@ -38,8 +38,10 @@ TForm::TForm(QWidget* parent) : QWidget(parent)
 
 void TForm::SetClientSize(int width, int height)
 {
-    resize(width, height);
-    applyFixedSize();
+    if (borderStyle_ == TFormBorderStyle::Sizeable)
+        resize(width, height);
+    else
+        setFixedSize(width, height);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
@@ -145,8 +147,11 @@ void TForm::showEvent(QShowEvent* event)
     if (position_ == TPosition::ScreenCenter &&
         !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (where)
-            move(where->availableGeometry().center() - rect().center());
+        if (where) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(where->availableGeometry().center());
+            move(frame.topLeft());
+        }
     }
     RunGuarded(OnShow);
 }

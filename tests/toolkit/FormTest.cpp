@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QStringList>
+
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WindowTesting.h"
+#include "toolkit/BitBtn.h"
+#include "toolkit/Form.h"
+#include "toolkit/Memo.h"
+
+// Readable sizes and points in failure messages.
+void PrintTo(const QSize& size, std::ostream* os)
+{
+    *os << size.width() << "x" << size.height();
+}
+
+void PrintTo(const QPoint& point, std::ostream* os)
+{
+    *os << "(" << point.x() << ", " << point.y() << ")";
+}
+
+namespace {
+
+// A small dialog: OK and Cancel buttons of the standard kinds, its handlers recorded.
+struct Dialog
+{
+    Dialog()
+    {
+        form.setWindowTitle("Dialog");
+        form.SetClientSize(300, 120);
+        ok->SetKind(TBitBtnKind::Ok);
+        ok->setText("OK");
+        ok->setGeometry(20, 80, 90, 25);
+        cancel->SetKind(TBitBtnKind::Cancel);
+        cancel->setText("Cancel");
+        cancel->setGeometry(120, 80, 90, 25);
+        form.OnShow = [this] { events << "show"; };
+        form.OnCloseQuery = [this](bool& canClose) {
+            events << "query";
+            canClose = mayClose;
+        };
+        form.OnClose = [this] {
+            events << (form.isVisible() ? "close while visible" : "close while hidden");
+        };
+    }
+
+    TForm form;
+    TBitBtn* ok = new TBitBtn(&form, "BitBtn1");
+    TBitBtn* cancel = new TBitBtn(&form, "BitBtn2");
+    bool mayClose = true;
+    QStringList events;
+};
+
+TEST(Form, CloseAsksTheQueryThenRunsTheHandlerThenHides)
+{
+    Dialog dialog;
+    QPointer<TForm> alive(&dialog.form);
+    dialog.form.show();
+    dialog.mayClose = false;
+    dialog.form.close();
+    EXPECT_EQ(dialog.events, QStringList({"show", "query"}));
+    EXPECT_TRUE(dialog.form.isVisible());
+
+    dialog.mayClose = true;
+    dialog.events.clear();
+    dialog.form.close();
+    EXPECT_EQ(dialog.events, QStringList({"query", "close while visible"}));
+    EXPECT_FALSE(dialog.form.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alive);
+
+    dialog.events.clear();
+    dialog.form.show();
+    EXPECT_EQ(dialog.events, QStringList({"show"}));
+}
+
+TEST(Form, ModalResultComesFromTheButtonOrTheKey)
+{
+    const struct
+    {
+        const char* how;
+        std::function<void(testsupport::ModalStep&)> answer;
+        TModalResult result;
+    } cases[] = {
+        {"OK button", [](testsupport::ModalStep& s) { s.click("OK"); }, TModalResult::Ok},
+        {"Cancel button", [](testsupport::ModalStep& s) { s.click("Cancel"); }, TModalResult::Cancel},
+        {"Enter", [](testsupport::ModalStep& s) { s.press(Qt::Key_Return); }, TModalResult::Ok},
+        {"Esc", [](testsupport::ModalStep& s) { s.press(Qt::Key_Escape); }, TModalResult::Cancel},
+        {"close box", [](testsupport::ModalStep& s) { s.check([](QWidget* box) { box->close(); }); },
+         TModalResult::Cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Dialog dialog;
+        testsupport::ModalAnswers answers;
+        c.answer(answers.expect("Dialog"));
+        EXPECT_EQ(dialog.form.ShowModal(), c.result);
+        EXPECT_FALSE(dialog.form.isVisible());
+        EXPECT_EQ(dialog.events, QStringList({"show", "query", "close while visible"}));
+    }
+}
+
+TEST(Form, EnterInAFocusedButtonClicksThatButton)
+{
+    Dialog dialog;
+    testsupport::ModalAnswers answers;
+    answers.expect("Dialog").check([&](QWidget*) { dialog.cancel->setFocus(); }).press(Qt::Key_Return);
+    EXPECT_EQ(dialog.form.ShowModal(), TModalResult::Cancel);
+}
+
+TEST(Form, EnterInAnEditableMemoStaysThere)
+{
+    Dialog dialog;
+    auto* memo = new TMemo(&dialog.form, "MemoAnswer");
+    memo->setGeometry(10, 10, 200, 60);
+    testsupport::ModalAnswers answers;
+    answers.expect("Dialog")
+        .check([&](QWidget*) {
+            memo->setFocus();
+            testsupport::keyClick(memo, Qt::Key_Return);
+            EXPECT_TRUE(dialog.form.isVisible());
+            EXPECT_EQ(dialog.form.ModalResult(), TModalResult::None);
+        })
+        .click("Cancel");
+    EXPECT_EQ(dialog.form.ShowModal(), TModalResult::Cancel);
+    EXPECT_EQ(memo->toPlainText(), "\n");
+}
+
+TEST(Form, ARefusedCloseQueryKeepsTheModalWindowOpen)
+{
+    Dialog dialog;
+    dialog.mayClose = false;
+    testsupport::ModalAnswers answers;
+    answers.expect("Dialog").click("OK").keepsOpen();
+    answers.expect("Dialog").press(Qt::Key_Escape).keepsOpen();
+    answers.expect("Dialog")
+        .check([&](QWidget* box) {
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(dialog.form.ModalResult(), TModalResult::None);
+            dialog.mayClose = true;
+        })
+        .click("OK");
+    EXPECT_EQ(dialog.form.ShowModal(), TModalResult::Ok);
+    EXPECT_EQ(dialog.events, QStringList({"show", "query", "query", "query", "close while visible"}));
+}
+
+TEST(Form, AClickHandlerThatClearsTheResultKeepsTheWindowOpen)
+{
+    Dialog dialog;
+    int clicks = 0;
+    dialog.ok->OnClick = [&] {
+        // The result is set before the handler runs.
+        EXPECT_EQ(dialog.form.ModalResult(), TModalResult::Ok);
+        if (++clicks == 1)
+            dialog.form.SetModalResult(TModalResult::None);
+    };
+    testsupport::ModalAnswers answers;
+    answers.expect("Dialog").click("OK").keepsOpen().expect("Dialog").click("OK");
+    EXPECT_EQ(dialog.form.ShowModal(), TModalResult::Ok);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(dialog.events, QStringList({"show", "query", "close while visible"}));
+}
+
+TEST(Form, ButtonResultsDoNotCloseAModelessWindow)
+{
+    Dialog dialog;
+    dialog.form.show();
+    dialog.ok->click();
+    testsupport::processEventsFor(20);
+    EXPECT_TRUE(dialog.form.isVisible());
+    EXPECT_EQ(dialog.events, QStringList({"show"}));
+}
+
+TEST(Form, FixedBordersAndTitleBarButtons)
+{
+    TForm intro;
+    intro.SetBorderStyle(TFormBorderStyle::Single);
+    intro.SetBorderIcons(TBorderIcon::SystemMenu | TBorderIcon::Minimize);
+    intro.SetClientSize(441, 221);
+    EXPECT_EQ(intro.minimumSize(), QSize(441, 221));
+    EXPECT_EQ(intro.maximumSize(), QSize(441, 221));
+    const Qt::WindowFlags flags = intro.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+
+    TForm retry;
+    retry.SetBorderStyle(TFormBorderStyle::Dialog);
+    retry.SetBorderIcons(TBorderIcon::SystemMenu);
+    retry.SetClientSize(664, 171);
+    EXPECT_EQ(retry.windowType(), Qt::Dialog);
+    EXPECT_FALSE(retry.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+
+    TForm question;
+    question.SetBorderStyle(TFormBorderStyle::Sizeable);
+    question.setMinimumSize(510, 370);
+    question.SetClientSize(740, 570);
+    question.resize(600, 400);
+    EXPECT_EQ(question.size(), QSize(600, 400));
+}
+
+TEST(Form, ScreenCenterCentresEachShowing)
+{
+    TForm form;
+    form.SetClientSize(300, 200);
+    form.SetPosition(TPosition::ScreenCenter);
+    form.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(form.frameGeometry().center(), screen.center());
+    form.hide();
+    form.move(0, 0);
+    form.show();
+    EXPECT_EQ(form.frameGeometry().center(), screen.center());
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/QtPrinters.h"
+#include "toolkit/InputQuery.h"
+
+namespace {
+
+const QString Caption = "Авторизация слушателя";
+const QString Prompt = "Введите номер группы";
+
+TEST(InputQuery, OkWritesTheEditedFieldBack)
+{
+    const struct
+    {
+        const char* how;
+        std::function<void(testsupport::ModalStep&)> answer;
+        bool ok;
+        const char* value;
+    } cases[] = {
+        {"OK", [](testsupport::ModalStep& s) { s.type("ИВТ-21").click("OK"); }, true, "ИВТ-21"},
+        {"Enter", [](testsupport::ModalStep& s) { s.type("ИВТ-22").press(Qt::Key_Return); }, true, "ИВТ-22"},
+        {"empty OK", [](testsupport::ModalStep& s) { s.type("").click("OK"); }, true, ""},
+        {"blanks OK", [](testsupport::ModalStep& s) { s.type("   ").click("OK"); }, true, "   "},
+        {"untouched OK", [](testsupport::ModalStep& s) { s.click("OK"); }, true, "101"},
+        {"Cancel", [](testsupport::ModalStep& s) { s.type("ИВТ-23").click("Cancel"); }, false, "101"},
+        {"Esc", [](testsupport::ModalStep& s) { s.type("ИВТ-24").press(Qt::Key_Escape); }, false, "101"},
+        {"close box", [](testsupport::ModalStep& s) { s.check([](QWidget* box) { box->close(); }); }, false,
+         "101"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        testsupport::ModalAnswers answers;
+        c.answer(answers.expect(Caption, Prompt));
+        QString value = "101";
+        EXPECT_EQ(InputQuery(Caption, Prompt, value), c.ok);
+        EXPECT_EQ(value, QString::fromUtf8(c.value));
+    }
+}
+
+TEST(InputQuery, TheFieldStartsWithTheValue)
+{
+    testsupport::ModalAnswers answers;
+    answers.expect(Caption, "Введите свою фамилию и инициалы")
+        .check([](QWidget* box) {
+            auto* edit = box->findChild<QLineEdit*>("InputQueryEdit");
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text(), "Иванов И.И.");
+            EXPECT_TRUE(edit->hasFocus() || box->focusWidget() == edit);
+        })
+        .click("Cancel");
+    QString value = "Иванов И.И.";
+    EXPECT_FALSE(InputQuery(Caption, "Введите свою фамилию и инициалы", value));
+}
+
+} // namespace
