@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include <QDate>
-
 #include "app/IntroUnit.h"
 #include "app/Program.h"
 #include "report/QualitativeQuestionText.h"
@@ -124,7 +122,13 @@ void TKachVoprosForm::BitBtnNextClick(QObject*)
 {
     TimerColor->SetEnabled(false);
     hide();
-    GenerateReport();
+    try {
+        GenerateReport();
+    } catch (...) {
+        // Every window is hidden by now: the intro window gives the user a way on.
+        program_.IntroForm->show();
+        throw;
+    }
     program_.TestForm->BeginTest();
 }
 
@@ -155,17 +159,6 @@ void TKachVoprosForm::TimerColorTimer(QObject*)
     BitBtnNext->SetFontColor(IsBlack(BitBtnNext->FontColor()) ? QColor(255, 0, 0) : QColor(0, 0, 0));
 }
 
-void TKachVoprosForm::GenerateReport()
-{
-    try {
-        writeAndOpenReport();
-    } catch (...) {
-        // In the next-button paths every window is hidden by now; the intro window gives the user a way on.
-        program_.IntroForm->show();
-        throw;
-    }
-}
-
 bool TKachVoprosForm::qualitativeQuestionAsked() const
 {
     // Accepted in this run (every run disables the next button before it starts), or still being
@@ -174,7 +167,7 @@ bool TKachVoprosForm::qualitativeQuestionAsked() const
     return program_.State.AdditionalQuestions.Present && (BitBtnNext->isEnabled() || isVisible());
 }
 
-void TKachVoprosForm::writeAndOpenReport()
+void TKachVoprosForm::GenerateReport()
 {
     const TRunState& state = program_.State;
     TReportValues values;
@@ -193,7 +186,7 @@ void TKachVoprosForm::writeAndOpenReport()
             values.Answer = MemoAnswer->Text();
         }
     }
-    values.DateText = program_.RegionalSettings.FormatShortDate(QDate::currentDate());
+    values.DateText = program_.RegionalSettings.FormatShortDate(program_.Now().date());
 
     const QString path =
         WriteReportFile(state.tempDir(), state.LearnerName, FillReport(MemoHTML->Lines(), values));

@@ -43,7 +43,6 @@ public:
 
 private:
     bool qualitativeQuestionAsked() const;
-    void writeAndOpenReport();
 
     TProgram& program_;
 };
