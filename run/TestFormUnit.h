@@ -50,5 +50,11 @@ public:
     void FormClose(QObject* Sender);
 
 private:
+    // Show a question: the next unanswered one after CurrentQuestion.
+    void ShowNextQuestion();
+    // Every question answered right: the qualitative question, or the report and the next learner.
+    void EndQuestions();
+    void ShowQualitativeQuestion();
+
     TProgram& program_;
 };

@@ -1,0 +1,321 @@
+#include "run/TestFormUnit.h"
+
+#include "app/IntroUnit.h"
+#include "app/Program.h"
+#include "report/KachVoprosFormUnit.h"
+#include "run/PageBuilder.h"
+#include "run/QuestionRotation.h"
+#include "run/RetryFormUnit.h"
+#include "run/Scoring.h"
+#include "toolkit/Align.h"
+#include "toolkit/Application.h"
+#include "toolkit/Font.h"
+#include "toolkit/Glyphs.h"
+#include "toolkit/InputQuery.h"
+#include "toolkit/MessageBoxes.h"
+
+namespace {
+
+const QString SignInCaption = QString::fromUtf8("Авторизация слушателя");
+const QString CrossedOutItem = QString::fromUtf8("- - - - - - - -");
+
+// Asks until the learner gives a value with at least one character; blanks count as a value.
+bool AskSignIn(const QString& prompt, QString& value)
+{
+    for (;;) {
+        if (!InputQuery(SignInCaption, prompt, value))
+            return false;
+        if (!value.isEmpty())
+            return true;
+    }
+}
+
+QFont BoldFontOf(const QWidget* control)
+{
+    QFont bold = control->font();
+    bold.setBold(true);
+    return bold;
+}
+
+} // namespace
+
+TTestForm::TTestForm(TProgram& program) : program_(program)
+{
+    setObjectName("TestForm");
+    setWindowTitle("TestForm");
+    setMinimumSize(415, 530);
+    // The panel's controls are placed for the smallest window and keep their distance to its bottom.
+    resize(415, 530);
+    setWindowState(Qt::WindowMaximized);
+
+    PanelControl = new TPanel(this, "PanelControl");
+    PanelControl->SetBevelOuter(TPanelBevel::None);
+    PanelControl->setFont(BoldFontOf(this));
+    PanelControl->resize(160, 530);
+    SetAlign(PanelControl, TAlign::Right);
+
+    GroupBox1 = new TGroupBox(this, "GroupBox1");
+    GroupBox1->setFont(BoldFontOf(this));
+    GroupBox1->setTitle(QString::fromUtf8("Вопрос №1"));
+    SetAlign(GroupBox1, TAlign::Client);
+
+    WebBrowser1 = new TWebBrowser(GroupBox1, "WebBrowser1");
+    GroupBox1->setContentsMargins(4, GroupBox1->fontMetrics().height() + 2, 4, 4);
+    SetAlign(WebBrowser1, TAlign::Client);
+
+    GroupBox3 = new TGroupBox(PanelControl, "GroupBox3");
+    GroupBox3->setTitle(QString::fromUtf8("Количество баллов:"));
+    GroupBox3->resize(160, 89);
+    SetAlign(GroupBox3, TAlign::Top);
+
+    LabelCalc = new TLabel(GroupBox3, "LabelCalc");
+    LabelCalc->setFont(MakeFont("Times New Roman", 16, true));
+    LabelCalc->setAlignment(Qt::AlignCenter);
+    LabelCalc->setGeometry(4, 22, 152, 22);
+    LabelCalc->SetCaption("2.00 + 0.00 =");
+
+    LabelBalls = new TLabel(GroupBox3, "LabelBalls");
+    LabelBalls->setFont(MakeFont("Times New Roman", 24, true));
+    LabelBalls->setAlignment(Qt::AlignCenter);
+    LabelBalls->setGeometry(4, 48, 152, 34);
+    LabelBalls->SetCaption("2.00");
+
+    LabelTime = new TLabel(PanelControl, "LabelTime");
+    LabelTime->setAlignment(Qt::AlignCenter);
+    LabelTime->resize(160, 33);
+    LabelTime->SetCaption("0:00:00");
+    SetAlign(LabelTime, TAlign::Bottom);
+
+    Bevel1 = new TBevel(PanelControl, "Bevel1");
+    Bevel1->SetShape(TBevelShape::TopLine);
+    Bevel1->resize(160, 6);
+    SetAlign(Bevel1, TAlign::Bottom);
+
+    LabelProgress = new TLabel(PanelControl, "LabelProgress");
+    LabelProgress->setAlignment(Qt::AlignCenter);
+    LabelProgress->setGeometry(0, 465, 160, 20);
+    LabelProgress->SetCaption(QString::fromUtf8("0 из 0"));
+    SetAnchors(LabelProgress, TAnchor::Left | TAnchor::Bottom);
+
+    Gauge1 = new TGauge(PanelControl, "Gauge1");
+    Gauge1->setGeometry(30, 360, 100, 100);
+    Gauge1->SetForeColor(QColor(0, 128, 0));
+    SetAnchors(Gauge1, TAnchor::Left | TAnchor::Bottom);
+
+    BitBtnNext = new TBitBtn(PanelControl, "BitBtnNext");
+    BitBtnNext->setFont(MakeFont("MS Sans Serif", 13, true));
+    BitBtnNext->setText(QString::fromUtf8("Далее  "));
+    BitBtnNext->SetGlyph(NextArrowGlyph());
+    BitBtnNext->SetLayout(TButtonLayout::GlyphRight);
+    BitBtnNext->setGeometry(7, 327, 146, 25);
+    SetAnchors(BitBtnNext, TAnchor::Left | TAnchor::Bottom);
+    BitBtnNext->OnClick = [this] { BitBtnNextClick(BitBtnNext); };
+
+    RadioGroupVariants = new TRadioGroup(PanelControl, "RadioGroupVariants");
+    RadioGroupVariants->setTitle(QString::fromUtf8("Правильный ответ:"));
+    RadioGroupVariants->setGeometry(0, 95, 160, 225);
+    SetAnchors(RadioGroupVariants, TAnchor::Left | TAnchor::Top | TAnchor::Right | TAnchor::Bottom);
+    RadioGroupVariants->OnClick = [this] { RadioGroupVariantsClick(RadioGroupVariants); };
+
+    TimerColor = new TTimer(this, "TimerColor");
+    TimerColor->SetInterval(250);
+    TimerColor->OnTimer = [this] { TimerColorTimer(TimerColor); };
+    TimerColor->SetEnabled(true);
+
+    TimerTime = new TTimer(this, "TimerTime");
+    TimerTime->SetInterval(500);
+    TimerTime->OnTimer = [this] { TimerTimeTimer(TimerTime); };
+
+    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(this, canClose); };
+    OnClose = [this] { FormClose(this); };
+}
+
+void TTestForm::BeginTest()
+{
+    TRunState& state = program_.State;
+    TApplication::ProcessMessages();
+    for (TQuestion& question : state.Test.Questions) {
+        question.Answered = 0;
+        question.AttemptState = asNotWrongYet;
+    }
+    state.LearnerName.clear();
+    state.GroupNumber.clear();
+    if (!AskSignIn(QString::fromUtf8("Введите свою фамилию и инициалы"), state.LearnerName) ||
+        !AskSignIn(QString::fromUtf8("Введите номер группы"), state.GroupNumber)) {
+        program_.IntroForm->show();
+        return;
+    }
+
+    state.CurrentQuestion = -1;
+    const auto questionCount = static_cast<int32_t>(state.Test.Questions.size());
+    Gauge1->SetMaxValue(questionCount);
+    Gauge1->SetProgress(0);
+    LabelProgress->SetCaption(ProgressText(0, Gauge1->MaxValue()));
+    state.Points = 2.0f;
+    state.QuestionCost = QuestionCostFor(questionCount);
+    // Fixed texts, the same whatever the regional settings say.
+    LabelCalc->SetCaption("2,00 =");
+    LabelBalls->SetCaption("2,00");
+    program_.KachVoprosForm->BitBtnNext->setEnabled(false);
+    state.StartTime = program_.Now();
+    TimerTime->SetEnabled(true);
+    BitBtnNextClick(this);
+    show();
+}
+
+void TTestForm::ShowAnswer()
+{
+    TRunState& state = program_.State;
+    const TQuestion& question = state.Test.Questions.at(static_cast<size_t>(state.CurrentQuestion));
+    BuildPage(state, CorrectAnswerPagePieces(question),
+              [this](const QString&) { ShowError(this, PageSaveFailedMessage); });
+    WebBrowser1->Navigate(state.PagePath);
+}
+
+void TTestForm::BitBtnNextClick(QObject*)
+{
+    BitBtnNext->setEnabled(false);
+    TimerColor->SetEnabled(false);
+    try {
+        if (Gauge1->Progress() == Gauge1->MaxValue())
+            EndQuestions();
+        else
+            ShowNextQuestion();
+    } catch (...) {
+        // A page that could not be built must not leave the learner without a window or a way on: the
+        // test window stays on screen, and "Далее" tries again.
+        BitBtnNext->setEnabled(true);
+        if (!isVisible())
+            show();
+        throw;
+    }
+}
+
+void TTestForm::ShowNextQuestion()
+{
+    TRunState& state = program_.State;
+    state.CurrentQuestion = NextUnansweredQuestion(state.Test, state.CurrentQuestion);
+    BuildQuestionPage(
+        state, [this](int32_t n) { return program_.Random.Random(n); },
+        [this, &state] {
+            RadioGroupVariants->ItemsClear();
+            for (size_t position = 1; position <= state.VariantOrder.size(); ++position)
+                RadioGroupVariants->ItemsAdd(VariantItemText(static_cast<int32_t>(position)));
+        },
+        [this](const QString&) { ShowError(this, PageSaveFailedMessage); });
+    WebBrowser1->Navigate(state.PagePath);
+    GroupBox1->setTitle(QuestionCaption(state.CurrentQuestion));
+    RadioGroupVariants->setEnabled(true);
+}
+
+void TTestForm::EndQuestions()
+{
+    hide();
+    if (!program_.State.AdditionalQuestions.Present) {
+        program_.KachVoprosForm->GenerateReport();
+        BeginTest();
+        return;
+    }
+    TKachVoprosForm& qualitative = *program_.KachVoprosForm;
+    qualitative.BitBtnOK->setEnabled(true);
+    qualitative.BitBtnNext->setEnabled(false);
+    qualitative.TimerColor->SetEnabled(false);
+    qualitative.MemoAnswer->LinesClear();
+    qualitative.MemoAnswer->setReadOnly(false);
+    ShowQualitativeQuestion();
+    qualitative.show();
+    qualitative.MemoAnswer->setFocus();
+}
+
+void TTestForm::ShowQualitativeQuestion()
+{
+    TRunState& state = program_.State;
+    TKachVoprosForm& qualitative = *program_.KachVoprosForm;
+    const std::vector<TAdditionalQuestion>& items = state.AdditionalQuestions.Items;
+    TPageBuilder builder(state);
+    builder.Open();
+    // Drawn once the documents are open, so that a test document that cannot be opened again leaves the
+    // choice as it was.
+    state.CurrentQuestion = program_.Random.Random(static_cast<int32_t>(items.size()));
+    for (const TPagePiece& piece :
+         QualitativeQuestionPagePieces(items.at(static_cast<size_t>(state.CurrentQuestion))))
+        builder.CopyPiece(piece);
+    if (!builder.Save())
+        ShowError(&qualitative, PageSaveFailedMessage);
+    builder.Close();
+    qualitative.WebBrowser1->Navigate(state.PagePath);
+}
+
+void TTestForm::RadioGroupVariantsClick(QObject*)
+{
+    TRunState& state = program_.State;
+    const int position = RadioGroupVariants->ItemIndex();
+    if (position < 0)
+        return;
+    if (RadioGroupVariants->ItemText(position).startsWith('-')) {
+        RadioGroupVariants->SetItemIndex(-1);
+        return;
+    }
+    TQuestion& question = state.Test.Questions.at(static_cast<size_t>(state.CurrentQuestion));
+    const bool right = state.VariantOrder.at(static_cast<size_t>(position)) == 0;
+    const TPickRule rule = PickRule(question.AttemptState, right);
+
+    if (rule.OffersRetry && program_.RetryForm->ShowModal() == TModalResult::Yes) {
+        RadioGroupVariants->SetItemText(position, CrossedOutItem);
+        RadioGroupVariants->SetItemIndex(-1);
+        question.AttemptState = AttemptStateAfterRetry;
+        return;
+    }
+    if (rule.ShowsAnswer) {
+        try {
+            ShowAnswer();
+        } catch (...) {
+            // Nothing of the pick has counted yet: the learner picks again, the same item too.
+            RadioGroupVariants->SetItemIndex(-1);
+            throw;
+        }
+    }
+
+    question.AttemptState = rule.NewAttemptState;
+    if (rule.Factor != 0.0) {
+        const QChar separator = program_.RegionalSettings.DecimalSeparator();
+        const TScoreStep step = ApplyScoreStep(state.Points, state.QuestionCost, rule.Factor);
+        LabelCalc->SetCaption(ScoreCalcText(step, separator));
+        state.Points = step.NewPoints;
+        LabelBalls->SetCaption(ScoreText(state.Points, separator));
+    }
+    if (rule.Answered) {
+        question.Answered = 1;
+        Gauge1->SetProgress(Gauge1->Progress() + 1);
+        LabelProgress->SetCaption(ProgressText(Gauge1->Progress(), Gauge1->MaxValue()));
+    }
+    RadioGroupVariants->setEnabled(false);
+    BitBtnNext->setEnabled(true);
+    TimerColor->SetEnabled(true);
+}
+
+void TTestForm::TimerTimeTimer(QObject*)
+{
+    LabelTime->SetCaption(program_.RegionalSettings.FormatElapsed(program_.State.StartTime, program_.Now()));
+    program_.KachVoprosForm->LabelTime->SetCaption(LabelTime->Caption());
+}
+
+void TTestForm::TimerColorTimer(QObject*)
+{
+    BitBtnNext->SetFontColor(IsBlack(BitBtnNext->FontColor()) ? QColor(255, 0, 0) : QColor(0, 0, 0));
+}
+
+void TTestForm::FormCloseQuery(QObject*, bool& CanClose)
+{
+    CanClose = AskConfirmation(this, QString::fromUtf8("Прекратить тестирование?"));
+}
+
+void TTestForm::FormClose(QObject*)
+{
+    TRunState& state = program_.State;
+    TimerTime->SetEnabled(false);
+    while (state.WordApp->DocumentsCount() > 0)
+        state.WordApp->ActiveDocumentClose(state.SaveChanges);
+    program_.IntroForm->show();
+    program_.KachVoprosForm->GenerateReport();
+}
