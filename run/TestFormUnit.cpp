@@ -176,17 +176,14 @@ void TTestForm::BitBtnNextClick(QObject*)
 {
     BitBtnNext->setEnabled(false);
     TimerColor->SetEnabled(false);
+    if (Gauge1->Progress() == Gauge1->MaxValue()) {
+        EndQuestions();
+        return;
+    }
     try {
-        if (Gauge1->Progress() == Gauge1->MaxValue())
-            EndQuestions();
-        else
-            ShowNextQuestion();
+        ShowNextQuestion();
     } catch (...) {
-        // A page that could not be built must not leave the learner without a window or a way on: the
-        // test window stays on screen, and "Далее" tries again.
-        BitBtnNext->setEnabled(true);
-        if (!isVisible())
-            show();
+        KeepWayOn();
         throw;
     }
 }
@@ -212,7 +209,14 @@ void TTestForm::EndQuestions()
 {
     hide();
     if (!program_.State.AdditionalQuestions.Present) {
-        program_.KachVoprosForm->GenerateReport();
+        try {
+            program_.KachVoprosForm->GenerateReport();
+        } catch (...) {
+            // The run is over, as after the qualitative window's next button: the intro window gives
+            // the user a way on.
+            program_.IntroForm->show();
+            throw;
+        }
         BeginTest();
         return;
     }
@@ -222,9 +226,21 @@ void TTestForm::EndQuestions()
     qualitative.TimerColor->SetEnabled(false);
     qualitative.MemoAnswer->LinesClear();
     qualitative.MemoAnswer->setReadOnly(false);
-    ShowQualitativeQuestion();
+    try {
+        ShowQualitativeQuestion();
+    } catch (...) {
+        KeepWayOn();
+        throw;
+    }
     qualitative.show();
     qualitative.MemoAnswer->setFocus();
+}
+
+void TTestForm::KeepWayOn()
+{
+    BitBtnNext->setEnabled(true);
+    if (!isVisible())
+        show();
 }
 
 void TTestForm::ShowQualitativeQuestion()

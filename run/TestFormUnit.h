@@ -55,6 +55,9 @@ private:
     // Every question answered right: the qualitative question, or the report and the next learner.
     void EndQuestions();
     void ShowQualitativeQuestion();
+    // After a page that could not be built: the test window on screen, and "Далее" to try again, so
+    // that the learner is never left without a window or a way on.
+    void KeepWayOn();
 
     TProgram& program_;
 };
