@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgramTexts.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"
 #include "toolkit/Label.h"
@@ -37,5 +38,16 @@ public:
     void BitBtn3Click();
 
 private:
+    // Makes the document-server connection when there is none, connects it and hides the server; a
+    // failure is shown with what to install, and the window goes on without a server.
+    bool ConnectDocumentServer();
+    // Puts a link label on the given line (from 0) of Memo1, as the memo lays its lines out.
+    void PlaceOverMemoLine(TLabel* label, int line);
+    void OpenWithShell(const QString& target);
+    // The test window's caption for a chosen test file: its name without the directory, less its last
+    // four characters (the ".doc"); a name of four characters or fewer gives an empty caption.
+    static QString TestCaptionFor(const QString& fileName);
+
     TProgram& program_;
+    TProgramTexts texts_;
 };

@@ -5,6 +5,7 @@
 #include "report/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/TestFormUnit.h"
+#include "toolkit/Application.h"
 
 TProgramForms::TProgramForms() = default;
 TProgramForms::TProgramForms(TProgramForms&&) noexcept = default;
@@ -33,4 +34,12 @@ TProgramForms CreateProgramForms(TProgram& program)
     forms.PassForm = std::make_unique<TPassForm>(program);
     program.PassForm = forms.PassForm.get();
     return forms;
+}
+
+int RunProgram(TApplication& application, TProgram& program)
+{
+    application.SetTitle(QString::fromUtf8("Тестирование"));
+    TProgramForms forms = CreateProgramForms(program);
+    application.SetMainForm(forms.IntroForm.get());
+    return application.Run();
 }

@@ -12,6 +12,7 @@
 #include "toolkit/RegionalSettings.h"
 #include "toolkit/ShellOpener.h"
 
+class TApplication;
 class TIntroForm;
 class TTestForm;
 class TRetryForm;
@@ -61,3 +62,8 @@ struct TProgramForms
     TProgramForms& operator=(TProgramForms&&) noexcept;
 };
 TProgramForms CreateProgramForms(TProgram& program);
+
+// The program body: titles the application "Тестирование", creates the five windows, shows the intro
+// window and handles events until it closes; returns the exit code. A failure to create the windows
+// (no private directory, say) is thrown to the caller.
+int RunProgram(TApplication& application, TProgram& program);

@@ -1,0 +1,262 @@
+#include "app/IntroUnit.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QTextDocument>
+#include <QtDebug>
+
+#include "app/PassFormUnit.h"
+#include "app/Program.h"
+#include "model/Loader.h"
+#include "run/TestFormUnit.h"
+#include "toolkit/Cp1251TextFile.h"
+#include "toolkit/Font.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/PrivateDirectory.h"
+
+namespace {
+
+// The credits' lines that the link labels cover: the two blank lines under the method author's line and
+// the line after the programmer's.
+constexpr int ArticleLine = 6;
+constexpr int MethodAuthorMailLine = 7;
+constexpr int ProgrammerMailLine = 12;
+
+QString serverStartFailedMessage(const std::exception& failure)
+{
+    return QString::fromUtf8("Не удалось запустить LibreOffice Writer: без него программа не может открывать "
+                             "тесты.\n"
+                             "Установите его командой\n"
+                             "    sudo apt install libreoffice-writer-nogui\n"
+                             "и нажмите «Начать тестирование» ещё раз.\n\n") +
+           QString::fromUtf8(failure.what());
+}
+
+} // namespace
+
+TIntroForm::TIntroForm(TProgram& program) : program_(program), texts_(DefaultProgramTexts())
+{
+    setObjectName(QStringLiteral("IntroForm"));
+    setWindowTitle(QString::fromUtf8("Тестирование"));
+    setFont(MakeFont(QStringLiteral("MS Sans Serif"), 11));
+    SetBorderStyle(TFormBorderStyle::Single);
+    SetBorderIcons(TBorderIcon::SystemMenu | TBorderIcon::Minimize);
+    SetClientSize(441, 221);
+    SetPosition(TPosition::ScreenCenter);
+
+    // Created in tab order, which Qt's focus chain follows; the labels come after the memo so that they
+    // lie over it.
+    BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"));
+    BitBtn1->SetKind(TBitBtnKind::Ok);
+    BitBtn1->setText(QString::fromUtf8("Начать тестирование"));
+    BitBtn1->setGeometry(8, 192, 161, 25);
+    BitBtn1->OnClick = [this] { BitBtn1Click(); };
+
+    BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"));
+    BitBtn2->SetKind(TBitBtnKind::Cancel);
+    BitBtn2->setText(QString::fromUtf8("Выход"));
+    BitBtn2->setGeometry(176, 192, 161, 25);
+    BitBtn2->OnClick = [this] { BitBtn2Click(); };
+
+    OpenDialog1 = new TOpenDialog(this, QStringLiteral("OpenDialog1"));
+    OpenDialog1->SetTitle(QString::fromUtf8("Открыть тест"));
+    OpenDialog1->SetFilter(QString::fromUtf8("Тесты в формате Word|*.doc"));
+    OpenDialog1->SetFilterIndex(0);
+
+    BitBtn3 = new TBitBtn(this, QStringLiteral("BitBtn3"));
+    BitBtn3->SetKind(TBitBtnKind::Help);
+    BitBtn3->setText(QString::fromUtf8("Справка"));
+    BitBtn3->setGeometry(342, 192, 91, 25);
+    BitBtn3->OnClick = [this] { BitBtn3Click(); };
+
+    Memo1 = new TMemo(this, QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 8, 425, 180);
+    Memo1->setReadOnly(true);
+    Memo1->SetLines(texts_.CreditsLines);
+
+    MemoHelp = new TMemo(this, QStringLiteral("MemoHelp"));
+    MemoHelp->SetWordWrap(false);
+    MemoHelp->SetLines(HelpPageLines());
+    MemoHelp->setVisible(false);
+
+    const QColor windowColour = palette().color(QPalette::Base);
+
+    StaticTextLink = new TLabel(this, QStringLiteral("StaticTextLink"));
+    StaticTextLink->SetCaption(texts_.ArticleAddress);
+    StaticTextLink->SetColor(windowColour);
+    StaticTextLink->SetLinkLook();
+    StaticTextLink->resize(251, 17);
+    PlaceOverMemoLine(StaticTextLink, ArticleLine);
+    StaticTextLink->OnClick = [this] { StaticTextLinkClick(); };
+
+    StaticTextMail = new TLabel(this, QStringLiteral("StaticTextMail"));
+    StaticTextMail->SetCaption(texts_.MethodAuthorMail);
+    StaticTextMail->SetColor(windowColour);
+    StaticTextMail->SetFontColor(QColor(0, 0, 255));
+    StaticTextMail->setCursor(Qt::DragCopyCursor);
+    StaticTextMail->resize(103, 17);
+    PlaceOverMemoLine(StaticTextMail, MethodAuthorMailLine);
+    StaticTextMail->OnClick = [this] { StaticTextMailClick(); };
+
+    StaticTextMyMail = new TLabel(this, QStringLiteral("StaticTextMyMail"));
+    StaticTextMyMail->SetCaption(texts_.ProgrammerMail);
+    StaticTextMyMail->SetColor(windowColour);
+    StaticTextMyMail->SetFontColor(QColor(0, 0, 255));
+    StaticTextMyMail->setCursor(Qt::DragCopyCursor);
+    StaticTextMyMail->resize(142, 17);
+    PlaceOverMemoLine(StaticTextMyMail, ProgrammerMailLine);
+    StaticTextMyMail->OnClick = [this] { StaticTextMyMailClick(); };
+
+    BitBtn1->setFocus();
+    OnClose = [this] { FormClose(); };
+
+    FormCreate();
+}
+
+void TIntroForm::PlaceOverMemoLine(TLabel* label, int line)
+{
+    // The memo's lines are as high as its font makes them, which need not be the height the window was
+    // designed with; so the label goes where the memo really draws the line, beginning at the line's top.
+    const int lineSpacing = QFontMetrics(Memo1->font()).lineSpacing();
+    const int textTop = Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->move(16, Memo1->y() + textTop + line * lineSpacing);
+    label->raise();
+}
+
+void TIntroForm::FormCreate()
+{
+    program_.Random.Randomize();
+    // Windows starts the dialog at the program's drive; here the user's home, where tests are kept.
+    OpenDialog1->SetInitialDir(QDir::homePath());
+
+    ConnectDocumentServer();
+
+    TRunState& state = program_.State;
+    const QByteArray tempDir = PreparePrivateDirectory().toUtf8();
+    if (tempDir.size() >= static_cast<qsizetype>(state.TempDir.size()))
+        throw std::runtime_error(
+            QString::fromUtf8("Путь к папке программы длиннее %1 байт, в нём не поместятся страницы и "
+                              "отчёты: %2")
+                .arg(state.TempDir.size() - 1)
+                .arg(QString::fromUtf8(tempDir))
+                .toStdString());
+    state.TempDir.fill('\0');
+    std::copy(tempDir.begin(), tempDir.end(), state.TempDir.begin());
+    state.PagePath = state.tempDir() + "test.htm";
+
+    state.FileFormat = wdFormatHTML;
+    state.SaveChanges = false;
+}
+
+bool TIntroForm::ConnectDocumentServer()
+{
+    try {
+        if (!program_.WordApp) {
+            program_.WordApp = program_.MakeWordApp();
+            program_.State.WordApp = program_.WordApp.get();
+        }
+        program_.WordApp->Connect();
+        program_.WordApp->SetVisible(false);
+        return true;
+    } catch (const std::exception& failure) {
+        ShowError(this, serverStartFailedMessage(failure));
+        return false;
+    }
+}
+
+void TIntroForm::FormClose()
+{
+    program_.State.WordApp = nullptr;
+    if (program_.WordApp)
+        program_.WordApp->Disconnect();
+    program_.WordApp.reset();
+}
+
+void TIntroForm::BitBtn2Click()
+{
+    close();
+}
+
+void TIntroForm::BitBtn1Click()
+{
+    if (!program_.WordApp || !program_.WordApp->IsConnected())
+        if (!ConnectDocumentServer())
+            return;
+
+    if (!OpenDialog1->Execute())
+        return;
+    TRunState& state = program_.State;
+    state.TestFileName = OpenDialog1->FileName();
+    state.DocumentPassword.clear();
+
+    TPassForm& passForm = *program_.PassForm;
+    if (passForm.ShowModal() != TModalResult::Ok)
+        return;
+    state.DocumentPassword = passForm.EditPass->text();
+    if (passForm.RadioGroupPass->ItemIndex() == 1)
+        state.DocumentPassword = program_.LoaderSettings.NoPasswordValue;
+
+    const TLoadOutcome outcome = LoadTestDocument(*state.WordApp, state.TestFileName, state.DocumentPassword,
+                                                  state.Test, state.AdditionalQuestions);
+    switch (outcome.Status) {
+    case TLoadStatus::Loaded:
+        break;
+    case TLoadStatus::OpenFailed:
+        // The learner is told only that the file did not open; why is for whoever looks after the program.
+        qWarning().noquote() << "The test document did not open:" << outcome.ServerMessage;
+        ShowError(this, OpenFailedMessage);
+        return;
+    case TLoadStatus::NoQuestions:
+        ShowError(this, NoQuestionsMessage);
+        return;
+    case TLoadStatus::ServerFailed:
+        ShowError(this, outcome.ServerMessage);
+        return;
+    }
+
+    hide();
+    program_.TestForm->setWindowTitle(TestCaptionFor(state.TestFileName));
+    program_.TestForm->BeginTest();
+}
+
+QString TIntroForm::TestCaptionFor(const QString& fileName)
+{
+    // Counted in characters, not UTF-16 units, so that a name outside the basic plane is cut where it
+    // would be cut letter by letter.
+    const QList<uint> name = QFileInfo(fileName).fileName().toUcs4();
+    if (name.size() <= 4)
+        return {};
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(name.constData()), name.size() - 4);
+}
+
+void TIntroForm::BitBtn3Click()
+{
+    const QString helpPath = program_.State.tempDir() + "help.htm";
+    writeCp1251Lines(helpPath, MemoHelp->Lines(), TUnencodable::HtmlCharacterReference);
+    OpenWithShell(helpPath);
+}
+
+void TIntroForm::StaticTextLinkClick()
+{
+    OpenWithShell(texts_.ArticleAddress);
+}
+
+void TIntroForm::StaticTextMailClick()
+{
+    OpenWithShell("mailto:" + texts_.MethodAuthorMail);
+}
+
+void TIntroForm::StaticTextMyMailClick()
+{
+    OpenWithShell("mailto:" + texts_.ProgrammerMail);
+}
+
+void TIntroForm::OpenWithShell(const QString& target)
+{
+    program_.Shell->Open(target);
+}

@@ -1,0 +1,34 @@
+#include <exception>
+#include <memory>
+
+#include <QLocale>
+
+#include "app/Program.h"
+#include "docserver/LibreOfficeWordApplication.h"
+#include "toolkit/Application.h"
+#include "toolkit/MessageBoxes.h"
+#include "toolkit/PrivateDirectory.h"
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+
+    TDesktopShellOpener shell;
+    TProgram program;
+    program.Shell = &shell;
+    program.RegionalSettings = TRegionalSettings(QLocale::system());
+    program.Random = TRandomGenerator();
+    program.MakeWordApp = [] {
+        // The office's profile lives beside the pages and reports, never in the user's own office profile.
+        TLibreOfficeSettings settings;
+        settings.profileParent = PreparePrivateDirectory();
+        return std::make_unique<TLibreOfficeWordApplication>(settings);
+    };
+
+    try {
+        return RunProgram(application, program);
+    } catch (const std::exception& failure) {
+        ShowError(nullptr, QString::fromUtf8(failure.what()));
+        return 1;
+    }
+}
