@@ -35,10 +35,11 @@ void TWebBrowser::Navigate(const QString& path)
         document->setHtml(DecodeHtml(file.readAll()));
     else
         qWarning().noquote() << "The HTML view cannot show" << path << ":" << file.errorString();
+    // The first document belongs to the editor, which drops it itself; later ones are this view's.
     QTextDocument* previous = QTextBrowser::document();
+    QTextDocument* ownPrevious = previous && previous->parent() == this ? previous : nullptr;
     setDocument(document);
-    if (previous && previous->parent() == this)
-        previous->deleteLater();
+    delete ownPrevious;
 }
 
 QVariant TWebBrowser::loadResource(int type, const QUrl& name)

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStringEncoder>
+#include <QTextDocument>
+
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/Form.h"
+#include "toolkit/WebBrowser.h"
+
+namespace {
+
+class WebBrowser : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        directory = testsupport::temporaryDirectory() + "/pages";
+        QDir().mkpath(directory);
+        page = directory + "/test.htm";
+        browser->setGeometry(0, 0, 300, 200);
+        form.show();
+    }
+
+    void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    void writePicture(const QString& path, const QColor& colour)
+    {
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(path, "PNG"));
+    }
+
+    bool shows(const QColor& colour)
+    {
+        const QImage shot = browser->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    }
+
+    TForm form;
+    TWebBrowser* browser = new TWebBrowser(&form, "WebBrowser1");
+    QString directory;
+    QString page;
+};
+
+TEST_F(WebBrowser, ShowsTheFileAsItIsNowAtTheSamePath)
+{
+    writePicture(directory + "/test_htm_1.png", QColor(255, 0, 0));
+    write(page, "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head>"
+                "<body><p>Первый вопрос</p><img src=\"test_htm_1.png\"></body></html>");
+    browser->Navigate(page);
+    EXPECT_TRUE(browser->toPlainText().contains("Первый вопрос"));
+    EXPECT_TRUE(shows(QColor(255, 0, 0)));
+
+    writePicture(directory + "/test_htm_1.png", QColor(0, 0, 255));
+    write(page, "<html><body><p>Второй вопрос</p><img src=\"test_htm_1.png\"></body></html>");
+    browser->Navigate(page);
+    EXPECT_FALSE(browser->toPlainText().contains("Первый"));
+    EXPECT_TRUE(browser->toPlainText().contains("Второй вопрос"));
+    EXPECT_TRUE(shows(QColor(0, 0, 255)));
+    EXPECT_FALSE(shows(QColor(255, 0, 0)));
+    EXPECT_EQ(browser->LocationPath(), page);
+}
+
+TEST_F(WebBrowser, DecodesByTheMetaCharset)
+{
+    QStringEncoder windows1251("windows-1251");
+    ASSERT_TRUE(windows1251.isValid());
+    const QString report =
+        "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">"
+        "</head><body><p>Отчет о тестировании слушателя</p></body></html>";
+    write(page, windows1251.encode(report));
+    browser->Navigate(page);
+    EXPECT_TRUE(browser->toPlainText().contains("Отчет о тестировании слушателя"));
+
+    write(page, "<html><body><p>Без кодировки: ответ</p></body></html>");
+    browser->Navigate(page);
+    EXPECT_TRUE(browser->toPlainText().contains("Без кодировки: ответ"));
+}
+
+TEST_F(WebBrowser, NothingComesFromTheNetwork)
+{
+    EXPECT_FALSE(
+        browser->loadResource(QTextDocument::ImageResource, QUrl("http://127.0.0.1:1/x.png")).isValid());
+    write(page, "<html><body><p>Страница</p><img src=\"https://example.org/x.png\"></body></html>");
+    browser->Navigate(page);
+    EXPECT_TRUE(browser->toPlainText().contains("Страница"));
+    EXPECT_FALSE(browser->openLinks());
+    EXPECT_FALSE(browser->openExternalLinks());
+}
+
+TEST_F(WebBrowser, AMissingFileLeavesTheViewEmpty)
+{
+    write(page, "<html><body><p>Старая страница</p></body></html>");
+    browser->Navigate(page);
+    browser->Navigate(directory + "/missing.htm");
+    EXPECT_TRUE(browser->toPlainText().isEmpty());
+}
+
+} // namespace
