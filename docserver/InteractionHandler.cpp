@@ -14,7 +14,8 @@ void TInteractionHandler::handle(const uno::Reference<task::XInteractionRequest>
     task::PasswordRequest password;
     {
         std::lock_guard lock(mutex_);
-        if (question >>= password)
+        const rtl::OUString type = question.getValueTypeName();
+        if ((question >>= password) || type.indexOf("PasswordRequest") >= 0)
             passwordRequested_ = true;
         else
             lastProblem_ = [&] {

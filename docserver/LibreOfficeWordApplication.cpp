@@ -536,6 +536,8 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         throw DocumentServerError(what + QString::fromUtf8(": файл не найден"));
     if (!info.isFile())
         throw DocumentServerError(what + QString::fromUtf8(": это не файл"));
+    if (info.size() == 0)
+        throw DocumentServerError(what + QString::fromUtf8(": файл пуст и не является документом"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw DocumentServerError(what + QString::fromUtf8(": нет доступа к файлу (") + file.errorString() +
@@ -554,6 +556,18 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         properties.push_back(property("Password", uno::Any(toOUString(passwordDocument))));
     state_->interactionHandler->reset();
     const uno::Reference<lang::XComponent> component = state_->load(what, fileUrl(fileName), properties);
+    if (!component.is() && !passwordDocument.isEmpty() && !state_->interactionHandler->passwordRequested()) {
+        // A wrong password fails without a question; asking without one tells a protected document from a
+        // damaged file.
+        properties.pop_back();
+        state_->interactionHandler->reset();
+        const uno::Reference<lang::XComponent> unexpected = state_->load(what, fileUrl(fileName), properties);
+        if (unexpected.is()) {
+            state_->remote(what, [&] { state_->closeComponent(unexpected); });
+            throw DocumentServerError(what +
+                                      QString::fromUtf8(": файл повреждён или не является документом"));
+        }
+    }
     if (!component.is()) {
         if (state_->interactionHandler->passwordRequested())
             throw DocumentServerError(what + (passwordDocument.isEmpty()
@@ -654,15 +668,10 @@ void TLibreOfficeWordApplication::SelectionSetRange(int32_t start, int32_t end)
         }
         const uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
         cursor->gotoStart(false);
-        const auto move = [&](int32_t steps, bool expand) {
-            while (steps > 0) {
-                const int32_t chunk = std::min<int32_t>(steps, 32000);
-                cursor->goRight(static_cast<sal_Int16>(chunk), expand);
-                steps -= chunk;
-            }
-        };
-        move(target.startStep, false);
-        move(target.endStep - target.startStep, true);
+        for (int32_t steps : target.startMoves)
+            cursor->goRight(static_cast<sal_Int16>(steps), false);
+        for (int32_t steps : target.endMoves)
+            cursor->goRight(static_cast<sal_Int16>(steps), true);
         const uno::Reference<view::XSelectionSupplier> selection(state_->controllerOf(document),
                                                                  uno::UNO_QUERY_THROW);
         selection->select(uno::Any(cursor));

@@ -12,7 +12,6 @@ struct TTextMap::Text
     int32_t start = 0;
     int32_t end = 0;
     std::vector<textmap::Block> blocks;
-    int32_t steps = 0;
 };
 
 namespace textmap {
@@ -28,53 +27,54 @@ struct Block
     bool table = false;
     int32_t start = 0;
     int32_t end = 0; // a paragraph's end is after its mark
-    // Paragraph: the step of its first character.
-    int32_t stepStart = 0;
-    // Table: the step before the jump over it and the step after it.
-    int32_t stepBefore = 0;
-    int32_t stepAfter = 0;
     QString name;
     std::vector<Cell> cells;
-
-    int32_t contentLength() const { return end - start - 1; }
 };
 
-// Cursor steps: a paragraph's characters are one step each and its mark one more, unless no paragraph
-// follows it in this text; tables take no steps of their own.
-void computeSteps(TTextMap::Text& text)
+// The text cursor's start: it cannot stand before a table that opens its text.
+int32_t originOf(const TTextMap::Text& text)
 {
-    int32_t step = 0;
-    const size_t count = text.blocks.size();
-    std::vector<int32_t> nextParagraph(count + 1, -1);
-    for (size_t index = count; index-- > 0;)
-        nextParagraph[index] =
-            text.blocks[index].table ? nextParagraph[index + 1] : static_cast<int32_t>(index);
-    for (size_t index = 0; index < count; ++index) {
-        Block& block = text.blocks[index];
-        if (block.table)
+    for (const Block& block : text.blocks)
+        if (!block.table)
+            return block.start;
+    return text.start;
+}
+
+// The run of adjacent tables around a position inside one, as [start, end); empty when it is in none.
+std::pair<int32_t, int32_t> tableRunAt(const TTextMap::Text& text, int32_t position)
+{
+    for (size_t index = 0; index < text.blocks.size(); ++index) {
+        const Block& block = text.blocks[index];
+        if (!block.table || position < block.start || position >= block.end)
             continue;
-        block.stepStart = step;
-        step += block.contentLength();
-        if (nextParagraph[index + 1] >= 0)
-            ++step;
+        size_t first = index;
+        while (first > 0 && text.blocks[first - 1].table)
+            --first;
+        size_t last = index;
+        while (last + 1 < text.blocks.size() && text.blocks[last + 1].table)
+            ++last;
+        return {text.blocks[first].start, text.blocks[last].end};
     }
-    text.steps = step;
-    int32_t previousParagraph = -1;
-    for (size_t index = 0; index < count; ++index) {
-        Block& block = text.blocks[index];
-        if (!block.table) {
-            previousParagraph = static_cast<int32_t>(index);
-            continue;
+    return {position, position};
+}
+
+// Cursor moves of at most MaxMove steps from `from` to `to`. A counted move that ends inside a table
+// ends after it, so only the last move may end there.
+std::vector<int32_t> movesBetween(const TTextMap::Text& text, int32_t from, int32_t to)
+{
+    constexpr int32_t MaxMove = 32000;
+    std::vector<int32_t> moves;
+    while (from < to) {
+        int32_t next = std::min(from + MaxMove, to);
+        if (next < to) {
+            const auto [runStart, runEnd] = tableRunAt(text, next);
+            if (runStart < runEnd)
+                next = runStart - 1 > from ? runStart - 1 : runEnd;
         }
-        if (previousParagraph >= 0) {
-            const Block& before = text.blocks[static_cast<size_t>(previousParagraph)];
-            block.stepBefore = before.stepStart + before.contentLength();
-        } else {
-            block.stepBefore = 0; // a cursor cannot stand before a table that opens its text
-        }
-        const int32_t after = nextParagraph[index + 1];
-        block.stepAfter = after >= 0 ? text.blocks[static_cast<size_t>(after)].stepStart : step;
+        moves.push_back(next - from);
+        from = next;
     }
+    return moves;
 }
 
 // The block holding position `position` as the start of a range: the first whose end is beyond it.
@@ -120,7 +120,6 @@ void resolveIn(const TTextMap::Text& text, int32_t start, int32_t end, TTextTarg
     const size_t first = blockForStart(text, start);
     const size_t last = std::max(first, blockForEnd(text, end));
     const Block& startBlock = text.blocks[first];
-    const Block& endBlock = text.blocks[last];
     if (first == last && startBlock.table && !startBlock.cells.empty()) {
         const size_t cell = cellForStart(startBlock, start);
         if (cell == cellForEnd(startBlock, end) || start == end) {
@@ -130,23 +129,23 @@ void resolveIn(const TTextMap::Text& text, int32_t start, int32_t end, TTextTarg
             return;
         }
     }
+    const int32_t origin = originOf(text);
+    const int32_t lastStep = std::max(origin, text.end - 1); // the text's last mark is no step
+    // A range starting in a table starts before the mark that the cursor steps over together with it.
     if (startBlock.table) {
-        target.startStep = startBlock.stepBefore;
-    } else {
-        target.startStep =
-            startBlock.stepStart + std::min(start - startBlock.start, startBlock.contentLength());
+        const int32_t runStart = tableRunAt(text, start).first;
+        start = runStart > origin ? runStart - 1 : origin;
     }
-    if (endBlock.table) {
-        target.endStep = endBlock.stepAfter;
-    } else {
-        const int32_t offset = end - endBlock.start;
-        const bool markFollowedByParagraph = last + 1 < text.blocks.size() && !text.blocks[last + 1].table;
-        if (offset > endBlock.contentLength() && markFollowedByParagraph)
-            target.endStep = endBlock.stepStart + endBlock.contentLength() + 1;
-        else
-            target.endStep = endBlock.stepStart + std::min(offset, endBlock.contentLength());
-    }
-    target.endStep = std::max(target.endStep, target.startStep);
+    // A range ending where tables start leaves out that mark, which would take the tables along.
+    const auto [runStart, runEnd] = tableRunAt(text, end);
+    if (runStart < runEnd && end == runStart)
+        end = std::max(origin, runStart - 1);
+    start = std::clamp(start, origin, lastStep);
+    end = std::clamp(end, start, lastStep);
+    target.startStep = start - origin;
+    target.endStep = end - origin;
+    target.startMoves = movesBetween(text, origin, start);
+    target.endMoves = movesBetween(text, start, end);
 }
 
 } // namespace textmap
@@ -209,7 +208,6 @@ void TTextMap::endCell()
         endParagraph();
     }
     cell->end = length();
-    computeSteps(*cell);
     open_.pop_back();
 }
 
@@ -228,13 +226,12 @@ void TTextMap::finish()
         endParagraph();
     }
     body_->end = length();
-    computeSteps(*body_);
     words_ = SplitWordItems(characters_);
 }
 
-int32_t TTextMap::bodySteps() const
+std::vector<int32_t> TTextMap::bodyMoves() const
 {
-    return body_->steps;
+    return movesBetween(*body_, originOf(*body_), std::max(originOf(*body_), body_->end - 1));
 }
 
 TTextTarget TTextMap::resolve(int32_t start, int32_t end) const

@@ -20,20 +20,25 @@ struct TTextTarget
     std::vector<CellStep> path;
     int32_t startStep = 0;
     int32_t endStep = 0;
+    // The counted cursor moves from the text's start to startStep, then from there to endStep.
+    std::vector<int32_t> startMoves;
+    std::vector<int32_t> endMoves;
 };
 
 // The characters of a document, one per position, with what is needed to turn positions back into ranges
 // of the office.
 //
 // Positions run through the document as a reader sees it: paragraphs with their marks, and the text of
-// tables cell after cell, each cell closed by a mark (its last paragraph's). The office's text cursors do
-// not count that way: they never enter a table, and the step over a paragraph mark that a table follows
-// also steps over the table. So a range is resolved in the innermost text that holds both its ends: a
-// range inside one table cell is taken in that cell; a range that starts or ends inside a table
-// (or crosses from one cell to another) grows to take in the whole table, which is how a range from before
-// a table to after it contains the table. A range that ends exactly where a table starts leaves out the
-// mark before the table, since that mark and the table are one step. The very last mark of a text (the end
-// of the document or of a cell) is a position of the list but no cursor step.
+// tables cell after cell, each cell closed by a mark (its last paragraph's). The office's text cursor,
+// moved by a count, counts the same way: it never stands inside a table, but a move that would end inside
+// one ends right after it, and the mark before a table is one step together with the table. So:
+// - a range inside one table cell is taken in that cell's own text;
+// - a range that starts inside a table (or crosses from one cell to another) starts before the mark in
+//   front of the table, and one that ends inside a table ends after it: the whole table is taken, which is
+//   how a range from before a table to after it contains the table;
+// - a range that ends exactly where a table starts leaves out the mark before the table;
+// - the last mark of a text (the end of the document or of a cell) is a position but no step, and a table
+//   that opens a text lies before the cursor's start and cannot be selected with the text after it.
 class TTextMap
 {
 public:
@@ -55,8 +60,8 @@ public:
 
     const QString& characters() const { return characters_; }
     int32_t length() const { return static_cast<int32_t>(characters_.size()); }
-    // The number of cursor steps of the body, for checking the map against the office.
-    int32_t bodySteps() const;
+    // The cursor moves from the body's start to its end, for checking the map against the office.
+    std::vector<int32_t> bodyMoves() const;
 
     const std::vector<TWordSpan>& words() const { return words_; }
 

@@ -126,12 +126,8 @@ bool BodyStepsMatch(const uno::Reference<text::XText>& body, const TTextMap& map
     const uno::Reference<text::XTextRangeCompare> compare(body, uno::UNO_QUERY_THROW);
     const uno::Reference<text::XTextCursor> cursor = body->createTextCursor();
     cursor->gotoStart(false);
-    int32_t remaining = map.bodySteps();
-    while (remaining > 0) {
-        const int32_t step = std::min<int32_t>(remaining, 30000);
-        if (!cursor->goRight(static_cast<sal_Int16>(step), false))
+    for (int32_t move : map.bodyMoves())
+        if (!cursor->goRight(static_cast<sal_Int16>(move), false))
             return false;
-        remaining -= step;
-    }
     return compare->compareRegionEnds(uno::Reference<text::XTextRange>(cursor.get()), body->getEnd()) == 0;
 }

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUrl>
 
 #include "docserver/LibreOfficeWordApplication.h"
+#include "docserver/WordItems.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,43 +24,563 @@ using namespace testsupport;
 
 namespace {
 
-QString words(TWordApplication& app)
+const QString NoPassword = QString::fromUtf8("ай-ай ;(");
+
+// Marks made visible in failure messages.
+std::string visible(QString text)
 {
-    QStringList list;
-    for (int32_t n = 1; n <= app.WordsCount(); ++n)
-        list << app.WordsItem(n).Text;
-    return list.join('|');
+    text.replace('\r', QString::fromUtf8("¶")).replace('\v', QString::fromUtf8("↵"));
+    text.replace(QChar(wordchars::ObjectMark), QString::fromUtf8("[объект]"));
+    return text.toStdString();
+}
+
+QStringList wordTexts(TWordApplication& app)
+{
+    QStringList texts;
+    const int32_t count = app.WordsCount();
+    for (int32_t n = 1; n <= count; ++n)
+        texts << app.WordsItem(n).Text;
+    return texts;
+}
+
+// The number of the first word whose text holds `text`, from word `from` on.
+int32_t findWord(TWordApplication& app, const QString& text, int32_t from = 1)
+{
+    for (int32_t n = from; n <= app.WordsCount(); ++n)
+        if (app.WordsItem(n).Text.contains(text))
+            return n;
+    ADD_FAILURE() << "no word holds " << text.toStdString();
+    return 0;
+}
+
+bool groupGone(int pid, int timeoutMs = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (::kill(-pid, 0) == 0 || errno != ESRCH) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// Kills the office's group and waits until its leader has died (it stays a zombie until the server reaps it).
+void killOffice(int pid)
+{
+    ::kill(-pid, SIGKILL);
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z "))
+            return;
+        QThread::msleep(10);
+    }
+}
+
+QStringList lockFiles(const QString& directory)
+{
+    return QDir(directory).entryList({".~lock*"}, QDir::Files | QDir::Hidden);
+}
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
 }
 
 struct OfficeFixture : testing::Test
 {
     QString directory = temporaryDirectory();
+    QString profiles = directory + "/office";
     TLibreOfficeSettings settings = [this] {
         TLibreOfficeSettings result;
-        result.profileParent = directory + "/office";
+        result.profileParent = profiles;
         return result;
     }();
+
+    // Copies words marker+1 .. last of document 2 behind a separator into document 1, as pages are built.
+    static void copyPiece(TWordApplication& app, int32_t marker, int32_t last, const QString& separator,
+                          bool typed)
+    {
+        app.DocumentsItemActivate(2);
+        const int32_t end = app.WordsItem(last).End;
+        const int32_t start = app.WordsItem(marker + 1).Start;
+        app.SelectionSetRange(start, end);
+        app.SelectionCopy();
+        app.DocumentsItemActivate(1);
+        if (typed) {
+            app.SelectionCollapse(0);
+            app.SelectionTypeText(separator);
+            app.SelectionCollapse(0);
+        } else {
+            app.SelectionInsertAfter(separator);
+            app.SelectionCollapse(0);
+        }
+        app.SelectionPaste();
+    }
 };
 
-TEST_F(OfficeFixture, Smoke)
+TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
 {
-    using clock = std::chrono::steady_clock;
-    const QString path = directory + "/small.doc";
-    auto t0 = clock::now();
-    makeWordDocument(path,
-                     QStringList{"TestBegin", "!!", "Сколько будет 2х2?", "**", "4", "** 5", "TestEnd"});
-    auto t1 = clock::now();
+    const QString documents = directory + "/documents";
+    QDir().mkpath(documents);
+    const QString secret = documents + "/secret.doc";
+    const QString plain = documents + "/plain.doc";
+    const QString text = documents + "/text.doc";
+    const QString empty = documents + "/empty.doc";
+    makeWordDocument(secret, QStringList{"TestBegin", "Защищённый"}, "secret");
+    makeWordDocument(plain, QStringList{"TestBegin", "Открытый"});
+    QFile textFile(text);
+    ASSERT_TRUE(textFile.open(QIODevice::WriteOnly));
+    textFile.write("just some plain text, no document\n");
+    textFile.close();
+    QFile emptyFile(empty);
+    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+    emptyFile.close();
+
+    struct Case
+    {
+        const char* name;
+        QString file;
+        QString password;
+        QString failure; // empty when the document opens
+    };
+    const Case cases[] = {
+        {"right password", secret, "secret", {}},
+        {"wrong password", secret, "wrong", QString::fromUtf8("неверный пароль")},
+        {"no password on a protected document", secret, {}, QString::fromUtf8("защищён паролем")},
+        {"the no-password value on a protected document", secret, NoPassword,
+         QString::fromUtf8("неверный пароль")},
+        {"the no-password value on an unprotected document", plain, NoPassword, {}},
+        {"no password on an unprotected document", plain, {}, {}},
+        {"missing file", documents + "/missing.doc", {}, QString::fromUtf8("файл не найден")},
+        {"plain text", text, NoPassword, QString::fromUtf8("не является")},
+        {"empty file", empty, NoPassword, QString::fromUtf8("пуст")},
+    };
+
     TLibreOfficeWordApplication app(settings);
     app.Connect();
-    auto t2 = clock::now();
-    app.DocumentsOpenOld(path, "ай-ай ;(");
-    auto t3 = clock::now();
-    qWarning("make %lld ms, connect %lld ms, open %lld ms",
-             (long long)std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count(),
-             (long long)std::chrono::duration_cast<std::chrono::milliseconds>(t2 - t1).count(),
-             (long long)std::chrono::duration_cast<std::chrono::milliseconds>(t3 - t2).count());
-    qWarning("%s", qUtf8Printable(words(app)));
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        if (item.failure.isEmpty()) {
+            app.DocumentsOpenOld(item.file, item.password);
+            EXPECT_EQ(app.DocumentsCount(), 1);
+            EXPECT_EQ(app.WordsItem(1).Text, "TestBegin");
+            EXPECT_EQ(lockFiles(documents), QStringList{}) << "read-only: no lock file beside the document";
+            app.ActiveDocumentClose(false);
+        } else {
+            try {
+                app.DocumentsOpenOld(item.file, item.password);
+                ADD_FAILURE() << "opened";
+                app.ActiveDocumentClose(false);
+            } catch (const DocumentServerError& error) {
+                EXPECT_TRUE(error.message().contains(item.failure)) << error.message().toStdString();
+                EXPECT_TRUE(error.message().contains(item.file)) << error.message().toStdString();
+            }
+        }
+        EXPECT_EQ(app.DocumentsCount(), 0);
+        EXPECT_TRUE(app.IsConnected());
+    }
+    EXPECT_EQ(lockFiles(documents), QStringList{});
+}
+
+TEST_F(OfficeFixture, DamagedFilesFailAndTheServerStaysUsable)
+{
+    const QString good = directory + "/good.doc";
+    makeWordDocument(good, QStringList{"TestBegin", "!!", "Вопрос", "TestEnd"});
+    QFile source(good);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray header = source.read(4096);
+    source.close();
+
+    QRandomGenerator random(42);
+    const auto garbage = [&](qsizetype size) {
+        QByteArray bytes(size, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(random.bounded(256));
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+    } damaged[] = {
+        {"random bytes", garbage(20000)},
+        {"a Word header followed by random bytes", header.left(512) + garbage(20000)},
+        {"a truncated document", header},
+    };
+
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    for (const auto& item : damaged) {
+        SCOPED_TRACE(item.name);
+        const QString path = directory + "/damaged.doc";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(item.content);
+        file.close();
+        try {
+            app.DocumentsOpenOld(path, NoPassword);
+            // Whatever the office makes of it, reading it must not take the program down.
+            app.WordsCount();
+            app.ActiveDocumentClose(false);
+        } catch (const DocumentServerError& error) {
+            EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+        }
+        app.DocumentsOpenOld(good, NoPassword);
+        EXPECT_EQ(app.WordsItem(findWord(app, "!!") + 2).Text, QString::fromUtf8("Вопрос"));
+        app.ActiveDocumentClose(false);
+    }
+}
+
+TEST_F(OfficeFixture, WordListOfMarkersOnTheirOwnLineAndInFrontOfTheText)
+{
+    const QString path = directory + "/markers.doc";
+    makeWordDocument(path, QStringList{"TestBegin", "!!", QString::fromUtf8("Сколько будет 2х2?"), "**", "4",
+                                       QString::fromUtf8("!! Назовите планету:"),
+                                       QString::fromUtf8("** Меркурий"), "**Венера", "TestEnd"});
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    app.DocumentsOpenOld(path, NoPassword);
+    const QStringList expected{"TestBegin\r",
+                               "!!",
+                               "\r",
+                               QString::fromUtf8("Сколько "),
+                               QString::fromUtf8("будет "),
+                               QString::fromUtf8("2х2"),
+                               "?",
+                               "\r",
+                               "**",
+                               "\r",
+                               "4",
+                               "\r",
+                               "!! ",
+                               QString::fromUtf8("Назовите "),
+                               QString::fromUtf8("планету"),
+                               ":",
+                               "\r",
+                               "** ",
+                               QString::fromUtf8("Меркурий"),
+                               "\r",
+                               "**",
+                               QString::fromUtf8("Венера"),
+                               "\r",
+                               "TestEnd",
+                               "\r"};
+    // "TestBegin" and its mark are two items; joined here for reading.
+    QStringList texts = wordTexts(app);
+    ASSERT_GE(texts.size(), 2);
+    texts[0] += texts[1];
+    texts.removeAt(1);
+    EXPECT_EQ(texts, expected);
+
+    int32_t position = 0;
+    for (int32_t n = 1; n <= app.WordsCount(); ++n) {
+        const TWordRange word = app.WordsItem(n);
+        EXPECT_EQ(word.Start, position) << "word " << n;
+        EXPECT_EQ(word.End - word.Start, word.Text.size()) << "word " << n;
+        position = word.End;
+    }
+
+    // The question's text behind "!! ", read back through a selection.
+    const int32_t marker = findWord(app, "!! ");
+    const int32_t last = findWord(app, "** ") - 1;
+    app.SelectionSetRange(app.WordsItem(marker + 1).Start, app.WordsItem(last).End);
+    EXPECT_EQ(app.SelectionText(), QString::fromUtf8("Назовите планету:\r"));
+    const int32_t first = findWord(app, QString::fromUtf8("Сколько"));
+    app.SelectionSetRange(app.WordsItem(first - 1).Start, app.WordsItem(first + 5).End);
+    EXPECT_EQ(app.SelectionText(), QString::fromUtf8("\rСколько будет 2х2?\r**"));
+    EXPECT_THROW(app.WordsItem(0), DocumentServerError);
+    EXPECT_THROW(app.WordsItem(app.WordsCount() + 1), DocumentServerError);
+}
+
+TEST_F(OfficeFixture, QuestionPageKeepsFormattingPicturesAndParagraphs)
+{
+    const QString path = directory + "/formatted.doc";
+    const QString body =
+        odfParagraph("TestBegin") + odfParagraph("!!") +
+        odfParagraph(odfText(QString::fromUtf8("Формула воды: H")) + odfSubscript("2") + "O, " +
+                     odfBold(QString::fromUtf8("жирный")) + odfText(" ") + odfInlinePicture(20, 12) +
+                     odfText(QString::fromUtf8(" после рисунка"))) +
+        odfParagraph(odfText(QString::fromUtf8("Вторая строка вопроса"))) + odfParagraph("**") +
+        odfParagraph(odfText(QString::fromUtf8("Ответ один"))) + odfParagraph("TestEnd");
+    makeWordDocument(path, body, "secret");
+
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    app.DocumentsOpenOld(path, "secret");
+    const int32_t question = findWord(app, "!!");
+    const int32_t variant = findWord(app, "**");
+    const int32_t end = findWord(app, "TestEnd");
+    ASSERT_TRUE(app.WordsItem(question + 1).Text == "\r");
+    // The picture is one word and one position, shown as an object.
+    const int32_t picture = findWord(app, QString(QChar(wordchars::ObjectMark)));
+    EXPECT_EQ(app.WordsItem(picture).End - app.WordsItem(picture).Start, 1);
+    app.SelectionSetRange(app.WordsItem(question + 1).Start, app.WordsItem(variant - 1).End);
+    EXPECT_EQ(app.SelectionText(),
+              QString::fromUtf8("\rФормула воды: H2O, жирный  после рисунка\rВторая строка вопроса\r"));
+
+    app.DocumentsAddOld();
+    EXPECT_EQ(app.DocumentsCount(), 2);
+    copyPiece(app, question, variant - 1, "\r ", true);
+    copyPiece(app, variant, end - 1, "\r 1) ", false);
+    const QString page = directory + "/page.htm";
+    app.ActiveDocumentSaveAs(page, wdFormatHTML);
+    app.ActiveDocumentClose(false);
+    EXPECT_EQ(app.DocumentsCount(), 1);
+    app.ActiveDocumentClose(false);
+    EXPECT_EQ(app.DocumentsCount(), 0);
+    app.SetVisible(false);
+
+    // The page's lines are wrapped anywhere between words.
+    const QString html = readFile(page).simplified();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("Формула воды"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("Вторая строка вопроса")));
+    EXPECT_TRUE(html.contains(QString::fromUtf8("1) "))) << "the separator before the variant";
+    EXPECT_TRUE(html.contains(QString::fromUtf8("Ответ один")));
+    EXPECT_FALSE(html.contains("**")) << "markers are never copied";
+    EXPECT_FALSE(html.contains("TestEnd"));
+    EXPECT_TRUE(html.contains(QRegularExpression("<sub>\\s*2\\s*</sub>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QRegularExpression(QString::fromUtf8("<b>\\s*жирный\\s*</b>"))));
+    const QRegularExpressionMatch image = QRegularExpression("<img[^>]*src=\"([^\"]+)\"").match(html);
+    ASSERT_TRUE(image.hasMatch()) << html.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(directory + "/" + QUrl::fromPercentEncoding(image.captured(1).toUtf8())))
+        << image.captured(1).toStdString();
+}
+
+TEST_F(OfficeFixture, RangesAroundAndInsideTables)
+{
+    const QString path = directory + "/table.doc";
+    const QString body = odfParagraph("TestBegin") + odfParagraph("!!") + odfParagraph(odfText("before")) +
+                         odfTable({{"x1", "y1"}, {"!! z2", "** w2"}}) + odfParagraph(odfText("after")) +
+                         odfParagraph("**") + odfParagraph("TestEnd");
+    makeWordDocument(path, body);
+
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    app.DocumentsOpenOld(path, NoPassword);
+    const QStringList texts = wordTexts(app);
+    // Cell texts are words too, each cell closed by a mark.
+    const QString joined = texts.join('|');
+    EXPECT_TRUE(joined.contains("before|\r|x1|\r|y1|\r|!! |z2|\r|** |w2|\r|after|\r")) << visible(joined);
+
+    // A range from before the table to after it takes the table along.
+    const int32_t before = findWord(app, "before");
+    const int32_t after = findWord(app, "after");
+    app.DocumentsAddOld();
+    copyPiece(app, before - 2, after, "\r", true);
+    // A marker in a cell: the range after it stays in its cell.
+    app.DocumentsItemActivate(2);
+    const int32_t cellMarker = findWord(app, "** ");
+    app.SelectionSetRange(app.WordsItem(cellMarker + 1).Start, app.WordsItem(cellMarker + 1).End);
+    EXPECT_EQ(app.SelectionText(), "w2");
+    app.SelectionCopy();
+    app.DocumentsItemActivate(1);
+    app.SelectionCollapse(0);
+    app.SelectionTypeText(QString::fromUtf8("\rиз ячейки: "));
+    app.SelectionCollapse(0);
+    app.SelectionPaste();
+    const QString pasted = wordTexts(app).join("");
+    EXPECT_TRUE(pasted.contains("before\rx1\ry1\r!! z2\r** w2\rafter")) << visible(pasted);
+    EXPECT_TRUE(pasted.contains(QString::fromUtf8("из ячейки: w2"))) << visible(pasted);
+    const QString page = directory + "/table.htm";
+    app.ActiveDocumentSaveAs(page, wdFormatHTML);
+    const QString html = readFile(page);
+    EXPECT_EQ(html.count("<table"), 1) << html.toStdString();
+    EXPECT_TRUE(html.contains("y1"));
+    app.ActiveDocumentClose(false);
+    app.ActiveDocumentClose(false);
+}
+
+TEST_F(OfficeFixture, DocumentsAreListedNewestFirstAndCountedAfterCloses)
+{
+    const QString path = directory + "/list.doc";
+    makeWordDocument(path, QStringList{"TestBegin", "TestEnd"});
+    TLibreOfficeWordApplication app(settings);
+    EXPECT_THROW(app.DocumentsOpenOld(path, NoPassword), DocumentServerError) << "not connected";
+    app.Connect();
+    EXPECT_EQ(app.DocumentsCount(), 0);
+    EXPECT_THROW(app.WordsCount(), DocumentServerError);
+    app.DocumentsOpenOld(path, NoPassword);
+    app.DocumentsAddOld();
+    EXPECT_EQ(app.DocumentsCount(), 2);
+    EXPECT_EQ(app.WordsCount(), 1) << "the new document is active: one empty paragraph";
+    app.SelectionTypeText("abc\rdef");
+    EXPECT_EQ(wordTexts(app), (QStringList{"abc", "\r", "def", "\r"}));
+    app.SelectionSetRange(0, 3);
+    app.SelectionInsertAfter("XY");
+    EXPECT_EQ(app.SelectionText(), "abcXY") << "the selection grows to take in the text";
+    app.DocumentsItemActivate(2);
+    EXPECT_EQ(app.WordsItem(1).Text, "TestBegin");
+    app.DocumentsItemActivate(1);
+    EXPECT_THROW(app.DocumentsItemActivate(3), DocumentServerError);
+    EXPECT_THROW(app.DocumentsItemActivate(0), DocumentServerError);
+    EXPECT_THROW(app.ActiveDocumentSaveAs(directory + "/no/such/dir/page.htm", wdFormatHTML),
+                 DocumentServerError);
+    EXPECT_THROW(app.ActiveDocumentSaveAs(directory + "/page.rtf", 6), DocumentServerError);
+    app.ActiveDocumentClose(false);
+    EXPECT_EQ(app.DocumentsCount(), 1);
+    EXPECT_EQ(app.WordsItem(1).Text, "TestBegin") << "the document opened before becomes active";
+    app.ActiveDocumentClose(false);
+    EXPECT_EQ(app.DocumentsCount(), 0);
+    EXPECT_THROW(app.ActiveDocumentClose(false), DocumentServerError);
+    EXPECT_THROW(app.SelectionPaste(), DocumentServerError);
+}
+
+TEST_F(OfficeFixture, OfficeKilledFromOutsideIsReportedAndReplaced)
+{
+    const QString path = directory + "/killed.doc";
+    makeWordDocument(path, QStringList{"TestBegin", "TestEnd"});
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    app.DocumentsOpenOld(path, NoPassword);
+    const int first = app.OfficeProcessId();
+    ASSERT_GT(first, 0);
+    killOffice(first);
+    EXPECT_THROW(app.WordsCount(), DocumentServerError);
+    EXPECT_FALSE(app.IsConnected());
+    EXPECT_TRUE(groupGone(first));
+
+    // Opening starts a new instance by itself.
+    app.DocumentsOpenOld(path, NoPassword);
+    EXPECT_EQ(app.WordsItem(1).Text, "TestBegin");
+    const int second = app.OfficeProcessId();
+    EXPECT_NE(second, first);
+    killOffice(second);
+    EXPECT_THROW(app.WordsItem(1), DocumentServerError);
+    EXPECT_TRUE(groupGone(second));
+    // And so does connecting.
+    app.Connect();
+    EXPECT_TRUE(app.IsConnected());
+    app.DocumentsOpenOld(path, NoPassword);
+    EXPECT_EQ(app.DocumentsCount(), 1);
     app.Disconnect();
+    EXPECT_TRUE(QDir(profiles).isEmpty()) << "every profile is removed";
+}
+
+TEST_F(OfficeFixture, OfficeThatStopsAnsweringIsEndedWithinTheCallTimeout)
+{
+    const QString path = directory + "/hung.doc";
+    makeWordDocument(path, QStringList{"TestBegin", "TestEnd"});
+    settings.callTimeoutMs = 2000;
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    const int pid = app.OfficeProcessId();
+    ::kill(pid, SIGSTOP);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        app.DocumentsOpenOld(path, NoPassword);
+        ADD_FAILURE() << "a stopped office answered";
+    } catch (const DocumentServerError& error) {
+        EXPECT_TRUE(error.message().contains(QString::fromUtf8("не ответил")))
+            << error.message().toStdString();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    EXPECT_TRUE(groupGone(pid));
+    app.DocumentsOpenOld(path, NoPassword);
+    EXPECT_EQ(app.DocumentsCount(), 1);
+}
+
+TEST_F(OfficeFixture, NoOfficeOutlivesDisconnectOrTheObject)
+{
+    int pid = 0;
+    {
+        TLibreOfficeWordApplication app(settings);
+        app.Connect();
+        pid = app.OfficeProcessId();
+        app.Disconnect();
+        EXPECT_FALSE(app.IsConnected());
+        EXPECT_EQ(app.OfficeProcessId(), 0);
+        EXPECT_TRUE(groupGone(pid, 0)) << "the group is gone as Disconnect returns";
+        EXPECT_TRUE(QDir(profiles).isEmpty());
+        app.Disconnect(); // again: nothing to do
+
+        app.Connect();
+        pid = app.OfficeProcessId();
+        EXPECT_FALSE(QDir(profiles).isEmpty());
+    }
+    EXPECT_TRUE(groupGone(pid, 0)) << "the destructor ends the office";
+    EXPECT_TRUE(QDir(profiles).isEmpty());
+}
+
+TEST_F(OfficeFixture, ConnectFailsClearlyWhenTheOfficeCannotStart)
+{
+    settings.officeProgram = directory + "/no-office/soffice.bin";
+    TLibreOfficeWordApplication missing(settings);
+    try {
+        missing.Connect();
+        ADD_FAILURE() << "connected";
+    } catch (const DocumentServerError& error) {
+        EXPECT_TRUE(error.message().contains(QString::fromUtf8("не установлен")))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(missing.IsConnected());
+
+    const QString readOnly = directory + "/read-only";
+    QDir().mkpath(readOnly);
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    TLibreOfficeSettings unwritable;
+    unwritable.profileParent = readOnly + "/profiles";
+    TLibreOfficeWordApplication app(unwritable);
+    if (::geteuid() != 0) { // root writes anywhere
+        EXPECT_THROW(app.Connect(), DocumentServerError);
+        EXPECT_FALSE(app.IsConnected());
+    }
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The child of the next test: connects, says its office's pid, then ends as it is told.
+TEST_F(OfficeFixture, DISABLED_ChildThatEndsWithAnOfficeRunning)
+{
+    const QByteArray mode = qgetenv("TESTIROVANIE_CHILD_ENDING");
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    std::printf("office %d\n", app.OfficeProcessId());
+    std::fflush(stdout);
+    if (mode == "exit")
+        std::exit(3);
+    if (mode == "abort")
+        std::abort();
+    if (mode == "segv")
+        std::raise(SIGSEGV);
+    if (mode == "term")
+        std::raise(SIGTERM);
+    if (mode == "int")
+        std::raise(SIGINT);
+    if (mode == "failure")
+        ADD_FAILURE() << "a failing test";
+    if (mode == "wait")
+        QThread::sleep(60);
+}
+
+TEST_F(OfficeFixture, NoOfficeOutlivesTheProgramHoweverItEnds)
+{
+    for (const char* ending : {"exit", "abort", "segv", "term", "int", "failure", "kill"}) {
+        SCOPED_TRACE(ending);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TESTIROVANIE_CHILD_ENDING", ending == QByteArray("kill") ? "wait" : ending);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QFileInfo("/proc/self/exe").symLinkTarget(),
+                    {"--gtest_also_run_disabled_tests",
+                     "--gtest_filter=OfficeFixture.DISABLED_ChildThatEndsWithAnOfficeRunning"});
+        ASSERT_TRUE(child.waitForStarted());
+        int office = 0;
+        while (office == 0 && child.waitForReadyRead(60000)) {
+            while (child.canReadLine()) {
+                const QByteArray line = child.readLine();
+                if (line.startsWith("office "))
+                    office = line.mid(7).trimmed().toInt();
+            }
+        }
+        ASSERT_GT(office, 0);
+        if (ending == QByteArray("kill"))
+            child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_TRUE(groupGone(office)) << "office " << office << " outlived its program";
+    }
 }
 
 } // namespace

@@ -1,1 +1,113 @@
 #include <gtest/gtest.h>
+
+#include "docserver/TextMap.h"
+#include "tests/support/QtPrinters.h"
+
+namespace {
+
+void paragraph(TTextMap& map, const QString& text)
+{
+    map.beginParagraph();
+    map.addText(text);
+    map.endParagraph();
+}
+
+// "AB" | table [c1 | c2] | "XY" | "E": positions 0-2 AB¶, 3-5 c1¶, 6-8 c2¶, 9-11 XY¶, 12-13 E¶.
+TTextMap tableMap()
+{
+    TTextMap map;
+    paragraph(map, "AB");
+    map.beginTable("Table1");
+    map.beginCell("A1");
+    paragraph(map, "c1");
+    map.endCell();
+    map.beginCell("B1");
+    paragraph(map, "c2");
+    map.endCell();
+    map.endTable();
+    paragraph(map, "XY");
+    paragraph(map, "E");
+    map.finish();
+    return map;
+}
+
+struct Resolution
+{
+    const char* name;
+    int32_t start;
+    int32_t end;
+    QStringList path; // table/cell pairs
+    int32_t startStep;
+    int32_t endStep;
+};
+
+TEST(TextMapTest, CharactersAndBodySteps)
+{
+    const TTextMap map = tableMap();
+    EXPECT_EQ(map.characters(), "AB\rc1\rc2\rXY\rE\r");
+    EXPECT_EQ(map.bodyMoves(), std::vector<int32_t>{13});
+    EXPECT_EQ(map.plainText(0, 6), "AB\rc1\r");
+}
+
+TEST(TextMapTest, ResolvesRangesAroundAndInsideTables)
+{
+    const TTextMap map = tableMap();
+    const Resolution cases[] = {
+        {"within a paragraph", 0, 2, {}, 0, 2},
+        {"a paragraph with its mark", 9, 12, {}, 9, 12},
+        {"the mark before a table is left out with it", 0, 3, {}, 0, 2},
+        {"from before a table to after it", 0, 11, {}, 0, 11},
+        {"ending inside a table ends after it", 0, 4, {}, 0, 4},
+        {"starting inside a table starts before its mark", 4, 11, {}, 2, 11},
+        {"from one cell into the next takes the table", 4, 7, {}, 2, 7},
+        {"inside one cell", 3, 5, {"Table1", "A1"}, 0, 2},
+        {"a whole cell with its end mark", 6, 9, {"Table1", "B1"}, 0, 2},
+        {"the last mark of the document is no step", 12, 14, {}, 12, 13},
+        {"clamped to the document", -5, 100, {}, 0, 13},
+    };
+    for (const Resolution& item : cases) {
+        SCOPED_TRACE(item.name);
+        const TTextTarget target = map.resolve(item.start, item.end);
+        QStringList path;
+        for (const TTextTarget::CellStep& step : target.path)
+            path << step.table << step.cell;
+        EXPECT_EQ(path, item.path);
+        EXPECT_EQ(target.startStep, item.startStep);
+        EXPECT_EQ(target.endStep, item.endStep);
+    }
+}
+
+TEST(TextMapTest, LongMovesNeverEndInsideATable)
+{
+    TTextMap map;
+    paragraph(map, QString(31990, 'a'));
+    map.beginTable("Table1");
+    map.beginCell("A1");
+    paragraph(map, QString(100, 'c'));
+    map.endCell();
+    map.endTable();
+    paragraph(map, QString(40000, 'b'));
+    map.finish();
+    // 0-31991 the first paragraph, 31991-32092 the table, then the last paragraph.
+    const TTextTarget target = map.resolve(60000, 60010);
+    EXPECT_EQ(target.startMoves, (std::vector<int32_t>{31990, 28010}));
+    EXPECT_EQ(target.endMoves, std::vector<int32_t>{10});
+}
+
+TEST(TextMapTest, TableOpeningTheDocumentCannotBeReachedByTheCursor)
+{
+    TTextMap map;
+    map.beginTable("Table1");
+    map.beginCell("A1");
+    paragraph(map, "c");
+    map.endCell();
+    map.endTable();
+    paragraph(map, "AB");
+    map.finish();
+    const TTextTarget target = map.resolve(0, 5);
+    EXPECT_TRUE(target.path.empty());
+    EXPECT_EQ(target.startStep, 0);
+    EXPECT_EQ(target.endStep, 2);
+}
+
+} // namespace
