@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <sys/wait.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,16 +66,12 @@ bool groupGone(int pid, int timeoutMs = 10000)
     return true;
 }
 
-// Kills the office's group and waits until its leader has died (it stays a zombie until the server reaps it).
+// Kills the office's group and waits until its leader has exited, without reaping it: the server does.
 void killOffice(int pid)
 {
     ::kill(-pid, SIGKILL);
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        QFile stat(QString("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z "))
-            return;
-        QThread::msleep(10);
-    }
+    siginfo_t info = {};
+    ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
 }
 
 QStringList lockFiles(const QString& directory)

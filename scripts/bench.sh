@@ -1,0 +1,13 @@
+#!/bin/sh
+# Builds the program with its benchmarks, then runs every benchmark (build/bench/bench_*) and prints its table.
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/build.sh"
+status=0
+for benchmark in "$root"/build/bench/bench_*; do
+    [ -x "$benchmark" ] || continue
+    echo "== $(basename "$benchmark")"
+    "$benchmark" || status=1
+    echo
+done
+exit $status
