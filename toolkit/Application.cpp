@@ -38,6 +38,7 @@ int TApplication::Run()
 void TApplication::Terminate()
 {
     terminated_ = true;
+    emit Terminating();
     // exit() rather than quit(): quit() would first ask every window, hidden ones too, to close.
     QCoreApplication::exit(0);
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())

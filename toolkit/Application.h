@@ -34,6 +34,10 @@ public:
     // Handles the events that are waiting, then returns.
     static void ProcessMessages();
 
+signals:
+    // Terminate was called: modal windows open at that moment end.
+    void Terminating();
+
 private:
     QString title_;
     QPointer<TForm> mainForm_;

@@ -23,12 +23,6 @@ TBitBtn* findButton(QWidget* form, bool (TBitBtn::*role)() const)
     return nullptr;
 }
 
-bool programTerminated()
-{
-    const TApplication* application = TApplication::Instance();
-    return application && application->Terminated();
-}
-
 } // namespace
 
 TForm::TForm(QWidget* parent) : QWidget(parent)
@@ -91,6 +85,11 @@ TModalResult TForm::ShowModal()
         throw std::logic_error("ShowModal needs a hidden window: " + objectName().toStdString());
     modalResult_ = TModalResult::None;
     inModalLoop_ = true;
+    bool programEnded = false;
+    QMetaObject::Connection ending;
+    if (TApplication* application = TApplication::Instance())
+        ending =
+            connect(application, &TApplication::Terminating, this, [&programEnded] { programEnded = true; });
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
@@ -98,7 +97,7 @@ TModalResult TForm::ShowModal()
     // The result is looked at between events, as in the modal loop of a classic form: a click handler
     // that sets it, or clears it again, runs to its end first, nested boxes included.
     while (isVisible()) {
-        if (programTerminated()) {
+        if (programEnded) {
             if (modalResult_ == TModalResult::None)
                 modalResult_ = TModalResult::Cancel;
             break;
@@ -111,6 +110,7 @@ TModalResult TForm::ShowModal()
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    disconnect(ending);
     inModalLoop_ = false;
     hide();
     setWindowModality(Qt::NonModal);

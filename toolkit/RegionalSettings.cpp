@@ -17,56 +17,47 @@ struct TimePattern
     QString separator;
 };
 
-bool isLetter(QChar c)
-{
-    return c.isLetter();
-}
-
-// Reads the parts of the locale's own long time pattern that the run clock keeps: the clock's kind, the
-// AM/PM marker with its place, and the separator between hours and minutes. Quoted text is skipped.
+// Reads what the run clock keeps of the locale's long time pattern: whether it is a 12-hour clock (it
+// has an AM/PM marker), whether that clock pads its hours ("hh"), where the marker stands, and the
+// separator between hours and minutes. Quoted text is literal and never counts as a separator.
 TimePattern readPattern(const QString& pattern)
 {
     TimePattern result;
-    int hourEnd = -1;
-    int hourStart = -1;
-    int markerPosition = -1;
-    bool separatorDone = false;
+    bool hoursSeen = false;
+    bool minutesSeen = false;
+    bool quotedBetween = false;
     QString between;
     for (int i = 0; i < pattern.size();) {
         const QChar c = pattern.at(i);
         if (c == '\'') {
             const int close = pattern.indexOf('\'', i + 1);
-            if (hourEnd >= 0 && !separatorDone)
-                between += QStringLiteral("'");
+            quotedBetween = quotedBetween || (hoursSeen && !minutesSeen);
             i = close < 0 ? pattern.size() : close + 1;
             continue;
         }
         int run = 1;
         while (i + run < pattern.size() && pattern.at(i + run) == c)
             ++run;
-        if ((c == 'h' || c == 'H') && hourStart < 0) {
-            hourStart = i;
-            hourEnd = i + run;
+        if ((c == 'h' || c == 'H') && !hoursSeen) {
+            hoursSeen = true;
             result.paddedTwelveHour = c == 'h' && run >= 2;
-        } else if ((c == 'a' || c == 'A') && markerPosition < 0) {
-            markerPosition = i;
-            int length = 1;
-            if (i + 1 < pattern.size() && (pattern.at(i + 1) == 'p' || pattern.at(i + 1) == 'P'))
-                length = 2;
-            result.marker = pattern.mid(i, length);
-            run = length;
-        } else if (c == 'm' && hourEnd >= 0) {
-            separatorDone = true;
-        } else if (hourEnd >= 0 && !separatorDone) {
+        } else if ((c == 'a' || c == 'A') && result.marker.isEmpty()) {
+            const bool twoLetters = i + 1 < pattern.size() && pattern.at(i + 1).toLower() == 'p';
+            run = twoLetters ? 2 : 1;
+            result.marker = pattern.mid(i, run);
+            result.markerFirst = !hoursSeen;
+        } else if (c == 'm' && hoursSeen) {
+            minutesSeen = true;
+        } else if (hoursSeen && !minutesSeen) {
             between += pattern.mid(i, run);
         }
         i += run;
     }
-    result.twelveHour = markerPosition >= 0;
-    result.markerFirst = result.twelveHour && hourStart >= 0 && markerPosition < hourStart;
-    const QString separator = between.trimmed().isEmpty() ? between : between.trimmed();
-    const bool usable = !separator.isEmpty() && std::none_of(separator.begin(), separator.end(), isLetter) &&
-                        !separator.contains('\'');
+    result.twelveHour = !result.marker.isEmpty();
+    const QString separator = between.trimmed();
+    const bool usable =
+        !quotedBetween && !separator.isEmpty() &&
+        std::none_of(separator.begin(), separator.end(), [](QChar c) { return c.isLetter(); });
     result.separator = usable ? separator : QStringLiteral(":");
     return result;
 }

@@ -91,4 +91,15 @@ TEST_F(Application, AModalWindowOpenWhenTheProgramEndsReturnsCancel)
     EXPECT_FALSE(other.isVisible());
 }
 
+TEST_F(Application, AnEndOutsideTheEventLoopLeavesLaterModalWindowsWorking)
+{
+    intro.show();
+    intro.close();
+    EXPECT_TRUE(application->Terminated());
+
+    testsupport::ModalAnswers answers;
+    answers.expect("Other").check([&](QWidget*) { other.SetModalResult(TModalResult::Ok); });
+    EXPECT_EQ(other.ShowModal(), TModalResult::Ok);
+}
+
 } // namespace
