@@ -10,6 +10,7 @@ TRetryForm::TRetryForm()
     SetBorderStyle(TFormBorderStyle::Dialog);
     SetBorderIcons(TBorderIcon::SystemMenu);
     SetPosition(TPosition::ScreenCenter);
+    setFont(MakeFont("MS Sans Serif", 11));
 
     Label1 = new TLabel(this, "Label1");
     Label1->setFont(MakeFont("MS Sans Serif", 16, true));
@@ -33,7 +34,7 @@ TRetryForm::TRetryForm()
 
     StaticText1 = new TStaticText(this, "StaticText1");
     StaticText1->SetBorderStyle(TStaticBorderStyle::Sunken);
-    StaticText1->setGeometry(8, 72, 316, 91);
+    StaticText1->setGeometry(8, 70, 316, 95);
     StaticText1->SetCaption(QString::fromUtf8("Повторно ответить на вопрос.\r"
                                               "\r"
                                               "При верном ответе прибавится 75% стоимости вопроса; "
@@ -41,7 +42,7 @@ TRetryForm::TRetryForm()
 
     StaticText2 = new TStaticText(this, "StaticText2");
     StaticText2->SetBorderStyle(TStaticBorderStyle::Sunken);
-    StaticText2->setGeometry(340, 72, 316, 91);
+    StaticText2->setGeometry(340, 70, 316, 95);
     StaticText2->SetCaption(QString::fromUtf8("Будет показан правильный ответ.\r"
                                               "\r"
                                               "Когда данный вопрос повторится снова,\r"
