@@ -1,0 +1,93 @@
+// The loader on tests of 100, 1000 and 3000 questions with 5 variants each: the time from starting the
+// document server to a loaded test, the load alone, and the memory of the program and of the office.
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QStringList>
+
+#include "docserver/LibreOfficeWordApplication.h"
+#include "model/Loader.h"
+#include "model/LoaderSettings.h"
+#include "tests/support/DocumentFactory.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Resident memory of a process in MiB, from /proc.
+double residentMiB(int pid)
+{
+    std::ifstream status("/proc/" + (pid ? std::to_string(pid) : std::string("self")) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+QStringList testParagraphs(int questions)
+{
+    QStringList paragraphs{"TestBegin"};
+    for (int q = 1; q <= questions; ++q) {
+        paragraphs << "!!" << QString::fromUtf8("Вопрос номер %1: что из перечисленного верно?").arg(q);
+        for (int v = 1; v <= 5; ++v)
+            paragraphs << "**" << QString::fromUtf8("Вариант %1 вопроса %2").arg(v).arg(q);
+    }
+    paragraphs << "TestEnd";
+    return paragraphs;
+}
+
+} // namespace
+
+int main()
+{
+    testsupport::initTestEnvironment();
+    std::printf("%-10s %8s %14s %10s %12s %12s\n", "questions", "words", "start+load ms", "load ms",
+                "program MiB", "office MiB");
+    for (int questions : {100, 1000, 3000}) {
+        const QString path = testsupport::temporaryDirectory() + QString("/test-%1.doc").arg(questions);
+        testsupport::makeWordDocument(path, testParagraphs(questions));
+
+        TLibreOfficeSettings settings;
+        settings.profileParent = testsupport::temporaryDirectory();
+        TLibreOfficeWordApplication wordApp(settings);
+        const double programBefore = residentMiB(0);
+        const auto start = Clock::now();
+        wordApp.Connect();
+        wordApp.SetVisible(false);
+        const auto loadStart = Clock::now();
+        TTest test;
+        TAdditionalQuestions additional;
+        const TLoadOutcome outcome =
+            LoadTestDocument(wordApp, path, TLoaderSettings{}.NoPasswordValue, test, additional);
+        const double load = millisecondsSince(loadStart);
+        const double total = millisecondsSince(start);
+        if (outcome.Status != TLoadStatus::Loaded || static_cast<int>(test.Questions.size()) != questions) {
+            std::fprintf(stderr, "the test of %d questions did not load\n", questions);
+            return 1;
+        }
+        const double office = residentMiB(wordApp.OfficeProcessId());
+        wordApp.DocumentsOpenOld(path, TLoaderSettings{}.NoPasswordValue);
+        const int32_t words = wordApp.WordsCount();
+        wordApp.ActiveDocumentClose(false);
+        std::printf("%-10d %8d %14.0f %10.0f %12.1f %12.1f\n", questions, words, total, load,
+                    residentMiB(0) - programBefore, office);
+        wordApp.Disconnect();
+    }
+    std::printf("target: 1000 questions in at most 2000 ms including the server's start\n");
+    testsupport::cleanupTestEnvironment();
+    return 0;
+}
