@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -24,8 +25,9 @@ bool IsBlack(const QColor& color)
 TBitBtn::TBitBtn(QWidget* parent, const QString& name) : QPushButton(parent)
 {
     setObjectName(name);
-    // A focused button takes Enter itself, the others leave it to the window's default button.
-    setAutoDefault(true);
+    // Outside a QDialog an auto-default button drops its default role for good when it loses the focus;
+    // a focused button takes Enter in keyPressEvent instead.
+    setAutoDefault(false);
     fontColor_ = palette().color(QPalette::WindowText);
     connect(this, &QAbstractButton::clicked, this, &TBitBtn::clickedByUser);
 }
@@ -76,6 +78,17 @@ void TBitBtn::SetFontColor(const QColor& color)
 {
     fontColor_ = color;
     update();
+}
+
+void TBitBtn::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TBitBtn::clickedByUser()

@@ -65,6 +65,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A focused button takes Enter itself, whatever the window's default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void clickedByUser();

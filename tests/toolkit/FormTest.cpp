@@ -10,6 +10,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/BitBtn.h"
+#include "toolkit/Edit.h"
 #include "toolkit/Form.h"
 #include "toolkit/Memo.h"
 
@@ -111,6 +112,21 @@ TEST(Form, EnterInAFocusedButtonClicksThatButton)
     testsupport::ModalAnswers answers;
     answers.expect("Dialog").check([&](QWidget*) { dialog.cancel->setFocus(); }).press(Qt::Key_Return);
     EXPECT_EQ(dialog.form.ShowModal(), TModalResult::Cancel);
+}
+
+TEST(Form, EnterAndEscInAnEditReachTheWindowsButtons)
+{
+    for (const auto& [key, result] :
+         {std::pair{Qt::Key_Return, TModalResult::Ok}, std::pair{Qt::Key_Enter, TModalResult::Ok},
+          std::pair{Qt::Key_Escape, TModalResult::Cancel}}) {
+        SCOPED_TRACE(key);
+        Dialog dialog;
+        auto* edit = new TEdit(&dialog.form, "EditPass");
+        edit->SetPasswordChar('#');
+        testsupport::ModalAnswers answers;
+        answers.expect("Dialog").type("secret", "EditPass").press(key);
+        EXPECT_EQ(dialog.form.ShowModal(), result);
+    }
 }
 
 TEST(Form, EnterInAnEditableMemoStaysThere)
