@@ -1,0 +1,177 @@
+// The question page as the test window builds it, from the click on "Далее" to the page on screen, on a
+// test of 200 questions with a picture in every one, against its floor on the same document: open, new
+// document, save, two closes, no copies.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QStringList>
+
+#include "app/Program.h"
+#include "docserver/LibreOfficeWordApplication.h"
+#include "model/Loader.h"
+#include "run/TestFormUnit.h"
+#include "tests/support/DocumentFactory.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/RecordingShellOpener.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowTesting.h"
+#include "toolkit/Application.h"
+
+namespace {
+
+constexpr int Questions = 200;
+constexpr int Variants = 5;
+constexpr int WarmUpRuns = 3;
+constexpr int Runs = 60;
+
+using Clock = std::chrono::steady_clock;
+
+double percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    const double rank = share * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<size_t>(std::floor(rank));
+    const size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (rank - static_cast<double>(below)) * (values[above] - values[below]);
+}
+
+double millisecondsOf(const std::function<void()>& action)
+{
+    const auto start = Clock::now();
+    action();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+QString testBody()
+{
+    using namespace testsupport;
+    QString body = odfParagraph("TestBegin");
+    for (int q = 1; q <= Questions; ++q) {
+        body += odfParagraph("!!") +
+                odfParagraph(odfText(QString::fromUtf8("Вопрос %1: что показано на рисунке ").arg(q)) +
+                             odfInlinePicture(48, 32) + odfText(QString::fromUtf8(" и почему ")) +
+                             odfBold(QString::fromUtf8("именно так")) + odfText("?"));
+        for (int v = 1; v <= Variants; ++v)
+            body += odfParagraph("**") +
+                    odfParagraph(odfText(QString::fromUtf8("Вариант %1 ответа на вопрос %2").arg(v).arg(q)));
+    }
+    return body + odfParagraph("TestEnd");
+}
+
+// The scored pick that enables the next button: the right variant, as a learner would find it.
+void pickRight(TTestForm& form, const TRunState& state)
+{
+    const auto right = std::find(state.VariantOrder.begin(), state.VariantOrder.end(), 0);
+    testsupport::mouseClick(
+        form.RadioGroupVariants->ItemButton(static_cast<int>(right - state.VariantOrder.begin())));
+    if (!form.BitBtnNext->isEnabled())
+        throw std::runtime_error("the pick was not scored");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testsupport::initTestEnvironment();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString directory = testsupport::temporaryDirectory();
+    int result = 0;
+    {
+        TApplication application(argc, argv);
+        try {
+            const QString test = directory + "/test200.doc";
+            testsupport::makeWordDocument(test, testBody(), "secret");
+
+            RecordingShellOpener shell;
+            TProgram program;
+            program.Shell = &shell;
+            program.MakeWordApp = [&] {
+                TLibreOfficeSettings settings;
+                settings.profileParent = directory + "/office";
+                return std::make_unique<TLibreOfficeWordApplication>(settings);
+            };
+            TProgramForms forms = CreateProgramForms(program);
+            TRunState& state = program.State;
+            TWordApplication& wordApp = *state.WordApp;
+            state.TestFileName = test;
+            state.DocumentPassword = "secret";
+            const TLoadOutcome loaded =
+                LoadTestDocument(wordApp, test, "secret", state.Test, state.AdditionalQuestions);
+            if (loaded.Status != TLoadStatus::Loaded || state.Test.Questions.size() != Questions)
+                throw std::runtime_error("the test document did not load");
+
+            TTestForm& form = *program.TestForm;
+            {
+                testsupport::ModalAnswers answers(std::chrono::seconds(60));
+                answers.expect(QString::fromUtf8("Авторизация слушателя")).type("Bench").click("OK");
+                answers.expect(QString::fromUtf8("Авторизация слушателя")).type("1").click("OK");
+                form.BeginTest();
+                if (!form.isVisible())
+                    throw std::runtime_error("the test run did not start");
+            }
+
+            std::vector<double> pages;
+            std::vector<double> floors;
+            std::vector<double> openings;
+            for (int run = 0; run < WarmUpRuns + Runs; ++run) {
+                // Interleaved, so that whatever else the machine does weighs on both alike.
+                const double floor = millisecondsOf([&] {
+                    wordApp.DocumentsOpenOld(test, "secret");
+                    wordApp.DocumentsAddOld();
+                    wordApp.ActiveDocumentSaveAs(directory + "/floor.htm", wdFormatHTML);
+                    wordApp.ActiveDocumentClose(false);
+                    wordApp.ActiveDocumentClose(false);
+                });
+                const double opening = millisecondsOf([&] {
+                    wordApp.DocumentsOpenOld(test, "secret");
+                    wordApp.ActiveDocumentClose(false);
+                });
+                pickRight(form, state);
+                const int32_t before = state.CurrentQuestion;
+                const double page = millisecondsOf([&] {
+                    testsupport::mouseClick(form.BitBtnNext);
+                    // Painted, too.
+                    QApplication::processEvents();
+                });
+                if (state.CurrentQuestion == before || !form.RadioGroupVariants->isEnabled())
+                    throw std::runtime_error("the click built no page");
+                if (run >= WarmUpRuns) {
+                    floors.push_back(floor);
+                    pages.push_back(page);
+                    openings.push_back(opening);
+                }
+            }
+            form.TimerTime->SetEnabled(false);
+            form.hide();
+
+            const double pageMedian = percentile(pages, 0.5);
+            const double floorMedian = percentile(floors, 0.5);
+            std::printf("Question page of the test window, test of %d questions x %d variants, a picture in "
+                        "each question\n",
+                        Questions, Variants);
+            std::printf("%-40s %10s %10s %6s\n", "measure", "median ms", "p95 ms", "runs");
+            std::printf("%-40s %10.1f %10.1f %6zu\n", "click on the next button to page shown", pageMedian,
+                        percentile(pages, 0.95), pages.size());
+            std::printf("%-40s %10.1f %10.1f %6zu\n", "floor (open, add, save, two closes)", floorMedian,
+                        percentile(floors, 0.95), floors.size());
+            std::printf("%-40s %10.1f %10.1f %6zu\n", "  of it: opening the document (+ close)",
+                        percentile(openings, 0.5), percentile(openings, 0.95), openings.size());
+            std::printf("%-40s %10.2f\n", "ratio page / floor (medians)", pageMedian / floorMedian);
+            std::printf("targets: ratio <= 1.50 (%s), page median <= 150 ms (%s)\n",
+                        pageMedian / floorMedian <= 1.5 ? "met" : "missed",
+                        pageMedian <= 150 ? "met" : "missed");
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+            result = 1;
+        }
+    }
+    testsupport::cleanupTestEnvironment();
+    return result;
+}
