@@ -169,7 +169,8 @@ struct TestFormFixture : testing::Test
         return 0;
     }
 
-    int questionNumber() const { return program.State.CurrentQuestion + 1; }
+    // The number of the question on screen, from its caption.
+    int questionNumber() const { return form->GroupBox1->title().section("№", 1).toInt(); }
 
     void pick(int position) { testsupport::mouseClick(form->RadioGroupVariants->ItemButton(position)); }
     void pickRight() { pick(positionShowing(QString("Истина%1").arg(questionNumber()))); }
@@ -233,6 +234,15 @@ TEST_F(TestFormFixture, ThreeQuestionsAnsweredRightComeInOrderAndEndWithTheRepor
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(program.KachVoprosForm->isVisible());
     EXPECT_TRUE(program.IntroForm->isVisible());
+}
+
+TEST_F(TestFormFixture, ScoreStepsFollowTheRegionalDecimalSeparatorAndTheStartTextsDoNot)
+{
+    program.RegionalSettings = TRegionalSettings(QLocale(QLocale::English, QLocale::UnitedStates));
+    begin();
+    EXPECT_EQ(labels(), "2,00 =|2,00|0 из 3");
+    pickRight();
+    EXPECT_EQ(labels(), "2.00 + 1.00 = |3.00|1 из 3");
 }
 
 TEST_F(TestFormFixture, AQuestionWhoseAnswerWasShownComesBackAfterTheOthers)
