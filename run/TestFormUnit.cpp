@@ -180,9 +180,12 @@ void TTestForm::BitBtnNextClick(QObject*)
         EndQuestions();
         return;
     }
+    const int32_t shownBefore = program_.State.CurrentQuestion;
     try {
         ShowNextQuestion();
     } catch (...) {
+        // "Далее" then tries the same question again instead of passing it over.
+        program_.State.CurrentQuestion = shownBefore;
         KeepWayOn();
         throw;
     }
