@@ -89,8 +89,7 @@ TIntroForm::TIntroForm(TProgram& program) : program_(program), texts_(DefaultPro
     StaticTextLink->SetCaption(texts_.ArticleAddress);
     StaticTextLink->SetColor(windowColour);
     StaticTextLink->SetLinkLook();
-    StaticTextLink->resize(251, 17);
-    PlaceOverMemoLine(StaticTextLink, ArticleLine);
+    PlaceOverMemoLine(StaticTextLink, ArticleLine, 251);
     StaticTextLink->OnClick = [this] { StaticTextLinkClick(); };
 
     StaticTextMail = new TLabel(this, QStringLiteral("StaticTextMail"));
@@ -98,8 +97,7 @@ TIntroForm::TIntroForm(TProgram& program) : program_(program), texts_(DefaultPro
     StaticTextMail->SetColor(windowColour);
     StaticTextMail->SetFontColor(QColor(0, 0, 255));
     StaticTextMail->setCursor(Qt::DragCopyCursor);
-    StaticTextMail->resize(103, 17);
-    PlaceOverMemoLine(StaticTextMail, MethodAuthorMailLine);
+    PlaceOverMemoLine(StaticTextMail, MethodAuthorMailLine, 103);
     StaticTextMail->OnClick = [this] { StaticTextMailClick(); };
 
     StaticTextMyMail = new TLabel(this, QStringLiteral("StaticTextMyMail"));
@@ -107,8 +105,7 @@ TIntroForm::TIntroForm(TProgram& program) : program_(program), texts_(DefaultPro
     StaticTextMyMail->SetColor(windowColour);
     StaticTextMyMail->SetFontColor(QColor(0, 0, 255));
     StaticTextMyMail->setCursor(Qt::DragCopyCursor);
-    StaticTextMyMail->resize(142, 17);
-    PlaceOverMemoLine(StaticTextMyMail, ProgrammerMailLine);
+    PlaceOverMemoLine(StaticTextMyMail, ProgrammerMailLine, 142);
     StaticTextMyMail->OnClick = [this] { StaticTextMyMailClick(); };
 
     BitBtn1->setFocus();
@@ -117,14 +114,17 @@ TIntroForm::TIntroForm(TProgram& program) : program_(program), texts_(DefaultPro
     FormCreate();
 }
 
-void TIntroForm::PlaceOverMemoLine(TLabel* label, int line)
+void TIntroForm::PlaceOverMemoLine(TLabel* label, int line, int designWidth)
 {
     // The memo's lines are as high as its font makes them, which need not be the height the window was
     // designed with; so the label goes where the memo really draws the line, beginning at the line's top.
+    // It is as wide as its text needs, like the classic label that sized itself, and never narrower than
+    // designed.
     const int lineSpacing = QFontMetrics(Memo1->font()).lineSpacing();
     const int textTop = Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin());
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->move(16, Memo1->y() + textTop + line * lineSpacing);
+    label->setGeometry(16, Memo1->y() + textTop + line * lineSpacing,
+                       std::max(designWidth, label->sizeHint().width()), 17);
     label->raise();
 }
 

@@ -42,7 +42,7 @@ private:
     // failure is shown with what to install, and the window goes on without a server.
     bool ConnectDocumentServer();
     // Puts a link label on the given line (from 0) of Memo1, as the memo lays its lines out.
-    void PlaceOverMemoLine(TLabel* label, int line);
+    void PlaceOverMemoLine(TLabel* label, int line, int designWidth);
     void OpenWithShell(const QString& target);
     // The test window's caption for a chosen test file: its name without the directory, less its last
     // four characters (the ".doc"); a name of four characters or fewer gives an empty caption.

@@ -1,0 +1,589 @@
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QTextBlock>
+
+#include "app/IntroUnit.h"
+#include "app/PassFormUnit.h"
+#include "app/Program.h"
+#include "app/ProgramTexts.h"
+#include "docserver/LibreOfficeWordApplication.h"
+#include "model/Loader.h"
+#include "report/KachVoprosFormUnit.h"
+#include "run/RetryFormUnit.h"
+#include "run/TestFormUnit.h"
+#include "tests/support/DocumentFactory.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingShellOpener.h"
+#include "tests/support/RecordingWordApplication.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowTesting.h"
+#include "toolkit/PrivateDirectory.h"
+
+namespace {
+
+using testsupport::ModalAnswers;
+using testsupport::ModalStep;
+using testsupport::mouseClick;
+
+const QStringList goodTestWords = {"TestBegin", "\r", "!!", "\r", "Сколько ", "будет ",
+                                   "2х2?",      "\r", "**", "\r", "4",        "\r",
+                                   "**",        "\r", "5",  "\r", "TestEnd",  "\r"};
+
+// The text of a Windows-1251 file as glibc reads it.
+QString decodedCp1251(const QByteArray& bytes)
+{
+    iconv_t converter = iconv_open("UTF-16LE", "CP1251");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return "(no converter)";
+    QByteArray input = bytes;
+    QByteArray output(bytes.size() * 2, '\0');
+    char* in = input.data();
+    char* out = output.data();
+    size_t inLeft = input.size();
+    size_t outLeft = output.size();
+    const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    iconv_close(converter);
+    if (result == static_cast<size_t>(-1))
+        return "(not Windows-1251)";
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(output.constData()),
+                              (output.size() - static_cast<qsizetype>(outLeft)) / 2);
+}
+
+// The connection the program owns and frees, handing every call to a recording server that the test
+// keeps, so that the calls can be looked at after the program has let its connection go.
+class SharedWordApplication : public TWordApplication
+{
+public:
+    SharedWordApplication(RecordingWordApplication& office, bool& freed) : office_(office), freed_(freed) {}
+    ~SharedWordApplication() override { freed_ = true; }
+
+    void Connect() override { office_.Connect(); }
+    void Disconnect() override { office_.Disconnect(); }
+    bool IsConnected() const override { return office_.IsConnected(); }
+    void SetVisible(bool visible) override { office_.SetVisible(visible); }
+    void DocumentsOpenOld(const QString& fileName, const QString& password) override
+    {
+        office_.DocumentsOpenOld(fileName, password);
+    }
+    void DocumentsAddOld() override { office_.DocumentsAddOld(); }
+    int32_t DocumentsCount() override { return office_.DocumentsCount(); }
+    void DocumentsItemActivate(int32_t index) override { office_.DocumentsItemActivate(index); }
+    int32_t WordsCount() override { return office_.WordsCount(); }
+    TWordRange WordsItem(int32_t n) override { return office_.WordsItem(n); }
+    void SelectionSetRange(int32_t start, int32_t end) override { office_.SelectionSetRange(start, end); }
+    QString SelectionText() override { return office_.SelectionText(); }
+    void SelectionCopy() override { office_.SelectionCopy(); }
+    void SelectionPaste() override { office_.SelectionPaste(); }
+    void SelectionCollapse(int32_t direction) override { office_.SelectionCollapse(direction); }
+    void SelectionTypeText(const QString& text) override { office_.SelectionTypeText(text); }
+    void SelectionInsertAfter(const QString& text) override { office_.SelectionInsertAfter(text); }
+    void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override
+    {
+        office_.ActiveDocumentSaveAs(fileName, fileFormat);
+    }
+    void ActiveDocumentClose(bool saveChanges) override { office_.ActiveDocumentClose(saveChanges); }
+
+private:
+    RecordingWordApplication& office_;
+    bool& freed_;
+};
+
+// The windows wired as the program wires them, with a recording document server and shell.
+class IntroWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        program.Shell = &shell;
+        program.MakeWordApp = [this]() -> std::unique_ptr<TWordApplication> {
+            ++madeConnections;
+            return std::make_unique<SharedWordApplication>(*office, officeFreed);
+        };
+    }
+
+    void start()
+    {
+        forms = CreateProgramForms(program);
+        program.Random.Seed(1);
+        intro = forms.IntroForm.get();
+    }
+
+    // The file dialog answered with a typed path, the password dialog with "нет пароля" and OK.
+    ModalStep& chooseFile(ModalAnswers& answers, const QString& path)
+    {
+        return answers.expect("Открыть тест").type(path).press(Qt::Key_Return);
+    }
+    ModalStep& declareNoPassword(ModalAnswers& answers)
+    {
+        return answers.expect("Контроль доступа").check([this](QWidget*) { chooseNoPassword(); }).click("OK");
+    }
+    // On the item's circle: the rest of its row is no part of the button.
+    void chooseNoPassword()
+    {
+        QRadioButton* item = program.PassForm->RadioGroupPass->ItemButton(1);
+        mouseClick(item, QPoint(6, item->height() / 2));
+    }
+    ModalStep& cancelSignIn(ModalAnswers& answers)
+    {
+        return answers.expect("Авторизация слушателя").press(Qt::Key_Escape);
+    }
+
+    QString directory = testsupport::temporaryDirectory();
+    RecordingShellOpener shell;
+    RecordingWordApplication recordingOffice;
+    RecordingWordApplication* office = &recordingOffice;
+    bool officeFreed = false;
+    int madeConnections = 0;
+    TProgram program;
+    TProgramForms forms;
+    TIntroForm* intro = nullptr;
+};
+
+TEST_F(IntroWindow, CreationConnectsAHiddenServerAndPreparesThePaths)
+{
+    start();
+    EXPECT_EQ(office->calls(), QStringList({"Connect()", "SetVisible(false)"}));
+    EXPECT_EQ(program.State.WordApp, program.WordApp.get());
+    const QString privateDirectory = PreparePrivateDirectory();
+    EXPECT_EQ(program.State.tempDir(), privateDirectory);
+    EXPECT_EQ(program.State.PagePath, privateDirectory + "test.htm");
+    EXPECT_EQ(program.State.FileFormat, 8);
+    EXPECT_FALSE(program.State.SaveChanges);
+
+    EXPECT_EQ(intro->OpenDialog1->Title(), "Открыть тест");
+    EXPECT_EQ(intro->OpenDialog1->Filter(), "Тесты в формате Word|*.doc");
+    EXPECT_EQ(intro->OpenDialog1->InitialDir(), QDir::homePath());
+
+    // Created, not shown: the program body shows the intro window alone.
+    for (QWidget* window : std::initializer_list<QWidget*>{intro, program.TestForm, program.RetryForm,
+                                                           program.KachVoprosForm, program.PassForm})
+        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    EXPECT_EQ(intro->windowTitle(), "Тестирование");
+    EXPECT_EQ(intro->size(), QSize(441, 221));
+    EXPECT_EQ(intro->minimumSize(), intro->maximumSize());
+}
+
+TEST_F(IntroWindow, EnterStartsTheLoaderAndEscClosesTheWindowAndTheServer)
+{
+    start();
+    intro->show();
+    EXPECT_EQ(intro->focusWidget(), intro->BitBtn1);
+    {
+        ModalAnswers answers;
+        answers.expect("Открыть тест").press(Qt::Key_Escape);
+        testsupport::keyClick(intro->BitBtn1, Qt::Key_Return);
+        EXPECT_EQ(answers.answeredCount(), 1);
+    }
+    EXPECT_TRUE(intro->isVisible());
+
+    testsupport::keyClick(intro->BitBtn1, Qt::Key_Escape);
+    EXPECT_FALSE(intro->isVisible());
+    EXPECT_EQ(office->calls().last(), "Disconnect()");
+    EXPECT_TRUE(officeFreed);
+    EXPECT_EQ(program.WordApp, nullptr);
+    EXPECT_EQ(program.State.WordApp, nullptr);
+}
+
+// A document the start button fails on, and what the intro window then says.
+struct LoadFailure
+{
+    std::string name;
+    QStringList words; // empty: no such document
+    QString password;
+    QString failingCall;
+    QString message;
+};
+
+void PrintTo(const LoadFailure& failure, std::ostream* os)
+{
+    *os << failure.name;
+}
+
+const LoadFailure loadFailures[] = {
+    {"NoSuchFile", {}, {}, {}, OpenFailedMessage},
+    {"ProtectedAndNoPasswordGiven", goodTestWords, "тайна", {}, OpenFailedMessage},
+    {"NoTestBlock", {"Просто ", "текст", "\r"}, {}, {}, NoQuestionsMessage},
+    {"NoQuestionWithTwoVariants",
+     {"TestBegin", "\r", "!!", "\r", "Вопрос", "\r", "**", "\r", "Ответ", "\r", "TestEnd", "\r"},
+     {},
+     {},
+     NoQuestionsMessage},
+    {"ServerFailsAfterTheOpen", goodTestWords, {}, "WordsItem", "Сервер документов перестал отвечать"},
+};
+
+class IntroWindowLoadFailure : public IntroWindow, public testing::WithParamInterface<LoadFailure>
+{
+};
+
+TEST_P(IntroWindowLoadFailure, IsShownOwnedByTheIntroWindowWhichStaysAsItWas)
+{
+    const LoadFailure& failure = GetParam();
+    const QString path = directory + "/Тест.doc";
+    if (!failure.words.isEmpty())
+        office->addDocument(path, failure.words, failure.password);
+    if (!failure.failingCall.isEmpty())
+        office->failOn(failure.failingCall, 3, failure.message);
+    start();
+    intro->show();
+
+    ModalAnswers answers;
+    chooseFile(answers, path);
+    declareNoPassword(answers);
+    answers.expect("Ошибка", failure.message)
+        .check([&](QWidget* box) {
+            EXPECT_EQ(box->parentWidget(), intro);
+            EXPECT_TRUE(intro->isVisible());
+        })
+        .click("OK");
+    mouseClick(intro->BitBtn1);
+    EXPECT_TRUE(answers.waitUntilAnswered());
+
+    EXPECT_TRUE(intro->isVisible());
+    EXPECT_FALSE(program.TestForm->isVisible());
+    EXPECT_EQ(program.State.TestFileName, path);
+    EXPECT_EQ(office->openDocumentCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntroWindowLoadFailure, testing::ValuesIn(loadFailures),
+                         [](const testing::TestParamInfo<LoadFailure>& info) { return info.param.name; });
+
+TEST_F(IntroWindow, CancellingTheFileOrThePasswordDialogEndsTheLoaderQuietly)
+{
+    const QString path = directory + "/Тест.doc";
+    start();
+    intro->show();
+    office->clearCalls();
+    {
+        ModalAnswers answers;
+        answers.expect("Открыть тест").press(Qt::Key_Escape);
+        mouseClick(intro->BitBtn1);
+    }
+    EXPECT_TRUE(program.State.TestFileName.isEmpty());
+    {
+        ModalAnswers answers;
+        chooseFile(answers, path);
+        answers.expect("Контроль доступа").type("тайна", "EditPass").click("Cancel");
+        mouseClick(intro->BitBtn1);
+    }
+    EXPECT_EQ(program.State.TestFileName, path);
+    EXPECT_TRUE(program.State.DocumentPassword.isEmpty());
+    EXPECT_TRUE(office->calls().isEmpty());
+    EXPECT_TRUE(intro->isVisible());
+}
+
+// How the password dialog is answered, and the password the document is then opened with.
+struct PasswordAnswer
+{
+    std::string name;
+    QString typed;
+    bool noPassword;
+    QString passed;
+};
+
+void PrintTo(const PasswordAnswer& answer, std::ostream* os)
+{
+    *os << answer.name;
+}
+
+class IntroWindowPassword : public IntroWindow, public testing::WithParamInterface<PasswordAnswer>
+{
+};
+
+TEST_P(IntroWindowPassword, OpensTheDocumentWithTheAnsweredPasswordAndHandsOverToTheTestWindow)
+{
+    const PasswordAnswer& answer = GetParam();
+    const QString path = directory + "/Тест.doc";
+    office->addDocument(path, goodTestWords, answer.noPassword ? QString() : answer.typed);
+    start();
+    intro->show();
+
+    ModalAnswers answers;
+    chooseFile(answers, path);
+    answers.expect("Контроль доступа")
+        .type(answer.typed, "EditPass")
+        .check([&](QWidget*) {
+            if (answer.noPassword)
+                chooseNoPassword();
+        })
+        .click("OK");
+    cancelSignIn(answers).check([&](QWidget*) {
+        EXPECT_FALSE(intro->isVisible()) << "the intro window stays while the learner signs in";
+    });
+    mouseClick(intro->BitBtn1);
+    EXPECT_TRUE(answers.waitUntilAnswered());
+
+    EXPECT_EQ(program.State.DocumentPassword, answer.passed);
+    EXPECT_TRUE(office->calls().contains("DocumentsOpenOld(" + path + ", " + answer.passed + ")"));
+    EXPECT_EQ(program.State.Test.Questions.size(), 1u);
+    EXPECT_EQ(office->openDocumentCount(), 0);
+    // The sign-in was cancelled: the intro window is back.
+    EXPECT_TRUE(intro->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntroWindowPassword,
+                         testing::Values(PasswordAnswer{"Typed", "тайна", false, "тайна"},
+                                         PasswordAnswer{"TypedThenNoPassword", "тайна", true, "ай-ай ;("}),
+                         [](const testing::TestParamInfo<PasswordAnswer>& info) { return info.param.name; });
+
+// A chosen file's name and the test window's caption it gives.
+struct CaptionCase
+{
+    QString fileName;
+    QString caption;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* os)
+{
+    *os << c.fileName.toStdString() << " -> \"" << c.caption.toStdString() << "\"";
+}
+
+class IntroWindowCaption : public IntroWindow, public testing::WithParamInterface<CaptionCase>
+{
+};
+
+TEST_P(IntroWindowCaption, TheTestWindowIsNamedAfterTheFile)
+{
+    const QString path = directory + "/" + GetParam().fileName;
+    office->addDocument(path, goodTestWords);
+    start();
+    intro->show();
+
+    ModalAnswers answers;
+    chooseFile(answers, path);
+    declareNoPassword(answers);
+    cancelSignIn(answers).check(
+        [&](QWidget*) { EXPECT_EQ(program.TestForm->windowTitle(), GetParam().caption); });
+    mouseClick(intro->BitBtn1);
+    EXPECT_TRUE(answers.waitUntilAnswered());
+    EXPECT_EQ(program.TestForm->windowTitle(), GetParam().caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntroWindowCaption,
+                         testing::Values(CaptionCase{"Физика.doc", "Физика"},
+                                         CaptionCase{"Контрольная 1.doc", "Контрольная 1"},
+                                         CaptionCase{"a.b.doc", "a.b"}, CaptionCase{"x.doc", "x"},
+                                         CaptionCase{"Тест.docx", "Тест."}, CaptionCase{"abcde", "a"},
+                                         CaptionCase{"abcd", ""}, CaptionCase{"a.do", ""},
+                                         CaptionCase{"😀😀😀😀😀", "😀"}));
+
+TEST_F(IntroWindow, HelpIsWrittenInWindows1251WithCrLfAndOpenedAtEachPress)
+{
+    start();
+    intro->show();
+    const QString helpPath = program.State.tempDir() + "help.htm";
+
+    mouseClick(intro->BitBtn3);
+    QFile written(helpPath);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    written.close();
+    EXPECT_TRUE(bytes.contains("charset=windows-1251"));
+    // "Справка" in Windows-1251.
+    EXPECT_TRUE(bytes.contains("<title>\xD1\xEF\xF0\xE0\xE2\xEA\xE0</title>"));
+    EXPECT_TRUE(bytes.endsWith("</html>\r\n"));
+    for (qsizetype at = bytes.indexOf('\n'); at >= 0; at = bytes.indexOf('\n', at + 1))
+        ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line feed without a carriage return at " << at;
+    EXPECT_EQ(decodedCp1251(bytes), HelpPageLines().join("\r\n") + "\r\n");
+
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    written.write("old");
+    written.close();
+    mouseClick(intro->BitBtn3);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
+    EXPECT_EQ(shell.opened(), QStringList({helpPath, helpPath}));
+}
+
+TEST_F(IntroWindow, LinksAreHandedToTheShell)
+{
+    start();
+    intro->show();
+    mouseClick(intro->StaticTextLink);
+    mouseClick(intro->StaticTextMail);
+    mouseClick(intro->StaticTextMyMail);
+    const TProgramTexts texts = DefaultProgramTexts();
+    EXPECT_EQ(shell.opened(), QStringList({texts.ArticleAddress, "mailto:" + texts.MethodAuthorMail,
+                                           "mailto:" + texts.ProgrammerMail}));
+}
+
+TEST_F(IntroWindow, LinkLabelsLieOverBlankLinesOfTheCreditsAndShowTheirWholeText)
+{
+    start();
+    intro->show();
+    const struct
+    {
+        TLabel* label;
+        int line;
+    } links[] = {{intro->StaticTextLink, 6}, {intro->StaticTextMail, 7}, {intro->StaticTextMyMail, 12}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.label->objectName().toStdString());
+        EXPECT_GE(link.label->width(), link.label->sizeHint().width());
+        const QRect area = link.label->geometry();
+        const auto blockAt = [&](int y) {
+            const QPoint inMemo = intro->Memo1->viewport()->mapFrom(intro, QPoint(area.left() + 2, y));
+            return intro->Memo1->cursorForPosition(inMemo).block();
+        };
+        EXPECT_EQ(blockAt(area.top() + 2).blockNumber(), link.line);
+        for (int y = area.top() + 1; y < area.bottom(); ++y)
+            EXPECT_TRUE(blockAt(y).text().isEmpty())
+                << "covers \"" << blockAt(y).text().toStdString() << "\"";
+    }
+}
+
+TEST_F(IntroWindow, AServerThatCannotStartIsReportedAndTheStartButtonTriesAgain)
+{
+    office->failOn("Connect", 1, "соединение не удалось");
+    {
+        ModalAnswers answers;
+        answers.expect("Ошибка")
+            .check([](QWidget* box) {
+                const QString text = testsupport::describeBox(box);
+                EXPECT_TRUE(text.contains("sudo apt install libreoffice-writer-nogui")) << text.toStdString();
+                EXPECT_TRUE(text.contains("соединение не удалось")) << text.toStdString();
+            })
+            .click("OK");
+        start();
+    }
+    EXPECT_EQ(program.State.PagePath, program.State.tempDir() + "test.htm");
+    intro->show();
+    {
+        ModalAnswers answers;
+        answers.expect("Открыть тест").press(Qt::Key_Escape);
+        mouseClick(intro->BitBtn1);
+    }
+    EXPECT_EQ(office->calls(), QStringList({"Connect()", "Connect()", "SetVisible(false)"}));
+    EXPECT_EQ(program.State.WordApp, program.WordApp.get());
+}
+
+// The document server's program is missing: start-up says how to install it and the window still works.
+TEST_F(IntroWindow, AMissingOfficeIsReportedWithHowToInstallItAndTheWindowStillWorks)
+{
+    program.MakeWordApp = [this]() -> std::unique_ptr<TWordApplication> {
+        TLibreOfficeSettings settings;
+        settings.officeProgram = directory + "/no-office/soffice.bin";
+        settings.profileParent = directory + "/office";
+        return std::make_unique<TLibreOfficeWordApplication>(settings);
+    };
+    const auto expectInstallHint = [](ModalAnswers& answers) {
+        answers.expect("Ошибка")
+            .check([](QWidget* box) {
+                const QString text = testsupport::describeBox(box);
+                EXPECT_TRUE(text.contains("LibreOffice")) << text.toStdString();
+                EXPECT_TRUE(text.contains("sudo apt install libreoffice-writer-nogui")) << text.toStdString();
+                EXPECT_TRUE(text.contains("no-office/soffice.bin")) << text.toStdString();
+            })
+            .click("OK");
+    };
+    {
+        ModalAnswers answers;
+        expectInstallHint(answers);
+        start();
+    }
+    intro->show();
+    mouseClick(intro->BitBtn3);
+    EXPECT_EQ(shell.opened(), QStringList({program.State.tempDir() + "help.htm"}));
+    {
+        // No file is chosen while there is no server to open it.
+        ModalAnswers answers;
+        expectInstallHint(answers);
+        mouseClick(intro->BitBtn1);
+    }
+    EXPECT_TRUE(intro->isVisible());
+    intro->close();
+    EXPECT_FALSE(intro->isVisible());
+    EXPECT_EQ(program.WordApp, nullptr);
+}
+
+// A path of exactly `length` bytes below the test's directory.
+QString pathOfLength(const QString& base, int length)
+{
+    QString path = base;
+    while (length - path.size() > 102)
+        path += "/" + QString(100, 'a');
+    path += "/" + QString(length - path.size() - 1, 'b');
+    return path;
+}
+
+class PrivateDirectoryLength : public IntroWindow, public testing::WithParamInterface<int>
+{
+protected:
+    void TearDown() override { qputenv("XDG_CACHE_HOME", savedCacheHome); }
+
+    QByteArray savedCacheHome = qgetenv("XDG_CACHE_HOME");
+};
+
+// The private directory's path, "/testirovanie/" included, must leave room for the buffer's terminator.
+TEST_P(PrivateDirectoryLength, LongerThanTheBufferIsAClearError)
+{
+    const int pathBytes = GetParam();
+    const QString cacheHome = pathOfLength(directory + "/long", pathBytes - int(strlen("/testirovanie/")));
+    ASSERT_TRUE(QDir().mkpath(cacheHome));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+    if (pathBytes <= 255) {
+        start();
+        EXPECT_EQ(program.State.tempDir(), cacheHome + "/testirovanie/");
+        EXPECT_EQ(program.State.PagePath, cacheHome + "/testirovanie/test.htm");
+        return;
+    }
+    try {
+        start();
+        ADD_FAILURE() << "a " << pathBytes << "-byte path was taken";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_TRUE(QString::fromUtf8(failure.what()).contains("длиннее 255 байт")) << failure.what();
+        EXPECT_TRUE(QString::fromUtf8(failure.what()).contains(cacheHome)) << failure.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, PrivateDirectoryLength, testing::Values(255, 256, 400));
+
+// With the real office: a protected test refuses the no-password answer and opens with its password.
+TEST_F(IntroWindow, ARealProtectedTestOpensOnlyWithItsPassword)
+{
+    const QString path = directory + "/Защищённый.doc";
+    testsupport::makeWordDocument(path,
+                                  QStringList{"TestBegin", "!!", "Сколько будет 2х2?", "**", "4", "** 5",
+                                              "!!", "Столица Франции?", "** Париж", "** Лион", "TestEnd"},
+                                  "тайна");
+    program.MakeWordApp = [this]() -> std::unique_ptr<TWordApplication> {
+        TLibreOfficeSettings settings;
+        settings.profileParent = directory + "/office";
+        return std::make_unique<TLibreOfficeWordApplication>(settings);
+    };
+    start();
+    ASSERT_TRUE(program.WordApp->IsConnected());
+    intro->show();
+    {
+        ModalAnswers answers(std::chrono::seconds(30));
+        chooseFile(answers, path);
+        declareNoPassword(answers);
+        answers.expect("Ошибка", OpenFailedMessage).click("OK");
+        mouseClick(intro->BitBtn1);
+        EXPECT_TRUE(answers.waitUntilAnswered());
+    }
+    {
+        ModalAnswers answers(std::chrono::seconds(30));
+        chooseFile(answers, path);
+        answers.expect("Контроль доступа").type("тайна", "EditPass").click("OK");
+        cancelSignIn(answers);
+        mouseClick(intro->BitBtn1);
+        EXPECT_TRUE(answers.waitUntilAnswered());
+    }
+    EXPECT_EQ(program.State.Test.Questions.size(), 2u);
+    EXPECT_EQ(program.TestForm->windowTitle(), "Защищённый");
+    EXPECT_EQ(program.WordApp->DocumentsCount(), 0);
+    intro->close();
+    EXPECT_EQ(program.WordApp, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <QRadioButton>
+#include <QStyle>
+
+#include "app/PassFormUnit.h"
+#include "app/Program.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WindowTesting.h"
+
+namespace {
+
+using testsupport::ModalAnswers;
+using testsupport::ModalStep;
+
+class PassForm : public testing::Test
+{
+protected:
+    // On the item's circle: the rest of its row is no part of the button.
+    void chooseNoPassword()
+    {
+        QRadioButton* item = form.RadioGroupPass->ItemButton(1);
+        testsupport::mouseClick(item, QPoint(6, item->height() / 2));
+    }
+
+    TProgram program;
+    TPassForm form{program};
+};
+
+TEST_F(PassForm, FirstShowingSelectsTheFirstItemWithTheFieldEmptyEnabledAndFocused)
+{
+    EXPECT_EQ(form.windowTitle(), "Контроль доступа");
+    EXPECT_EQ(form.RadioGroupPass->title(), "Пароль открытия файла теста");
+    EXPECT_EQ(form.RadioGroupPass->Items(), QStringList({"ввести пароль:", "нет пароля"}));
+
+    ModalAnswers answers;
+    answers.expect("Контроль доступа")
+        .check([&](QWidget* box) {
+            EXPECT_EQ(box, &form);
+            EXPECT_EQ(form.RadioGroupPass->ItemIndex(), 0);
+            EXPECT_TRUE(form.EditPass->text().isEmpty());
+            EXPECT_TRUE(form.EditPass->isEnabled());
+            EXPECT_EQ(form.focusWidget(), form.EditPass);
+        })
+        .keepsOpen()
+        .expect("Контроль доступа")
+        .type("секрет", "EditPass")
+        .check([&](QWidget*) {
+            // What is typed never shows: every character is a "#".
+            EXPECT_EQ(form.EditPass->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(form.EditPass->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                        form.EditPass),
+                      '#');
+        })
+        .click("OK");
+    EXPECT_EQ(form.ShowModal(), TModalResult::Ok);
+    EXPECT_EQ(form.EditPass->text(), "секрет");
+}
+
+// One way of trying to close the dialog, and the result it gives when the close rule lets it close.
+struct CloseWay
+{
+    std::string name;
+    std::function<void(ModalStep&)> attempt;
+    TModalResult result;
+};
+
+void PrintTo(const CloseWay& way, std::ostream* os)
+{
+    *os << way.name;
+}
+
+const CloseWay closeWays[] = {
+    {"OkButton", [](ModalStep& step) { step.click("OK"); }, TModalResult::Ok},
+    {"EnterKey", [](ModalStep& step) { step.press(Qt::Key_Return); }, TModalResult::Ok},
+    {"CancelButton", [](ModalStep& step) { step.click("Cancel"); }, TModalResult::Cancel},
+    {"EscKey", [](ModalStep& step) { step.press(Qt::Key_Escape); }, TModalResult::Cancel},
+    {"CloseBox", [](ModalStep& step) { step.check([](QWidget* box) { box->close(); }); },
+     TModalResult::Cancel},
+};
+
+class PassFormClosing : public PassForm, public testing::WithParamInterface<CloseWay>
+{
+};
+
+TEST_P(PassFormClosing, AnEmptyFieldRefusesThenNoPasswordCloses)
+{
+    ModalAnswers answers;
+    GetParam().attempt(answers.expect("Контроль доступа").keepsOpen());
+    GetParam().attempt(answers.expect("Контроль доступа").check([&](QWidget* box) {
+        EXPECT_TRUE(box->isVisible()) << "closed with an empty field";
+        chooseNoPassword();
+        EXPECT_FALSE(form.EditPass->isEnabled());
+    }));
+    EXPECT_EQ(form.ShowModal(), GetParam().result);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.RadioGroupPass->ItemIndex(), 1);
+}
+
+TEST_P(PassFormClosing, AnEmptyFieldRefusesThenOneTypedCharacterCloses)
+{
+    ModalAnswers answers;
+    GetParam().attempt(answers.expect("Контроль доступа").keepsOpen());
+    GetParam().attempt(
+        answers.expect("Контроль доступа")
+            .check([&](QWidget* box) { EXPECT_TRUE(box->isVisible()) << "closed with an empty field"; })
+            .type("x", "EditPass"));
+    EXPECT_EQ(form.ShowModal(), GetParam().result);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.EditPass->text(), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, PassFormClosing, testing::ValuesIn(closeWays),
+                         [](const testing::TestParamInfo<CloseWay>& info) { return info.param.name; });
+
+TEST_F(PassForm, NoPasswordAfterTypingDisablesTheFieldAndKeepsTheText)
+{
+    ModalAnswers answers;
+    answers.expect("Контроль доступа")
+        .type("тайна", "EditPass")
+        .check([&](QWidget*) {
+            chooseNoPassword();
+            EXPECT_FALSE(form.EditPass->isEnabled());
+            EXPECT_EQ(form.EditPass->text(), "тайна");
+        })
+        .click("OK");
+    EXPECT_EQ(form.ShowModal(), TModalResult::Ok);
+    EXPECT_EQ(form.RadioGroupPass->ItemIndex(), 1);
+    EXPECT_EQ(form.EditPass->text(), "тайна");
+}
+
+TEST_F(PassForm, ShownAgainItIsReset)
+{
+    {
+        ModalAnswers answers;
+        answers.expect("Контроль доступа")
+            .type("тайна", "EditPass")
+            .check([&](QWidget*) { chooseNoPassword(); })
+            .click("OK");
+        ASSERT_EQ(form.ShowModal(), TModalResult::Ok);
+    }
+    {
+        ModalAnswers answers;
+        answers.expect("Контроль доступа")
+            .check([&](QWidget*) {
+                EXPECT_EQ(form.RadioGroupPass->ItemIndex(), 0);
+                EXPECT_TRUE(form.EditPass->isEnabled());
+                EXPECT_TRUE(form.EditPass->text().isEmpty());
+                EXPECT_EQ(form.focusWidget(), form.EditPass);
+            })
+            .keepsOpen()
+            .expect("Контроль доступа")
+            .type("другой", "EditPass")
+            .click("OK");
+        ASSERT_EQ(form.ShowModal(), TModalResult::Ok);
+    }
+    // Item 0 stayed selected from the last showing: the field is emptied and focused all the same.
+    ModalAnswers answers;
+    answers.expect("Контроль доступа")
+        .check([&](QWidget*) {
+            EXPECT_EQ(form.RadioGroupPass->ItemIndex(), 0);
+            EXPECT_TRUE(form.EditPass->text().isEmpty());
+            EXPECT_EQ(form.focusWidget(), form.EditPass);
+        })
+        .click("Cancel")
+        .keepsOpen()
+        .expect("Контроль доступа")
+        .check([&](QWidget*) { chooseNoPassword(); })
+        .click("Cancel");
+    EXPECT_EQ(form.ShowModal(), TModalResult::Cancel);
+}
+
+} // namespace

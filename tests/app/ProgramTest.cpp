@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <memory>
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include "app/IntroUnit.h"
+#include "app/PassFormUnit.h"
+#include "app/Program.h"
+#include "docserver/LibreOfficeWordApplication.h"
+#include "report/KachVoprosFormUnit.h"
+#include "run/RetryFormUnit.h"
+#include "run/TestFormUnit.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingShellOpener.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/Application.h"
+
+namespace {
+
+bool processGroupGone(int pid)
+{
+    return ::kill(-pid, 0) == -1 && errno == ESRCH;
+}
+
+QString visibleWindows(const TProgram& program)
+{
+    QStringList visible;
+    for (const QWidget* window :
+         std::initializer_list<const QWidget*>{program.IntroForm, program.TestForm, program.RetryForm,
+                                               program.KachVoprosForm, program.PassForm})
+        if (window->isVisible())
+            visible << window->objectName();
+    return visible.join(' ');
+}
+
+// The program body as main runs it, with the real office: only the intro window's closing ends it, and
+// then no office process is left.
+TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
+{
+    TApplication* application = TApplication::Instance();
+    ASSERT_NE(application, nullptr);
+    RecordingShellOpener shell;
+    TProgram program;
+    program.Shell = &shell;
+    program.MakeWordApp = []() -> std::unique_ptr<TWordApplication> {
+        TLibreOfficeSettings settings;
+        settings.profileParent = testsupport::temporaryDirectory() + "/office";
+        return std::make_unique<TLibreOfficeWordApplication>(settings);
+    };
+
+    QObject scope;
+    QStringList log;
+    int officePid = 0;
+    QTimer::singleShot(0, &scope, [&] {
+        const auto* office = dynamic_cast<const TLibreOfficeWordApplication*>(program.WordApp.get());
+        ASSERT_NE(office, nullptr);
+        ASSERT_TRUE(office->IsConnected());
+        officePid = office->OfficeProcessId();
+        log << "shown: " + visibleWindows(program);
+        // As while a test runs: the intro window hidden, another window shown and closed.
+        program.IntroForm->hide();
+        program.RetryForm->show();
+        program.RetryForm->close();
+        QTimer::singleShot(100, &scope, [&] {
+            log << "running: " + visibleWindows(program);
+            program.IntroForm->show();
+            program.IntroForm->close();
+            QTimer::singleShot(500, &scope,
+                               [&] { ADD_FAILURE() << "the program went on after the intro window closed"; });
+        });
+    });
+    // A program that does not end fails rather than hangs.
+    QTimer::singleShot(120000, &scope, [&] {
+        ADD_FAILURE() << "the program did not end";
+        application->Terminate();
+    });
+
+    EXPECT_EQ(RunProgram(*application, program), 0);
+    EXPECT_EQ(application->Title(), "Тестирование");
+    EXPECT_EQ(log, QStringList({"shown: IntroForm", "running: "}));
+    EXPECT_EQ(program.WordApp, nullptr);
+    EXPECT_EQ(program.State.WordApp, nullptr);
+    ASSERT_GT(officePid, 0);
+    EXPECT_TRUE(processGroupGone(officePid)) << "office process " << officePid << " is still there";
+    if (!processGroupGone(officePid))
+        ::kill(-officePid, SIGKILL);
+}
+
+} // namespace
