@@ -15,6 +15,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/RecordingWordApplication.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
 #include "toolkit/ErrorGuard.h"
@@ -658,6 +659,23 @@ TEST_F(TestFormFixture, APageThatCannotBeBuiltLeavesTheWindowAndItsNextButtonToT
     EXPECT_FALSE(form->BitBtnNext->isEnabled());
     pickRight();
     EXPECT_EQ(labels(), "2,00 + 1,00 = |3,00|1 из 3");
+}
+
+TEST_F(TestFormFixture, AReportThatCannotBeWrittenAfterTheLastQuestionLeavesTheIntroWindow)
+{
+    load(TestDocument(1, 0));
+    begin();
+    pickRight();
+    const QByteArray nowhere = (testsupport::temporaryDirectory() + "/missing/").toUtf8();
+    program.State.TempDir.fill('\0');
+    std::copy(nowhere.begin(), nowhere.end(), program.State.TempDir.begin());
+    ModalAnswers answers;
+    answers.expect(ProgramTitle).click("OK");
+    clickNext();
+    ASSERT_TRUE(answers.waitUntilAnswered());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(program.IntroForm->isVisible());
+    EXPECT_TRUE(shell.opened().isEmpty());
 }
 
 TEST_F(TestFormFixture, AfterTheLastQuestionTheQualitativeWindowAsksADrawnQuestion)
