@@ -1,5 +1,7 @@
 #include "report/QualitativeQuestionText.h"
 
+#include <algorithm>
+
 const TAdditionalQuestion* QualitativeItemAt(const TAdditionalQuestions& questions, int32_t index)
 {
     if (!questions.Present || index < 0 || static_cast<size_t>(index) >= questions.Items.size())
@@ -13,7 +15,9 @@ QString ReadQualitativeQuestionText(TWordApplication& wordApp, const QString& fi
     wordApp.DocumentsOpenOld(fileName, password);
     const int32_t end = wordApp.WordsItem(item.QuestionLast).End;
     const int32_t start = wordApp.WordsItem(item.QuestionFirst + 1).Start;
-    wordApp.SelectionSetRange(start, end);
+    // A marker word holding both "!!" and "**" leaves the question empty, its last word before its first:
+    // select nothing rather than a reversed stretch that would take in the marker.
+    wordApp.SelectionSetRange(start, std::max(start, end));
     const QString text = wordApp.SelectionText();
     wordApp.ActiveDocumentClose(false);
     wordApp.SetVisible(false);

@@ -86,6 +86,17 @@ TEST_F(QualitativeTextFixture, WrongPasswordOrWordOutOfRangeThrows)
     EXPECT_EQ(wordApp.callsNamed({"SelectionText"}), QStringList());
 }
 
+TEST(QualitativeQuestionText, MarkerWordHoldingBothMarkersGivesAnEmptyQuestion)
+{
+    RecordingWordApplication wordApp;
+    wordApp.addDocument(DocumentName,
+                        {"QuestionsBegin\r", "!!**", QString::fromUtf8("Ответ\r"), "QuestionsEnd"});
+    // As the loader records it: the question ends on the word before its marker.
+    EXPECT_EQ(ReadQualitativeQuestionText(wordApp, DocumentName, {}, TAdditionalQuestion{2, 1, 2, 3}),
+              QString());
+    EXPECT_EQ(wordApp.callsNamed({"SelectionSetRange"}), QStringList{"SelectionSetRange(19, 19)"});
+}
+
 TEST(QualitativeItemAt, OnlyItemsOfAPresentBlock)
 {
     TAdditionalQuestions questions;
