@@ -63,9 +63,11 @@ TEST_F(RadioGroup, AUserClickRunsItOncePerChange)
     EXPECT_EQ(clicks, QList<int>({1, 0}));
     EXPECT_EQ(group->ItemIndex(), 0);
 
-    group->setEnabled(false);
     testsupport::mouseClick(group->ItemButton(1), QPoint(6, group->ItemButton(1)->height() / 2));
-    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    group->setEnabled(false);
+    testsupport::mouseClick(group->ItemButton(0), QPoint(6, group->ItemButton(0)->height() / 2));
+    EXPECT_EQ(group->ItemIndex(), 1);
 }
 
 TEST_F(RadioGroup, TheClickHandlerMayClearTheSelection)
