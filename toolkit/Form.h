@@ -47,6 +47,9 @@ enum class TPosition
 //
 // Enter clicks the window's default button (TBitBtn::setDefault) unless the focused control takes Enter
 // itself; Esc clicks its cancel button (TBitBtn::SetCancel).
+//
+// The rest is Qt's own: the caption (setWindowTitle), a minimum size (setMinimumSize), opening maximized
+// (setWindowState(Qt::WindowMaximized), kept for every showing) and the font (setFont(MakeFont(...))).
 class TForm : public QWidget
 {
     Q_OBJECT
