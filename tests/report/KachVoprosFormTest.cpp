@@ -502,6 +502,28 @@ TEST_F(KachVoprosFormTest, ReportOfARunBrokenOffBeforeItsQualitativeQuestionShow
     }
 }
 
+TEST_F(KachVoprosFormTest, TheLearnersNameIsChangedOnlyInTheFileName)
+{
+    const QString longName = QString(200, QChar(0x042F)); // 400 bytes in a file name
+    const struct
+    {
+        QString name;
+        QString fileName;
+    } cases[] = {
+        {QString::fromUtf8("Иванов/И:И."), QString::fromUtf8("Отчет_Иванов_И_И..htm")},
+        {longName, QString::fromUtf8("Отчет_") + QString(120, QChar(0x042F)) + ".htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        state().LearnerName = c.name;
+        form->GenerateReport();
+        ASSERT_FALSE(shell.opened().isEmpty());
+        EXPECT_EQ(shell.opened().last(), state().tempDir() + c.fileName);
+        EXPECT_LE(c.fileName.toUtf8().size(), 255);
+        EXPECT_TRUE(report(c.fileName).contains(QString::fromUtf8("инициалы: ") + c.name + "</p>"));
+    }
+}
+
 TEST_F(KachVoprosFormTest, FailedReportIsShownAndLeavesTheIntroWindowOnScreen)
 {
     const struct
