@@ -234,4 +234,19 @@ TEST(Form, ScreenCenterCentresEachShowing)
     EXPECT_EQ(form.frameGeometry().center(), screen.center());
 }
 
+TEST(Form, AMaximizedWindowOpensMaximizedEachTime)
+{
+    TForm form;
+    form.setMinimumSize(415, 530);
+    form.setWindowState(Qt::WindowMaximized);
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        form.show();
+        testsupport::processEventsFor(10);
+        EXPECT_TRUE(form.windowState().testFlag(Qt::WindowMaximized));
+        EXPECT_EQ(form.frameGeometry().size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+        form.hide();
+    }
+}
+
 } // namespace
