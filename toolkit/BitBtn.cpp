@@ -19,7 +19,7 @@ constexpr int CaptionFlags = Qt::TextShowMnemonic | Qt::TextSingleLine | Qt::Tex
 
 bool IsBlack(const QColor& color)
 {
-    return color.red() == 0 && color.green() == 0 && color.blue() == 0;
+    return color.isValid() && color.red() == 0 && color.green() == 0 && color.blue() == 0;
 }
 
 TBitBtn::TBitBtn(QWidget* parent, const QString& name) : QPushButton(parent)
@@ -28,7 +28,6 @@ TBitBtn::TBitBtn(QWidget* parent, const QString& name) : QPushButton(parent)
     // Outside a QDialog an auto-default button drops its default role for good when it loses the focus;
     // a focused button takes Enter in keyPressEvent instead.
     setAutoDefault(false);
-    fontColor_ = palette().color(QPalette::WindowText);
     connect(this, &QAbstractButton::clicked, this, &TBitBtn::clickedByUser);
 }
 
@@ -138,7 +137,8 @@ void TBitBtn::paintEvent(QPaintEvent*)
         x += glyph.width() + spacing;
     };
     const auto drawCaption = [&] {
-        painter.setPen(isEnabled() ? fontColor_ : palette().color(QPalette::Disabled, QPalette::ButtonText));
+        const QColor enabledColor = fontColor_.isValid() ? fontColor_ : palette().color(QPalette::WindowText);
+        painter.setPen(isEnabled() ? enabledColor : palette().color(QPalette::Disabled, QPalette::ButtonText));
         painter.drawText(QRect(x, content.top(), textWidth, content.height()),
                          Qt::AlignVCenter | CaptionFlags, text());
         x += textWidth + spacing;

@@ -54,7 +54,8 @@ public:
     void SetCancel(bool cancel) { cancel_ = cancel; }
     bool Cancel() const { return cancel_; }
 
-    // The caption's colour; at first the system's window-text colour.
+    // The caption's colour. At first the system's window-text colour, kept as an invalid colour: like a
+    // classic system colour it never counts as black, whatever the theme paints it with.
     QColor FontColor() const { return fontColor_; }
     void SetFontColor(const QColor& color);
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 
 #include <QImage>
 
@@ -84,9 +83,9 @@ TEST(BitBtn, TheCaptionColourIsReadAndSet)
 {
     TForm form;
     TBitBtn next(&form, "BitBtnNext");
-    const QColor initial = next.FontColor();
-    EXPECT_EQ(initial, form.palette().color(QPalette::WindowText));
-    std::cout << "The system window-text colour here: " << initial.name().toStdString() << "\n";
+    // The system colour counts as not black even where the theme paints it black, so the first blink
+    // tick turns the caption black.
+    EXPECT_FALSE(IsBlack(next.FontColor()));
 
     next.SetFontColor(QColor(255, 0, 0));
     EXPECT_FALSE(IsBlack(next.FontColor()));
