@@ -2,6 +2,7 @@
 #include <memory>
 
 #include <QLocale>
+#include <QtDebug>
 
 #include "app/Program.h"
 #include "docserver/LibreOfficeWordApplication.h"
@@ -28,7 +29,9 @@ int main(int argc, char** argv)
     try {
         return RunProgram(application, program);
     } catch (const std::exception& failure) {
-        ShowError(nullptr, QString::fromUtf8(failure.what()));
+        const QString message = QString::fromUtf8(failure.what());
+        qCritical().noquote() << "The program cannot start:" << message;
+        ShowError(nullptr, message);
         return 1;
     }
 }
