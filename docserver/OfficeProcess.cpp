@@ -74,6 +74,12 @@ void installProcessHooks()
     static std::once_flag once;
     std::call_once(once, [] {
         std::atexit(onExit);
+        // The bridge writes to the office's pipe: when the office has died, that write must fail and be
+        // reported, not end the program with SIGPIPE.
+        struct sigaction pipe = {};
+        if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && !(pipe.sa_flags & SA_SIGINFO) &&
+            pipe.sa_handler == SIG_DFL)
+            ::signal(SIGPIPE, SIG_IGN);
         for (int signal : FatalSignals) {
             struct sigaction current = {};
             if (sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
