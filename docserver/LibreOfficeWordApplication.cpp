@@ -5,13 +5,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <list>
 #include <optional>
 #include <random>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -211,6 +215,39 @@ struct TLibreOfficeWordApplication::State
     void releaseTransferable();
 };
 
+namespace {
+
+const QString ProfileOwnerFile = QStringLiteral("testirovanie-owner");
+
+// Records which process a profile belongs to, so that a later start can tell an abandoned one.
+void markProfileOwner(const QString& profile)
+{
+    QFile owner(QDir(profile).absoluteFilePath(ProfileOwnerFile));
+    if (!owner.open(QIODevice::WriteOnly) || owner.write(QByteArray::number(getpid())) < 0)
+        qWarning("Cannot mark the owner of the office profile %s", qUtf8Printable(profile));
+}
+
+// A program killed outright (SIGKILL, a power cut) takes its office along through the parent-death signal
+// but cannot remove the profile: the next start removes the profiles whose owner is gone.
+void removeAbandonedProfiles(const QString& parent)
+{
+    const QFileInfoList profiles =
+        QDir(parent).entryInfoList({QStringLiteral("libreoffice-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& profile : profiles) {
+        QFile owner(QDir(profile.absoluteFilePath()).absoluteFilePath(ProfileOwnerFile));
+        bool ok = false;
+        const pid_t pid = owner.open(QIODevice::ReadOnly) ? owner.readAll().trimmed().toInt(&ok) : 0;
+        // A profile without its mark may be one that another program is making right now.
+        const bool abandoned = ok ? pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH
+                                  : profile.lastModified().secsTo(QDateTime::currentDateTime()) > 600;
+        if (abandoned && !QDir(profile.absoluteFilePath()).removeRecursively())
+            qWarning("Cannot remove the abandoned office profile %s",
+                     qUtf8Printable(profile.absoluteFilePath()));
+    }
+}
+
+} // namespace
+
 void TLibreOfficeWordApplication::State::start()
 {
     const QString parent = settings.profileParent.isEmpty() ? QDir::tempPath() : settings.profileParent;
@@ -218,6 +255,7 @@ void TLibreOfficeWordApplication::State::start()
         throw DocumentServerError(
             QString::fromUtf8("Не удалось запустить LibreOffice: не создаётся каталог профиля «%1»")
                 .arg(parent));
+    removeAbandonedProfiles(parent);
     QByteArray pattern =
         QFile::encodeName(QDir(parent).absoluteFilePath(QStringLiteral("libreoffice-XXXXXX")));
     if (!mkdtemp(pattern.data()))
@@ -225,6 +263,7 @@ void TLibreOfficeWordApplication::State::start()
             QString::fromUtf8("Не удалось запустить LibreOffice: нельзя создать профиль в каталоге «%1» (%2)")
                 .arg(parent, QString::fromLocal8Bit(strerror(errno))));
     profile = QFile::decodeName(pattern);
+    markProfileOwner(profile);
 
     try {
         const uno::Reference<uno::XComponentContext> local = localContext();
