@@ -556,8 +556,9 @@ TEST_F(KachVoprosFormTest, FailedReportIsShownAndLeavesTheIntroWindowOnScreen)
             ModalAnswers answers;
             answers.expect(TApplication::Instance()->Title())
                 .check([&](QWidget* box) {
-                    if (!c.unwritable)
+                    if (!c.unwritable) {
                         EXPECT_TRUE(testsupport::describeBox(box).contains("the test document has gone"));
+                    }
                 })
                 .click("OK");
             if (c.byNext)

@@ -14,9 +14,7 @@
 namespace testsupport {
 namespace {
 
-// The office that makes documents. A function-level static connected in its constructor: its exit handlers
-// are registered while it is being built, so its destructor runs before them and shuts the office down
-// cleanly.
+// The office that makes documents, started at the first document and shared by the process's tests.
 class DocumentOffice
 {
 public:
@@ -59,7 +57,13 @@ QString escaped(const QString& text)
 
 void makeWordDocument(const QString& path, const QString& odfBody, const QString& password)
 {
-    static DocumentOffice office;
+    // Ended with the test environment, before the exit handlers: the UNO libraries' own statics are gone
+    // by the time a static's destructor would talk to the office.
+    static DocumentOffice* office = [] {
+        auto* made = new DocumentOffice;
+        atTestEnvironmentCleanup([made] { delete made; });
+        return made;
+    }();
     const QString document = QStringLiteral(
                                  R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -77,7 +81,7 @@ void makeWordDocument(const QString& path, const QString& odfBody, const QString
 </office:automatic-styles>
 <office:body><office:text>)") +
                              odfBody + QStringLiteral("</office:text></office:body></office:document>\n");
-    office.convert(document, path, password);
+    office->convert(document, path, password);
 }
 
 void makeWordDocument(const QString& path, const QStringList& paragraphs, const QString& password)

@@ -2,13 +2,15 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include <QDir>
 
 namespace testsupport {
 namespace {
 QString processDirectory;
-}
+std::vector<std::function<void()>> cleanups;
+} // namespace
 
 QString temporaryDirectory()
 {
@@ -32,8 +34,18 @@ void initTestEnvironment()
     setenv("TMPDIR", tmp.toLocal8Bit().constData(), 1);
 }
 
+void atTestEnvironmentCleanup(std::function<void()> cleanup)
+{
+    cleanups.push_back(std::move(cleanup));
+}
+
 void cleanupTestEnvironment()
 {
+    while (!cleanups.empty()) {
+        const std::function<void()> cleanup = std::move(cleanups.back());
+        cleanups.pop_back();
+        cleanup();
+    }
     if (!processDirectory.isEmpty())
         QDir(processDirectory).removeRecursively();
 }

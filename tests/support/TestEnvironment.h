@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 namespace testsupport {
@@ -12,5 +14,9 @@ QString temporaryDirectory();
 // Sets up the process's directory and environment; called by the test mains.
 void initTestEnvironment();
 void cleanupTestEnvironment();
+
+// Runs `cleanup` in cleanupTestEnvironment, newest first, before the directory goes: for offices shared
+// between tests, which must end while the process still runs normally.
+void atTestEnvironmentCleanup(std::function<void()> cleanup);
 
 } // namespace testsupport
