@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <QDir>
@@ -38,6 +40,77 @@ std::vector<double> measure(int runs, const std::function<void(int)>& action)
     }
     return times;
 }
+
+// Forwards every call to the real server and adds up the time each operation takes, for the breakdown of
+// a page.
+class TTimedWordApplication : public TWordApplication
+{
+public:
+    explicit TTimedWordApplication(TWordApplication& inner) : inner_(inner) {}
+
+    void reset() { totals_.clear(); }
+    const std::map<std::string, double>& totals() const { return totals_; }
+
+    void Connect() override { timed("Connect", [&] { inner_.Connect(); }); }
+    void Disconnect() override { timed("Disconnect", [&] { inner_.Disconnect(); }); }
+    bool IsConnected() const override { return inner_.IsConnected(); }
+    void SetVisible(bool visible) override { timed("SetVisible", [&] { inner_.SetVisible(visible); }); }
+    void DocumentsOpenOld(const QString& fileName, const QString& password) override
+    {
+        timed("DocumentsOpenOld", [&] { inner_.DocumentsOpenOld(fileName, password); });
+    }
+    void DocumentsAddOld() override { timed("DocumentsAddOld", [&] { inner_.DocumentsAddOld(); }); }
+    int32_t DocumentsCount() override { return inner_.DocumentsCount(); }
+    void DocumentsItemActivate(int32_t index) override
+    {
+        timed("DocumentsItemActivate", [&] { inner_.DocumentsItemActivate(index); });
+    }
+    int32_t WordsCount() override { return inner_.WordsCount(); }
+    TWordRange WordsItem(int32_t n) override
+    {
+        TWordRange word;
+        timed("WordsItem", [&] { word = inner_.WordsItem(n); });
+        return word;
+    }
+    void SelectionSetRange(int32_t start, int32_t end) override
+    {
+        timed("SelectionSetRange", [&] { inner_.SelectionSetRange(start, end); });
+    }
+    QString SelectionText() override { return inner_.SelectionText(); }
+    void SelectionCopy() override { timed("SelectionCopy", [&] { inner_.SelectionCopy(); }); }
+    void SelectionPaste() override { timed("SelectionPaste", [&] { inner_.SelectionPaste(); }); }
+    void SelectionCollapse(int32_t direction) override
+    {
+        timed("SelectionCollapse", [&] { inner_.SelectionCollapse(direction); });
+    }
+    void SelectionTypeText(const QString& text) override
+    {
+        timed("SelectionTypeText", [&] { inner_.SelectionTypeText(text); });
+    }
+    void SelectionInsertAfter(const QString& text) override
+    {
+        timed("SelectionInsertAfter", [&] { inner_.SelectionInsertAfter(text); });
+    }
+    void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override
+    {
+        timed("ActiveDocumentSaveAs", [&] { inner_.ActiveDocumentSaveAs(fileName, fileFormat); });
+    }
+    void ActiveDocumentClose(bool saveChanges) override
+    {
+        timed("ActiveDocumentClose", [&] { inner_.ActiveDocumentClose(saveChanges); });
+    }
+
+private:
+    template <class Action> void timed(const char* operation, Action&& action)
+    {
+        const auto start = Clock::now();
+        action();
+        totals_[operation] += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+
+    TWordApplication& inner_;
+    std::map<std::string, double> totals_;
+};
 
 // The word numbers of the markers, as the loader finds them: marker words hold "!!" or "**".
 struct Question
@@ -128,29 +201,37 @@ int main()
             throw DocumentServerError(QString("found %1 questions").arg(questions.size()));
 
         const int runs = 40;
-        const std::vector<double> pages = measure(runs, [&](int run) {
+        TTimedWordApplication timed(app);
+        const auto buildPage = [&](int run) {
             const Question& question = questions[static_cast<size_t>(run * 7 % Questions)];
-            app.DocumentsOpenOld(test, "secret");
-            app.DocumentsAddOld();
-            copyPiece(app, question.first, question.variants.front() - 1, "\r ", true);
+            timed.DocumentsOpenOld(test, "secret");
+            timed.DocumentsAddOld();
+            copyPiece(timed, question.first, question.variants.front() - 1, "\r ", true);
             for (size_t v = 0; v < question.variants.size(); ++v) {
                 const int32_t last =
                     v + 1 < question.variants.size() ? question.variants[v + 1] - 1 : question.last;
-                copyPiece(app, question.variants[v], last, "\r " + QString::number(v + 1) + ") ", false);
+                copyPiece(timed, question.variants[v], last, "\r " + QString::number(v + 1) + ") ", false);
             }
-            app.ActiveDocumentSaveAs(page, wdFormatHTML);
-            app.ActiveDocumentClose(false);
-            app.ActiveDocumentClose(false);
-            app.SetVisible(false);
-        });
-        const std::vector<double> floors = measure(runs, [&](int) {
-            app.DocumentsOpenOld(test, "secret");
-            app.DocumentsAddOld();
-            app.ActiveDocumentSaveAs(page, wdFormatHTML);
-            app.ActiveDocumentClose(false);
-            app.ActiveDocumentClose(false);
-            app.SetVisible(false);
-        });
+            timed.ActiveDocumentSaveAs(page, wdFormatHTML);
+            timed.ActiveDocumentClose(false);
+            timed.ActiveDocumentClose(false);
+            timed.SetVisible(false);
+        };
+        const auto buildFloor = [&](int) {
+            timed.DocumentsOpenOld(test, "secret");
+            timed.DocumentsAddOld();
+            timed.ActiveDocumentSaveAs(page, wdFormatHTML);
+            timed.ActiveDocumentClose(false);
+            timed.ActiveDocumentClose(false);
+            timed.SetVisible(false);
+        };
+        measure(3, buildPage); // warm-up
+        timed.reset();
+        const std::vector<double> pages = measure(runs, buildPage);
+        const std::map<std::string, double> pageParts = timed.totals();
+        timed.reset();
+        const std::vector<double> floors = measure(runs, buildFloor);
+        const std::map<std::string, double> floorParts = timed.totals();
         app.Disconnect();
 
         const double pageMedian = median(pages);
@@ -163,6 +244,12 @@ int main()
         std::printf("%-34s %10.1f %6zu\n", "question page", pageMedian, pages.size());
         std::printf("%-34s %10.1f %6zu\n", "floor (open, add, save, closes)", floorMedian, floors.size());
         std::printf("%-34s %10.2f %6s\n", "ratio page / floor", pageMedian / floorMedian, "");
+        std::printf("\n%-34s %10s %10s\n", "where a page goes (mean ms)", "page", "floor");
+        for (const auto& [operation, total] : pageParts) {
+            const auto floorPart = floorParts.find(operation);
+            std::printf("%-34s %10.2f %10.2f\n", operation.c_str(), total / runs,
+                        floorPart == floorParts.end() ? 0.0 : floorPart->second / runs);
+        }
         std::printf("targets: ratio <= 1.50 (%s), page <= 150 ms (%s)\n",
                     pageMedian / floorMedian <= 1.5 ? "met" : "missed", pageMedian <= 150 ? "met" : "missed");
     } catch (const std::exception& error) {

@@ -136,6 +136,10 @@ struct TLibreOfficeWordApplication::State
         std::shared_ptr<const TTextMap> map;
         // The selection as last set by position, while nothing else has moved it.
         std::optional<std::pair<int32_t, int32_t>> knownSelection;
+        // A selection set by position but not yet made in the office's view: reading its text needs no
+        // call, so the view is only moved when an operation works on the selection itself.
+        std::optional<TTextTarget> pendingSelection;
+        QString pendingSelectionWhat;
     };
 
     explicit State(TLibreOfficeSettings options)
@@ -211,6 +215,7 @@ struct TLibreOfficeWordApplication::State
     std::optional<TTextMap> readExported(Document& document);
     uno::Reference<frame::XController> controllerOf(Document& document);
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
+    void selectPending(Document& document);
     void modified(Document& document);
     void releaseTransferable();
 };
@@ -504,11 +509,39 @@ uno::Reference<text::XTextViewCursor> TLibreOfficeWordApplication::State::viewCu
     return document.viewCursor;
 }
 
+// Makes the selection last set by position in the office's view, before anything works on it there.
+void TLibreOfficeWordApplication::State::selectPending(Document& document)
+{
+    if (!document.pendingSelection)
+        return;
+    const TTextTarget target = std::move(*document.pendingSelection);
+    document.pendingSelection.reset();
+    remote(document.pendingSelectionWhat, [&] {
+        uno::Reference<text::XText> text = document.text->getText();
+        for (const TTextTarget::CellStep& step : target.path) {
+            const uno::Reference<text::XTextTablesSupplier> tables(document.text, uno::UNO_QUERY_THROW);
+            const uno::Reference<text::XTextTable> table(
+                tables->getTextTables()->getByName(toOUString(step.table)), uno::UNO_QUERY_THROW);
+            text.set(table->getCellByName(toOUString(step.cell)), uno::UNO_QUERY_THROW);
+        }
+        const uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
+        cursor->gotoStart(false);
+        for (int32_t steps : target.startMoves)
+            cursor->goRight(static_cast<sal_Int16>(steps), false);
+        for (int32_t steps : target.endMoves)
+            cursor->goRight(static_cast<sal_Int16>(steps), true);
+        const uno::Reference<view::XSelectionSupplier> selection(controllerOf(document),
+                                                                 uno::UNO_QUERY_THROW);
+        selection->select(uno::Any(cursor));
+    });
+}
+
 void TLibreOfficeWordApplication::State::modified(Document& document)
 {
     document.contentKey.clear();
     document.map.reset();
     document.knownSelection.reset();
+    document.pendingSelection.reset();
 }
 
 // ---- the interface ----------------------------------------------------------------------------------
@@ -697,24 +730,9 @@ void TLibreOfficeWordApplication::SelectionSetRange(int32_t start, int32_t end)
     State::Document& document = state_->activeDocument(what);
     const TTextMap& map = state_->mapOf(document);
     const TTextTarget target = map.resolve(start, end);
-    state_->remote(what + QString::fromUtf8(" в документе «%1»").arg(state_->documentName(document)), [&] {
-        uno::Reference<text::XText> text = document.text->getText();
-        for (const TTextTarget::CellStep& step : target.path) {
-            const uno::Reference<text::XTextTablesSupplier> tables(document.text, uno::UNO_QUERY_THROW);
-            const uno::Reference<text::XTextTable> table(
-                tables->getTextTables()->getByName(toOUString(step.table)), uno::UNO_QUERY_THROW);
-            text.set(table->getCellByName(toOUString(step.cell)), uno::UNO_QUERY_THROW);
-        }
-        const uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
-        cursor->gotoStart(false);
-        for (int32_t steps : target.startMoves)
-            cursor->goRight(static_cast<sal_Int16>(steps), false);
-        for (int32_t steps : target.endMoves)
-            cursor->goRight(static_cast<sal_Int16>(steps), true);
-        const uno::Reference<view::XSelectionSupplier> selection(state_->controllerOf(document),
-                                                                 uno::UNO_QUERY_THROW);
-        selection->select(uno::Any(cursor));
-    });
+    document.pendingSelection = target;
+    document.pendingSelectionWhat =
+        what + QString::fromUtf8(" в документе «%1»").arg(state_->documentName(document));
     start = std::clamp(start, 0, map.length());
     document.knownSelection = std::make_pair(start, std::clamp(end, start, map.length()));
 }
@@ -725,6 +743,7 @@ QString TLibreOfficeWordApplication::SelectionText()
     State::Document& document = state_->activeDocument(what);
     if (document.knownSelection && document.map)
         return document.map->plainText(document.knownSelection->first, document.knownSelection->second);
+    state_->selectPending(document);
     QString text =
         state_->remote(what, [&] { return toQString(state_->viewCursorOf(document)->getString()); });
     text.replace(QChar(u'\n'), QChar(wordchars::ParagraphMark));
@@ -735,6 +754,7 @@ void TLibreOfficeWordApplication::SelectionCopy()
 {
     const QString what = QString::fromUtf8("Не удалось скопировать выделенный фрагмент");
     State::Document& document = state_->activeDocument(what);
+    state_->selectPending(document);
     state_->releaseTransferable();
     state_->remote(what + QString::fromUtf8(" документа «%1»").arg(state_->documentName(document)), [&] {
         const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
@@ -750,6 +770,7 @@ void TLibreOfficeWordApplication::SelectionPaste()
     State::Document& document = state_->activeDocument(what);
     if (!state_->transferable.is())
         throw DocumentServerError(what + QString::fromUtf8(": ничего не скопировано"));
+    state_->selectPending(document);
     state_->remote(what, [&] {
         const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
                                                                            uno::UNO_QUERY_THROW);
@@ -765,6 +786,7 @@ void TLibreOfficeWordApplication::SelectionCollapse(int32_t direction)
     // The word processor's directions: 0 collapses to the end, 1 to the start.
     if (direction != 0 && direction != 1)
         throw DocumentServerError(what + QString::fromUtf8(": неизвестное направление %1").arg(direction));
+    state_->selectPending(document);
     state_->remote(what, [&] {
         const uno::Reference<text::XTextViewCursor> cursor = state_->viewCursorOf(document);
         if (direction == 0)
@@ -782,6 +804,7 @@ void TLibreOfficeWordApplication::SelectionTypeText(const QString& text)
 {
     const QString what = QString::fromUtf8("Не удалось ввести текст");
     State::Document& document = state_->activeDocument(what);
+    state_->selectPending(document);
     state_->remote(what, [&] {
         const uno::Reference<text::XTextViewCursor> cursor = state_->viewCursorOf(document);
         cursor->getText()->insertString(uno::Reference<text::XTextRange>(cursor.get()), toOUString(text),
@@ -795,6 +818,7 @@ void TLibreOfficeWordApplication::SelectionInsertAfter(const QString& text)
 {
     const QString what = QString::fromUtf8("Не удалось добавить текст после выделения");
     State::Document& document = state_->activeDocument(what);
+    state_->selectPending(document);
     state_->remote(what, [&] {
         const uno::Reference<text::XTextViewCursor> cursor = state_->viewCursorOf(document);
         const bool collapsed = cursor->isCollapsed();
