@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include "docserver/LibreOfficeWordApplication.h"
@@ -51,15 +52,27 @@ public:
     void reset() { totals_.clear(); }
     const std::map<std::string, double>& totals() const { return totals_; }
 
-    void Connect() override { timed("Connect", [&] { inner_.Connect(); }); }
-    void Disconnect() override { timed("Disconnect", [&] { inner_.Disconnect(); }); }
+    void Connect() override
+    {
+        timed("Connect", [&] { inner_.Connect(); });
+    }
+    void Disconnect() override
+    {
+        timed("Disconnect", [&] { inner_.Disconnect(); });
+    }
     bool IsConnected() const override { return inner_.IsConnected(); }
-    void SetVisible(bool visible) override { timed("SetVisible", [&] { inner_.SetVisible(visible); }); }
+    void SetVisible(bool visible) override
+    {
+        timed("SetVisible", [&] { inner_.SetVisible(visible); });
+    }
     void DocumentsOpenOld(const QString& fileName, const QString& password) override
     {
         timed("DocumentsOpenOld", [&] { inner_.DocumentsOpenOld(fileName, password); });
     }
-    void DocumentsAddOld() override { timed("DocumentsAddOld", [&] { inner_.DocumentsAddOld(); }); }
+    void DocumentsAddOld() override
+    {
+        timed("DocumentsAddOld", [&] { inner_.DocumentsAddOld(); });
+    }
     int32_t DocumentsCount() override { return inner_.DocumentsCount(); }
     void DocumentsItemActivate(int32_t index) override
     {
@@ -77,8 +90,14 @@ public:
         timed("SelectionSetRange", [&] { inner_.SelectionSetRange(start, end); });
     }
     QString SelectionText() override { return inner_.SelectionText(); }
-    void SelectionCopy() override { timed("SelectionCopy", [&] { inner_.SelectionCopy(); }); }
-    void SelectionPaste() override { timed("SelectionPaste", [&] { inner_.SelectionPaste(); }); }
+    void SelectionCopy() override
+    {
+        timed("SelectionCopy", [&] { inner_.SelectionCopy(); });
+    }
+    void SelectionPaste() override
+    {
+        timed("SelectionPaste", [&] { inner_.SelectionPaste(); });
+    }
     void SelectionCollapse(int32_t direction) override
     {
         timed("SelectionCollapse", [&] { inner_.SelectionCollapse(direction); });
@@ -178,6 +197,9 @@ int main()
         const QString test = directory + "/test200.doc";
         const QString page = directory + "/test.htm";
         testsupport::makeWordDocument(test, paragraphs, "secret");
+        // A second file with the same content: opening the two in turn loads the document every time.
+        const QString copy = directory + "/test200-copy.doc";
+        QFile::copy(test, copy);
 
         TLibreOfficeSettings settings;
         settings.profileParent = directory + "/office";
@@ -187,7 +209,11 @@ int main()
             app.Disconnect();
             app.Connect();
         });
-        const std::vector<double> opening = measure(10, [&](int) {
+        const std::vector<double> loading = measure(10, [&](int run) {
+            app.DocumentsOpenOld(run % 2 ? test : copy, "secret");
+            app.ActiveDocumentClose(false);
+        });
+        const std::vector<double> reopening = measure(10, [&](int) {
             app.DocumentsOpenOld(test, "secret");
             app.ActiveDocumentClose(false);
         });
@@ -239,7 +265,9 @@ int main()
         std::printf("Document server, test of %d questions x %d variants\n", Questions, Variants);
         std::printf("%-34s %10s %6s\n", "measure", "median ms", "runs");
         std::printf("%-34s %10.1f %6zu\n", "start-up of the server", median(startup), startup.size());
-        std::printf("%-34s %10.1f %6zu\n", "opening the document (+ close)", median(opening), opening.size());
+        std::printf("%-34s %10.1f %6zu\n", "opening a document (+ close)", median(loading), loading.size());
+        std::printf("%-34s %10.1f %6zu\n", "opening it again, unchanged", median(reopening),
+                    reopening.size());
         std::printf("%-34s %10.1f %6d\n", "word list, all words read", wordList, 1);
         std::printf("%-34s %10.1f %6zu\n", "question page", pageMedian, pages.size());
         std::printf("%-34s %10.1f %6zu\n", "floor (open, add, save, closes)", floorMedian, floors.size());

@@ -132,7 +132,8 @@ struct TLibreOfficeWordApplication::State
         uno::Reference<text::XTextViewCursor> viewCursor;
         QString fileName; // empty for a new document
         QString displayName;
-        QByteArray contentKey; // the file's digest while the document is as loaded
+        QByteArray contentKey;  // the file's digest while the document is as loaded
+        QByteArray passwordKey; // the digest of the password it was opened with
         std::shared_ptr<const TTextMap> map;
         // The selection as last set by position, while nothing else has moved it.
         std::optional<std::pair<int32_t, int32_t>> knownSelection;
@@ -163,6 +164,9 @@ struct TLibreOfficeWordApplication::State
     uno::Reference<datatransfer::XTransferable> transferable;
     uno::Reference<lang::XComponent> transferableSource;
     std::list<std::pair<QByteArray, std::shared_ptr<const TTextMap>>> mapCache;
+    // The test document is opened again for every page and closed unchanged: the last one closed stays
+    // loaded out of sight and is handed out again while the file and the password are the same.
+    std::optional<Document> parked;
 
     // ---- the instance -------------------------------------------------------------------------------
 
@@ -211,6 +215,9 @@ struct TLibreOfficeWordApplication::State
     uno::Reference<lang::XComponent> load(const QString& what, const OUString& url,
                                           std::vector<beans::PropertyValue> properties);
     void closeComponent(const uno::Reference<lang::XComponent>& component);
+    void closeParked();
+    std::optional<Document> takeParked(const QString& fileName, const QByteArray& contentKey,
+                                       const QByteArray& passwordKey);
     const TTextMap& mapOf(Document& document);
     std::optional<TTextMap> readExported(Document& document);
     uno::Reference<frame::XController> controllerOf(Document& document);
@@ -331,6 +338,7 @@ void TLibreOfficeWordApplication::State::start()
 void TLibreOfficeWordApplication::State::forgetOffice()
 {
     documents.clear();
+    parked.reset();
     active = -1;
     transferable.clear();
     transferableSource.clear();
@@ -356,6 +364,7 @@ void TLibreOfficeWordApplication::State::stop()
             for (Document& document : documents)
                 closeComponent(document.component);
             documents.clear();
+            closeParked();
             desktop->terminate();
         } catch (const uno::Exception&) {
             // The office going away under terminate() ends the call with a DisposedException: expected.
@@ -426,6 +435,30 @@ void TLibreOfficeWordApplication::State::closeComponent(const uno::Reference<lan
     } catch (const util::CloseVetoException&) {
     }
     component->dispose();
+}
+
+void TLibreOfficeWordApplication::State::closeParked()
+{
+    if (!parked)
+        return;
+    const uno::Reference<lang::XComponent> component = parked->component;
+    const QString what = QString::fromUtf8("Не удалось закрыть документ «%1»").arg(documentName(*parked));
+    parked.reset();
+    remote(what, [&] { closeComponent(component); });
+}
+
+std::optional<TLibreOfficeWordApplication::State::Document>
+TLibreOfficeWordApplication::State::takeParked(const QString& fileName, const QByteArray& contentKey,
+                                               const QByteArray& passwordKey)
+{
+    if (!parked || parked->fileName != fileName || parked->contentKey != contentKey ||
+        parked->passwordKey != passwordKey)
+        return std::nullopt;
+    std::optional<Document> document = std::move(parked);
+    parked.reset();
+    document->knownSelection.reset();
+    document->pendingSelection.reset();
+    return document;
 }
 
 // A transferable still held when its document goes makes the office abort: it is released first.
@@ -617,6 +650,19 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     QCryptographicHash digest(QCryptographicHash::Sha256);
     digest.addData(&file);
     file.close();
+    const QByteArray passwordKey =
+        QCryptographicHash::hash(passwordDocument.toUtf8(), QCryptographicHash::Sha256);
+    if (std::optional<State::Document> reopened =
+            state_->takeParked(info.absoluteFilePath(), digest.result(), passwordKey)) {
+        reopened->displayName = fileName;
+        if (state_->visible)
+            state_->remote(what, [&] {
+                state_->controllerOf(*reopened)->getFrame()->getContainerWindow()->setVisible(true);
+            });
+        state_->documents.insert(state_->documents.begin(), std::move(*reopened));
+        state_->active = 0;
+        return;
+    }
 
     std::vector<beans::PropertyValue> properties{
         property("ReadOnly", uno::Any(true)),
@@ -653,6 +699,7 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     document.fileName = info.absoluteFilePath();
     document.displayName = fileName;
     document.contentKey = digest.result();
+    document.passwordKey = passwordKey;
     const bool textDocument = state_->remote(what, [&] {
         document.text.set(component, uno::UNO_QUERY);
         if (!document.text.is())
@@ -872,12 +919,22 @@ void TLibreOfficeWordApplication::ActiveDocumentClose(bool saveChanges)
             storable->store();
         });
     }
-    const uno::Reference<lang::XComponent> component = document.component;
     const int closed = state_->active;
+    // A document read from a file and left as it was loaded is kept for its next opening.
+    const bool keep =
+        !saveChanges && !document.fileName.isEmpty() && !document.contentKey.isEmpty() && !state_->visible;
+    State::Document taken = std::move(document);
     state_->documents.erase(state_->documents.begin() + closed);
     state_->active =
         state_->documents.empty() ? -1 : std::min(closed, static_cast<int>(state_->documents.size()) - 1);
-    state_->remote(named, [&] { state_->closeComponent(component); });
+    if (keep) {
+        if (state_->transferableSource.is() && state_->transferableSource == taken.component)
+            state_->releaseTransferable();
+        state_->closeParked();
+        state_->parked = std::move(taken);
+        return;
+    }
+    state_->remote(named, [&] { state_->closeComponent(taken.component); });
 }
 
 void TLibreOfficeWordApplication::ConvertDocument(const QString& sourceFile, const QString& targetFile,

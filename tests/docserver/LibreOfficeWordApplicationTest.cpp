@@ -391,6 +391,48 @@ TEST_F(OfficeFixture, RangesAroundAndInsideTables)
     app.ActiveDocumentClose(false);
 }
 
+// Every page opens the test document again; what the learner sees must always be the file as it is now.
+TEST_F(OfficeFixture, OpeningAgainGivesTheFileAsItIsNowWithItsPasswordChecked)
+{
+    const QString documents = directory + "/documents";
+    QDir().mkpath(documents);
+    const QString path = documents + "/test.doc";
+    makeWordDocument(path, QStringList{"TestBegin", QString::fromUtf8("Первый")}, "secret");
+    const auto secondWord = [](TWordApplication& app) { return app.WordsItem(3).Text; };
+
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    app.DocumentsOpenOld(path, "secret");
+    EXPECT_EQ(secondWord(app), QString::fromUtf8("Первый"));
+    app.ActiveDocumentClose(false);
+    EXPECT_EQ(app.DocumentsCount(), 0);
+    EXPECT_EQ(lockFiles(documents), QStringList{});
+
+    EXPECT_THROW(app.DocumentsOpenOld(path, "wrong"), DocumentServerError);
+    EXPECT_THROW(app.DocumentsOpenOld(path, {}), DocumentServerError);
+    EXPECT_EQ(app.DocumentsCount(), 0);
+
+    // Typed into, the document is no longer the file.
+    app.DocumentsOpenOld(path, "secret");
+    EXPECT_EQ(app.DocumentsCount(), 1);
+    app.SelectionSetRange(0, 0);
+    app.SelectionTypeText("X");
+    EXPECT_EQ(app.WordsItem(1).Text, "XTestBegin");
+    app.ActiveDocumentClose(false);
+    app.DocumentsOpenOld(path, "secret");
+    EXPECT_EQ(app.WordsItem(1).Text, "TestBegin");
+    app.ActiveDocumentClose(false);
+
+    // The teacher edits the file between two pages.
+    makeWordDocument(path, QStringList{"TestBegin", QString::fromUtf8("Второй")}, "secret");
+    app.DocumentsOpenOld(path, "secret");
+    EXPECT_EQ(secondWord(app), QString::fromUtf8("Второй"));
+    app.SelectionSetRange(app.WordsItem(3).Start, app.WordsItem(3).End);
+    EXPECT_EQ(app.SelectionText(), QString::fromUtf8("Второй"));
+    app.ActiveDocumentClose(false);
+    EXPECT_EQ(app.DocumentsCount(), 0);
+}
+
 TEST_F(OfficeFixture, DocumentsAreListedNewestFirstAndCountedAfterCloses)
 {
     const QString path = directory + "/list.doc";
