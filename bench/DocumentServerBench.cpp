@@ -15,6 +15,7 @@
 
 #include "docserver/LibreOfficeWordApplication.h"
 #include "tests/support/DocumentFactory.h"
+#include "tests/support/PagePiece.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -158,25 +159,6 @@ std::vector<Question> findQuestions(TWordApplication& app)
     return questions;
 }
 
-void copyPiece(TWordApplication& app, int32_t marker, int32_t last, const QString& separator, bool typed)
-{
-    app.DocumentsItemActivate(2);
-    const int32_t end = app.WordsItem(last).End;
-    const int32_t start = app.WordsItem(marker + 1).Start;
-    app.SelectionSetRange(start, end);
-    app.SelectionCopy();
-    app.DocumentsItemActivate(1);
-    if (typed) {
-        app.SelectionCollapse(0);
-        app.SelectionTypeText(separator);
-        app.SelectionCollapse(0);
-    } else {
-        app.SelectionInsertAfter(separator);
-        app.SelectionCollapse(0);
-    }
-    app.SelectionPaste();
-}
-
 } // namespace
 
 int main()
@@ -232,11 +214,12 @@ int main()
             const Question& question = questions[static_cast<size_t>(run * 7 % Questions)];
             timed.DocumentsOpenOld(test, "secret");
             timed.DocumentsAddOld();
-            copyPiece(timed, question.first, question.variants.front() - 1, "\r ", true);
+            testsupport::copyPagePiece(timed, question.first, question.variants.front() - 1, "\r ", true);
             for (size_t v = 0; v < question.variants.size(); ++v) {
                 const int32_t last =
                     v + 1 < question.variants.size() ? question.variants[v + 1] - 1 : question.last;
-                copyPiece(timed, question.variants[v], last, "\r " + QString::number(v + 1) + ") ", false);
+                testsupport::copyPagePiece(timed, question.variants[v], last,
+                                           "\r " + QString::number(v + 1) + ") ", false);
             }
             timed.ActiveDocumentSaveAs(page, wdFormatHTML);
             timed.ActiveDocumentClose(false);

@@ -19,6 +19,7 @@
 #include "docserver/LibreOfficeWordApplication.h"
 #include "docserver/WordItems.h"
 #include "tests/support/DocumentFactory.h"
+#include "tests/support/PagePiece.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -96,27 +97,6 @@ struct OfficeFixture : testing::Test
         result.profileParent = profiles;
         return result;
     }();
-
-    // Copies words marker+1 .. last of document 2 behind a separator into document 1, as pages are built.
-    static void copyPiece(TWordApplication& app, int32_t marker, int32_t last, const QString& separator,
-                          bool typed)
-    {
-        app.DocumentsItemActivate(2);
-        const int32_t end = app.WordsItem(last).End;
-        const int32_t start = app.WordsItem(marker + 1).Start;
-        app.SelectionSetRange(start, end);
-        app.SelectionCopy();
-        app.DocumentsItemActivate(1);
-        if (typed) {
-            app.SelectionCollapse(0);
-            app.SelectionTypeText(separator);
-            app.SelectionCollapse(0);
-        } else {
-            app.SelectionInsertAfter(separator);
-            app.SelectionCollapse(0);
-        }
-        app.SelectionPaste();
-    }
 };
 
 TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
@@ -321,8 +301,8 @@ TEST_F(OfficeFixture, QuestionPageKeepsFormattingPicturesAndParagraphs)
 
     app.DocumentsAddOld();
     EXPECT_EQ(app.DocumentsCount(), 2);
-    copyPiece(app, question, variant - 1, "\r ", true);
-    copyPiece(app, variant, end - 1, "\r 1) ", false);
+    testsupport::copyPagePiece(app, question, variant - 1, "\r ", true);
+    testsupport::copyPagePiece(app, variant, end - 1, "\r 1) ", false);
     const QString page = directory + "/page.htm";
     app.ActiveDocumentSaveAs(page, wdFormatHTML);
     app.ActiveDocumentClose(false);
@@ -367,7 +347,7 @@ TEST_F(OfficeFixture, RangesAroundAndInsideTables)
     const int32_t before = findWord(app, "before");
     const int32_t after = findWord(app, "after");
     app.DocumentsAddOld();
-    copyPiece(app, before - 2, after, "\r", true);
+    testsupport::copyPagePiece(app, before - 2, after, "\r", true);
     // A marker in a cell: the range after it stays in its cell.
     app.DocumentsItemActivate(2);
     const int32_t cellMarker = findWord(app, "** ");
