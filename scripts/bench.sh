@@ -5,7 +5,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh"
 status=0
 for benchmark in "$root"/build/bench/bench_*; do
-    [ -x "$benchmark" ] || continue
+    [ -f "$benchmark" ] && [ -x "$benchmark" ] || continue
     echo "== $(basename "$benchmark")"
     "$benchmark" || status=1
     echo
