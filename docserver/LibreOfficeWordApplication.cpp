@@ -64,6 +64,8 @@ namespace {
 
 constexpr int32_t FormatDocument = 0; // wdFormatDocument
 constexpr int MapCacheSize = 4;
+// How far after its anchor a range is still reached from the anchor, in cursor steps.
+constexpr int32_t AnchorReach = 4000;
 // A new profile makes the office exit once with this code so that it is started again.
 constexpr int RestartExitCode = 81;
 
@@ -141,6 +143,10 @@ struct TLibreOfficeWordApplication::State
         // call, so the view is only moved when an operation works on the selection itself.
         std::optional<TTextTarget> pendingSelection;
         QString pendingSelectionWhat;
+        // A cursor left in the body at a range's start: the office moves a cursor one character at a time,
+        // so a range near it is reached from there rather than from the document's start.
+        uno::Reference<text::XTextCursor> anchor;
+        int32_t anchorStep = 0;
     };
 
     explicit State(TLibreOfficeSettings options)
@@ -551,6 +557,36 @@ void TLibreOfficeWordApplication::State::selectPending(Document& document)
     document.pendingSelection.reset();
     remote(document.pendingSelectionWhat, [&] {
         uno::Reference<text::XText> text = document.text->getText();
+        if (target.path.empty() && document.map) {
+            if (!document.anchor.is() || target.startStep < document.anchorStep) {
+                document.anchor = text->createTextCursor();
+                document.anchor->gotoStart(false);
+                document.anchorStep = 0;
+            }
+            const std::vector<int32_t> toStart =
+                document.map->bodyMovesBetween(document.anchorStep, target.startStep);
+            uno::Reference<text::XTextCursor> cursor;
+            // Ranges a little after the anchor (a page's variants, in any order) are reached from it; one
+            // further on takes the anchor along.
+            if (target.startStep - document.anchorStep > AnchorReach) {
+                for (int32_t steps : toStart)
+                    document.anchor->goRight(static_cast<sal_Int16>(steps), false);
+                document.anchorStep = target.startStep;
+                cursor =
+                    text->createTextCursorByRange(uno::Reference<text::XTextRange>(document.anchor.get()));
+            } else {
+                cursor =
+                    text->createTextCursorByRange(uno::Reference<text::XTextRange>(document.anchor.get()));
+                for (int32_t steps : toStart)
+                    cursor->goRight(static_cast<sal_Int16>(steps), false);
+            }
+            for (int32_t steps : target.endMoves)
+                cursor->goRight(static_cast<sal_Int16>(steps), true);
+            const uno::Reference<view::XSelectionSupplier> selection(controllerOf(document),
+                                                                     uno::UNO_QUERY_THROW);
+            selection->select(uno::Any(cursor));
+            return;
+        }
         for (const TTextTarget::CellStep& step : target.path) {
             const uno::Reference<text::XTextTablesSupplier> tables(document.text, uno::UNO_QUERY_THROW);
             const uno::Reference<text::XTextTable> table(
@@ -575,6 +611,7 @@ void TLibreOfficeWordApplication::State::modified(Document& document)
     document.map.reset();
     document.knownSelection.reset();
     document.pendingSelection.reset();
+    document.anchor.clear();
 }
 
 // ---- the interface ----------------------------------------------------------------------------------

@@ -234,6 +234,12 @@ std::vector<int32_t> TTextMap::bodyMoves() const
     return movesBetween(*body_, originOf(*body_), std::max(originOf(*body_), body_->end - 1));
 }
 
+std::vector<int32_t> TTextMap::bodyMovesBetween(int32_t fromStep, int32_t toStep) const
+{
+    const int32_t origin = originOf(*body_);
+    return movesBetween(*body_, origin + fromStep, origin + toStep);
+}
+
 TTextTarget TTextMap::resolve(int32_t start, int32_t end) const
 {
     start = std::clamp(start, 0, length());

@@ -62,6 +62,9 @@ public:
     int32_t length() const { return static_cast<int32_t>(characters_.size()); }
     // The cursor moves from the body's start to its end, for checking the map against the office.
     std::vector<int32_t> bodyMoves() const;
+    // The cursor moves in the body from one step to a later one, where the first is no step inside a
+    // table (a resolved target's startStep is none).
+    std::vector<int32_t> bodyMovesBetween(int32_t fromStep, int32_t toStep) const;
 
     const std::vector<TWordSpan>& words() const { return words_; }
 

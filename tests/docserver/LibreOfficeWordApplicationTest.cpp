@@ -371,6 +371,50 @@ TEST_F(OfficeFixture, RangesAroundAndInsideTables)
     app.ActiveDocumentClose(false);
 }
 
+// Pages copy stretches from anywhere in a long document, in any order: each copy must hold exactly its
+// words, also when the stretch lies before the previous one, far after it, beyond a table or around one.
+TEST_F(OfficeFixture, RangesInAnyOrderThroughALongDocumentCopyExactlyTheirWords)
+{
+    const QString path = directory + "/long.doc";
+    QString body = odfParagraph("TestBegin");
+    for (int n = 1; n <= 400; ++n) {
+        body += odfParagraph(odfText(QString::fromUtf8("Абзац номер %1 длинного документа").arg(n)));
+        if (n == 300)
+            body += odfTable({{"t1", "t2"}, {"t3", "t4"}});
+    }
+    makeWordDocument(path, body);
+
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    app.DocumentsOpenOld(path, NoPassword);
+    const int32_t count = app.WordsCount();
+    ASSERT_GT(app.WordsItem(count).End, 12000);
+    // Word ranges: first and last word, as fractions of the document.
+    const std::pair<double, double> ranges[] = {{0.50, 0.52}, {0.51, 0.515}, {0.10, 0.11}, {0.90, 0.95},
+                                                {0.20, 0.21}, {0.20, 0.60},  {0.61, 0.62}, {0.605, 0.607},
+                                                {0.0, 0.01},  {0.70, 0.80},  {0.99, 1.0}};
+    app.DocumentsAddOld();
+    for (const auto& [from, to] : ranges) {
+        const int32_t first = std::max<int32_t>(1, static_cast<int32_t>(from * count));
+        const int32_t last = std::max(first, static_cast<int32_t>(to * count));
+        SCOPED_TRACE(QString("words %1 to %2").arg(first).arg(last).toStdString());
+        app.DocumentsItemActivate(2);
+        app.SelectionSetRange(app.WordsItem(first).Start, app.WordsItem(last).End);
+        const QString expected = app.SelectionText();
+        app.SelectionCopy();
+        app.DocumentsItemActivate(1);
+        app.SelectionSetRange(0, app.WordsItem(app.WordsCount()).End);
+        app.SelectionPaste();
+        QString pasted;
+        for (int32_t n = 1; n <= app.WordsCount(); ++n)
+            pasted += app.WordsItem(n).Text;
+        // The new document's own last mark follows what was pasted; a table's cells are marks of their own.
+        EXPECT_EQ(pasted.left(expected.size()), expected) << visible(pasted.left(200));
+    }
+    app.ActiveDocumentClose(false);
+    app.ActiveDocumentClose(false);
+}
+
 // Every page opens the test document again; what the learner sees must always be the file as it is now.
 TEST_F(OfficeFixture, OpeningAgainGivesTheFileAsItIsNowWithItsPasswordChecked)
 {
