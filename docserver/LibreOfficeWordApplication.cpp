@@ -229,6 +229,7 @@ struct TLibreOfficeWordApplication::State
     uno::Reference<frame::XController> controllerOf(Document& document);
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
     void selectPending(Document& document);
+    uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target);
     void modified(Document& document);
     void releaseTransferable();
 };
@@ -556,53 +557,54 @@ void TLibreOfficeWordApplication::State::selectPending(Document& document)
     const TTextTarget target = std::move(*document.pendingSelection);
     document.pendingSelection.reset();
     remote(document.pendingSelectionWhat, [&] {
-        uno::Reference<text::XText> text = document.text->getText();
-        if (target.path.empty() && document.map) {
-            if (!document.anchor.is() || target.startStep < document.anchorStep) {
-                document.anchor = text->createTextCursor();
-                document.anchor->gotoStart(false);
-                document.anchorStep = 0;
-            }
-            const std::vector<int32_t> toStart =
-                document.map->bodyMovesBetween(document.anchorStep, target.startStep);
-            uno::Reference<text::XTextCursor> cursor;
-            // Ranges a little after the anchor (a page's variants, in any order) are reached from it; one
-            // further on takes the anchor along.
-            if (target.startStep - document.anchorStep > AnchorReach) {
-                for (int32_t steps : toStart)
-                    document.anchor->goRight(static_cast<sal_Int16>(steps), false);
-                document.anchorStep = target.startStep;
-                cursor =
-                    text->createTextCursorByRange(uno::Reference<text::XTextRange>(document.anchor.get()));
-            } else {
-                cursor =
-                    text->createTextCursorByRange(uno::Reference<text::XTextRange>(document.anchor.get()));
-                for (int32_t steps : toStart)
-                    cursor->goRight(static_cast<sal_Int16>(steps), false);
-            }
-            for (int32_t steps : target.endMoves)
-                cursor->goRight(static_cast<sal_Int16>(steps), true);
-            const uno::Reference<view::XSelectionSupplier> selection(controllerOf(document),
-                                                                     uno::UNO_QUERY_THROW);
-            selection->select(uno::Any(cursor));
-            return;
-        }
-        for (const TTextTarget::CellStep& step : target.path) {
-            const uno::Reference<text::XTextTablesSupplier> tables(document.text, uno::UNO_QUERY_THROW);
-            const uno::Reference<text::XTextTable> table(
-                tables->getTextTables()->getByName(toOUString(step.table)), uno::UNO_QUERY_THROW);
-            text.set(table->getCellByName(toOUString(step.cell)), uno::UNO_QUERY_THROW);
-        }
-        const uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
-        cursor->gotoStart(false);
-        for (int32_t steps : target.startMoves)
-            cursor->goRight(static_cast<sal_Int16>(steps), false);
+        const uno::Reference<text::XTextCursor> cursor = cursorAtStart(document, target);
         for (int32_t steps : target.endMoves)
             cursor->goRight(static_cast<sal_Int16>(steps), true);
         const uno::Reference<view::XSelectionSupplier> selection(controllerOf(document),
                                                                  uno::UNO_QUERY_THROW);
         selection->select(uno::Any(cursor));
     });
+}
+
+// A collapsed cursor at the target's start, in the body or in the target's cell.
+uno::Reference<text::XTextCursor> TLibreOfficeWordApplication::State::cursorAtStart(Document& document,
+                                                                                    const TTextTarget& target)
+{
+    uno::Reference<text::XText> text = document.text->getText();
+    if (target.path.empty() && document.map) {
+        if (!document.anchor.is() || target.startStep < document.anchorStep) {
+            document.anchor = text->createTextCursor();
+            document.anchor->gotoStart(false);
+            document.anchorStep = 0;
+        }
+        const std::vector<int32_t> toStart =
+            document.map->bodyMovesBetween(document.anchorStep, target.startStep);
+        // Ranges a little after the anchor (a page's variants, in any order) are reached from it; one
+        // further on takes the anchor along.
+        const bool moveAnchor = target.startStep - document.anchorStep > AnchorReach;
+        if (moveAnchor) {
+            for (int32_t steps : toStart)
+                document.anchor->goRight(static_cast<sal_Int16>(steps), false);
+            document.anchorStep = target.startStep;
+        }
+        const uno::Reference<text::XTextCursor> cursor =
+            text->createTextCursorByRange(uno::Reference<text::XTextRange>(document.anchor.get()));
+        if (!moveAnchor)
+            for (int32_t steps : toStart)
+                cursor->goRight(static_cast<sal_Int16>(steps), false);
+        return cursor;
+    }
+    for (const TTextTarget::CellStep& step : target.path) {
+        const uno::Reference<text::XTextTablesSupplier> tables(document.text, uno::UNO_QUERY_THROW);
+        const uno::Reference<text::XTextTable> table(
+            tables->getTextTables()->getByName(toOUString(step.table)), uno::UNO_QUERY_THROW);
+        text.set(table->getCellByName(toOUString(step.cell)), uno::UNO_QUERY_THROW);
+    }
+    const uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
+    cursor->gotoStart(false);
+    for (int32_t steps : target.startMoves)
+        cursor->goRight(static_cast<sal_Int16>(steps), false);
+    return cursor;
 }
 
 void TLibreOfficeWordApplication::State::modified(Document& document)
