@@ -819,8 +819,7 @@ void TLibreOfficeWordApplication::SelectionSetRange(int32_t start, int32_t end)
     document.pendingSelection = target;
     document.pendingSelectionWhat =
         what + QString::fromUtf8(" в документе «%1»").arg(state_->documentName(document));
-    start = std::clamp(start, 0, map.length());
-    document.knownSelection = std::make_pair(start, std::clamp(end, start, map.length()));
+    document.knownSelection = std::make_pair(target.coveredStart, target.coveredEnd);
 }
 
 QString TLibreOfficeWordApplication::SelectionText()

@@ -131,15 +131,24 @@ void resolveIn(const TTextMap::Text& text, int32_t start, int32_t end, TTextTarg
     }
     const int32_t origin = originOf(text);
     const int32_t lastStep = std::max(origin, text.end - 1); // the text's last mark is no step
+    target.coveredStart = start;
+    target.coveredEnd = end;
     // A range starting in a table starts before the mark that the cursor steps over together with it.
     if (startBlock.table) {
         const int32_t runStart = tableRunAt(text, start).first;
         start = runStart > origin ? runStart - 1 : origin;
+        target.coveredStart = start;
     }
-    // A range ending where tables start leaves out that mark, which would take the tables along.
+    // A range ending where tables start leaves out that mark, which would take the tables along; one ending
+    // inside tables ends after them, where the cursor's last move stops.
     const auto [runStart, runEnd] = tableRunAt(text, end);
-    if (runStart < runEnd && end == runStart)
+    if (runStart < runEnd && end == runStart) {
         end = std::max(origin, runStart - 1);
+        target.coveredEnd = end;
+    } else if (runStart < runEnd) {
+        target.coveredEnd = runEnd;
+    }
+    target.coveredEnd = std::max(target.coveredEnd, target.coveredStart);
     start = std::clamp(start, origin, lastStep);
     end = std::clamp(end, start, lastStep);
     target.startStep = start - origin;
@@ -245,6 +254,8 @@ TTextTarget TTextMap::resolve(int32_t start, int32_t end) const
     start = std::clamp(start, 0, length());
     end = std::clamp(end, start, length());
     TTextTarget target;
+    target.coveredStart = start;
+    target.coveredEnd = end;
     resolveIn(*body_, start, end, target);
     return target;
 }

@@ -23,6 +23,10 @@ struct TTextTarget
     // The counted cursor moves from the text's start to startStep, then from there to endStep.
     std::vector<int32_t> startMoves;
     std::vector<int32_t> endMoves;
+    // The document positions that the selection takes in, tables included as the rules above take them;
+    // the text's last mark, which the cursor cannot take, still counts as in it.
+    int32_t coveredStart = 0;
+    int32_t coveredEnd = 0;
 };
 
 // The characters of a document, one per position, with what is needed to turn positions back into ranges

@@ -372,7 +372,8 @@ TEST_F(OfficeFixture, RangesAroundAndInsideTables)
 }
 
 // Pages copy stretches from anywhere in a long document, in any order: each copy must hold exactly its
-// words, also when the stretch lies before the previous one, far after it, beyond a table or around one.
+// words, also when the stretch lies before the previous one, far after it, beyond a table or around one;
+// and the text read of the selection is what is copied, also where the table rules take a whole table.
 TEST_F(OfficeFixture, RangesInAnyOrderThroughALongDocumentCopyExactlyTheirWords)
 {
     const QString path = directory + "/long.doc";
@@ -389,14 +390,19 @@ TEST_F(OfficeFixture, RangesInAnyOrderThroughALongDocumentCopyExactlyTheirWords)
     app.DocumentsOpenOld(path, NoPassword);
     const int32_t count = app.WordsCount();
     ASSERT_GT(app.WordsItem(count).End, 12000);
-    // Word ranges: first and last word, as fractions of the document.
     const std::pair<double, double> ranges[] = {{0.50, 0.52}, {0.51, 0.515}, {0.10, 0.11}, {0.90, 0.95},
                                                 {0.20, 0.21}, {0.20, 0.60},  {0.61, 0.62}, {0.605, 0.607},
                                                 {0.0, 0.01},  {0.70, 0.80},  {0.99, 1.0}};
-    app.DocumentsAddOld();
+    // Word ranges, first and last: as fractions of the document, and into and out of the table.
+    std::vector<std::pair<int32_t, int32_t>> wordRanges;
     for (const auto& [from, to] : ranges) {
         const int32_t first = std::max<int32_t>(1, static_cast<int32_t>(from * count));
-        const int32_t last = std::max(first, static_cast<int32_t>(to * count));
+        wordRanges.emplace_back(first, std::max(first, static_cast<int32_t>(to * count)));
+    }
+    const int32_t cell = findWord(app, "t2");
+    wordRanges.insert(wordRanges.end(), {{cell, cell + 20}, {cell - 20, cell + 2}, {cell, cell + 2}});
+    app.DocumentsAddOld();
+    for (const auto& [first, last] : wordRanges) {
         SCOPED_TRACE(QString("words %1 to %2").arg(first).arg(last).toStdString());
         app.DocumentsItemActivate(2);
         app.SelectionSetRange(app.WordsItem(first).Start, app.WordsItem(last).End);

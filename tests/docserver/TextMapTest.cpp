@@ -39,6 +39,9 @@ struct Resolution
     QStringList path; // table/cell pairs
     int32_t startStep;
     int32_t endStep;
+    // What the selection takes in, as document positions.
+    int32_t coveredStart;
+    int32_t coveredEnd;
 };
 
 TEST(TextMapTest, CharactersAndBodySteps)
@@ -53,17 +56,17 @@ TEST(TextMapTest, ResolvesRangesAroundAndInsideTables)
 {
     const TTextMap map = tableMap();
     const Resolution cases[] = {
-        {"within a paragraph", 0, 2, {}, 0, 2},
-        {"a paragraph with its mark", 9, 12, {}, 9, 12},
-        {"the mark before a table is left out with it", 0, 3, {}, 0, 2},
-        {"from before a table to after it", 0, 11, {}, 0, 11},
-        {"ending inside a table ends after it", 0, 4, {}, 0, 4},
-        {"starting inside a table starts before its mark", 4, 11, {}, 2, 11},
-        {"from one cell into the next takes the table", 4, 7, {}, 2, 7},
-        {"inside one cell", 3, 5, {"Table1", "A1"}, 0, 2},
-        {"a whole cell with its end mark", 6, 9, {"Table1", "B1"}, 0, 2},
-        {"the last mark of the document is no step", 12, 14, {}, 12, 13},
-        {"clamped to the document", -5, 100, {}, 0, 13},
+        {"within a paragraph", 0, 2, {}, 0, 2, 0, 2},
+        {"a paragraph with its mark", 9, 12, {}, 9, 12, 9, 12},
+        {"the mark before a table is left out with it", 0, 3, {}, 0, 2, 0, 2},
+        {"from before a table to after it", 0, 11, {}, 0, 11, 0, 11},
+        {"ending inside a table ends after it", 0, 4, {}, 0, 4, 0, 9},
+        {"starting inside a table starts before its mark", 4, 11, {}, 2, 11, 2, 11},
+        {"from one cell into the next takes the table", 4, 7, {}, 2, 7, 2, 9},
+        {"inside one cell", 3, 5, {"Table1", "A1"}, 0, 2, 3, 5},
+        {"a whole cell with its end mark", 6, 9, {"Table1", "B1"}, 0, 2, 6, 9},
+        {"the last mark of the document is no step", 12, 14, {}, 12, 13, 12, 14},
+        {"clamped to the document", -5, 100, {}, 0, 13, 0, 14},
     };
     for (const Resolution& item : cases) {
         SCOPED_TRACE(item.name);
@@ -74,6 +77,8 @@ TEST(TextMapTest, ResolvesRangesAroundAndInsideTables)
         EXPECT_EQ(path, item.path);
         EXPECT_EQ(target.startStep, item.startStep);
         EXPECT_EQ(target.endStep, item.endStep);
+        EXPECT_EQ(target.coveredStart, item.coveredStart);
+        EXPECT_EQ(target.coveredEnd, item.coveredEnd);
     }
 }
 
