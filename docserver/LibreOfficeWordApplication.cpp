@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -968,8 +969,11 @@ void TLibreOfficeWordApplication::ActiveDocumentClose(bool saveChanges)
     if (keep) {
         if (state_->transferableSource.is() && state_->transferableSource == taken.component)
             state_->releaseTransferable();
-        state_->closeParked();
-        state_->parked = std::move(taken);
+        // Kept first, so that a failure in closing the one kept before loses neither.
+        std::optional<State::Document> previous = std::exchange(state_->parked, std::move(taken));
+        if (previous)
+            state_->remote(what + QString::fromUtf8(" «%1»").arg(state_->documentName(*previous)),
+                           [&] { state_->closeComponent(previous->component); });
         return;
     }
     state_->remote(named, [&] { state_->closeComponent(taken.component); });

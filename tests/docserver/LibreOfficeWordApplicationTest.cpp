@@ -461,6 +461,18 @@ TEST_F(OfficeFixture, OpeningAgainGivesTheFileAsItIsNowWithItsPasswordChecked)
     EXPECT_EQ(app.SelectionText(), QString::fromUtf8("Второй"));
     app.ActiveDocumentClose(false);
     EXPECT_EQ(app.DocumentsCount(), 0);
+
+    // Another test in between, then the first again.
+    const QString other = documents + "/other.doc";
+    makeWordDocument(other, QStringList{"TestBegin", QString::fromUtf8("Другой")});
+    app.DocumentsOpenOld(other, NoPassword);
+    EXPECT_EQ(secondWord(app), QString::fromUtf8("Другой"));
+    app.ActiveDocumentClose(false);
+    app.DocumentsOpenOld(path, "secret");
+    EXPECT_EQ(secondWord(app), QString::fromUtf8("Второй"));
+    app.ActiveDocumentClose(false);
+    EXPECT_EQ(app.DocumentsCount(), 0);
+    EXPECT_EQ(lockFiles(documents), QStringList{});
 }
 
 TEST_F(OfficeFixture, DocumentsAreListedNewestFirstAndCountedAfterCloses)
