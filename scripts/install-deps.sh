@@ -1,10 +1,11 @@
 #!/bin/sh
-# Installs, from Debian's packages, whatever the build and the tests need and is not yet present.
+# Installs, from Debian's packages, whatever the build, the tests and the program need (xdg-open opens the
+# help page and the reports) and is not yet present.
 # Runs as root or through sudo; does nothing when every package is already installed.
 set -eu
 
 PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-libreoffice-writer-nogui libreoffice-dev fonts-dejavu-core"
+libreoffice-writer-nogui libreoffice-dev fonts-dejavu-core xdg-utils"
 
 missing=""
 for package in $PACKAGES; do
