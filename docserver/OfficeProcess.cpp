@@ -15,9 +15,11 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "docserver/DocumentServerError.h"
@@ -26,10 +28,16 @@ extern char** environ;
 
 namespace {
 
-// The groups of the offices still running, for the exit and signal handlers: a fixed table of atomics,
-// since a signal handler may neither lock nor allocate.
+// The offices still running, for the exit and signal handlers: a fixed table, since a signal handler may
+// neither lock nor allocate. A slot's profile is written before its group is published.
 constexpr size_t MaxGroups = 64;
-std::array<std::atomic<pid_t>, MaxGroups> liveGroups{};
+constexpr pid_t ReservedSlot = -1;
+struct LiveOffice
+{
+    std::atomic<pid_t> group{0};
+    std::array<char, 4096> profile{};
+};
+std::array<LiveOffice, MaxGroups> liveOffices;
 
 // Profiles to remove when the program exits without ending its offices; only the exit handler reads it.
 std::mutex profilesMutex;
@@ -41,11 +49,58 @@ std::vector<std::string>& pendingProfiles()
 
 void killLiveGroups()
 {
-    for (auto& group : liveGroups) {
-        const pid_t id = group.load();
+    for (LiveOffice& office : liveOffices) {
+        const pid_t id = office.group.load();
         if (id > 0)
             ::kill(-id, SIGKILL);
     }
+}
+
+// ---- for the signal handler: async-signal-safe calls only ----
+
+bool beforeDeadline(const timespec& deadline)
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec < deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec < deadline.tv_nsec);
+}
+
+timespec deadlineIn(int seconds)
+{
+    timespec deadline = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += seconds;
+    return deadline;
+}
+
+// Reaps `pid`, waiting at most until `deadline`; false if it is still there.
+bool reapBefore(pid_t pid, const timespec& deadline)
+{
+    const timespec pause = {0, 5'000'000};
+    for (;;) {
+        const pid_t result = ::waitpid(pid, nullptr, WNOHANG);
+        if (result == pid || (result < 0 && errno != EINTR))
+            return true;
+        if (!beforeDeadline(deadline))
+            return false;
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+// rm -rf in a child of its own: walking a directory tree is not possible with async-signal-safe calls.
+void removeTree(const char* path)
+{
+    char rm[] = "rm";
+    char force[] = "-rf";
+    char endOfOptions[] = "--";
+    char* argv[] = {rm, force, endOfOptions, const_cast<char*>(path), nullptr};
+    const pid_t child = ::_Fork();
+    if (child == 0) {
+        ::execve("/bin/rm", argv, environ);
+        ::_exit(127);
+    }
+    if (child > 0 && !reapBefore(child, deadlineIn(5)))
+        ::kill(child, SIGKILL);
 }
 
 void onExit()
@@ -62,6 +117,13 @@ void onFatalSignal(int signal)
 {
     const int savedErrno = errno;
     killLiveGroups();
+    // The offices are gone once reaped; then their profiles go too, as at a normal end.
+    const timespec deadline = deadlineIn(2);
+    for (LiveOffice& office : liveOffices) {
+        const pid_t id = office.group.load();
+        if (id > 0 && reapBefore(id, deadline) && office.profile[0] != '\0')
+            removeTree(office.profile.data());
+    }
     errno = savedErrno;
     // SA_RESETHAND has put the default action back: raising again ends the program as it would have.
     ::raise(signal);
@@ -94,20 +156,28 @@ void installProcessHooks()
     });
 }
 
-void registerGroup(pid_t group)
+void registerGroup(pid_t group, const QString& profile)
 {
-    for (auto& slot : liveGroups) {
+    const QByteArray path = QFile::encodeName(profile);
+    for (LiveOffice& office : liveOffices) {
         pid_t expected = 0;
-        if (slot.compare_exchange_strong(expected, group))
-            return;
+        if (!office.group.compare_exchange_strong(expected, ReservedSlot))
+            continue;
+        const size_t length = static_cast<size_t>(path.size()) < office.profile.size()
+                                  ? static_cast<size_t>(path.size())
+                                  : 0; // a path too long is left to the next start's clean-up
+        std::memcpy(office.profile.data(), path.constData(), length);
+        office.profile[length] = '\0';
+        office.group.store(group);
+        return;
     }
 }
 
 void unregisterGroup(pid_t group)
 {
-    for (auto& slot : liveGroups) {
+    for (LiveOffice& office : liveOffices) {
         pid_t expected = group;
-        if (slot.compare_exchange_strong(expected, 0))
+        if (office.group.compare_exchange_strong(expected, 0))
             return;
     }
 }
@@ -199,7 +269,7 @@ void TOfficeProcess::start(const QString& program, const QStringList& arguments,
         status_.reset();
         profileDirectory_ = profileDirectory;
     }
-    registerGroup(child);
+    registerGroup(child, profileDirectory);
     registerProfile(profileDirectory);
 }
 

@@ -11,7 +11,8 @@
 // One office process, started in a process group of its own so that it and everything it starts can be
 // ended together. Nothing it starts may outlive this program: the child gets SIGKILL when the thread that
 // started it ends (PR_SET_PDEATHSIG, so start it from a thread that lives as long as the connection, such
-// as the user-interface thread), and the groups still running are killed at exit and on a fatal signal.
+// as the user-interface thread), and the groups still running are killed, and their profiles removed, at
+// exit and on a fatal signal.
 class TOfficeProcess
 {
 public:
@@ -21,7 +22,7 @@ public:
     ~TOfficeProcess();
 
     // Starts `program` with an owner-only umask, its output discarded. `profileDirectory` is removed by
-    // the exit handler should the program end without finish(). Throws DocumentServerError.
+    // the exit or signal handler should the program end without finish(). Throws DocumentServerError.
     void start(const QString& program, const QStringList& arguments, const QString& profileDirectory);
 
     bool started() const;

@@ -618,7 +618,7 @@ TEST_F(OfficeFixture, DISABLED_ChildThatEndsWithAnOfficeRunning)
     const QByteArray mode = qgetenv("TESTIROVANIE_CHILD_ENDING");
     TLibreOfficeWordApplication app(settings);
     app.Connect();
-    std::printf("office %d\n", app.OfficeProcessId());
+    std::printf("office %d %s\n", app.OfficeProcessId(), qPrintable(profiles));
     std::fflush(stdout);
     if (mode == "exit")
         std::exit(3);
@@ -650,11 +650,14 @@ TEST_F(OfficeFixture, NoOfficeOutlivesTheProgramHoweverItEnds)
                      "--gtest_filter=OfficeFixture.DISABLED_ChildThatEndsWithAnOfficeRunning"});
         ASSERT_TRUE(child.waitForStarted());
         int office = 0;
+        QString childProfiles;
         while (office == 0 && child.waitForReadyRead(60000)) {
             while (child.canReadLine()) {
-                const QByteArray line = child.readLine();
-                if (line.startsWith("office "))
-                    office = line.mid(7).trimmed().toInt();
+                const QList<QByteArray> words = child.readLine().trimmed().split(' ');
+                if (words.size() == 3 && words[0] == "office") {
+                    office = words[1].toInt();
+                    childProfiles = QString::fromLocal8Bit(words[2]);
+                }
             }
         }
         ASSERT_GT(office, 0);
@@ -662,6 +665,9 @@ TEST_F(OfficeFixture, NoOfficeOutlivesTheProgramHoweverItEnds)
             child.kill();
         ASSERT_TRUE(child.waitForFinished(60000));
         EXPECT_TRUE(groupGone(office)) << "office " << office << " outlived its program";
+        // Killed outright, the program cannot remove the profile: the next start does.
+        if (ending != QByteArray("kill"))
+            EXPECT_EQ(QDir(childProfiles).entryList({"libreoffice-*"}, QDir::Dirs), QStringList{});
     }
 }
 
