@@ -1,5 +1,6 @@
 // testirovanie-check: reads a test document with the program's own loader, through a private document
-// server, and prints what the program will make of it; or builds one question's page for a preview.
+// server, and prints what the program will make of it; or builds a question's pages for a preview, one or
+// all of them with an index to leaf through.
 
 #include <cstdio>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -32,7 +34,8 @@ enum ExitStatus
 const char* const Usage =
     "usage: testirovanie-check [--password P | --no-password] [--json] FILE\n"
     "       testirovanie-check [--password P | --no-password] --page N --out PAGE [--seed S] FILE\n"
-    "       testirovanie-check [--password P | --no-password] --answer N --out PAGE FILE\n";
+    "       testirovanie-check [--password P | --no-password] --answer N --out PAGE FILE\n"
+    "       testirovanie-check [--password P | --no-password] --pages DIR [--seed S] FILE\n";
 
 struct Options
 {
@@ -42,6 +45,7 @@ struct Options
     int page = 0;   // question number for a preview, from 1
     int answer = 0; // question number for a correct-answer preview, from 1
     QString out;
+    QString pagesDirectory; // every question's pages with an index, for leafing through
     std::optional<unsigned> seed;
 };
 
@@ -84,6 +88,11 @@ std::optional<Options> parse(const QStringList& arguments)
         } else if (argument == "--answer") {
             if (!number(options.answer))
                 return std::nullopt;
+        } else if (argument == "--pages") {
+            const auto text = value();
+            if (!text || text->isEmpty())
+                return std::nullopt;
+            options.pagesDirectory = *text;
         } else if (argument == "--out") {
             const auto text = value();
             if (!text)
@@ -103,8 +112,10 @@ std::optional<Options> parse(const QStringList& arguments)
         }
     }
     const bool preview = options.page > 0 || options.answer > 0;
+    const bool allPages = !options.pagesDirectory.isEmpty();
     if (options.file.isEmpty() || (passwordGiven && noPassword) || (options.page > 0 && options.answer > 0) ||
-        preview != !options.out.isEmpty() || (preview && options.json) || (options.seed && options.page == 0))
+        preview != !options.out.isEmpty() || ((preview || allPages) && options.json) ||
+        (preview && allPages) || (options.seed && options.page == 0 && !allPages))
         return std::nullopt;
     if (!passwordGiven)
         options.password = TLoaderSettings{}.NoPasswordValue;
@@ -141,6 +152,51 @@ int preview(TRunState& state, const Options& options)
     } else {
         BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[state.CurrentQuestion]), onSaveFailed);
     }
+    return saved ? Listed : ServerFailed;
+}
+
+// Every question's page and correct-answer page, as learners will see them, with an index page that links
+// them in the order of the test.
+int previewAll(TRunState& state, const Options& options)
+{
+    const QDir directory(options.pagesDirectory);
+    if (!QDir().mkpath(directory.absolutePath())) {
+        printError(QString::fromUtf8("Не удалось создать папку «%1»").arg(directory.absolutePath()));
+        return UsageError;
+    }
+    std::mt19937 generator(options.seed.value_or(std::random_device{}()));
+    auto draw = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(generator); };
+    bool saved = true;
+    auto onSaveFailed = [&](const QString& failure) {
+        printError(PageSaveFailedMessage + ": " + failure);
+        saved = false;
+    };
+    QString rows;
+    for (size_t index = 0; index < state.Test.Questions.size(); ++index) {
+        const int number = static_cast<int>(index) + 1;
+        state.CurrentQuestion = static_cast<int32_t>(index);
+        const QString questionPage = QString("question-%1.htm").arg(number);
+        const QString answerPage = QString("answer-%1.htm").arg(number);
+        state.PagePath = directory.absoluteFilePath(questionPage);
+        BuildQuestionPage(
+            state, draw, [] {}, onSaveFailed);
+        state.PagePath = directory.absoluteFilePath(answerPage);
+        BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[index]), onSaveFailed);
+        rows += QString::fromUtf8("<li><a href=\"%1\">%2</a> · <a href=\"%3\">правильный ответ</a></li>\n")
+                    .arg(questionPage, QuestionCaption(state.CurrentQuestion), answerPage);
+    }
+    const QString title = QFileInfo(state.TestFileName).fileName().toHtmlEscaped();
+    const QString index =
+        QString::fromUtf8("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>"
+                          "</head>\n<body><h1>%1</h1>\n<ol>\n%2</ol></body></html>\n")
+            .arg(title, rows);
+    QFile indexFile(directory.absoluteFilePath("index.htm"));
+    if (!indexFile.open(QIODevice::WriteOnly) || indexFile.write(index.toUtf8()) < 0 || !indexFile.flush()) {
+        printError(QString::fromUtf8("Не удалось записать «%1»: %2")
+                       .arg(indexFile.fileName(), indexFile.errorString()));
+        return ServerFailed;
+    }
+    std::printf("%s\n", qUtf8Printable(indexFile.fileName()));
     return saved ? Listed : ServerFailed;
 }
 
@@ -191,6 +247,8 @@ int main(int argc, char** argv)
         }
         if (options->page > 0 || options->answer > 0)
             return preview(state, *options);
+        if (!options->pagesDirectory.isEmpty())
+            return previewAll(state, *options);
 
         const TTestListing listing = ListTest(wordApp, state.TestFileName, state.DocumentPassword, state.Test,
                                               state.AdditionalQuestions, outcome.Remarks);

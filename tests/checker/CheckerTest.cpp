@@ -149,6 +149,79 @@ TEST(Checker, NoQuestionsAndWarnings)
     EXPECT_TRUE(listing["warnings"].toArray()[0].toString().contains(QString::fromUtf8("вопроса №1")));
 }
 
+QString readPage(const QString& file)
+{
+    QFile page(file);
+    return page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()).simplified() : QString();
+}
+
+// What a teacher previews is what a learner will see: the question with its variants in the shown order,
+// the correct-answer page, and every page of the test at once.
+TEST(Checker, PreviewsThePagesAsLearnersSeeThem)
+{
+    testsupport::makeWordDocument(path("pages.doc"), Example);
+    const QStringList planets{QString::fromUtf8("Меркурий"), QString::fromUtf8("Венера"),
+                              QString::fromUtf8("Земля")};
+
+    const CheckerRun page =
+        check({"--page", "2", "--out", path("page.htm"), "--seed", "7", path("pages.doc")});
+    ASSERT_EQ(page.exitCode, 0) << page.err.toStdString();
+    const QString prefix = QString::fromUtf8("Вопрос №2: варианты документа в порядке показа: ");
+    ASSERT_TRUE(page.out.startsWith(prefix)) << page.out.toStdString();
+    const QStringList order = page.out.mid(prefix.size()).trimmed().split(", ");
+    ASSERT_EQ(order.size(), 3);
+    const QString html = readPage(path("page.htm"));
+    EXPECT_TRUE(html.contains(QString::fromUtf8("ближе всего к Солнцу"))) << html.toStdString();
+    qsizetype previous = -1;
+    for (int position = 0; position < 3; ++position) {
+        const qsizetype at =
+            html.indexOf(QString("%1) %2").arg(position + 1).arg(planets[order[position].toInt() - 1]));
+        EXPECT_GT(at, previous) << "variant " << order[position].toStdString() << " at " << position + 1;
+        previous = at;
+    }
+    EXPECT_FALSE(html.contains("**"));
+    EXPECT_FALSE(html.contains("!!"));
+
+    const CheckerRun answer = check({"--answer", "1", "--out", path("answer.htm"), path("pages.doc")});
+    ASSERT_EQ(answer.exitCode, 0) << answer.err.toStdString();
+    const QString answerHtml = readPage(path("answer.htm"));
+    EXPECT_TRUE(answerHtml.contains(QString::fromUtf8("Сколько будет 2х2?"))) << answerHtml.toStdString();
+    EXPECT_TRUE(answerHtml.contains(QString::fromUtf8("Правильный ответ:")));
+    EXPECT_FALSE(answerHtml.contains("38,65")) << "only the correct variant";
+
+    const CheckerRun missing = check({"--page", "3", "--out", path("none.htm"), path("pages.doc")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QString::fromUtf8("В тесте нет вопроса №3")))
+        << missing.err.toStdString();
+
+    const CheckerRun all = check({"--pages", path("all"), "--seed", "1", path("pages.doc")});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_EQ(all.out.trimmed(), path("all/index.htm"));
+    const QString index = readPage(path("all/index.htm"));
+    for (const char* file : {"question-1.htm", "answer-1.htm", "question-2.htm", "answer-2.htm"}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(index.contains(QString("href=\"%1\"").arg(file))) << index.toStdString();
+        EXPECT_FALSE(readPage(path("all/") + file).isEmpty());
+    }
+    EXPECT_TRUE(readPage(path("all/question-2.htm")).contains(planets[0]));
+}
+
+TEST(Checker, PreviewOptionsThatDoNotGoTogether)
+{
+    const QStringList wrong[] = {
+        {"--pages", path("all"), "--json", path("pages.doc")},
+        {"--pages", path("all"), "--page", "1", "--out", path("p.htm"), path("pages.doc")},
+        {"--page", "1", path("pages.doc")},
+        {"--answer", "1", "--out", path("p.htm"), "--seed", "3", path("pages.doc")},
+    };
+    for (const QStringList& arguments : wrong) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const CheckerRun run = check(arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.startsWith("usage:")) << run.err.toStdString();
+    }
+}
+
 TEST(Checker, PictureAndTableInsideTheTest)
 {
     using namespace testsupport;
