@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "docserver/WordItems.h"
+
 namespace {
 
 // A short piece of the text after a marker, to say where in the document something is.
@@ -47,6 +49,52 @@ QString jsonString(const QString& text)
         }
     }
     return out + "\"";
+}
+
+// Whether the content of a range holds a picture or another object, which its plain text leaves out.
+bool HoldsObject(TWordApplication& wordApp, int32_t markerWord, int32_t lastWord)
+{
+    for (int32_t word = markerWord + 1; word <= lastWord; ++word)
+        if (wordApp.WordsItem(word).Text.contains(QChar(wordchars::ObjectMark)))
+            return true;
+    return false;
+}
+
+// What a learner could not make sense of in a question that was kept: nothing to read where a text is
+// expected, or variants that cannot be told apart.
+void AddContentWarnings(TWordApplication& wordApp, const TTest& test, TTestListing& listing)
+{
+    for (int i = 0; i < listing.Questions.size(); ++i) {
+        const TQuestion& question = test.Questions[static_cast<size_t>(i)];
+        const TTestListing::Question& listed = listing.Questions[i];
+        if (listed.Text.isEmpty() && !HoldsObject(wordApp, question.FirstWord, question.LastWord))
+            listing.Warnings << QString::fromUtf8(
+                                    "Вопрос №%1 без текста: ученик увидит только варианты ответа.")
+                                    .arg(listed.Number);
+        std::vector<bool> withObject;
+        for (const TAnswer& answer : question.Answers)
+            withObject.push_back(HoldsObject(wordApp, answer.FirstWord, answer.LastWord));
+        for (int v = 0; v < listed.Variants.size(); ++v) {
+            if (listed.Variants[v].isEmpty() && !withObject[static_cast<size_t>(v)])
+                listing.Warnings << QString::fromUtf8("Вариант %1 вопроса №%2 пуст: ученик увидит только его "
+                                                      "номер.")
+                                        .arg(v + 1)
+                                        .arg(listed.Number);
+            for (int w = v + 1; w < listed.Variants.size(); ++w) {
+                if (listed.Variants[v].isEmpty() || listed.Variants[v] != listed.Variants[w] ||
+                    withObject[static_cast<size_t>(v)] || withObject[static_cast<size_t>(w)])
+                    continue;
+                QString warning = QString::fromUtf8("В вопросе №%1 варианты %2 и %3 совпадают: %4.")
+                                      .arg(listed.Number)
+                                      .arg(v + 1)
+                                      .arg(w + 1)
+                                      .arg(quoted(listed.Variants[v]));
+                if (v == 0)
+                    warning += QString::fromUtf8(" Правильный вариант не отличить от неверного.");
+                listing.Warnings << warning;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -113,6 +161,7 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
             listing.Warnings << QString::fromUtf8("Качественный вопрос %1 пропущен: после него нет "
                                                   "правильного ответа («**»).")
                                     .arg(quoted(snippet(wordApp, word, wordCount)));
+        AddContentWarnings(wordApp, test, listing);
     } catch (...) {
         wordApp.ActiveDocumentClose(false);
         throw;

@@ -27,7 +27,8 @@ struct TTestListing
 };
 
 // Opens the loaded document again and reads the plain text of every range; also turns the loader's
-// remarks into warnings that say where the document goes wrong.
+// remarks into warnings that say where the document goes wrong, and warns of kept questions that a learner
+// could not make sense of (no text, an empty variant, variants alike).
 TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const QString& password,
                       const TTest& test, const TAdditionalQuestions& additionalQuestions,
                       const TLoadRemarks& remarks);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "checker/TestListing.h"
+#include "docserver/WordItems.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingWordApplication.h"
 
@@ -52,7 +53,8 @@ TEST(TestListing, TextsOfEveryRangeTrimmedWithLineBreaks)
               (QStringList{QString::fromUtf8("Меркурий"), QString::fromUtf8("Венера")}));
     ASSERT_EQ(listing.QualitativeQuestions.size(), 1);
     EXPECT_EQ(listing.QualitativeQuestions[0].Answer, QString::fromUtf8("Потому \"что\""));
-    EXPECT_TRUE(listing.Warnings.isEmpty());
+    EXPECT_EQ(listing.Warnings,
+              QStringList{QString::fromUtf8("Вопрос №2 без текста: ученик увидит только варианты ответа.")});
     EXPECT_EQ(wordApp.openDocumentCount(), 0);
 
     EXPECT_EQ(
@@ -61,7 +63,7 @@ TEST(TestListing, TextsOfEveryRangeTrimmedWithLineBreaks)
             "{\"questions\": [{\"number\": 1, \"text\": \"Сколько будет?\\nОтветьте\", \"variants\": [\"4\", "
             "\"2\"]}, {\"number\": 2, \"text\": \"\", \"variants\": [\"Меркурий\", \"Венера\"]}], "
             "\"qualitative\": [{\"question\": \"Почему?\", \"answer\": \"Потому \\\"что\\\"\"}], "
-            "\"warnings\": []}\n"));
+            "\"warnings\": [\"Вопрос №2 без текста: ученик увидит только варианты ответа.\"]}\n"));
     const QString text = ListingAsText(listing);
     EXPECT_TRUE(text.contains(QString::fromUtf8("Вопрос №2\n")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("  + 4   (правильный)\n    2\n")));
@@ -85,6 +87,22 @@ TEST(TestListing, WarningsSayWhereTheDocumentGoesWrong)
     EXPECT_TRUE(
         listing.Warnings[2].startsWith(QString::fromUtf8("Качественный вопрос «Без ответа» пропущен")));
     EXPECT_EQ(listing.Questions[0].Variants[1], QString::fromUtf8("b\n!! Одинокий\n** c"));
+}
+
+TEST(TestListing, WarnsOfQuestionsALearnerCouldNotMakeSenseOf)
+{
+    RecordingWordApplication wordApp;
+    const QString picture(QChar(wordchars::ObjectMark));
+    const TTestListing listing =
+        load(wordApp, {"TestBegin\r", "!! ",     "Столица?\r", "** ",   "Париж\r", "** ",   "\r",
+                       "** ",         "Париж\r", "!! ",        picture, "\r",      "** ",   picture,
+                       "\r",          "** ",     picture,      "\r",    "** ",     "Рим\r", "TestEnd"});
+
+    EXPECT_EQ(listing.Warnings,
+              (QStringList{QString::fromUtf8("В вопросе №1 варианты 1 и 3 совпадают: «Париж». Правильный "
+                                             "вариант не отличить от неверного."),
+                           QString::fromUtf8("Вариант 2 вопроса №1 пуст: ученик увидит только его номер.")}))
+        << "a picture is something to see: a question or variant of pictures alone is no warning";
 }
 
 } // namespace
