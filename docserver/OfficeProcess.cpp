@@ -18,7 +18,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -38,14 +37,6 @@ struct LiveOffice
     std::array<char, 4096> profile{};
 };
 std::array<LiveOffice, MaxGroups> liveOffices;
-
-// Profiles to remove when the program exits without ending its offices; only the exit handler reads it.
-std::mutex profilesMutex;
-std::vector<std::string>& pendingProfiles()
-{
-    static std::vector<std::string> profiles;
-    return profiles;
-}
 
 void killLiveGroups()
 {
@@ -103,12 +94,22 @@ void removeTree(const char* path)
         ::kill(child, SIGKILL);
 }
 
-void onExit()
+// The offices that the program did not end itself: killed, reaped with a bound, then their profiles
+// removed, as at a normal end. For the exit handler and the signal handler alike.
+void endLiveOffices()
 {
     killLiveGroups();
-    std::lock_guard lock(profilesMutex);
-    for (const std::string& profile : pendingProfiles())
-        QDir(QString::fromStdString(profile)).removeRecursively();
+    const timespec deadline = deadlineIn(2);
+    for (LiveOffice& office : liveOffices) {
+        const pid_t id = office.group.load();
+        if (id > 0 && reapBefore(id, deadline) && office.profile[0] != '\0')
+            removeTree(office.profile.data());
+    }
+}
+
+void onExit()
+{
+    endLiveOffices();
 }
 
 constexpr std::array FatalSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -116,14 +117,7 @@ constexpr std::array FatalSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIG
 void onFatalSignal(int signal)
 {
     const int savedErrno = errno;
-    killLiveGroups();
-    // The offices are gone once reaped; then their profiles go too, as at a normal end.
-    const timespec deadline = deadlineIn(2);
-    for (LiveOffice& office : liveOffices) {
-        const pid_t id = office.group.load();
-        if (id > 0 && reapBefore(id, deadline) && office.profile[0] != '\0')
-            removeTree(office.profile.data());
-    }
+    endLiveOffices();
     errno = savedErrno;
     // SA_RESETHAND has put the default action back: raising again ends the program as it would have.
     ::raise(signal);
@@ -180,21 +174,6 @@ void unregisterGroup(pid_t group)
         if (office.group.compare_exchange_strong(expected, 0))
             return;
     }
-}
-
-void registerProfile(const QString& profile)
-{
-    if (profile.isEmpty())
-        return;
-    std::lock_guard lock(profilesMutex);
-    pendingProfiles().push_back(profile.toStdString());
-}
-
-void unregisterProfile(const QString& profile)
-{
-    std::lock_guard lock(profilesMutex);
-    auto& profiles = pendingProfiles();
-    std::erase(profiles, profile.toStdString());
 }
 
 int decodeStatus(const siginfo_t& info)
@@ -267,10 +246,8 @@ void TOfficeProcess::start(const QString& program, const QStringList& arguments,
         std::lock_guard lock(mutex_);
         pid_ = child;
         status_.reset();
-        profileDirectory_ = profileDirectory;
     }
     registerGroup(child, profileDirectory);
-    registerProfile(profileDirectory);
 }
 
 bool TOfficeProcess::started() const
@@ -327,11 +304,9 @@ void TOfficeProcess::killGroup()
 void TOfficeProcess::finish()
 {
     pid_t pid;
-    QString profile;
     {
         std::lock_guard lock(mutex_);
         pid = pid_;
-        profile = profileDirectory_;
         if (pid <= 0)
             return;
         // The leader is not reaped yet, so the group id cannot have been taken by another process.
@@ -341,8 +316,6 @@ void TOfficeProcess::finish()
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     unregisterGroup(pid);
-    unregisterProfile(profile);
     std::lock_guard lock(mutex_);
     pid_ = 0;
-    profileDirectory_.clear();
 }

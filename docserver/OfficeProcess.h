@@ -42,5 +42,4 @@ private:
     mutable std::mutex mutex_;
     pid_t pid_ = 0;
     std::optional<int> status_;
-    QString profileDirectory_;
 };
