@@ -3,6 +3,7 @@
 // all of them with an index to leaf through.
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -122,6 +123,33 @@ std::optional<Options> parse(const QStringList& arguments)
     return options;
 }
 
+// What building preview pages needs: the variant shuffle's generator, seeded when asked for a repeatable
+// order, and a note of a save that failed.
+class TPreviewPages
+{
+public:
+    explicit TPreviewPages(const Options& options) : generator_(options.seed.value_or(std::random_device{}()))
+    {
+    }
+
+    std::function<int32_t(int32_t)> draw()
+    {
+        return [this](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(generator_); };
+    }
+    std::function<void(const QString&)> onSaveFailed()
+    {
+        return [this](const QString& failure) {
+            printError(PageSaveFailedMessage + ": " + failure);
+            saved_ = false;
+        };
+    }
+    int exitStatus() const { return saved_ ? Listed : ServerFailed; }
+
+private:
+    std::mt19937 generator_;
+    bool saved_ = true;
+};
+
 int preview(TRunState& state, const Options& options)
 {
     const int number = options.page > 0 ? options.page : options.answer;
@@ -133,16 +161,10 @@ int preview(TRunState& state, const Options& options)
     }
     state.PagePath = QFileInfo(options.out).absoluteFilePath();
     state.CurrentQuestion = number - 1;
-    bool saved = true;
-    auto onSaveFailed = [&](const QString& failure) {
-        printError(PageSaveFailedMessage + ": " + failure);
-        saved = false;
-    };
+    TPreviewPages pages(options);
     if (options.page > 0) {
-        std::mt19937 generator(options.seed.value_or(std::random_device{}()));
-        auto draw = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(generator); };
         BuildQuestionPage(
-            state, draw, [] {}, onSaveFailed);
+            state, pages.draw(), [] {}, pages.onSaveFailed());
         QStringList order;
         for (int32_t variant : state.VariantOrder)
             order << QString::number(variant + 1);
@@ -150,9 +172,10 @@ int preview(TRunState& state, const Options& options)
                     qUtf8Printable(QString::fromUtf8("%1: варианты документа в порядке показа: %2")
                                        .arg(QuestionCaption(state.CurrentQuestion), order.join(", "))));
     } else {
-        BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[state.CurrentQuestion]), onSaveFailed);
+        BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[state.CurrentQuestion]),
+                  pages.onSaveFailed());
     }
-    return saved ? Listed : ServerFailed;
+    return pages.exitStatus();
 }
 
 // Every question's page and correct-answer page, as learners will see them, with an index page that links
@@ -164,13 +187,7 @@ int previewAll(TRunState& state, const Options& options)
         printError(QString::fromUtf8("Не удалось создать папку «%1»").arg(directory.absolutePath()));
         return UsageError;
     }
-    std::mt19937 generator(options.seed.value_or(std::random_device{}()));
-    auto draw = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(generator); };
-    bool saved = true;
-    auto onSaveFailed = [&](const QString& failure) {
-        printError(PageSaveFailedMessage + ": " + failure);
-        saved = false;
-    };
+    TPreviewPages pages(options);
     QString rows;
     for (size_t index = 0; index < state.Test.Questions.size(); ++index) {
         const int number = static_cast<int>(index) + 1;
@@ -179,9 +196,9 @@ int previewAll(TRunState& state, const Options& options)
         const QString answerPage = QString("answer-%1.htm").arg(number);
         state.PagePath = directory.absoluteFilePath(questionPage);
         BuildQuestionPage(
-            state, draw, [] {}, onSaveFailed);
+            state, pages.draw(), [] {}, pages.onSaveFailed());
         state.PagePath = directory.absoluteFilePath(answerPage);
-        BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[index]), onSaveFailed);
+        BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[index]), pages.onSaveFailed());
         rows += QString::fromUtf8("<li><a href=\"%1\">%2</a> · <a href=\"%3\">правильный ответ</a></li>\n")
                     .arg(questionPage, QuestionCaption(state.CurrentQuestion), answerPage);
     }
@@ -197,7 +214,7 @@ int previewAll(TRunState& state, const Options& options)
         return ServerFailed;
     }
     std::printf("%s\n", qUtf8Printable(indexFile.fileName()));
-    return saved ? Listed : ServerFailed;
+    return pages.exitStatus();
 }
 
 } // namespace
