@@ -31,7 +31,7 @@ QString serverStartFailedMessage(const std::exception& failure)
     return QString::fromUtf8("Не удалось запустить LibreOffice Writer: без него программа не может открывать "
                              "тесты.\n"
                              "Установите его командой\n"
-                             "    sudo apt install libreoffice-writer-nogui\n"
+                             "    sudo apt install libreoffice-writer\n"
                              "и нажмите «Начать тестирование» ещё раз.\n\n") +
            QString::fromUtf8(failure.what());
 }

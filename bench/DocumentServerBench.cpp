@@ -79,6 +79,7 @@ public:
     {
         timed("DocumentsItemActivate", [&] { inner_.DocumentsItemActivate(index); });
     }
+    int32_t ActiveDocumentAcceptedRevisions() override { return inner_.ActiveDocumentAcceptedRevisions(); }
     int32_t WordsCount() override { return inner_.WordsCount(); }
     TWordRange WordsItem(int32_t n) override
     {

@@ -119,6 +119,8 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
     TTestListing listing;
     wordApp.DocumentsOpenOld(fileName, password);
     try {
+        if (wordApp.ActiveDocumentAcceptedRevisions() > 0)
+            listing.Warnings << UnacceptedRevisionsWarning;
         const int32_t wordCount = wordApp.WordsCount();
         for (size_t i = 0; i < test.Questions.size(); ++i) {
             const TQuestion& question = test.Questions[i];

@@ -28,7 +28,8 @@ struct TTestListing
 
 // Opens the loaded document again and reads the plain text of every range; also turns the loader's
 // remarks into warnings that say where the document goes wrong, and warns of kept questions that a learner
-// could not make sense of (no text, an empty variant, variants alike).
+// could not make sense of (no text, an empty variant, variants alike), and that recorded changes were
+// read as accepted.
 TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const QString& password,
                       const TTest& test, const TAdditionalQuestions& additionalQuestions,
                       const TLoadRemarks& remarks);
@@ -39,3 +40,6 @@ QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t lastWor
 
 QString ListingAsText(const TTestListing& listing);
 QString ListingAsJson(const TTestListing& listing);
+
+inline const QString UnacceptedRevisionsWarning =
+    QString::fromUtf8("в документе есть непринятые исправления; они учтены как принятые");

@@ -53,8 +53,10 @@
 
 #include "docserver/CallWatchdog.h"
 #include "docserver/FlatOdfReader.h"
+#include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
 #include "docserver/OfficeProcess.h"
+#include "docserver/PrintedReading.h"
 #include "docserver/TextMap.h"
 #include "docserver/UnoTextReader.h"
 
@@ -137,6 +139,7 @@ struct TLibreOfficeWordApplication::State
         QString displayName;
         QByteArray contentKey;  // the file's digest while the document is as loaded
         QByteArray passwordKey; // the digest of the password it was opened with
+        int32_t acceptedRevisions = 0;
         std::shared_ptr<const TTextMap> map;
         // The selection as last set by position, while nothing else has moved it.
         std::optional<std::pair<int32_t, int32_t>> knownSelection;
@@ -757,6 +760,15 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         state_->remote(what, [&] { state_->closeComponent(component); });
         throw DocumentServerError(what + QString::fromUtf8(": файл не является текстовым документом"));
     }
+    try {
+        document.acceptedRevisions = state_->remote(
+            what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"),
+            [&] { return MakeReadAsPrinted(component); });
+    } catch (const DocumentServerError&) {
+        if (state_->connected)
+            state_->remote(what, [&] { state_->closeComponent(component); });
+        throw;
+    }
     state_->documents.insert(state_->documents.begin(), std::move(document));
     state_->active = 0;
 }
@@ -787,6 +799,11 @@ void TLibreOfficeWordApplication::DocumentsItemActivate(int32_t index)
         throw DocumentServerError(
             what + QString::fromUtf8(": открыто документов: %1").arg(state_->documents.size()));
     state_->active = index - 1;
+}
+
+int32_t TLibreOfficeWordApplication::ActiveDocumentAcceptedRevisions()
+{
+    return state_->activeDocument(QString::fromUtf8("Не удалось узнать число исправлений")).acceptedRevisions;
 }
 
 int32_t TLibreOfficeWordApplication::WordsCount()
@@ -933,6 +950,8 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
     if (!target.absoluteDir().exists())
         throw DocumentServerError(what + QString::fromUtf8(": нет каталога «%1»").arg(target.absolutePath()));
     state_->remote(what, [&] {
+        if (fileFormat == wdFormatHTML)
+            AnchorFloatingPicturesToParagraphs(document.component);
         const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
         const beans::PropertyValue properties[] = {
             property("FilterName", uno::Any(OUString::createFromAscii(filter))),

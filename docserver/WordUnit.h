@@ -43,6 +43,11 @@ public:
     // Documents.Item(index).Activate, index from 1.
     virtual void DocumentsItemActivate(int32_t index) = 0;
 
+    // The open reads a document as it prints: its recorded changes accepted and its comments removed, in
+    // the loaded copy only. This is how many recorded changes the open of the active document accepted
+    // (ActiveDocument.Revisions.Count as the file holds them).
+    virtual int32_t ActiveDocumentAcceptedRevisions() = 0;
+
     // ActiveDocument.Words.Count and ActiveDocument.Words.Item(n).Range, n from 1.
     virtual int32_t WordsCount() = 0;
     virtual TWordRange WordsItem(int32_t n) = 0;

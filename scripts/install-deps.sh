@@ -5,7 +5,7 @@
 set -eu
 
 PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-libreoffice-writer-nogui libreoffice-dev fonts-dejavu-core xdg-utils"
+libreoffice-writer libreoffice-dev fonts-dejavu-core xdg-utils"
 
 missing=""
 for package in $PACKAGES; do

@@ -79,6 +79,7 @@ public:
     void DocumentsAddOld() override { office_.DocumentsAddOld(); }
     int32_t DocumentsCount() override { return office_.DocumentsCount(); }
     void DocumentsItemActivate(int32_t index) override { office_.DocumentsItemActivate(index); }
+    int32_t ActiveDocumentAcceptedRevisions() override { return office_.ActiveDocumentAcceptedRevisions(); }
     int32_t WordsCount() override { return office_.WordsCount(); }
     TWordRange WordsItem(int32_t n) override { return office_.WordsItem(n); }
     void SelectionSetRange(int32_t start, int32_t end) override { office_.SelectionSetRange(start, end); }
@@ -449,7 +450,7 @@ TEST_F(IntroWindow, AServerThatCannotStartIsReportedAndTheStartButtonTriesAgain)
         answers.expect("Ошибка")
             .check([](QWidget* box) {
                 const QString text = testsupport::describeBox(box);
-                EXPECT_TRUE(text.contains("sudo apt install libreoffice-writer-nogui")) << text.toStdString();
+                EXPECT_TRUE(text.contains("sudo apt install libreoffice-writer")) << text.toStdString();
                 EXPECT_TRUE(text.contains("соединение не удалось")) << text.toStdString();
             })
             .click("OK");
@@ -480,7 +481,7 @@ TEST_F(IntroWindow, AMissingOfficeIsReportedWithHowToInstallItAndTheWindowStillW
             .check([](QWidget* box) {
                 const QString text = testsupport::describeBox(box);
                 EXPECT_TRUE(text.contains("LibreOffice")) << text.toStdString();
-                EXPECT_TRUE(text.contains("sudo apt install libreoffice-writer-nogui")) << text.toStdString();
+                EXPECT_TRUE(text.contains("sudo apt install libreoffice-writer")) << text.toStdString();
                 EXPECT_TRUE(text.contains("no-office/soffice.bin")) << text.toStdString();
             })
             .click("OK");

@@ -89,6 +89,21 @@ TEST(TestListing, WarningsSayWhereTheDocumentGoesWrong)
     EXPECT_EQ(listing.Questions[0].Variants[1], QString::fromUtf8("b\n!! Одинокий\n** c"));
 }
 
+TEST(TestListing, RecordedChangesReadAsAcceptedAreAWarning)
+{
+    const QStringList words{"TestBegin\r", "!! ", "Q\r", "** ", "A\r", "** ", "B\r", "TestEnd"};
+    for (const int32_t accepted : {0, 3}) {
+        SCOPED_TRACE(accepted);
+        RecordingWordApplication wordApp;
+        wordApp.addDocument(DocumentName, words, {}, accepted);
+        TTest test;
+        TAdditionalQuestions additional;
+        const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, {}, test, additional);
+        const TTestListing listing = ListTest(wordApp, DocumentName, {}, test, additional, outcome.Remarks);
+        EXPECT_EQ(listing.Warnings, accepted > 0 ? QStringList{UnacceptedRevisionsWarning} : QStringList{});
+    }
+}
+
 TEST(TestListing, WarnsOfQuestionsALearnerCouldNotMakeSenseOf)
 {
     RecordingWordApplication wordApp;

@@ -55,7 +55,8 @@ QString escaped(const QString& text)
 
 } // namespace
 
-void makeWordDocument(const QString& path, const QString& odfBody, const QString& password)
+void makeWordDocument(const QString& path, const QString& odfBody, const QString& password,
+                      const QString& odfFooter)
 {
     // Ended with the test environment, before the exit handlers: the UNO libraries' own statics are gone
     // by the time a static's destructor would talk to the office.
@@ -64,8 +65,9 @@ void makeWordDocument(const QString& path, const QString& odfBody, const QString
         atTestEnvironmentCleanup([made] { delete made; });
         return made;
     }();
-    const QString document = QStringLiteral(
-                                 R"(<?xml version="1.0" encoding="UTF-8"?>
+    const QString document =
+        QStringLiteral(
+            R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
@@ -74,13 +76,21 @@ void makeWordDocument(const QString& path, const QString& odfBody, const QString
  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
  xmlns:xlink="http://www.w3.org/1999/xlink"
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:dc="http://purl.org/dc/elements/1.1/"
  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
 <office:automatic-styles>
 <style:style style:name="Bold" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
 <style:style style:name="Sub" style:family="text"><style:text-properties style:text-position="sub 58%"/></style:style>
+<style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"/>
+<style:footer-style/></style:page-layout>
 </office:automatic-styles>
-<office:body><office:text>)") +
-                             odfBody + QStringLiteral("</office:text></office:body></office:document>\n");
+)") +
+        (odfFooter.isEmpty() ? QString()
+                             : "<office:master-styles><style:master-page style:name=\"Standard\" "
+                               "style:page-layout-name=\"Page\"><style:footer>" +
+                                   odfFooter + "</style:footer></style:master-page></office:master-styles>") +
+        "<office:body><office:text>" + odfBody +
+        QStringLiteral("</office:text></office:body></office:document>\n");
     office->convert(document, path, password);
 }
 
@@ -144,7 +154,9 @@ QString odfSubscript(const QString& text)
     return "<text:span text:style-name=\"Sub\">" + odfText(text) + "</text:span>";
 }
 
-QString odfInlinePicture(int widthPx, int heightPx)
+namespace {
+
+QString picture(const char* anchor, int widthPx, int heightPx)
 {
     QImage image(widthPx, heightPx, QImage::Format_RGB32);
     image.fill(QColor(200, 40, 40));
@@ -154,10 +166,70 @@ QString odfInlinePicture(int widthPx, int heightPx)
     if (!image.save(&buffer, "PNG"))
         throw std::runtime_error("cannot encode the test picture");
     const auto centimetres = [](int pixels) { return QString::number(pixels * 2.54 / 96.0, 'f', 3) + "cm"; };
-    return QString("<draw:frame text:anchor-type=\"as-char\" svg:width=\"%1\" svg:height=\"%2\" "
+    return QString("<draw:frame text:anchor-type=\"%1\" svg:width=\"%2\" svg:height=\"%3\" "
                    "draw:z-index=\"0\">"
-                   "<draw:image><office:binary-data>%3</office:binary-data></draw:image></draw:frame>")
-        .arg(centimetres(widthPx), centimetres(heightPx), QString::fromLatin1(png.toBase64()));
+                   "<draw:image><office:binary-data>%4</office:binary-data></draw:image></draw:frame>")
+        .arg(QString::fromLatin1(anchor), centimetres(widthPx), centimetres(heightPx),
+             QString::fromLatin1(png.toBase64()));
+}
+
+const QString ChangeInfo = QStringLiteral("<office:change-info><dc:creator>Reviewer</dc:creator>"
+                                          "<dc:date>2026-01-01T10:00:00</dc:date></office:change-info>");
+
+} // namespace
+
+QString odfInlinePicture(int widthPx, int heightPx)
+{
+    return picture("as-char", widthPx, heightPx);
+}
+
+QString odfFloatingPicture(int widthPx, int heightPx)
+{
+    return picture("paragraph", widthPx, heightPx);
+}
+
+QString odfComment(const QString& text)
+{
+    return "<office:annotation><dc:creator>Reviewer</dc:creator><dc:date>2026-01-01T10:00:00</dc:date>" +
+           odfParagraph(odfText(text)) + "</office:annotation>";
+}
+
+QString odfFootnote(const QString& text)
+{
+    static int count = 0;
+    ++count;
+    return QString("<text:note text:id=\"ftn%1\" text:note-class=\"footnote\"><text:note-citation>1"
+                   "</text:note-citation><text:note-body>%2</text:note-body></text:note>")
+        .arg(count)
+        .arg(odfParagraph(odfText(text)));
+}
+
+QString odfPageNumber()
+{
+    return "<text:page-number text:select-page=\"current\">1</text:page-number>";
+}
+
+QString odfTrackedChanges(const QList<OdfChange>& changes)
+{
+    QString result = "<text:tracked-changes>";
+    for (const OdfChange& change : changes) {
+        result += "<text:changed-region text:id=\"" + change.id + "\">";
+        result += change.deletion ? "<text:deletion>" + ChangeInfo + change.deletedXml + "</text:deletion>"
+                                  : "<text:insertion>" + ChangeInfo + "</text:insertion>";
+        result += "</text:changed-region>";
+    }
+    return result + "</text:tracked-changes>";
+}
+
+QString odfDeletedHere(const QString& id)
+{
+    return "<text:change text:change-id=\"" + id + "\"/>";
+}
+
+QString odfInserted(const QString& id, const QString& innerXml)
+{
+    return "<text:change-start text:change-id=\"" + id + "\"/>" + innerXml +
+           "<text:change-end text:change-id=\"" + id + "\"/>";
 }
 
 QString odfTable(const QList<QStringList>& rows)

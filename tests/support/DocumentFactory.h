@@ -9,8 +9,10 @@
 namespace testsupport {
 
 // Writes `path` as a Word 97 .doc made from the given flat-ODF body (the XML inside <office:text>, using
-// the automatic styles "Bold" and "Sub"), encrypted when `password` is not empty.
-void makeWordDocument(const QString& path, const QString& odfBody, const QString& password = {});
+// the automatic styles "Bold" and "Sub"), encrypted when `password` is not empty, with `odfFooter` (the
+// XML inside <style:footer>) as the footer of every page when it is not empty.
+void makeWordDocument(const QString& path, const QString& odfBody, const QString& password = {},
+                      const QString& odfFooter = {});
 // The same from plain paragraphs, one per element.
 void makeWordDocument(const QString& path, const QStringList& paragraphs, const QString& password = {});
 
@@ -21,6 +23,26 @@ QString odfBold(const QString& text);
 QString odfSubscript(const QString& text);
 // An inline (as-character) PNG picture of the given size, embedded in the document.
 QString odfInlinePicture(int widthPx = 16, int heightPx = 16);
+// The same picture floating: anchored to its paragraph, with the text wrapped around it.
+QString odfFloatingPicture(int widthPx = 16, int heightPx = 16);
+// A reviewer's comment anchored at this point.
+QString odfComment(const QString& text);
+// A footnote whose citation stands at this point.
+QString odfFootnote(const QString& text);
+// The current page's number, a field.
+QString odfPageNumber();
+
+// Recorded changes, not yet accepted. The body starts with odfTrackedChanges of the regions, and marks each
+// region: a deletion at the point where its text was, an insertion around the inserted text.
+struct OdfChange
+{
+    QString id;
+    bool deletion = false;
+    QString deletedXml; // paragraphs, for a deletion
+};
+QString odfTrackedChanges(const QList<OdfChange>& changes);
+QString odfDeletedHere(const QString& id);
+QString odfInserted(const QString& id, const QString& innerXml);
 // A table with one row per element, each cell holding one paragraph of plain text.
 QString odfTable(const QList<QStringList>& rows);
 

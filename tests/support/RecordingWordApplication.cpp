@@ -5,9 +5,9 @@
 #include <QFile>
 
 void RecordingWordApplication::addDocument(const QString& fileName, const QStringList& words,
-                                           const QString& password)
+                                           const QString& password, int32_t acceptedRevisions)
 {
-    registered_[fileName] = RegisteredDocument{words, password};
+    registered_[fileName] = RegisteredDocument{words, password, acceptedRevisions};
 }
 
 void RecordingWordApplication::failOn(const QString& operation, int occurrence, const QString& message)
@@ -71,7 +71,8 @@ void RecordingWordApplication::DocumentsOpenOld(const QString& fileName, const Q
         throw DocumentServerError("no such document: " + fileName);
     if (!found->second.password.isEmpty() && found->second.password != passwordDocument)
         throw DocumentServerError("wrong password: " + fileName);
-    open_.push_front(Document{fileName, found->second.words, found->second.words.join(QString()), 0, 0});
+    open_.push_front(Document{fileName, found->second.words, found->second.words.join(QString()), 0, 0,
+                              found->second.acceptedRevisions});
     activeIndex_ = 0;
 }
 
@@ -94,6 +95,12 @@ void RecordingWordApplication::DocumentsItemActivate(int32_t index)
     if (index < 1 || index > static_cast<int32_t>(open_.size()))
         throw DocumentServerError("no document " + QString::number(index));
     activeIndex_ = index - 1;
+}
+
+int32_t RecordingWordApplication::ActiveDocumentAcceptedRevisions()
+{
+    record("ActiveDocumentAcceptedRevisions");
+    return active().acceptedRevisions;
 }
 
 int32_t RecordingWordApplication::WordsCount()

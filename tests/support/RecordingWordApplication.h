@@ -17,8 +17,10 @@ class RecordingWordApplication : public TWordApplication
 {
 public:
     // Registers a document that DocumentsOpenOld can open. An empty password means unprotected: it opens
-    // with any password, as a real unprotected document does.
-    void addDocument(const QString& fileName, const QStringList& words, const QString& password = {});
+    // with any password, as a real unprotected document does. `acceptedRevisions` is how many recorded
+    // changes its open reports as accepted.
+    void addDocument(const QString& fileName, const QStringList& words, const QString& password = {},
+                     int32_t acceptedRevisions = 0);
 
     // The next call named `operation` (its number `occurrence` from now) throws DocumentServerError.
     void failOn(const QString& operation, int occurrence = 1, const QString& message = "injected failure");
@@ -41,6 +43,7 @@ public:
     void DocumentsAddOld() override;
     int32_t DocumentsCount() override;
     void DocumentsItemActivate(int32_t index) override;
+    int32_t ActiveDocumentAcceptedRevisions() override;
     int32_t WordsCount() override;
     TWordRange WordsItem(int32_t n) override;
     void SelectionSetRange(int32_t start, int32_t end) override;
@@ -61,11 +64,13 @@ private:
         QString text;      // the words joined, or what was written into a scratch document
         int32_t selectionStart = 0;
         int32_t selectionEnd = 0;
+        int32_t acceptedRevisions = 0;
     };
     struct RegisteredDocument
     {
         QStringList words;
         QString password;
+        int32_t acceptedRevisions = 0;
     };
 
     void record(const QString& operation, const QStringList& arguments = {});

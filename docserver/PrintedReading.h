@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+#include <com/sun/star/lang/XComponent.hpp>
+
+// A teacher reads a test as it prints, so the loaded copy of a document is made to hold just that before
+// anything reads it: every recorded change accepted (deleted text gone, inserted text kept) and every
+// comment removed, since a reviewer's comment may well name the right answer. The file itself is never
+// written. Returns how many recorded changes were accepted. Throws a UNO exception when the office fails or
+// a change is left unaccepted.
+int32_t MakeReadAsPrinted(const css::uno::Reference<css::lang::XComponent>& document);

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTextDocument>
+
+#include "docserver/LibreOfficeWordApplication.h"
+#include "model/Loader.h"
+#include "model/RunState.h"
+#include "run/PageBuilder.h"
+#include "tests/support/DocumentFactory.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace testsupport;
+
+namespace {
+
+// Documents as teachers make them, each loaded and shown as the first question's page by a real office.
+struct RealDocument
+{
+    const char* name;
+    QString body;
+    QString footer;
+    int variants; // of the first question
+    QStringList onThePage;
+    QStringList nowhere; // not in the words read, not on the page, not in its file
+    bool recordedChanges = false;
+    bool picture = false;
+};
+
+void PrintTo(const RealDocument& document, std::ostream* out)
+{
+    *out << document.name;
+}
+
+QString paragraphs(const QStringList& texts)
+{
+    QString body;
+    for (const QString& text : texts)
+        body += odfParagraph(odfText(text));
+    return body;
+}
+
+QString secondQuestion()
+{
+    return paragraphs({"!!", "Второй вопрос", "**", "Да", "**", "Нет", "TestEnd"});
+}
+
+std::vector<RealDocument> realDocuments()
+{
+    const QString begin = paragraphs({"TestBegin", "!!"});
+    std::vector<RealDocument> cases;
+    cases.push_back({"comment",
+                     begin +
+                         odfParagraph(odfText("Кто открыл закон тяготения?") +
+                                      odfComment("Рецензент: правильный ответ Ньютон, проверьте")) +
+                         paragraphs({"**", "Ньютон", "**"}) +
+                         odfParagraph(odfText("Галилей") + odfComment("Заметка рецензента о варианте")) +
+                         secondQuestion(),
+                     {},
+                     2,
+                     {"Кто открыл закон тяготения?", "Ньютон", "Галилей"},
+                     {"Рецензент", "рецензента", "Reviewer"}});
+    cases.push_back({"footnote",
+                     begin +
+                         odfParagraph(odfText("Сколько планет в Солнечной системе?") +
+                                      odfFootnote("По решению 2006 года")) +
+                         paragraphs({"**", "Восемь", "**", "Девять"}) + secondQuestion(),
+                     {},
+                     2,
+                     {"Сколько планет в Солнечной системе?", "Восемь", "Девять"},
+                     {}});
+    cases.push_back({"page number in the footer",
+                     begin + paragraphs({"Столица Франции?", "**", "Париж", "**", "Лион"}) + secondQuestion(),
+                     odfParagraph(odfText("Страница ") + odfPageNumber()),
+                     2,
+                     {"Столица Франции?", "Париж", "Лион"},
+                     {}});
+    cases.push_back({"floating picture",
+                     begin + odfParagraph(odfFloatingPicture(30, 20) + odfText("Что на рисунке?")) +
+                         paragraphs({"**", "Квадрат", "**", "Круг"}) + secondQuestion(),
+                     {},
+                     2,
+                     {"Что на рисунке?", "Квадрат", "Круг"},
+                     {},
+                     false,
+                     true});
+    const QString deletedVariant = paragraphs({"**", "Удалённый вариант"});
+    cases.push_back({"recorded changes",
+                     odfTrackedChanges({{"ct1", false, {}},
+                                        {"ct2", true, odfParagraph(odfText("Архимеда "))},
+                                        {"ct3", true, deletedVariant}}) +
+                         begin +
+                         odfParagraph(odfText("Какой ") + odfInserted("ct1", odfText("главный ")) +
+                                      odfText("закон открыл Ньютон?")) +
+                         paragraphs({"**", "Всемирного тяготения"}) + "<text:p>" + odfDeletedHere("ct2") +
+                         "</text:p>" + paragraphs({"**", "Сохранения энергии"}) + odfDeletedHere("ct3") +
+                         secondQuestion(),
+                     {},
+                     2,
+                     {"Какой главный закон открыл Ньютон?", "Всемирного тяготения", "Сохранения энергии"},
+                     {"Удалённый", "Архимеда", "законКакой"},
+                     true});
+    return cases;
+}
+
+class PrintedReading : public testing::TestWithParam<RealDocument>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TLibreOfficeSettings settings;
+        settings.profileParent = temporaryDirectory() + "/office";
+        office = new TLibreOfficeWordApplication(settings);
+        office->Connect();
+    }
+    static void TearDownTestSuite()
+    {
+        delete office;
+        office = nullptr;
+    }
+
+    static TLibreOfficeWordApplication* office;
+};
+
+TLibreOfficeWordApplication* PrintedReading::office = nullptr;
+
+QByteArray digestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST_P(PrintedReading, LoadsAndShowsWhatThePrintShows)
+{
+    const RealDocument& document = GetParam();
+    const QString directory = temporaryDirectory();
+    TRunState state;
+    state.WordApp = office;
+    state.TestFileName = directory + "/" + QString(document.name).replace(' ', '-') + ".doc";
+    state.PagePath = directory + "/test.htm";
+    state.FileFormat = wdFormatHTML;
+    state.SaveChanges = false;
+    makeWordDocument(state.TestFileName, document.body, {}, document.footer);
+    const QByteArray before = digestOf(state.TestFileName);
+
+    const TLoadOutcome outcome =
+        LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    ASSERT_EQ(state.Test.Questions.size(), 2u);
+    EXPECT_EQ(state.Test.Questions[0].Answers.size(), static_cast<size_t>(document.variants));
+
+    office->DocumentsOpenOld(state.TestFileName, {});
+    EXPECT_EQ(office->ActiveDocumentAcceptedRevisions() > 0, document.recordedChanges);
+    // What the checker and the loader read.
+    QString words;
+    for (int32_t n = 1; n <= office->WordsCount(); ++n)
+        words += office->WordsItem(n).Text;
+    for (const QString& absent : document.nowhere)
+        EXPECT_FALSE(words.contains(absent)) << absent.toStdString() << " in " << words.toStdString();
+    office->ActiveDocumentClose(false);
+
+    state.CurrentQuestion = 0;
+    int32_t draws = 0;
+    BuildQuestionPage(
+        state, [&draws](int32_t n) { return draws++ % n; }, [] {},
+        [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+    EXPECT_EQ(office->DocumentsCount(), 0);
+
+    QFile page(state.PagePath);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    QTextDocument shown;
+    shown.setHtml(html);
+    // A picture shows as an object mark wherever the view puts it.
+    const QString text = shown.toPlainText().remove(QChar(0xFFFC)).simplified();
+    for (const QString& expected : document.onThePage)
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString() << "\n"
+                                             << html.toStdString();
+    EXPECT_FALSE(text.contains("**")) << text.toStdString();
+    const QString flatHtml = html.simplified();
+    for (const QString& absent : document.nowhere)
+        EXPECT_FALSE(flatHtml.contains(absent)) << absent.toStdString() << " in " << html.toStdString();
+    EXPECT_EQ(flatHtml.contains("<img"), document.picture) << html.toStdString();
+    EXPECT_EQ(digestOf(state.TestFileName), before) << "the test document is never written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, PrintedReading, testing::ValuesIn(realDocuments()),
+                         [](const testing::TestParamInfo<RealDocument>& info) {
+                             QString name = info.param.name;
+                             name.replace(' ', '_');
+                             return name.toStdString();
+                         });
+
+} // namespace
