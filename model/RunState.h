@@ -10,6 +10,14 @@
 #include "docserver/WordUnit.h"
 #include "model/TestModel.h"
 
+// How a test run ended, for its report's record.
+enum class TRunEnd
+{
+    Completed,
+    BrokenOff, // the learner closed the test window or the qualitative question window
+    TimeUp,    // broken off by the test's time limit
+};
+
 // The state of the loaded test and of the test run on screen. The program keeps one instance for its
 // whole life (wired at start-up); the logic that reads and writes it takes it as an argument, so that it
 // runs in tests without windows.

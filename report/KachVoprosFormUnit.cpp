@@ -123,7 +123,7 @@ void TKachVoprosForm::BitBtnNextClick(QObject*)
     TimerColor->SetEnabled(false);
     hide();
     try {
-        GenerateReport();
+        GenerateReport(TRunEnd::Completed);
     } catch (...) {
         // Every window is hidden by now: the intro window gives the user a way on.
         program_.IntroForm->show();
@@ -148,7 +148,7 @@ void TKachVoprosForm::FormClose(QObject*)
     // The run is over whatever becomes of its report: a failed report is shown, and the window still
     // goes, leaving the intro window alone on screen rather than beside a run that has ended.
     try {
-        GenerateReport();
+        GenerateReport(TRunEnd::BrokenOff);
     } catch (const std::exception& failure) {
         ShowException(failure);
     }
@@ -167,7 +167,7 @@ bool TKachVoprosForm::qualitativeQuestionAsked() const
     return program_.State.AdditionalQuestions.Present && (BitBtnNext->isEnabled() || isVisible());
 }
 
-void TKachVoprosForm::GenerateReport()
+void TKachVoprosForm::GenerateReport(TRunEnd end)
 {
     const TRunState& state = program_.State;
     TReportValues values;

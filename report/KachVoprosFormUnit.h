@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RunState.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"
 #include "toolkit/GroupBox.h"
@@ -32,8 +33,9 @@ public:
     TMemo* MemoHTML;
     TWebBrowser* WebBrowser1;
 
-    // Writes the report of the test run that ends and opens it with the shell.
-    void GenerateReport();
+    // Writes the report of the test run that ends, with its record and the class table, and opens it with
+    // the shell.
+    void GenerateReport(TRunEnd end);
 
     void BitBtnOKClick(QObject* Sender);
     void BitBtnNextClick(QObject* Sender);

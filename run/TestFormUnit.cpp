@@ -213,7 +213,7 @@ void TTestForm::EndQuestions()
     hide();
     if (!program_.State.AdditionalQuestions.Present) {
         try {
-            program_.KachVoprosForm->GenerateReport();
+            program_.KachVoprosForm->GenerateReport(TRunEnd::Completed);
         } catch (...) {
             // The run is over, as after the qualitative window's next button: the intro window gives
             // the user a way on.
@@ -336,5 +336,5 @@ void TTestForm::FormClose(QObject*)
     while (state.WordApp->DocumentsCount() > 0)
         state.WordApp->ActiveDocumentClose(state.SaveChanges);
     program_.IntroForm->show();
-    program_.KachVoprosForm->GenerateReport();
+    program_.KachVoprosForm->GenerateReport(TRunEnd::BrokenOff);
 }

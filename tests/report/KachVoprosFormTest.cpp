@@ -516,7 +516,7 @@ TEST_F(KachVoprosFormTest, TheLearnersNameIsChangedOnlyInTheFileName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         state().LearnerName = c.name;
-        form->GenerateReport();
+        form->GenerateReport(TRunEnd::BrokenOff);
         ASSERT_FALSE(shell.opened().isEmpty());
         EXPECT_EQ(shell.opened().last(), state().tempDir() + c.fileName);
         EXPECT_LE(c.fileName.toUtf8().size(), 255);
