@@ -80,7 +80,7 @@ TIntroForm::TIntroForm(TProgram& program) : program_(program), texts_(DefaultPro
 
     MemoHelp = new TMemo(this, QStringLiteral("MemoHelp"));
     MemoHelp->SetWordWrap(false);
-    MemoHelp->SetLines(HelpPageLines());
+    // Its lines name the reports folder, and come once the private directory is known.
     MemoHelp->setVisible(false);
 
     const QColor windowColour = palette().color(QPalette::Base);
@@ -148,6 +148,8 @@ void TIntroForm::FormCreate()
     state.TempDir.fill('\0');
     std::copy(tempDir.begin(), tempDir.end(), state.TempDir.begin());
     state.PagePath = state.tempDir() + "test.htm";
+    MemoHelp->SetLines(
+        HelpPageLines(program_.ReportsFolder.isEmpty() ? state.tempDir() : program_.ReportsFolder));
 
     state.FileFormat = wdFormatHTML;
     state.SaveChanges = false;

@@ -30,6 +30,8 @@ struct TProgram
     TRegionalSettings RegionalSettings;
     TRandomGenerator Random;
     TShellOpener* Shell = nullptr;
+    // Where reports, their records and the class table go; empty keeps them in the private directory.
+    QString ReportsFolder;
     // The local time that the run clock counts by; window tests put a clock of their own here.
     std::function<QDateTime()> Now = &QDateTime::currentDateTime;
     // Makes the document-server connection when the intro window is created (and again when the start

@@ -24,7 +24,7 @@ TProgramTexts DefaultProgramTexts()
     return texts;
 }
 
-QStringList HelpPageLines()
+QStringList HelpPageLines(const QString& reportsFolder)
 {
     const char* page = R"(<html xmlns:o="urn:schemas-microsoft-com:office:office"
 xmlns:w="urn:schemas-microsoft-com:office:word"
@@ -156,8 +156,17 @@ h1
 
 <p class=MsoNormal>Отчёт составляется всегда, когда программа закрывается или истекает отведённое время.</p>
 
+<p class=MsoNormal>&nbsp;</p>
+
+<p class=MsoNormal>Отчёты слушателей, записи о каждом прохождении теста и сводная таблица класса
+(&laquo;Итоги.htm&raquo; для просмотра и &laquo;Итоги.csv&raquo; для электронных таблиц) записываются в папку
+%1. Другую папку, например общую сетевую папку компьютерного класса, можно указать при запуске программы:
+testirovanie --reports ПАПКА, или строкой reports=ПАПКА в файле настроек
+~/.config/testirovanie/testirovanie.conf (для всех пользователей компьютера &ndash;
+/etc/xdg/testirovanie/testirovanie.conf).</p>
+
 </body>
 
 </html>)";
-    return QString::fromUtf8(page).split('\n');
+    return QString::fromUtf8(page).arg(reportsFolder.toHtmlEscaped()).split('\n');
 }

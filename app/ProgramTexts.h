@@ -15,5 +15,6 @@ struct TProgramTexts
 
 TProgramTexts DefaultProgramTexts();
 
-// The help page, one stored line per line of "help.htm".
-QStringList HelpPageLines();
+// The help page, one stored line per line of "help.htm"; its last paragraph says that reports and the
+// class table go to `reportsFolder` and how to choose another folder.
+QStringList HelpPageLines(const QString& reportsFolder);

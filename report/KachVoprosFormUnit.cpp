@@ -1,11 +1,17 @@
 #include "report/KachVoprosFormUnit.h"
 
+#include <algorithm>
 #include <exception>
+
+#include <QDir>
+#include <QSysInfo>
 
 #include "app/IntroUnit.h"
 #include "app/Program.h"
 #include "report/QualitativeQuestionText.h"
 #include "report/ReportFile.h"
+#include "report/ReportsFolder.h"
+#include "report/RunRecord.h"
 #include "report/ReportTemplate.h"
 #include "report/ReportText.h"
 #include "run/PageBuilder.h"
@@ -186,9 +192,51 @@ void TKachVoprosForm::GenerateReport(TRunEnd end)
             values.Answer = MemoAnswer->Text();
         }
     }
-    values.DateText = program_.RegionalSettings.FormatShortDate(program_.Now().date());
+    const QDateTime ended = program_.Now();
+    values.DateText = program_.RegionalSettings.FormatShortDate(ended.date());
 
-    const QString path =
-        WriteReportFile(state.tempDir(), state.LearnerName, FillReport(MemoHTML->Lines(), values));
-    program_.Shell->Open(path);
+    TRunRecord record;
+    record.TestName = values.TestName;
+    record.TestFile = state.TestFileName;
+    record.LearnerName = values.LearnerName;
+    record.GroupNumber = values.GroupNumber;
+    record.Score =
+        QString(values.Points).replace(program_.RegionalSettings.DecimalSeparator(), u'.').toDouble();
+    record.ScoreText = values.Points;
+    record.TimeSpentText = values.TimeText;
+    record.TimeSpentSeconds = std::max<qint64>(0, state.StartTime.secsTo(ended));
+    record.Started = state.StartTime;
+    record.Ended = ended;
+    record.Host = QSysInfo::machineHostName();
+    record.End = end;
+    record.Questions = QuestionOutcomesOf(state.Test);
+    record.NotRightAtOnce = NotRightAtOnceOf(state.Test);
+    record.QualitativeShown = values.QualitativeShown;
+    record.QualitativeQuestion = values.QualitativeQuestion;
+    record.Answer = values.Answer;
+
+    const QString folder = program_.ReportsFolder.isEmpty() ? state.tempDir() : program_.ReportsFolder;
+    const TDeliveredReport delivered =
+        DeliverReport(folder, state.tempDir(), state.LearnerName, FillReport(MemoHTML->Lines(), values),
+                      record, program_.RegionalSettings.DecimalSeparator());
+    if (!delivered.FallbackReason.isEmpty())
+        ShowError(reportBoxOwner(),
+                  QString::fromUtf8("Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3».")
+                      .arg(QDir::toNativeSeparators(folder), delivered.FallbackReason,
+                           QDir::toNativeSeparators(delivered.Written.ReportPath)));
+    if (!delivered.ClassTableFailure.isEmpty())
+        ShowError(
+            reportBoxOwner(),
+            QString::fromUtf8("Не удалось обновить сводную таблицу: %1").arg(delivered.ClassTableFailure));
+    program_.Shell->Open(delivered.Written.ReportPath);
+}
+
+QWidget* TKachVoprosForm::reportBoxOwner() const
+{
+    for (QWidget* window :
+         {static_cast<QWidget*>(program_.IntroForm), static_cast<QWidget*>(program_.TestForm),
+          static_cast<QWidget*>(const_cast<TKachVoprosForm*>(this))})
+        if (window && window->isVisible())
+            return window;
+    return nullptr;
 }

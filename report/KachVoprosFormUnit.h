@@ -45,6 +45,8 @@ public:
 
 private:
     bool qualitativeQuestionAsked() const;
+    // A box about the report belongs to the window on screen, whichever that is by now.
+    QWidget* reportBoxOwner() const;
 
     TProgram& program_;
 };

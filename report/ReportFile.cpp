@@ -1,17 +1,21 @@
 #include "report/ReportFile.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
 
+#include "toolkit/AtomicFile.h"
 #include "toolkit/Cp1251TextFile.h"
 
 namespace {
 
 constexpr qsizetype FileNameBytes = 255;
 constexpr int MostCopies = 100000;
+const QString ReportEnding = QStringLiteral(".htm");
+const QString RecordEnding = QStringLiteral(".json");
 
 bool standsInFileName(QChar unit)
 {
@@ -57,25 +61,55 @@ QString shortened(const QString& name, qsizetype bytes)
 QString ReportFileName(const QString& learnerName, int copyNumber)
 {
     const QString prefix = QString::fromUtf8("Отчет_");
-    const QString ending =
-        (copyNumber > 1 ? QStringLiteral(" (%1)").arg(copyNumber) : QString()) + QStringLiteral(".htm");
-    const qsizetype room = FileNameBytes - prefix.toUtf8().size() - ending.toUtf8().size();
-    return prefix + shortened(withoutForbiddenCharacters(learnerName), room) + ending;
+    const QString copy = copyNumber > 1 ? QStringLiteral(" (%1)").arg(copyNumber) : QString();
+    // Room is left for the longer ending of the record beside the report, so that both keep one base name.
+    const qsizetype room = FileNameBytes - prefix.toUtf8().size() - copy.toUtf8().size() -
+                           std::max(ReportEnding.size(), RecordEnding.size());
+    return prefix + shortened(withoutForbiddenCharacters(learnerName), room) + copy + ReportEnding;
 }
 
-QString WriteReportFile(const QString& directory, const QString& learnerName, const QString& reportText)
+namespace {
+
+// Claims the first free report name and writes the report there; `record`, when given, is written beside
+// it right after.
+TWrittenReport writeReport(const QString& directory, const QString& learnerName, const QString& reportText,
+                           TRunRecord* record)
 {
     const QString folder = directory.endsWith(u'/') ? directory : directory + u'/';
     for (int copy = 1; copy <= MostCopies; ++copy) {
-        const QString path = folder + ReportFileName(learnerName, copy);
+        const QString name = ReportFileName(learnerName, copy);
+        const QString path = folder + name;
+        const QString recordPath = folder + RecordFileNameOf(name);
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             continue;
-        if (writeNewCp1251Text(path, reportText, TUnencodable::HtmlCharacterReference))
-            return path;
+        if (record && (QFileInfo::exists(recordPath) || QFileInfo(recordPath).isSymLink()))
+            continue;
+        if (!writeNewCp1251Text(path, reportText, TUnencodable::HtmlCharacterReference))
+            continue;
+        if (!record)
+            return {path, {}};
+        record->ReportFile = name;
+        // The report's name is ours now; a record of that name can only be a stray one of a report that is
+        // gone.
+        WriteFileReplacing(recordPath, RunRecordToJson(*record));
+        return {path, recordPath};
     }
     throw std::runtime_error(
         QString::fromUtf8("Не удалось записать файл «%1»: в папке уже %2 отчетов с этим именем")
             .arg(QDir::toNativeSeparators(folder + ReportFileName(learnerName)))
             .arg(MostCopies)
             .toStdString());
+}
+
+} // namespace
+
+QString WriteReportFile(const QString& directory, const QString& learnerName, const QString& reportText)
+{
+    return writeReport(directory, learnerName, reportText, nullptr).ReportPath;
+}
+
+TWrittenReport WriteReportAndRecord(const QString& directory, const QString& learnerName,
+                                    const QString& reportText, TRunRecord record)
+{
+    return writeReport(directory, learnerName, reportText, &record);
 }

@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include "report/RunRecord.h"
+
 // "Отчет_" + the learner's name + ".htm", every character of the name that cannot stand in a file name
 // (\ / : * ? " < > |, the control characters) replaced by "_". From the second copy on, " (n)" stands in
-// front of ".htm". A name that would make the file name longer than the 255 bytes a file name may hold is
-// shortened in the file name only, at a character boundary.
+// front of ".htm". A name that would make the file name (or its record's, which ends in ".json") longer than
+// the 255 bytes a file name may hold is shortened in the file name only, at a character boundary.
 QString ReportFileName(const QString& learnerName, int copyNumber = 1);
 
 // Writes the filled report into `directory` (ending with "/") under the first of ReportFileName(name, 1),
@@ -13,3 +15,15 @@ QString ReportFileName(const QString& learnerName, int copyNumber = 1);
 // with CR LF after every line, characters beyond the code page as character references. Returns the path
 // written; throws std::runtime_error naming the file when it cannot be written.
 QString WriteReportFile(const QString& directory, const QString& learnerName, const QString& reportText);
+
+struct TWrittenReport
+{
+    QString ReportPath;
+    QString RecordPath;
+};
+
+// As WriteReportFile, and the run's record beside the report under the same base name with ".json"
+// (its ReportFile set to the report's file name). A number whose record name is taken is passed over as
+// well, so that a report and its record always belong together.
+TWrittenReport WriteReportAndRecord(const QString& directory, const QString& learnerName,
+                                    const QString& reportText, TRunRecord record);

@@ -70,6 +70,7 @@ TRegionalSettings::TRegionalSettings(const QLocale& locale) : locale_(locale)
     // Qt's locale data pads the hours of nearly every 24-hour clock ("HH:mm:ss" for Russian too), where the
     // regional settings a learner knows write "0:05:07"; a padded hour is kept only where a 12-hour clock
     // asks for it ("hh").
+    timeSeparator_ = pattern.separator;
     QString hours = pattern.twelveHour ? (pattern.paddedTwelveHour ? "hh" : "h") : "H";
     longTimeFormat_ = hours + pattern.separator + "mm" + pattern.separator + "ss";
     if (pattern.twelveHour)
@@ -109,4 +110,16 @@ QString TRegionalSettings::FormatElapsed(std::chrono::milliseconds elapsed) cons
 QString TRegionalSettings::FormatElapsed(const QDateTime& start, const QDateTime& now) const
 {
     return FormatElapsed(std::chrono::milliseconds(start.msecsTo(now)));
+}
+
+QString TRegionalSettings::FormatTimeLeft(std::chrono::seconds left) const
+{
+    QLocale digits = locale_;
+    digits.setNumberOptions(QLocale::OmitGroupSeparator);
+    const auto twoDigits = [&](long long value) {
+        return digits.toString(value).rightJustified(2, digits.zeroDigit().at(0));
+    };
+    const long long seconds = std::max<long long>(left.count(), 0);
+    return digits.toString(seconds / 3600) + timeSeparator_ + twoDigits(seconds / 60 % 60) + timeSeparator_ +
+           twoDigits(seconds % 60);
 }

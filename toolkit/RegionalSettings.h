@@ -28,8 +28,12 @@ public:
     // after 24 hours, and 5 min 7 s reads "0:05:07" in Russian.
     QString FormatElapsed(std::chrono::milliseconds elapsed) const;
     QString FormatElapsed(const QDateTime& start, const QDateTime& now) const;
+    // A span counted down, as hours, minutes and seconds joined by the run clock's time separator: no
+    // AM/PM marker and no wrap at 24 hours, so 12 min 34 s reads "0:12:34" and 25 hours "25:00:00".
+    QString FormatTimeLeft(std::chrono::seconds left) const;
 
 private:
     QLocale locale_;
     QString longTimeFormat_;
+    QString timeSeparator_;
 };

@@ -395,7 +395,7 @@ TEST_F(IntroWindow, HelpIsWrittenInWindows1251WithCrLfAndOpenedAtEachPress)
     EXPECT_TRUE(bytes.endsWith("</html>\r\n"));
     for (qsizetype at = bytes.indexOf('\n'); at >= 0; at = bytes.indexOf('\n', at + 1))
         ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line feed without a carriage return at " << at;
-    EXPECT_EQ(decodedCp1251(bytes), HelpPageLines().join("\r\n") + "\r\n");
+    EXPECT_EQ(decodedCp1251(bytes), HelpPageLines(program.State.tempDir()).join("\r\n") + "\r\n");
 
     ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
     written.write("old");

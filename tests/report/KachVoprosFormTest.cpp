@@ -112,7 +112,7 @@ protected:
         forms.IntroForm->hide();
         // The process's directory outlives a test: each test starts without reports.
         QDir reports(state.tempDir());
-        for (const QString& name : reports.entryList({QString::fromUtf8("Отчет_*")}, QDir::Files))
+        for (const QString& name : reports.entryList({QString::fromUtf8("Отчет_*.htm")}, QDir::Files))
             reports.remove(name);
     }
 
@@ -156,7 +156,7 @@ protected:
     QStringList reportFiles() const
     {
         return QDir(program.State.tempDir())
-            .entryList({QString::fromUtf8("Отчет_*")}, QDir::Files, QDir::Name);
+            .entryList({QString::fromUtf8("Отчет_*.htm")}, QDir::Files, QDir::Name);
     }
 
     QString report(const QString& name = ReportName) const
@@ -511,7 +511,7 @@ TEST_F(KachVoprosFormTest, TheLearnersNameIsChangedOnlyInTheFileName)
         QString fileName;
     } cases[] = {
         {QString::fromUtf8("Иванов/И:И."), QString::fromUtf8("Отчет_Иванов_И_И..htm")},
-        {longName, QString::fromUtf8("Отчет_") + QString(120, QChar(0x042F)) + ".htm"},
+        {longName, QString::fromUtf8("Отчет_") + QString(119, QChar(0x042F)) + ".htm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());

@@ -100,12 +100,12 @@ TEST(ReportFileName, LongNameShortenedToTheLimitOfAFileName)
         int copy;
         qsizetype keptCharacters;
     };
-    // "Отчет_" takes 11 bytes, ".htm" 4: 240 bytes are left for the name, 236 beside " (2)", 232 beside
-    // " (10000)".
+    // "Отчет_" takes 11 bytes, and room is kept for the record's ".json", 5: 239 bytes are left for the
+    // name, 235 beside " (2)", 231 beside " (10000)".
     const Case cases[] = {
-        {QString(240, u'x'), 1, 240},          {QString(241, u'x'), 1, 240},
-        {QString(300, u'я'), 1, 120},          {QString(300, u'я'), 2, 118},
-        {u("a") + QString(300, u'я'), 1, 120}, {QString(100, u'x') + QString(100, u'я'), 10000, 100 + 66},
+        {QString(240, u'x'), 1, 239},          {QString(241, u'x'), 1, 239},
+        {QString(300, u'я'), 1, 119},          {QString(300, u'я'), 2, 117},
+        {u("a") + QString(300, u'я'), 1, 120}, {QString(100, u'x') + QString(100, u'я'), 10000, 100 + 65},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.size());
@@ -121,10 +121,10 @@ TEST(ReportFileName, ShorteningNeverCutsACharacterInHalf)
     // Four-byte characters in surrogate pairs, and letters with a combining accent.
     const QString smiles = QString(u("😀")).repeated(100);
     const QString smilesName = ReportFileName(smiles);
-    EXPECT_EQ(smilesName, u("Отчет_") + QString(u("😀")).repeated(60) + ".htm");
+    EXPECT_EQ(smilesName, u("Отчет_") + QString(u("😀")).repeated(59) + ".htm");
 
     const QString accented = QString(u("е\u0301")).repeated(100); // 4 bytes for each letter
-    EXPECT_EQ(ReportFileName(accented), u("Отчет_") + QString(u("е\u0301")).repeated(60) + ".htm");
+    EXPECT_EQ(ReportFileName(accented), u("Отчет_") + QString(u("е\u0301")).repeated(59) + ".htm");
     EXPECT_EQ(ReportFileName("x" + accented), u("Отчет_x") + QString(u("е\u0301")).repeated(59) + ".htm");
 }
 

@@ -100,7 +100,7 @@ protected:
         qualitative = forms.KachVoprosForm.get();
         intro->show();
         QDir reports(program.State.tempDir());
-        for (const QString& name : reports.entryList({QString::fromUtf8("Отчет_*")}, QDir::Files))
+        for (const QString& name : reports.entryList({QString::fromUtf8("Отчет_*.htm")}, QDir::Files))
             reports.remove(name);
     }
 
@@ -187,7 +187,7 @@ protected:
     QStringList reportFiles() const
     {
         return QDir(program.State.tempDir())
-            .entryList({QString::fromUtf8("Отчет_*")}, QDir::Files, QDir::Name);
+            .entryList({QString::fromUtf8("Отчет_*.htm")}, QDir::Files, QDir::Name);
     }
 
     QString reportOf(const QString& learner) const

@@ -1,0 +1,244 @@
+#include "report/ClassTable.h"
+
+#include <algorithm>
+#include <map>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
+
+#include "toolkit/AtomicFile.h"
+
+namespace {
+
+constexpr int MostRebuilds = 3;
+
+QString escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString scoreText(double score, QChar decimalSeparator)
+{
+    return QString::number(score, 'f', 2).replace(u'.', decimalSeparator);
+}
+
+QString momentText(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QString numbersText(const std::vector<int32_t>& numbers)
+{
+    QStringList texts;
+    for (int32_t number : numbers)
+        texts << QString::number(number);
+    return texts.isEmpty() ? QString::fromUtf8("нет") : texts.join(QStringLiteral(", "));
+}
+
+QString endText(TRunEnd end)
+{
+    switch (end) {
+    case TRunEnd::Completed:
+        return QString::fromUtf8("завершено");
+    case TRunEnd::BrokenOff:
+        return QString::fromUtf8("прервано");
+    case TRunEnd::TimeUp:
+        return QString::fromUtf8("прервано: время истекло");
+    }
+    return QString::fromUtf8("прервано");
+}
+
+// Runs of one test together, the groups in the order of the tests' names, newest run first in each.
+std::vector<std::vector<const TRunRecord*>> groupedByTest(const std::vector<TRunRecord>& records)
+{
+    std::map<std::pair<QString, QString>, std::vector<const TRunRecord*>> groups;
+    for (const TRunRecord& record : records)
+        groups[{record.TestName, record.TestFile}].push_back(&record);
+    std::vector<std::vector<const TRunRecord*>> result;
+    for (auto& [test, runs] : groups) {
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](const TRunRecord* a, const TRunRecord* b) { return a->Started > b->Started; });
+        result.push_back(std::move(runs));
+    }
+    return result;
+}
+
+QString csvField(const QString& value)
+{
+    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\r') && !value.contains(u'\n'))
+        return value;
+    return u'"' + QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+QStringList recordFileNames(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    return names;
+}
+
+} // namespace
+
+TRecordsOfFolder ReadRunRecords(const QString& folder)
+{
+    TRecordsOfFolder result;
+    for (const QString& name : recordFileNames(folder)) {
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        QString why;
+        std::optional<TRunRecord> record;
+        if (!file.open(QIODevice::ReadOnly))
+            why = file.errorString();
+        else
+            record = RunRecordFromJson(file.readAll(), &why);
+        if (!record) {
+            qWarning("The record \"%s\" is left out of the class table: %s", qUtf8Printable(path),
+                     qUtf8Printable(why));
+            ++result.Skipped;
+            continue;
+        }
+        result.Records.push_back(std::move(*record));
+    }
+    return result;
+}
+
+TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
+{
+    TClassTableSummary summary;
+    summary.Records = static_cast<int>(records.Records.size());
+    summary.Skipped = records.Skipped;
+    for (const std::vector<const TRunRecord*>& runs : groupedByTest(records.Records)) {
+        TClassTableSummary::Test test;
+        test.Name = runs.front()->TestName;
+        test.File = runs.front()->TestFile;
+        double total = 0.0;
+        for (const TRunRecord* run : runs) {
+            ++test.Runs;
+            total += run->Score;
+            if (run->End != TRunEnd::Completed)
+                ++test.BrokenOff;
+        }
+        test.MeanScore = total / test.Runs;
+        summary.Tests.push_back(test);
+    }
+    return summary;
+}
+
+QString ClassTablePage(const TRecordsOfFolder& records, QChar decimalSeparator)
+{
+    QString page = QString::fromUtf8(
+        "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta http-equiv=\"Content-Type\" "
+        "content=\"text/html; charset=utf-8\"><title>Итоги тестирования</title>\n"
+        "<style>table{border-collapse:collapse} th,td{border:1px solid #888;padding:2px 6px;"
+        "vertical-align:top} th{background:#eee}</style></head>\n<body>\n<h1>Итоги тестирования</h1>\n");
+    if (records.Records.empty())
+        page += QString::fromUtf8("<p>Записей о тестировании пока нет.</p>\n");
+    if (records.Skipped > 0)
+        page +=
+            QString::fromUtf8("<p>Не удалось прочитать записей: %1 (подробности в журнале программы).</p>\n")
+                .arg(records.Skipped);
+    const TClassTableSummary summary = SummarizeRuns(records);
+    const std::vector<std::vector<const TRunRecord*>> groups = groupedByTest(records.Records);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const TClassTableSummary::Test& test = summary.Tests[g];
+        page += "<h2>" + escaped(test.Name) + "</h2>\n";
+        page += QString::fromUtf8("<p>Файл: %1. Прохождений: %2, средняя оценка: %3, прервано: %4.</p>\n")
+                    .arg(escaped(test.File))
+                    .arg(test.Runs)
+                    .arg(scoreText(test.MeanScore, decimalSeparator))
+                    .arg(test.BrokenOff);
+        page += QString::fromUtf8(
+            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
+            "<th>Фамилия и инициалы</th><th>Группа</th><th>Оценка</th><th>Время</th>"
+            "<th>Не с первого раза</th><th>Теоретический вопрос</th><th>Ответ</th>"
+            "<th>Итог</th><th>Отчет</th></tr>\n");
+        for (const TRunRecord* run : groups[g]) {
+            const QString answer =
+                escaped(run->Answer).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+            page += "<tr><td>" + escaped(momentText(run->Started)) + "</td><td>" + escaped(run->LearnerName) +
+                    "</td><td>" + escaped(run->GroupNumber) + "</td><td>" +
+                    escaped(scoreText(run->Score, decimalSeparator)) + "</td><td>" +
+                    escaped(run->TimeSpentText) + "</td><td>" + escaped(numbersText(run->NotRightAtOnce)) +
+                    "</td><td>" + escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
+                    escaped(endText(run->End)) + "</td><td><a href=\"" +
+                    escaped(QString::fromLatin1(QUrl::toPercentEncoding(run->ReportFile))) + "\">" +
+                    QString::fromUtf8("отчет") + "</a></td></tr>\n";
+        }
+        page += "</table>\n";
+    }
+    return page + "</body></html>\n";
+}
+
+QByteArray ClassTableCsv(const TRecordsOfFolder& records, QChar decimalSeparator)
+{
+    const QStringList header{QString::fromUtf8("Тест"),
+                             QString::fromUtf8("Файл теста"),
+                             QString::fromUtf8("Дата и время"),
+                             QString::fromUtf8("Фамилия и инициалы"),
+                             QString::fromUtf8("Группа"),
+                             QString::fromUtf8("Оценка"),
+                             QString::fromUtf8("Время"),
+                             QString::fromUtf8("Не с первого раза"),
+                             QString::fromUtf8("Теоретический вопрос"),
+                             QString::fromUtf8("Ответ"),
+                             QString::fromUtf8("Итог"),
+                             QString::fromUtf8("Компьютер"),
+                             QString::fromUtf8("Отчет")};
+    QString text = header.join(u';') + QStringLiteral("\r\n");
+    for (const std::vector<const TRunRecord*>& runs : groupedByTest(records.Records)) {
+        for (const TRunRecord* run : runs) {
+            const QStringList fields{run->TestName,
+                                     run->TestFile,
+                                     momentText(run->Started),
+                                     run->LearnerName,
+                                     run->GroupNumber,
+                                     scoreText(run->Score, decimalSeparator),
+                                     run->TimeSpentText,
+                                     numbersText(run->NotRightAtOnce),
+                                     run->QualitativeQuestion,
+                                     run->Answer,
+                                     endText(run->End),
+                                     run->Host,
+                                     run->ReportFile};
+            QStringList quoted;
+            for (const QString& field : fields)
+                quoted << csvField(field);
+            text += quoted.join(u';') + QStringLiteral("\r\n");
+        }
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+TClassTableSummary RebuildClassTable(const QString& folder, QChar decimalSeparator)
+{
+    const QDir directory(folder);
+    TRecordsOfFolder records;
+    QStringList seen;
+    for (int round = 0; round < MostRebuilds; ++round) {
+        seen = recordFileNames(folder);
+        records = ReadRunRecords(folder);
+        WriteFileReplacing(directory.filePath(ClassTablePageName),
+                           ClassTablePage(records, decimalSeparator).toUtf8());
+        WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, decimalSeparator));
+        if (recordFileNames(folder) == seen)
+            break;
+    }
+    return SummarizeRuns(records);
+}
+
+QString ClassTableSummaryText(const TClassTableSummary& summary, QChar decimalSeparator)
+{
+    QString text;
+    for (const TClassTableSummary::Test& test : summary.Tests)
+        text += QString::fromUtf8("%1 (%2): прохождений %3, средняя оценка %4, прервано %5\n")
+                    .arg(test.Name, test.File)
+                    .arg(test.Runs)
+                    .arg(scoreText(test.MeanScore, decimalSeparator))
+                    .arg(test.BrokenOff);
+    text += QString::fromUtf8("Всего записей: %1").arg(summary.Records);
+    if (summary.Skipped > 0)
+        text += QString::fromUtf8(", не прочитано: %1").arg(summary.Skipped);
+    return text + u'\n';
+}

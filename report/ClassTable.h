@@ -1,0 +1,57 @@
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+#include "report/RunRecord.h"
+
+// The class table: every run recorded in a reports folder, the other computers' runs included, as a page
+// ("Итоги.htm", one table per test, newest run first, each row linking to its report) and as a file for
+// spreadsheets ("Итоги.csv").
+
+inline const QString ClassTablePageName = QString::fromUtf8("Итоги.htm");
+inline const QString ClassTableCsvName = QString::fromUtf8("Итоги.csv");
+
+struct TClassTableSummary
+{
+    struct Test
+    {
+        QString Name;
+        QString File;
+        int Runs = 0;
+        double MeanScore = 0.0;
+        int BrokenOff = 0; // by the learner or by the time limit
+    };
+    std::vector<Test> Tests; // in the order of their names
+    int Records = 0;
+    // Files that look like records but cannot be read; each is named in the log.
+    int Skipped = 0;
+};
+
+struct TRecordsOfFolder
+{
+    std::vector<TRunRecord> Records;
+    int Skipped = 0;
+};
+
+// Every "*.json" in `folder` that is a readable record.
+TRecordsOfFolder ReadRunRecords(const QString& folder);
+
+TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records);
+
+// The page, UTF-8; every value escaped, no scripts.
+QString ClassTablePage(const TRecordsOfFolder& records, QChar decimalSeparator);
+// UTF-8 with a byte-order mark, ";" between fields (the comma is the decimal separator in Russian
+// settings), fields quoted where they need it, CR LF line ends; the first line names the columns.
+QByteArray ClassTableCsv(const TRecordsOfFolder& records, QChar decimalSeparator);
+
+// Reads the folder's records and writes both files there, each replacing the old one whole. Another
+// computer may add a record meanwhile: the folder is read again after the write, and the table rebuilt
+// while it has changed (a few times at most). Throws std::runtime_error when a file cannot be written.
+TClassTableSummary RebuildClassTable(const QString& folder, QChar decimalSeparator);
+
+// The summary for the teacher's terminal: runs per test, the mean score, how many were broken off.
+QString ClassTableSummaryText(const TClassTableSummary& summary, QChar decimalSeparator);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include "report/ReportFile.h"
+
+// The folder that reports, their records and the class table go to: one the teacher can find and share.
+
+// The user's documents folder + "/Тестирование".
+QString DefaultReportsFolder();
+
+// `fromCommandLine` when it is given; else "reports" of the program's settings (the user's
+// ~/.config/testirovanie/testirovanie.conf, then the system-wide /etc/xdg/testirovanie/testirovanie.conf,
+// through which one setting reaches every computer of a room); else the default.
+QString ChosenReportsFolder(const QString& fromCommandLine);
+
+// Creates the folder when it is missing. Throws std::runtime_error with the reason when it cannot.
+void PrepareReportsFolder(const QString& folder);
+
+struct TDeliveredReport
+{
+    TWrittenReport Written;
+    // Why the report could not go to the chosen folder and went to the fallback folder; empty when it did.
+    QString FallbackReason;
+    // Why the class table could not be rebuilt; empty when it was.
+    QString ClassTableFailure;
+};
+
+// Writes the report and its record into `folder`, or, when that folder cannot be created or written, into
+// `fallbackFolder` (nothing is lost); then rebuilds the class table of the folder written to. Throws
+// std::runtime_error only when the report cannot be written anywhere.
+TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFolder,
+                               const QString& learnerName, const QString& reportText,
+                               const TRunRecord& record, QChar decimalSeparator);

@@ -1,0 +1,212 @@
+#include "report/RunRecord.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString Format = QStringLiteral("testirovanie-run");
+constexpr int Version = 1;
+
+struct Named
+{
+    TQuestionOutcome outcome;
+    const char* name;
+};
+constexpr Named OutcomeNames[] = {
+    {TQuestionOutcome::RightAtOnce, "right_at_once"},
+    {TQuestionOutcome::RightAfterRetry, "right_after_retry"},
+    {TQuestionOutcome::RightAfterAnswerShown, "right_after_answer_shown"},
+    {TQuestionOutcome::NotFinished, "not_finished"},
+};
+
+QString endName(TRunEnd end)
+{
+    switch (end) {
+    case TRunEnd::Completed:
+        return QStringLiteral("completed");
+    case TRunEnd::BrokenOff:
+        return QStringLiteral("broken_off");
+    case TRunEnd::TimeUp:
+        return QStringLiteral("time_up");
+    }
+    return QStringLiteral("broken_off");
+}
+
+std::optional<TRunEnd> endNamed(const QString& name)
+{
+    for (TRunEnd end : {TRunEnd::Completed, TRunEnd::BrokenOff, TRunEnd::TimeUp})
+        if (endName(end) == name)
+            return end;
+    return std::nullopt;
+}
+
+QString dateTimeText(const QDateTime& moment)
+{
+    return moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+struct Unreadable
+{
+    QString why;
+};
+
+QJsonValue field(const QJsonObject& object, const char* name, QJsonValue::Type type)
+{
+    const QJsonValue value = object.value(QLatin1String(name));
+    if (value.type() != type)
+        throw Unreadable{QStringLiteral("field \"%1\" is missing or of the wrong type").arg(name)};
+    return value;
+}
+
+QString text(const QJsonObject& object, const char* name)
+{
+    return field(object, name, QJsonValue::String).toString();
+}
+
+QDateTime moment(const QJsonObject& object, const char* name)
+{
+    const QDateTime parsed = QDateTime::fromString(text(object, name), Qt::ISODate);
+    if (!parsed.isValid())
+        throw Unreadable{QStringLiteral("field \"%1\" is not an ISO 8601 date and time").arg(name)};
+    return parsed;
+}
+
+} // namespace
+
+std::vector<TQuestionOutcome> QuestionOutcomesOf(const TTest& test)
+{
+    std::vector<TQuestionOutcome> outcomes;
+    for (const TQuestion& question : test.Questions) {
+        if (!question.Answered)
+            outcomes.push_back(TQuestionOutcome::NotFinished);
+        else if (question.AttemptState == asAnswerShown)
+            outcomes.push_back(TQuestionOutcome::RightAfterAnswerShown);
+        else if (question.AttemptState == asRetryingNow)
+            outcomes.push_back(TQuestionOutcome::RightAfterRetry);
+        else
+            outcomes.push_back(TQuestionOutcome::RightAtOnce);
+    }
+    return outcomes;
+}
+
+std::vector<int32_t> NotRightAtOnceOf(const TTest& test)
+{
+    std::vector<int32_t> numbers;
+    for (size_t i = 0; i < test.Questions.size(); ++i)
+        if (test.Questions[i].AttemptState != asRightAtFirstAttempt)
+            numbers.push_back(static_cast<int32_t>(i + 1));
+    return numbers;
+}
+
+QByteArray RunRecordToJson(const TRunRecord& record)
+{
+    QJsonArray questions;
+    for (TQuestionOutcome outcome : record.Questions)
+        for (const Named& named : OutcomeNames)
+            if (named.outcome == outcome)
+                questions.append(QLatin1String(named.name));
+    QJsonArray notRightAtOnce;
+    for (int32_t number : record.NotRightAtOnce)
+        notRightAtOnce.append(number);
+    QJsonObject object{
+        {"format", Format},
+        {"version", Version},
+        {"test", QJsonObject{{"name", record.TestName}, {"file", record.TestFile}}},
+        {"learner", QJsonObject{{"name", record.LearnerName}, {"group", record.GroupNumber}}},
+        {"score", record.Score},
+        {"score_text", record.ScoreText},
+        {"time_spent", record.TimeSpentText},
+        {"time_spent_seconds", static_cast<qint64>(record.TimeSpentSeconds)},
+        {"started", dateTimeText(record.Started)},
+        {"ended", dateTimeText(record.Ended)},
+        {"host", record.Host},
+        {"ending", endName(record.End)},
+        {"questions", questions},
+        {"not_right_at_once", notRightAtOnce},
+        {"qualitative",
+         record.QualitativeShown
+             ? QJsonValue(QJsonObject{{"question", record.QualitativeQuestion}, {"answer", record.Answer}})
+             : QJsonValue()},
+        {"report", record.ReportFile},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+std::optional<TRunRecord> RunRecordFromJson(const QByteArray& json, QString* why)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    try {
+        if (document.isNull())
+            throw Unreadable{QStringLiteral("not JSON: ") + error.errorString()};
+        if (!document.isObject())
+            throw Unreadable{QStringLiteral("not a JSON object")};
+        const QJsonObject object = document.object();
+        if (object.value("format").toString() != Format)
+            throw Unreadable{QStringLiteral("not a record of a test run")};
+        const int version = object.value("version").toInt(0);
+        if (version != Version)
+            throw Unreadable{QStringLiteral("record version %1, this program reads version %2")
+                                 .arg(object.value("version").toVariant().toString())
+                                 .arg(Version)};
+        TRunRecord record;
+        const QJsonObject test = field(object, "test", QJsonValue::Object).toObject();
+        record.TestName = text(test, "name");
+        record.TestFile = text(test, "file");
+        const QJsonObject learner = field(object, "learner", QJsonValue::Object).toObject();
+        record.LearnerName = text(learner, "name");
+        record.GroupNumber = text(learner, "group");
+        record.Score = field(object, "score", QJsonValue::Double).toDouble();
+        record.ScoreText = text(object, "score_text");
+        record.TimeSpentText = text(object, "time_spent");
+        record.TimeSpentSeconds =
+            static_cast<int64_t>(field(object, "time_spent_seconds", QJsonValue::Double).toDouble());
+        record.Started = moment(object, "started");
+        record.Ended = moment(object, "ended");
+        record.Host = text(object, "host");
+        const std::optional<TRunEnd> end = endNamed(text(object, "ending"));
+        if (!end)
+            throw Unreadable{QStringLiteral("unknown ending \"%1\"").arg(object.value("ending").toString())};
+        record.End = *end;
+        for (const QJsonValue& value : field(object, "questions", QJsonValue::Array).toArray()) {
+            bool known = false;
+            for (const Named& named : OutcomeNames) {
+                if (value.toString() == QLatin1String(named.name)) {
+                    record.Questions.push_back(named.outcome);
+                    known = true;
+                }
+            }
+            if (!known)
+                throw Unreadable{QStringLiteral("unknown question outcome \"%1\"").arg(value.toString())};
+        }
+        for (const QJsonValue& value : field(object, "not_right_at_once", QJsonValue::Array).toArray()) {
+            if (!value.isDouble())
+                throw Unreadable{QStringLiteral("a question number is not a number")};
+            record.NotRightAtOnce.push_back(value.toInt());
+        }
+        const QJsonValue qualitative = object.value("qualitative");
+        if (qualitative.isObject()) {
+            record.QualitativeShown = true;
+            record.QualitativeQuestion = text(qualitative.toObject(), "question");
+            record.Answer = text(qualitative.toObject(), "answer");
+        } else if (!qualitative.isNull()) {
+            throw Unreadable{QStringLiteral("field \"qualitative\" is neither an object nor null")};
+        }
+        record.ReportFile = text(object, "report");
+        return record;
+    } catch (const Unreadable& unreadable) {
+        if (why)
+            *why = unreadable.why;
+        return std::nullopt;
+    }
+}
+
+QString RecordFileNameOf(const QString& reportFileName)
+{
+    QString name = reportFileName;
+    if (name.endsWith(QStringLiteral(".htm")))
+        name.chop(4);
+    return name + QStringLiteral(".json");
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include "model/RunState.h"
+#include "model/TestModel.h"
+
+// What became of one question in a run.
+enum class TQuestionOutcome
+{
+    RightAtOnce,
+    RightAfterRetry,       // right after "Да" in the retry dialog
+    RightAfterAnswerShown, // the answer was shown, then picked right when the question came back
+    NotFinished,
+};
+
+// A run's record beside its report, for the class table: what the report shows, as values rather than
+// as a page.
+struct TRunRecord
+{
+    QString TestName;
+    QString TestFile;
+    QString LearnerName;
+    QString GroupNumber;
+    double Score = 0.0;
+    QString ScoreText; // as shown: "4,63"
+    QString TimeSpentText;
+    int64_t TimeSpentSeconds = 0;
+    QDateTime Started;
+    QDateTime Ended;
+    QString Host;
+    TRunEnd End = TRunEnd::Completed;
+    std::vector<TQuestionOutcome> Questions; // in the test's order
+    std::vector<int32_t> NotRightAtOnce;     // question numbers, from 1
+    bool QualitativeShown = false;
+    QString QualitativeQuestion;
+    QString Answer;
+    QString ReportFile; // the report's file name, in the record's folder
+};
+
+std::vector<TQuestionOutcome> QuestionOutcomesOf(const TTest& test);
+std::vector<int32_t> NotRightAtOnceOf(const TTest& test);
+
+// UTF-8 JSON, one record per file.
+QByteArray RunRecordToJson(const TRunRecord& record);
+// The record, or nothing with the reason in `why` for a file that is damaged, of a newer version or not a
+// record of this program.
+std::optional<TRunRecord> RunRecordFromJson(const QByteArray& json, QString* why);
+
+// "Отчет_Иванов (2).htm" -> "Отчет_Иванов (2).json"
+QString RecordFileNameOf(const QString& reportFileName);

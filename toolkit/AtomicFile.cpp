@@ -1,0 +1,156 @@
+#include "toolkit/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace {
+
+[[noreturn]] void failWrite(const QString& path, const QString& reason)
+{
+    throw std::runtime_error(QString::fromUtf8("Не удалось записать файл «%1»: %2")
+                                 .arg(QDir::toNativeSeparators(path), reason)
+                                 .toStdString());
+}
+
+QString systemReason(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+// A file beside the target that holds the whole content before it takes the target's name, and is removed
+// when it never does.
+class TSideFile
+{
+public:
+    explicit TSideFile(const QString& target) : target_(target)
+    {
+        const QString directory = QFileInfo(target).absolutePath();
+        for (int attempt = 0; descriptor_ < 0; ++attempt) {
+            path_ = directory + QStringLiteral("/.testirovanie-%1.tmp")
+                                    .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+            descriptor_ =
+                ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (descriptor_ < 0 && (errno != EEXIST || attempt == 100))
+                failWrite(target_, systemReason(errno));
+        }
+    }
+
+    void fill(const QByteArray& content)
+    {
+        for (qsizetype written = 0; written < content.size();) {
+            const ssize_t count =
+                ::write(descriptor_, content.constData() + written, content.size() - written);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                failWrite(target_, systemReason(errno));
+            written += count;
+        }
+        // Reports must survive a crash or a power cut whole, not as an empty file under their name.
+        if (::fsync(descriptor_) != 0)
+            failWrite(target_, systemReason(errno));
+        const int closed = ::close(descriptor_);
+        descriptor_ = -1;
+        if (closed != 0)
+            failWrite(target_, systemReason(errno));
+    }
+
+    ~TSideFile()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        if (!placed_)
+            ::unlink(QFile::encodeName(path_).constData());
+    }
+
+    TSideFile(const TSideFile&) = delete;
+    TSideFile& operator=(const TSideFile&) = delete;
+
+    void replaceTarget()
+    {
+        if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) != 0)
+            failWrite(target_, systemReason(errno));
+        placed_ = true;
+        flushDirectory();
+    }
+
+    // False when the target exists.
+    bool placeUnlessTargetExists()
+    {
+        const QByteArray from = QFile::encodeName(path_);
+        const QByteArray to = QFile::encodeName(target_);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+            placed_ = true;
+            flushDirectory();
+            return true;
+        }
+        if (errno == EEXIST)
+            return false;
+        if (errno != EINVAL && errno != ENOSYS)
+            failWrite(target_, systemReason(errno));
+        // The file system cannot rename without replacing: claim the name with an empty file of our own,
+        // then replace that one.
+        const int claim = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (claim < 0 && errno == EEXIST)
+            return false;
+        if (claim < 0)
+            failWrite(target_, systemReason(errno));
+        ::close(claim);
+        if (::rename(from.constData(), to.constData()) != 0) {
+            const int renameError = errno;
+            ::unlink(to.constData());
+            failWrite(target_, systemReason(renameError));
+        }
+        placed_ = true;
+        flushDirectory();
+        return true;
+    }
+
+private:
+    // The new name is on disk only once its directory is; a file system that cannot flush a directory
+    // (some network shares) has nothing more to offer.
+    void flushDirectory()
+    {
+        const int directory = ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0)
+            return;
+        if (::fsync(directory) != 0 && errno != EINVAL && errno != EROFS)
+            qWarning("Could not flush the directory of %s: %s", qUtf8Printable(target_),
+                     std::strerror(errno));
+        ::close(directory);
+    }
+
+    QString target_;
+    QString path_;
+    int descriptor_ = -1;
+    bool placed_ = false;
+};
+
+} // namespace
+
+void WriteFileReplacing(const QString& path, const QByteArray& content)
+{
+    TSideFile file(path);
+    file.fill(content);
+    file.replaceTarget();
+}
+
+bool WriteNewFile(const QString& path, const QByteArray& content)
+{
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return false;
+    TSideFile file(path);
+    file.fill(content);
+    return file.placeUnlessTargetExists();
+}
