@@ -1,6 +1,6 @@
 // testirovanie-check: reads a test document with the program's own loader, through a private document
 // server, and prints what the program will make of it; or builds a question's pages for a preview, one or
-// all of them with an index to leaf through.
+// all of them with an index to leaf through; or rebuilds the class table of a folder of reports.
 
 #include <cstdio>
 #include <functional>
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 
 #include "checker/TestListing.h"
@@ -19,7 +20,9 @@
 #include "model/Loader.h"
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
+#include "report/ClassTable.h"
 #include "run/PageBuilder.h"
+#include "toolkit/RegionalSettings.h"
 
 namespace {
 
@@ -30,13 +33,15 @@ enum ExitStatus
     OpenFailed = 2,
     NoQuestions = 3,
     ServerFailed = 4,
+    ResultsFailed = 5,
 };
 
 const char* const Usage =
     "usage: testirovanie-check [--password P | --no-password] [--json] FILE\n"
     "       testirovanie-check [--password P | --no-password] --page N --out PAGE [--seed S] FILE\n"
     "       testirovanie-check [--password P | --no-password] --answer N --out PAGE FILE\n"
-    "       testirovanie-check [--password P | --no-password] --pages DIR [--seed S] FILE\n";
+    "       testirovanie-check [--password P | --no-password] --pages DIR [--seed S] FILE\n"
+    "       testirovanie-check --results DIR\n";
 
 struct Options
 {
@@ -219,9 +224,35 @@ int previewAll(TRunState& state, const Options& options)
 
 } // namespace
 
+// Reports gathered from several computers by hand: the class table rebuilt from their records.
+int rebuildResults(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir()) {
+        printError(QString::fromUtf8("Нет папки «%1»").arg(folder));
+        return ResultsFailed;
+    }
+    const QChar decimalSeparator = TRegionalSettings(QLocale::system()).DecimalSeparator();
+    try {
+        const TClassTableSummary summary = RebuildClassTable(folder, decimalSeparator);
+        std::fputs(ClassTableSummaryText(summary, decimalSeparator).toUtf8().constData(), stdout);
+        return Listed;
+    } catch (const std::runtime_error& failure) {
+        printError(QString::fromUtf8(failure.what()));
+        return ResultsFailed;
+    }
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() >= 2 && arguments[1] == "--results") {
+        if (arguments.size() != 3 || arguments[2].isEmpty()) {
+            std::fputs(Usage, stderr);
+            return UsageError;
+        }
+        return rebuildResults(arguments[2]);
+    }
     const std::optional<Options> options = parse(application.arguments());
     if (!options) {
         std::fputs(Usage, stderr);

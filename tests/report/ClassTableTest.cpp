@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTextDocument>
+
+#include "report/ClassTable.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+TRunRecord run(const QString& test, const QString& learner, double score, int minute,
+               TRunEnd end = TRunEnd::Completed)
+{
+    TRunRecord record;
+    record.TestName = test;
+    record.TestFile = "/tests/" + test + ".doc";
+    record.LearnerName = learner;
+    record.GroupNumber = "101";
+    record.Score = score;
+    record.ScoreText = QString::number(score, 'f', 2).replace('.', ',');
+    record.TimeSpentText = "0:10:00";
+    record.Started = QDateTime(QDate(2026, 12, 22), QTime(9, minute), Qt::OffsetFromUTC, 3 * 3600);
+    record.Ended = record.Started.addSecs(600);
+    record.Host = "room";
+    record.End = end;
+    record.NotRightAtOnce = {2};
+    record.ReportFile = QString::fromUtf8("Отчет_") + learner + ".htm";
+    return record;
+}
+
+// Fields of a file written as RFC 4180 says, with ";" between them.
+QList<QStringList> parseCsv(const QString& text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ';') {
+            row << field;
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    EXPECT_TRUE(field.isEmpty() && row.isEmpty()) << "the last line ends with CR LF";
+    return rows;
+}
+
+TEST(ClassTable, PageHasOneTablePerTestNewestFirstWithEveryValueEscaped)
+{
+    TRecordsOfFolder records;
+    records.Records = {run("Физика", "Старший", 3.5, 1), run("Химия", "<script>alert(1)</script>", 4.0, 2),
+                       run("Физика", "Новый & Ко", 5.0, 30, TRunEnd::TimeUp),
+                       run("Физика", "Средний", 2.0, 10)};
+    records.Skipped = 2;
+    const QString page = ClassTablePage(records, ',');
+    EXPECT_FALSE(page.contains("<script")) << page.toStdString();
+    EXPECT_TRUE(page.contains("&lt;script&gt;"));
+    EXPECT_TRUE(page.contains("Новый &amp; Ко"));
+    EXPECT_TRUE(page.contains("Не удалось прочитать записей: 2"));
+    EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка: 3,50, прервано: 1"));
+    EXPECT_TRUE(page.contains("прервано: время истекло"));
+    const qsizetype newest = page.indexOf("Новый"), middle = page.indexOf("Средний"),
+                    oldest = page.indexOf("Старший");
+    EXPECT_LT(newest, middle);
+    EXPECT_LT(middle, oldest);
+    EXPECT_TRUE(page.contains(
+        "href=\"%D0%9E%D1%82%D1%87%D0%B5%D1%82_%D0%A1%D1%82%D0%B0%D1%80%D1%88%D0%B8%D0%B9.htm\""))
+        << "the link names the report beside the table";
+
+    // What the program's own view shows of it.
+    QTextDocument shown;
+    shown.setHtml(page);
+    EXPECT_TRUE(shown.toPlainText().contains("<script>alert(1)</script>"));
+    EXPECT_TRUE(shown.toPlainText().contains("3,50"));
+}
+
+TEST(ClassTable, CsvReadsBackAsTheValuesWithTheRegionalDecimalSeparator)
+{
+    TRecordsOfFolder records;
+    TRunRecord awkward = run("Физика; 8 класс", "Иванов \"Ваня\"", 4.63, 5);
+    awkward.QualitativeShown = true;
+    awkward.QualitativeQuestion = "Почему?";
+    awkward.Answer = "Первая строка\r\nвторая; с \"кавычками\"";
+    records.Records = {awkward, run("Физика; 8 класс", "Петров", 2.0, 1, TRunEnd::BrokenOff)};
+    const QByteArray csv = ClassTableCsv(records, ',');
+    ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(csv.mid(3)));
+    ASSERT_EQ(rows.size(), 3);
+    const QStringList& header = rows[0];
+    for (const QStringList& row : rows)
+        ASSERT_EQ(row.size(), header.size());
+    const auto column = [&](const char* name) { return header.indexOf(QString::fromUtf8(name)); };
+    EXPECT_EQ(rows[1][column("Фамилия и инициалы")], "Иванов \"Ваня\"");
+    EXPECT_EQ(rows[1][column("Тест")], "Физика; 8 класс");
+    EXPECT_EQ(rows[1][column("Оценка")], "4,63");
+    EXPECT_EQ(rows[1][column("Ответ")], "Первая строка\r\nвторая; с \"кавычками\"");
+    EXPECT_EQ(rows[1][column("Не с первого раза")], "2");
+    EXPECT_EQ(rows[1][column("Дата и время")], "22.12.2026 09:05");
+    EXPECT_EQ(rows[2][column("Оценка")], "2,00");
+    EXPECT_EQ(rows[2][column("Итог")], "прервано");
+    EXPECT_EQ(parseCsv(QString::fromUtf8(ClassTableCsv(records, '.').mid(3)))[1][column("Оценка")], "4.63");
+}
+
+TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
+{
+    const QString folder = testsupport::temporaryDirectory() + "/reports";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    write("Отчет_А.json", RunRecordToJson(run("Физика", "А", 4.0, 1)));
+    write("Отчет_Б.json", RunRecordToJson(run("Физика", "Б", 3.0, 2, TRunEnd::BrokenOff)));
+    write("Отчет_В.json", "{ not json");
+    write("package.json", R"({"name": "something else"})");
+    write("Отчет_А.htm", "<html></html>");
+
+    const TClassTableSummary summary = RebuildClassTable(folder, ',');
+    EXPECT_EQ(summary.Records, 2);
+    EXPECT_EQ(summary.Skipped, 2);
+    ASSERT_EQ(summary.Tests.size(), 1u);
+    EXPECT_EQ(summary.Tests[0].Runs, 2);
+    EXPECT_DOUBLE_EQ(summary.Tests[0].MeanScore, 3.5);
+    EXPECT_EQ(summary.Tests[0].BrokenOff, 1);
+    EXPECT_TRUE(QFile::exists(folder + "/Итоги.htm"));
+    EXPECT_TRUE(QFile::exists(folder + "/Итоги.csv"));
+    EXPECT_EQ(ClassTableSummaryText(summary, ','),
+              "Физика (/tests/Физика.doc): прохождений 2, средняя оценка 3,50, прервано 1\n"
+              "Всего записей: 2, не прочитано: 2\n");
+    EXPECT_TRUE(QDir(folder).entryList({".testirovanie-*"}, QDir::Files | QDir::Hidden).isEmpty())
+        << "no temporary file is left";
+
+    // A folder without records still gets a table that says so.
+    const QString empty = testsupport::temporaryDirectory() + "/empty";
+    ASSERT_TRUE(QDir().mkpath(empty));
+    RebuildClassTable(empty, ',');
+    QFile page(empty + "/Итоги.htm");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains("Записей о тестировании пока нет."));
+}
+
+} // namespace

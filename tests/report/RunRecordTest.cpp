@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "report/RunRecord.h"
+#include "tests/support/QtPrinters.h"
+
+namespace {
+
+TRunRecord sampleRecord()
+{
+    TRunRecord record;
+    record.TestName = QString::fromUtf8("Физика <8 класс>");
+    record.TestFile = QString::fromUtf8("/home/учитель/Тесты/физика.doc");
+    record.LearnerName = QString::fromUtf8("Иванов \"И.И.\"");
+    record.GroupNumber = "101;a";
+    record.Score = 4.63;
+    record.ScoreText = "4,63";
+    record.TimeSpentText = "0:12:41";
+    record.TimeSpentSeconds = 761;
+    record.Started = QDateTime(QDate(2026, 12, 22), QTime(10, 0, 5), Qt::OffsetFromUTC, 3 * 3600);
+    record.Ended = record.Started.addSecs(761);
+    record.Host = "room-12";
+    record.End = TRunEnd::TimeUp;
+    record.Questions = {TQuestionOutcome::RightAtOnce, TQuestionOutcome::RightAfterRetry,
+                        TQuestionOutcome::RightAfterAnswerShown, TQuestionOutcome::NotFinished};
+    record.NotRightAtOnce = {2, 3, 4};
+    record.QualitativeShown = true;
+    record.QualitativeQuestion = QString::fromUtf8("Почему небо голубое?");
+    record.Answer = QString::fromUtf8("Рассеяние\r\nсвета");
+    record.ReportFile = QString::fromUtf8("Отчет_Иванов И.И. (2).htm");
+    return record;
+}
+
+TEST(RunRecord, RoundTripsEveryValue)
+{
+    const TRunRecord record = sampleRecord();
+    const QByteArray json = RunRecordToJson(record);
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    EXPECT_EQ(object.value("started").toString(), "2026-12-22T10:00:05+03:00");
+    EXPECT_EQ(object.value("ending").toString(), "time_up");
+    EXPECT_DOUBLE_EQ(object.value("score").toDouble(), 4.63);
+
+    QString why;
+    const std::optional<TRunRecord> read = RunRecordFromJson(json, &why);
+    ASSERT_TRUE(read) << why.toStdString();
+    EXPECT_EQ(read->TestName, record.TestName);
+    EXPECT_EQ(read->TestFile, record.TestFile);
+    EXPECT_EQ(read->LearnerName, record.LearnerName);
+    EXPECT_EQ(read->GroupNumber, record.GroupNumber);
+    EXPECT_DOUBLE_EQ(read->Score, record.Score);
+    EXPECT_EQ(read->ScoreText, record.ScoreText);
+    EXPECT_EQ(read->TimeSpentSeconds, 761);
+    EXPECT_EQ(read->Started, record.Started);
+    EXPECT_EQ(read->Ended, record.Ended);
+    EXPECT_EQ(read->Host, record.Host);
+    EXPECT_EQ(read->End, TRunEnd::TimeUp);
+    EXPECT_EQ(read->Questions, record.Questions);
+    EXPECT_EQ(read->NotRightAtOnce, record.NotRightAtOnce);
+    EXPECT_TRUE(read->QualitativeShown);
+    EXPECT_EQ(read->Answer, record.Answer);
+    EXPECT_EQ(read->ReportFile, record.ReportFile);
+
+    TRunRecord plain = record;
+    plain.QualitativeShown = false;
+    const std::optional<TRunRecord> withoutQualitative = RunRecordFromJson(RunRecordToJson(plain), &why);
+    ASSERT_TRUE(withoutQualitative);
+    EXPECT_FALSE(withoutQualitative->QualitativeShown);
+}
+
+TEST(RunRecord, WhatIsNotAReadableRecordIsRefusedWithAReason)
+{
+    QJsonObject valid = QJsonDocument::fromJson(RunRecordToJson(sampleRecord())).object();
+    const auto changed = [&](const char* key, const QJsonValue& value) {
+        QJsonObject object = valid;
+        object.insert(QLatin1String(key), value);
+        return QJsonDocument(object).toJson();
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray json;
+    } cases[] = {
+        {"empty", ""},
+        {"cut short", RunRecordToJson(sampleRecord()).left(80)},
+        {"an array", "[1, 2]"},
+        {"another program's", R"({"name": "package", "version": 1})"},
+        {"a newer version", changed("version", 2)},
+        {"a score that is text", changed("score", "4,63")},
+        {"an unknown ending", changed("ending", "exploded")},
+        {"a bad date", changed("started", "вчера")},
+        {"an unknown outcome", changed("questions", QJsonArray{"right_at_once", "maybe"})},
+        {"a missing learner",
+         [&] {
+             QJsonObject object = valid;
+             object.remove("learner");
+             return QJsonDocument(object).toJson();
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        EXPECT_FALSE(RunRecordFromJson(c.json, &why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+}
+
+TEST(RunRecord, OutcomesFollowTheQuestionsAttempts)
+{
+    TTest test;
+    const struct
+    {
+        uint8_t answered;
+        uint8_t attemptState;
+    } questions[] = {{1, asRightAtFirstAttempt},
+                     {1, asRetryingNow},
+                     {1, asAnswerShown},
+                     {0, asAnswerShown},
+                     {0, asNotWrongYet}};
+    for (const auto& q : questions) {
+        TQuestion question;
+        question.Answered = q.answered;
+        question.AttemptState = q.attemptState;
+        test.Questions.push_back(question);
+    }
+    EXPECT_EQ(QuestionOutcomesOf(test),
+              (std::vector<TQuestionOutcome>{TQuestionOutcome::RightAtOnce, TQuestionOutcome::RightAfterRetry,
+                                             TQuestionOutcome::RightAfterAnswerShown,
+                                             TQuestionOutcome::NotFinished, TQuestionOutcome::NotFinished}));
+    EXPECT_EQ(NotRightAtOnceOf(test), (std::vector<int32_t>{2, 3, 4, 5}));
+    EXPECT_EQ(RecordFileNameOf(QString::fromUtf8("Отчет_Иванов (2).htm")),
+              QString::fromUtf8("Отчет_Иванов (2).json"));
+}
+
+} // namespace
