@@ -3,22 +3,32 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QSettings>
 #include <QTextDocument>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
 #include <QtDebug>
 
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
 #include "model/Loader.h"
 #include "run/TestFormUnit.h"
+#include "toolkit/Application.h"
 #include "toolkit/Cp1251TextFile.h"
 #include "toolkit/Font.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/PrivateDirectory.h"
+#include "toolkit/ProcessStart.h"
 
 namespace {
+
+const QString LastTestFolderKey = QStringLiteral("last-test-folder");
 
 // The credits' lines that the link labels cover: the two blank lines under the method author's line and
 // the line after the programmer's.
@@ -38,7 +48,8 @@ QString serverStartFailedMessage(const std::exception& failure)
 
 } // namespace
 
-TIntroForm::TIntroForm(TProgram& program) : program_(program), texts_(DefaultProgramTexts())
+TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
+    : program_(program), texts_(DefaultProgramTexts())
 {
     setObjectName(QStringLiteral("IntroForm"));
     setWindowTitle(QString::fromUtf8("Тестирование"));
@@ -64,7 +75,9 @@ TIntroForm::TIntroForm(TProgram& program) : program_(program), texts_(DefaultPro
 
     OpenDialog1 = new TOpenDialog(this, QStringLiteral("OpenDialog1"));
     OpenDialog1->SetTitle(QString::fromUtf8("Открыть тест"));
-    OpenDialog1->SetFilter(QString::fromUtf8("Тесты в формате Word|*.doc"));
+    OpenDialog1->SetFilter(QString::fromUtf8("Тесты в формате Word|*.doc|Документы Word 2007 и новее|*.docx|"
+                                             "Документы OpenDocument|*.odt;*.fodt|Документы RTF|*.rtf|"
+                                             "Все тесты|*.doc;*.docx;*.odt;*.fodt;*.rtf"));
     OpenDialog1->SetFilterIndex(0);
 
     BitBtn3 = new TBitBtn(this, QStringLiteral("BitBtn3"));
@@ -109,9 +122,22 @@ TIntroForm::TIntroForm(TProgram& program) : program_(program), texts_(DefaultPro
     StaticTextMyMail->OnClick = [this] { StaticTextMyMailClick(); };
 
     BitBtn1->setFocus();
+    // Shown again after a run or a cancelled sign-in, the window must answer Enter and Esc as at start-up:
+    // the focus would otherwise stay wherever Qt moved it while the window was hidden, and Enter on a
+    // focused "Выход" presses it.
+    OnShow = [this] {
+        BitBtn1->setDefault(true);
+        BitBtn1->setFocus(Qt::ActiveWindowFocusReason);
+        activateWindow();
+        raise();
+        if (connectWhenShown_) {
+            connectWhenShown_ = false;
+            QTimer::singleShot(0, this, [this] { ConnectBehindTheWindow(); });
+        }
+    };
     OnClose = [this] { FormClose(); };
 
-    FormCreate();
+    FormCreate(serverStart);
 }
 
 void TIntroForm::PlaceOverMemoLine(TLabel* label, int line, int designWidth)
@@ -128,13 +154,17 @@ void TIntroForm::PlaceOverMemoLine(TLabel* label, int line, int designWidth)
     label->raise();
 }
 
-void TIntroForm::FormCreate()
+void TIntroForm::FormCreate(TServerStart serverStart)
 {
     program_.Random.Randomize();
-    // Windows starts the dialog at the program's drive; here the user's home, where tests are kept.
-    OpenDialog1->SetInitialDir(QDir::homePath());
+    // Windows starts the dialog at the program's drive; here the folder of the last test, or the user's
+    // home, where tests are kept.
+    OpenDialog1->SetInitialDir(LastTestFolder());
 
-    ConnectDocumentServer();
+    if (serverStart == TServerStart::WithTheIntroWindow)
+        ConnectDocumentServer();
+    else
+        connectWhenShown_ = true;
 
     TRunState& state = program_.State;
     const QByteArray tempDir = PreparePrivateDirectory().toUtf8();
@@ -153,6 +183,26 @@ void TIntroForm::FormCreate()
 
     state.FileFormat = wdFormatHTML;
     state.SaveChanges = false;
+}
+
+void TIntroForm::ConnectBehindTheWindow()
+{
+    // Shown is not yet drawn: the window system is given a moment to put the window on screen.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 500) {
+        TApplication::ProcessMessages();
+        QThread::msleep(10);
+    }
+    TApplication::ProcessMessages();
+    qInfo("The intro window is on screen %lld ms after the program started, %lld ms of them drawing it",
+          static_cast<long long>(MillisecondsSinceThisProcessStarted()),
+          static_cast<long long>(waited.elapsed()));
+    if (program_.WordApp && program_.WordApp->IsConnected())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ConnectDocumentServer();
+    QApplication::restoreOverrideCursor();
 }
 
 bool TIntroForm::ConnectDocumentServer()
@@ -190,10 +240,24 @@ void TIntroForm::BitBtn1Click()
         if (!ConnectDocumentServer())
             return;
 
+    OpenDialog1->SetInitialDir(LastTestFolder());
     if (!OpenDialog1->Execute())
         return;
+    StartTest(OpenDialog1->FileName());
+}
+
+void TIntroForm::OpenTest(const QString& fileName)
+{
+    if (!program_.WordApp || !program_.WordApp->IsConnected())
+        if (!ConnectDocumentServer())
+            return;
+    StartTest(QFileInfo(fileName).absoluteFilePath());
+}
+
+void TIntroForm::StartTest(const QString& fileName)
+{
     TRunState& state = program_.State;
-    state.TestFileName = OpenDialog1->FileName();
+    state.TestFileName = fileName;
     state.DocumentPassword.clear();
 
     TPassForm& passForm = *program_.PassForm;
@@ -221,16 +285,41 @@ void TIntroForm::BitBtn1Click()
         return;
     }
 
+    RememberTestFolder(state.TestFileName);
     hide();
     program_.TestForm->setWindowTitle(TestCaptionFor(state.TestFileName));
     program_.TestForm->BeginTest();
 }
 
+QString TIntroForm::LastTestFolder() const
+{
+    const QString folder = QSettings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie"))
+                               .value(LastTestFolderKey)
+                               .toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void TIntroForm::RememberTestFolder(const QString& fileName)
+{
+    QSettings settings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie"));
+    settings.setValue(LastTestFolderKey, QFileInfo(fileName).absolutePath());
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qWarning("The folder of the last test could not be remembered in %s",
+                 qUtf8Printable(settings.fileName()));
+}
+
 QString TIntroForm::TestCaptionFor(const QString& fileName)
 {
+    const QString base = QFileInfo(fileName).fileName();
+    // Formats other than Word's ".doc" lose their whole extension, whatever its length.
+    for (const QString& extension :
+         {QStringLiteral(".docx"), QStringLiteral(".odt"), QStringLiteral(".fodt"), QStringLiteral(".rtf")})
+        if (base.endsWith(extension, Qt::CaseInsensitive) && base.size() > extension.size())
+            return base.left(base.size() - extension.size());
     // Counted in characters, not UTF-16 units, so that a name outside the basic plane is cut where it
     // would be cut letter by letter.
-    const QList<uint> name = QFileInfo(fileName).fileName().toUcs4();
+    const QList<uint> name = base.toUcs4();
     if (name.size() <= 4)
         return {};
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(name.constData()), name.size() - 4);

@@ -8,6 +8,7 @@
 #include "toolkit/OpenDialog.h"
 
 struct TProgram;
+enum class TServerStart;
 
 // The main window: credits, the start button that loads a test, the help page and the links. Its
 // creation connects the document server and prepares the private paths; its closing ends the program.
@@ -16,7 +17,7 @@ class TIntroForm : public TForm
     Q_OBJECT
 
 public:
-    explicit TIntroForm(TProgram& program);
+    TIntroForm(TProgram& program, TServerStart serverStart);
 
     TBitBtn* BitBtn1;
     TBitBtn* BitBtn2;
@@ -29,7 +30,7 @@ public:
     TMemo* MemoHelp;
 
     void BitBtn2Click();
-    void FormCreate();
+    void FormCreate(TServerStart serverStart);
     void BitBtn1Click();
     void FormClose();
     void StaticTextLinkClick();
@@ -37,17 +38,29 @@ public:
     void StaticTextMyMailClick();
     void BitBtn3Click();
 
+    // A test named on the command line or opened from the file manager: as if the start button had been
+    // pressed and the file chosen.
+    void OpenTest(const QString& fileName);
+
 private:
     // Makes the document-server connection when there is none, connects it and hides the server; a
     // failure is shown with what to install, and the window goes on without a server.
     bool ConnectDocumentServer();
+    // The start of the document server once this window has been drawn, with a busy cursor meanwhile.
+    void ConnectBehindTheWindow();
+    // The password dialog, the load and the sign-in of a chosen test file.
+    void StartTest(const QString& fileName);
+    QString LastTestFolder() const;
+    void RememberTestFolder(const QString& fileName);
     // Puts a link label on the given line (from 0) of Memo1, as the memo lays its lines out.
     void PlaceOverMemoLine(TLabel* label, int line, int designWidth);
     void OpenWithShell(const QString& target);
     // The test window's caption for a chosen test file: its name without the directory, less its last
-    // four characters (the ".doc"); a name of four characters or fewer gives an empty caption.
+    // four characters (the ".doc"), or less its extension for the other formats; a name of four characters
+    // or fewer gives an empty caption.
     static QString TestCaptionFor(const QString& fileName);
 
     TProgram& program_;
     TProgramTexts texts_;
+    bool connectWhenShown_ = false;
 };

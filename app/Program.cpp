@@ -1,11 +1,14 @@
 #include "app/Program.h"
 
+#include <QTimer>
+
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
 #include "report/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/TestFormUnit.h"
 #include "toolkit/Application.h"
+#include "toolkit/ErrorGuard.h"
 
 TProgramForms::TProgramForms() = default;
 TProgramForms::TProgramForms(TProgramForms&&) noexcept = default;
@@ -20,10 +23,10 @@ TProgramForms::~TProgramForms()
     IntroForm.reset();
 }
 
-TProgramForms CreateProgramForms(TProgram& program)
+TProgramForms CreateProgramForms(TProgram& program, TServerStart serverStart)
 {
     TProgramForms forms;
-    forms.IntroForm = std::make_unique<TIntroForm>(program);
+    forms.IntroForm = std::make_unique<TIntroForm>(program, serverStart);
     program.IntroForm = forms.IntroForm.get();
     forms.TestForm = std::make_unique<TTestForm>(program);
     program.TestForm = forms.TestForm.get();
@@ -36,10 +39,14 @@ TProgramForms CreateProgramForms(TProgram& program)
     return forms;
 }
 
-int RunProgram(TApplication& application, TProgram& program)
+int RunProgram(TApplication& application, TProgram& program, const QString& testFile)
 {
     application.SetTitle(QString::fromUtf8("Тестирование"));
-    TProgramForms forms = CreateProgramForms(program);
+    TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
     application.SetMainForm(forms.IntroForm.get());
+    if (!testFile.isEmpty())
+        QTimer::singleShot(0, forms.IntroForm.get(), [&program, testFile] {
+            RunGuarded([&] { program.IntroForm->OpenTest(testFile); });
+        });
     return application.Run();
 }

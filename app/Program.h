@@ -63,9 +63,18 @@ struct TProgramForms
     TProgramForms(TProgramForms&&) noexcept;
     TProgramForms& operator=(TProgramForms&&) noexcept;
 };
-TProgramForms CreateProgramForms(TProgram& program);
+// When the document server starts: as the intro window is created, or once the intro window is on screen,
+// so that the program shows itself at once while the office takes its second or two.
+enum class TServerStart
+{
+    WithTheIntroWindow,
+    BehindTheShownIntroWindow,
+};
+TProgramForms CreateProgramForms(TProgram& program,
+                                 TServerStart serverStart = TServerStart::WithTheIntroWindow);
 
 // The program body: titles the application "Тестирование", creates the five windows, shows the intro
 // window and handles events until it closes; returns the exit code. A failure to create the windows
-// (no private directory, say) is thrown to the caller.
-int RunProgram(TApplication& application, TProgram& program);
+// (no private directory, say) is thrown to the caller. A `testFile` given is opened as soon as the intro
+// window is on screen, as if chosen after the start button.
+int RunProgram(TApplication& application, TProgram& program, const QString& testFile = {});

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -15,18 +16,52 @@
 
 int main(int argc, char** argv)
 {
-    TApplication application(argc, argv);
-
+    // The command line is read before the window system is reached, so that --help and --version also
+    // answer on a terminal without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8("Тестирование: контрольные и обучающие тесты"));
-    parser.addHelpOption();
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QString::fromUtf8("Показать эту справку."));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QString::fromUtf8("Показать версию программы."));
     const QCommandLineOption reportsOption(
         QStringLiteral("reports"),
         QString::fromUtf8(
             "Папка для отчетов и сводной таблицы (по умолчанию из настроек или ~/Документы/Тестирование)."),
         QString::fromUtf8("ПАПКА"));
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
     parser.addOption(reportsOption);
-    parser.process(application);
+    parser.addPositionalArgument(QString::fromUtf8("ФАЙЛ"), QString::fromUtf8("Тест, который открыть сразу."),
+                                 QString::fromUtf8("[ФАЙЛ]"));
+    if (!parser.parse(arguments) || parser.positionalArguments().size() > 1) {
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(parser.errorText().isEmpty()
+                                        ? QString::fromUtf8("Можно открыть только один тест")
+                                        : parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(helpOption)) {
+        std::fputs(
+            qUtf8Printable(parser.helpText()
+                               .replace(QStringLiteral("Usage: <executable_name> [options]"),
+                                        QString::fromUtf8("Запуск: testirovanie [параметры]"))
+                               .replace(QStringLiteral("Options:"), QString::fromUtf8("Параметры:"))
+                               .replace(QStringLiteral("Arguments:"), QString::fromUtf8("Аргументы:"))),
+            stdout);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("testirovanie %s\n", TESTIROVANIE_VERSION);
+        return 0;
+    }
+
+    TApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESTIROVANIE_VERSION));
+    application.LoadRussianTranslations();
 
     TDesktopShellOpener shell;
     TProgram program;
@@ -42,7 +77,7 @@ int main(int argc, char** argv)
     };
 
     try {
-        return RunProgram(application, program);
+        return RunProgram(application, program, parser.positionalArguments().value(0));
     } catch (const std::exception& failure) {
         const QString message = QString::fromUtf8(failure.what());
         qCritical().noquote() << "The program cannot start:" << message;

@@ -117,6 +117,7 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
                       const TLoadRemarks& remarks)
 {
     TTestListing listing;
+    listing.TimeLimitMinutes = test.TimeLimitMinutes;
     wordApp.DocumentsOpenOld(fileName, password);
     try {
         if (wordApp.ActiveDocumentAcceptedRevisions() > 0)
@@ -163,6 +164,16 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
             listing.Warnings << QString::fromUtf8("Качественный вопрос %1 пропущен: после него нет "
                                                   "правильного ответа («**»).")
                                     .arg(quoted(snippet(wordApp, word, wordCount)));
+        // The quote starts at the marker word itself.
+        for (int32_t word : remarks.UnreadableTimeLimits)
+            listing.Warnings << QString::fromUtf8("Ограничение времени %1 не прочитано и пропущено: после "
+                                                  "TimeLimit нужно целое число минут больше нуля, например "
+                                                  "«TimeLimit 20».")
+                                    .arg(quoted(snippet(wordApp, word - 1, wordCount)));
+        for (int32_t word : remarks.MisplacedTimeLimits)
+            listing.Warnings << QString::fromUtf8("Ограничение времени %1 стоит после TestBegin и пропущено: "
+                                                  "время на тест задаётся абзацем до TestBegin.")
+                                    .arg(quoted(snippet(wordApp, word - 1, wordCount)));
         AddContentWarnings(wordApp, test, listing);
     } catch (...) {
         wordApp.ActiveDocumentClose(false);
@@ -175,6 +186,8 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
 QString ListingAsText(const TTestListing& listing)
 {
     QString out;
+    if (listing.TimeLimitMinutes > 0)
+        out += QString::fromUtf8("Время на тест: %1 мин.\n\n").arg(listing.TimeLimitMinutes);
     for (const auto& question : listing.Questions) {
         out += QString::fromUtf8("Вопрос №%1\n").arg(question.Number);
         out += "  " + QString(question.Text).replace("\n", "\n  ") + "\n";
@@ -221,6 +234,9 @@ QString ListingAsJson(const TTestListing& listing)
     QStringList warnings;
     for (const QString& warning : listing.Warnings)
         warnings << jsonString(warning);
-    return QString("{\"questions\": [%1], \"qualitative\": [%2], \"warnings\": [%3]}\n")
-        .arg(questions.join(", "), qualitative.join(", "), warnings.join(", "));
+    const QString timeLimit =
+        listing.TimeLimitMinutes > 0 ? QString::number(listing.TimeLimitMinutes) : QStringLiteral("null");
+    return QString("{\"questions\": [%1], \"qualitative\": [%2], \"time_limit_minutes\": %3, "
+                   "\"warnings\": [%4]}\n")
+        .arg(questions.join(", "), qualitative.join(", "), timeLimit, warnings.join(", "));
 }

@@ -23,13 +23,14 @@ struct TTestListing
     };
     QList<Question> Questions;
     QList<Qualitative> QualitativeQuestions;
+    int TimeLimitMinutes = 0; // 0: no time limit
     QStringList Warnings;
 };
 
-// Opens the loaded document again and reads the plain text of every range; also turns the loader's
-// remarks into warnings that say where the document goes wrong, and warns of kept questions that a learner
-// could not make sense of (no text, an empty variant, variants alike), and that recorded changes were
-// read as accepted.
+// Opens the loaded document again and reads the plain text of every range and takes the time limit; also
+// turns the loader's remarks into warnings that say where the document goes wrong, and warns of kept
+// questions that a learner could not make sense of (no text, an empty variant, variants alike), and that
+// recorded changes were read as accepted.
 TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const QString& password,
                       const TTest& test, const TAdditionalQuestions& additionalQuestions,
                       const TLoadRemarks& remarks);

@@ -1,5 +1,6 @@
 #include "model/Loader.h"
 
+#include <QRegularExpression>
 #include <QtGlobal>
 
 namespace {
@@ -10,6 +11,7 @@ const QString QuestionsBeginMarker = QStringLiteral("QuestionsBegin");
 const QString QuestionsEndMarker = QStringLiteral("QuestionsEnd");
 const QString QuestionMarker = QStringLiteral("!!");
 const QString VariantMarker = QStringLiteral("**");
+const QString TimeLimitMarker = QStringLiteral("TimeLimit");
 
 // Word texts indexed by word number; element 0 is unused so that indexes match the document's numbering.
 using WordTexts = std::vector<QString>;
@@ -136,6 +138,44 @@ TAdditionalQuestions readAdditionalQuestions(const WordTexts& texts, BlockBounds
     return block;
 }
 
+// The minutes written after the TimeLimit marker, up to the end of its paragraph, or 0 when they cannot
+// be read. A fraction ("1,5") or a number run into letters is not a whole number of minutes; text after
+// the number ("20 минут.") is the teacher's own.
+int32_t readMinutesAfterMarker(const WordTexts& texts, int32_t markerWord, int32_t lastWord)
+{
+    QString rest = texts[markerWord].mid(texts[markerWord].indexOf(TimeLimitMarker) + TimeLimitMarker.size());
+    for (int32_t word = markerWord + 1; word <= lastWord && !rest.contains(u'\r'); ++word)
+        rest += texts[word];
+    rest = rest.section(u'\r', 0, 0);
+
+    static const QRegularExpression minutes(QStringLiteral("^\\s*([0-9]+)(?!\\w|[.,:]\\d)"));
+    const QRegularExpressionMatch match = minutes.match(rest);
+    bool ok = false;
+    const int32_t value = match.hasMatch() ? match.captured(1).toInt(&ok) : 0;
+    return ok && value > 0 ? value : 0;
+}
+
+// The limit is read from the words before the test block only; a later readable TimeLimit replaces an
+// earlier one, as later markers do.
+int32_t readTimeLimit(const WordTexts& texts, int32_t beginWord, TLoadRemarks& remarks)
+{
+    int32_t limit = 0;
+    for (int32_t word = 1; word < static_cast<int32_t>(texts.size()); ++word) {
+        if (!texts[word].contains(TimeLimitMarker))
+            continue;
+        if (word >= beginWord) {
+            remarks.MisplacedTimeLimits.push_back(word);
+            continue;
+        }
+        const int32_t minutes = readMinutesAfterMarker(texts, word, beginWord - 1);
+        if (minutes > 0)
+            limit = minutes;
+        else
+            remarks.UnreadableTimeLimits.push_back(word);
+    }
+    return limit;
+}
+
 void closeAfterFailure(TWordApplication& wordApp)
 {
     try {
@@ -170,6 +210,8 @@ TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName
             outcome.Status = TLoadStatus::NoQuestions;
             return outcome;
         }
+
+        loaded.TimeLimitMinutes = readTimeLimit(testTexts, loaded.BeginWord, outcome.Remarks);
 
         const WordTexts blockTexts = readWordTexts(wordApp);
         TAdditionalQuestions additional = readAdditionalQuestions(

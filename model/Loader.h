@@ -37,6 +37,11 @@ struct TLoadRemarks
     std::vector<int32_t> StrayModelAnswers;
     // Qualitative questions with no "**" after them (QuestionFirst), dropped.
     std::vector<int32_t> QualitativeWithoutAnswer;
+    // Words before TestBegin holding "TimeLimit" without a whole number of minutes above 0 after it in
+    // their paragraph: each is ignored.
+    std::vector<int32_t> UnreadableTimeLimits;
+    // Words from TestBegin on holding "TimeLimit": only a paragraph before the test block sets a limit.
+    std::vector<int32_t> MisplacedTimeLimits;
 };
 
 struct TLoadOutcome
@@ -48,9 +53,10 @@ struct TLoadOutcome
 };
 
 // Reads one test document into `test` and `additionalQuestions` through the document server and closes it
-// again. On OpenFailed and ServerFailed both records stay as they were; on NoQuestions `test` holds what
-// was read before the document was rejected and `additionalQuestions` stays as it was. No test run may
-// start unless the status is Loaded.
+// again. A paragraph before TestBegin holding "TimeLimit 20" gives the test a limit of 20 minutes; a
+// "TimeLimit" that cannot be read never rejects the test, it is only remarked and ignored. On OpenFailed and
+// ServerFailed both records stay as they were; on NoQuestions `test` holds what was read before the document
+// was rejected and `additionalQuestions` stays as it was. No test run may start unless the status is Loaded.
 TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName, const QString& password,
                               TTest& test, TAdditionalQuestions& additionalQuestions);
 

@@ -36,6 +36,7 @@ struct TTest
     int32_t BeginWord = 0; // the word holding TestBegin
     int32_t EndWord = 0;   // the word holding TestEnd
     std::vector<TQuestion> Questions;
+    int32_t TimeLimitMinutes = 0; // 0: no time limit
 };
 
 struct TAdditionalQuestion

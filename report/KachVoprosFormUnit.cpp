@@ -106,7 +106,11 @@ TKachVoprosForm::TKachVoprosForm(TProgram& program)
 
 void TKachVoprosForm::BitBtnOKClick(QObject*)
 {
-    if (!AskConfirmation(this, QString::fromUtf8("Принять ответ?"))) {
+    if (program_.State.TimeRanOut)
+        return;
+    // The time limit may run out while the question is open: the answer then goes into the report as
+    // typed, without being accepted.
+    if (!AskConfirmation(this, QString::fromUtf8("Принять ответ?")) || program_.State.TimeRanOut) {
         MemoAnswer->setFocus();
         return;
     }
@@ -126,6 +130,8 @@ void TKachVoprosForm::BitBtnOKClick(QObject*)
 
 void TKachVoprosForm::BitBtnNextClick(QObject*)
 {
+    if (program_.State.TimeRanOut)
+        return;
     TimerColor->SetEnabled(false);
     hide();
     try {
@@ -140,13 +146,19 @@ void TKachVoprosForm::BitBtnNextClick(QObject*)
 
 void TKachVoprosForm::FormCloseQuery(QObject*, bool& CanClose)
 {
-    if (!BitBtnNext->isEnabled())
-        CanClose = AskConfirmation(this, QString::fromUtf8("Прекратить тестирование?"));
+    // Once the time limit has run out, also while the question was open, the run ends at the limit.
+    if (program_.State.TimeRanOut)
+        CanClose = false;
+    else if (!BitBtnNext->isEnabled())
+        CanClose = AskConfirmation(this, QString::fromUtf8("Прекратить тестирование?")) &&
+                   !program_.State.TimeRanOut;
 }
 
 void TKachVoprosForm::FormClose(QObject*)
 {
     TimerColor->SetEnabled(false);
+    // The run is over: its clock must not run out at the intro window.
+    program_.TestForm->TimerTime->SetEnabled(false);
     TWordApplication& wordApp = *program_.State.WordApp;
     while (wordApp.DocumentsCount() > 0)
         wordApp.ActiveDocumentClose(program_.State.SaveChanges);

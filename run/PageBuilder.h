@@ -72,4 +72,4 @@ QString QuestionCaption(int32_t questionIndex);
 
 // The message shown when a page could not be saved.
 inline const QString PageSaveFailedMessage =
-    QString::fromUtf8("Не найден один из компонентов Microsoft Word XP");
+    QString::fromUtf8("Не найден один из компонентов LibreOffice Writer");

@@ -6,18 +6,22 @@
 #include "run/PageBuilder.h"
 #include "run/QuestionRotation.h"
 #include "run/RetryFormUnit.h"
+#include "run/RunClock.h"
 #include "run/Scoring.h"
 #include "toolkit/Align.h"
 #include "toolkit/Application.h"
+#include "toolkit/ErrorGuard.h"
 #include "toolkit/Font.h"
 #include "toolkit/Glyphs.h"
 #include "toolkit/InputQuery.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/ModalWindows.h"
 
 namespace {
 
 const QString SignInCaption = QString::fromUtf8("Авторизация слушателя");
 const QString CrossedOutItem = QString::fromUtf8("- - - - - - - -");
+const QString TimeUpMessage = QString::fromUtf8("Время тестирования истекло");
 
 // Asks until the learner gives a value with at least one character; blanks count as a value.
 bool AskSignIn(const QString& prompt, QString& value)
@@ -133,6 +137,9 @@ TTestForm::TTestForm(TProgram& program) : program_(program)
 void TTestForm::BeginTest()
 {
     TRunState& state = program_.State;
+    // The run before is over: its clock must not run out during the sign-in.
+    TimerTime->SetEnabled(false);
+    state.TimeRanOut = false;
     TApplication::ProcessMessages();
     for (TQuestion& question : state.Test.Questions) {
         question.Answered = 0;
@@ -158,6 +165,8 @@ void TTestForm::BeginTest()
     LabelBalls->SetCaption("2,00");
     program_.KachVoprosForm->BitBtnNext->setEnabled(false);
     state.StartTime = program_.Now();
+    ShowClock(ReadRunClock(program_.RegionalSettings, state.StartTime, state.StartTime,
+                           state.Test.TimeLimitMinutes));
     TimerTime->SetEnabled(true);
     BitBtnNextClick(this);
     show();
@@ -174,6 +183,8 @@ void TTestForm::ShowAnswer()
 
 void TTestForm::BitBtnNextClick(QObject*)
 {
+    if (program_.State.TimeRanOut)
+        return;
     BitBtnNext->setEnabled(false);
     TimerColor->SetEnabled(false);
     if (Gauge1->Progress() == Gauge1->MaxValue()) {
@@ -212,6 +223,7 @@ void TTestForm::EndQuestions()
 {
     hide();
     if (!program_.State.AdditionalQuestions.Present) {
+        TimerTime->SetEnabled(false);
         try {
             program_.KachVoprosForm->GenerateReport(TRunEnd::Completed);
         } catch (...) {
@@ -269,7 +281,7 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
 {
     TRunState& state = program_.State;
     const int position = RadioGroupVariants->ItemIndex();
-    if (position < 0)
+    if (position < 0 || state.TimeRanOut)
         return;
     if (RadioGroupVariants->ItemText(position).startsWith('-')) {
         RadioGroupVariants->SetItemIndex(-1);
@@ -279,11 +291,17 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
     const bool right = state.VariantOrder.at(static_cast<size_t>(position)) == 0;
     const TPickRule rule = PickRule(question.AttemptState, right);
 
-    if (rule.OffersRetry && program_.RetryForm->ShowModal() == TModalResult::Yes) {
-        RadioGroupVariants->SetItemText(position, CrossedOutItem);
-        RadioGroupVariants->SetItemIndex(-1);
-        question.AttemptState = AttemptStateAfterRetry;
-        return;
+    if (rule.OffersRetry) {
+        const TModalResult retry = program_.RetryForm->ShowModal();
+        // The time limit ran out while the dialog was open: the run ends without this pick.
+        if (state.TimeRanOut)
+            return;
+        if (retry == TModalResult::Yes) {
+            RadioGroupVariants->SetItemText(position, CrossedOutItem);
+            RadioGroupVariants->SetItemIndex(-1);
+            question.AttemptState = AttemptStateAfterRetry;
+            return;
+        }
     }
     if (rule.ShowsAnswer) {
         try {
@@ -315,8 +333,62 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
 
 void TTestForm::TimerTimeTimer(QObject*)
 {
-    LabelTime->SetCaption(program_.RegionalSettings.FormatElapsed(program_.State.StartTime, program_.Now()));
-    program_.KachVoprosForm->LabelTime->SetCaption(LabelTime->Caption());
+    const TRunState& state = program_.State;
+    const TRunClockReading reading =
+        ReadRunClock(program_.RegionalSettings, state.StartTime, program_.Now(), state.Test.TimeLimitMinutes);
+    ShowClock(reading);
+    if (reading.TimeUp)
+        StopAtTimeLimit();
+}
+
+void TTestForm::ShowClock(const TRunClockReading& reading)
+{
+    elapsedTimeText_ = reading.ElapsedText;
+    const QColor colour = reading.LastMinute ? QColor(255, 0, 0) : palette().color(QPalette::WindowText);
+    for (TLabel* clock : {LabelTime, program_.KachVoprosForm->LabelTime}) {
+        clock->SetCaption(reading.Caption);
+        clock->SetFontColor(colour);
+    }
+}
+
+void TTestForm::StopAtTimeLimit()
+{
+    TimerTime->SetEnabled(false);
+    program_.State.TimeRanOut = true;
+    // The clock ticks inside modal loops: the run ends only once the boxes open now have closed and the
+    // code that opened them has gone on, so that no box is left hanging and no report is written twice.
+    CloseModalWindowsThen(this, [this] { EndAtTimeLimit(); });
+}
+
+void TTestForm::EndAtTimeLimit()
+{
+    TRunState& state = program_.State;
+    if (!state.TimeRanOut)
+        return;
+    TKachVoprosForm& qualitative = *program_.KachVoprosForm;
+    // While the qualitative window shows, the learner is in it; it stays on screen until the report has
+    // taken the answer typed so far.
+    QWidget* window = qualitative.isVisible() ? static_cast<QWidget*>(&qualitative) : this;
+    try {
+        while (state.WordApp->DocumentsCount() > 0)
+            state.WordApp->ActiveDocumentClose(state.SaveChanges);
+    } catch (const std::exception& failure) {
+        // The run ends at its limit all the same.
+        ShowException(failure);
+    }
+    ShowInformation(window, TimeUpMessage);
+    try {
+        qualitative.GenerateReport(TRunEnd::TimeUp);
+    } catch (...) {
+        qualitative.hide();
+        hide();
+        // The run is over: the intro window gives the user a way on.
+        program_.IntroForm->show();
+        throw;
+    }
+    qualitative.hide();
+    hide();
+    BeginTest();
 }
 
 void TTestForm::TimerColorTimer(QObject*)
@@ -326,7 +398,10 @@ void TTestForm::TimerColorTimer(QObject*)
 
 void TTestForm::FormCloseQuery(QObject*, bool& CanClose)
 {
-    CanClose = AskConfirmation(this, QString::fromUtf8("Прекратить тестирование?"));
+    // Once the time limit has run out, also while the question was open, the run ends at the limit.
+    CanClose = !program_.State.TimeRanOut &&
+               AskConfirmation(this, QString::fromUtf8("Прекратить тестирование?")) &&
+               !program_.State.TimeRanOut;
 }
 
 void TTestForm::FormClose(QObject*)

@@ -12,6 +12,7 @@
 #include "toolkit/WebBrowser.h"
 
 struct TProgram;
+struct TRunClockReading;
 
 // The test window: one question page at a time, the variant list, the score and its making, the
 // progress, and the run clock.
@@ -41,6 +42,8 @@ public:
     void BeginTest();
     // Builds and shows the page with the current question and its correct answer.
     void ShowAnswer();
+    // The run's elapsed time as the clock read it last, also while the clock shows the time left.
+    QString ElapsedTimeText() const { return elapsedTimeText_; }
 
     void BitBtnNextClick(QObject* Sender);
     void RadioGroupVariantsClick(QObject* Sender);
@@ -58,6 +61,15 @@ private:
     // After a page that could not be built: the test window on screen, and "Далее" to try again, so
     // that the learner is never left without a window or a way on.
     void KeepWayOn();
+    // The run clock of this window and of the qualitative question window.
+    void ShowClock(const TRunClockReading& reading);
+    // The time limit has run out: the clock stops, the learner's clicks no longer count, open boxes
+    // close, and the run ends once they have.
+    void StopAtTimeLimit();
+    // Ends the run at its time limit as a run broken off, in the window the learner is in: the box, the
+    // report, then the next sign-in.
+    void EndAtTimeLimit();
 
     TProgram& program_;
+    QString elapsedTimeText_;
 };

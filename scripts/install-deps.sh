@@ -5,7 +5,8 @@
 set -eu
 
 PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-libreoffice-writer libreoffice-dev fonts-dejavu-core xdg-utils"
+libreoffice-writer libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
+dpkg-dev file desktop-file-utils"
 
 missing=""
 for package in $PACKAGES; do

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <QAbstractEventDispatcher>
+#include <QLibraryInfo>
 
 #include "toolkit/Form.h"
 
@@ -43,6 +44,23 @@ void TApplication::Terminate()
     QCoreApplication::exit(0);
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
+}
+
+bool TApplication::LoadRussianTranslations()
+{
+    if (translator_)
+        return true;
+    auto* translator = new QTranslator(this);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_ru"), folder)) {
+        qWarning("Qt's Russian translations were not found in %s (Debian package qt6-translations-l10n)",
+                 qUtf8Printable(folder));
+        delete translator;
+        return false;
+    }
+    installTranslator(translator);
+    translator_ = translator;
+    return true;
 }
 
 void TApplication::ProcessMessages()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QString>
+#include <QTranslator>
 
 class TForm;
 
@@ -34,11 +35,16 @@ public:
     // Handles the events that are waiting, then returns.
     static void ProcessMessages();
 
+    // Qt's own dialogs, input boxes and context menus in Russian, as the rest of the program speaks,
+    // whatever the system's language. False, with a line in the log, when Qt's translations are missing.
+    bool LoadRussianTranslations();
+
 signals:
     // Terminate was called: modal windows open at that moment end.
     void Terminating();
 
 private:
+    QTranslator* translator_ = nullptr;
     QString title_;
     QPointer<TForm> mainForm_;
     bool terminated_ = false;

@@ -1,6 +1,9 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 namespace {
 
@@ -9,6 +12,20 @@ QString plainLines(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
     return text;
+}
+
+// A window manager cuts a title that is wider than its window ("Подт… ение"): the box is made at least as
+// wide as its title, with room for the title bar's icon and buttons. QMessageBox sizes itself when shown,
+// so the width goes in as a spacer of its layout.
+void keepTitleWhole(QMessageBox& box, const QString& title)
+{
+    constexpr int TitleBarRoom = 140;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(title) + TitleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
+                      0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -39,6 +56,7 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* owner, const QString& title,
             box.setEscapeButton(escape);
             break;
         }
+    keepTitleWhole(box, title);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
@@ -47,6 +65,11 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* owner, const QString& title,
 void ShowError(QWidget* owner, const QString& text)
 {
     ShowMessageBox(owner, QString::fromUtf8("Ошибка"), text, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+void ShowInformation(QWidget* owner, const QString& text)
+{
+    ShowMessageBox(owner, QString::fromUtf8("Информация"), text, QMessageBox::Information, QMessageBox::Ok);
 }
 
 bool AskConfirmation(QWidget* owner, const QString& text)

@@ -13,6 +13,9 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* owner, const QString& title,
 // An error shown to the user: titled "Ошибка", the error icon, OK.
 void ShowError(QWidget* owner, const QString& text);
 
+// A message to the user: titled "Информация", the information icon, OK.
+void ShowInformation(QWidget* owner, const QString& text);
+
 // A question to the user: titled "Подтверждение", the question icon, Yes and No. Only Yes goes on: true
 // exactly when Yes was chosen.
 bool AskConfirmation(QWidget* owner, const QString& text);

@@ -163,7 +163,7 @@ TEST_F(IntroWindow, CreationConnectsAHiddenServerAndPreparesThePaths)
     EXPECT_FALSE(program.State.SaveChanges);
 
     EXPECT_EQ(intro->OpenDialog1->Title(), "Открыть тест");
-    EXPECT_EQ(intro->OpenDialog1->Filter(), "Тесты в формате Word|*.doc");
+    EXPECT_TRUE(intro->OpenDialog1->Filter().startsWith("Тесты в формате Word|*.doc|"));
     EXPECT_EQ(intro->OpenDialog1->InitialDir(), QDir::homePath());
 
     // Created, not shown: the program body shows the intro window alone.
@@ -283,6 +283,64 @@ TEST_F(IntroWindow, CancellingTheFileOrThePasswordDialogEndsTheLoaderQuietly)
     EXPECT_TRUE(intro->isVisible());
 }
 
+TEST_F(IntroWindow, ATestNamedOnTheCommandLineOpensAsIfChosenAfterTheStartButton)
+{
+    const QString path = directory + "/Тест.doc";
+    office->addDocument(path, goodTestWords);
+    start();
+    intro->show();
+    {
+        ModalAnswers answers;
+        declareNoPassword(answers);
+        cancelSignIn(answers);
+        intro->OpenTest(path);
+        EXPECT_TRUE(answers.waitUntilAnswered());
+    }
+    EXPECT_EQ(program.State.TestFileName, path);
+    EXPECT_EQ(program.State.Test.Questions.size(), 1u);
+    EXPECT_TRUE(intro->isVisible());
+
+    // A file that cannot be opened: the same message as from the file dialog, and the intro window stays.
+    {
+        ModalAnswers answers;
+        declareNoPassword(answers);
+        answers.expect("Ошибка", OpenFailedMessage)
+            .check([&](QWidget* box) { EXPECT_EQ(box->parentWidget(), intro); })
+            .click("OK");
+        intro->OpenTest(directory + "/Нет такого.doc");
+        EXPECT_TRUE(answers.waitUntilAnswered());
+    }
+    EXPECT_TRUE(intro->isVisible());
+    EXPECT_FALSE(program.TestForm->isVisible());
+}
+
+TEST_F(IntroWindow, AfterACancelledSignInEnterStartsATestAgain)
+{
+    const QString path = directory + "/Тест.doc";
+    office->addDocument(path, goodTestWords);
+    start();
+    intro->show();
+    {
+        ModalAnswers answers;
+        chooseFile(answers, path);
+        declareNoPassword(answers);
+        cancelSignIn(answers);
+        mouseClick(intro->BitBtn1);
+        EXPECT_TRUE(answers.waitUntilAnswered());
+    }
+    ASSERT_TRUE(intro->isVisible());
+    // Wherever Qt left the focus while the window was hidden, it is back on the start button.
+    EXPECT_EQ(intro->focusWidget(), intro->BitBtn1);
+    EXPECT_TRUE(intro->BitBtn1->isDefault());
+    {
+        ModalAnswers answers;
+        answers.expect("Открыть тест").press(Qt::Key_Escape);
+        testsupport::keyClick(intro->focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(answers.answeredCount(), 1);
+    }
+    EXPECT_TRUE(intro->isVisible());
+}
+
 // How the password dialog is answered, and the password the document is then opened with.
 struct PasswordAnswer
 {
@@ -370,13 +428,13 @@ TEST_P(IntroWindowCaption, TheTestWindowIsNamedAfterTheFile)
     EXPECT_EQ(program.TestForm->windowTitle(), GetParam().caption);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IntroWindowCaption,
-                         testing::Values(CaptionCase{"Физика.doc", "Физика"},
-                                         CaptionCase{"Контрольная 1.doc", "Контрольная 1"},
-                                         CaptionCase{"a.b.doc", "a.b"}, CaptionCase{"x.doc", "x"},
-                                         CaptionCase{"Тест.docx", "Тест."}, CaptionCase{"abcde", "a"},
-                                         CaptionCase{"abcd", ""}, CaptionCase{"a.do", ""},
-                                         CaptionCase{"😀😀😀😀😀", "😀"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntroWindowCaption,
+    testing::Values(CaptionCase{"Физика.doc", "Физика"}, CaptionCase{"Контрольная 1.doc", "Контрольная 1"},
+                    CaptionCase{"a.b.doc", "a.b"}, CaptionCase{"x.doc", "x"},
+                    CaptionCase{"Тест.docx", "Тест"}, CaptionCase{"Пример теста.fodt", "Пример теста"},
+                    CaptionCase{"Тест.ODT", "Тест"}, CaptionCase{".rtf", ""}, CaptionCase{"abcde", "a"},
+                    CaptionCase{"abcd", ""}, CaptionCase{"a.do", ""}, CaptionCase{"😀😀😀😀😀", "😀"}));
 
 TEST_F(IntroWindow, HelpIsWrittenInWindows1251WithCrLfAndOpenedAtEachPress)
 {

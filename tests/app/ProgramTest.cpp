@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cerrno>
 #include <csignal>
 #include <memory>
@@ -56,10 +58,25 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
     QObject scope;
     QStringList log;
     int officePid = 0;
+    // The intro window is on screen before the office has started behind it.
+    std::function<void()> whenConnected;
     QTimer::singleShot(0, &scope, [&] {
+        if (log.isEmpty())
+            log << "before the office: " + visibleWindows(program) +
+                       (program.WordApp && program.WordApp->IsConnected() ? " (connected)" : "");
+        if (!program.WordApp || !program.WordApp->IsConnected()) {
+            QTimer::singleShot(10, &scope, [&] { whenConnected(); });
+            return;
+        }
+        whenConnected();
+    });
+    whenConnected = [&] {
+        if (!program.WordApp || !program.WordApp->IsConnected()) {
+            QTimer::singleShot(10, &scope, [&] { whenConnected(); });
+            return;
+        }
         const auto* office = dynamic_cast<const TLibreOfficeWordApplication*>(program.WordApp.get());
         ASSERT_NE(office, nullptr);
-        ASSERT_TRUE(office->IsConnected());
         officePid = office->OfficeProcessId();
         log << "shown: " + visibleWindows(program);
         // As while a test runs: the intro window hidden, another window shown and closed.
@@ -73,7 +90,7 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
             QTimer::singleShot(500, &scope,
                                [&] { ADD_FAILURE() << "the program went on after the intro window closed"; });
         });
-    });
+    };
     // A program that does not end fails rather than hangs.
     QTimer::singleShot(120000, &scope, [&] {
         ADD_FAILURE() << "the program did not end";
@@ -82,7 +99,7 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
 
     EXPECT_EQ(RunProgram(*application, program), 0);
     EXPECT_EQ(application->Title(), "Тестирование");
-    EXPECT_EQ(log, QStringList({"shown: IntroForm", "running: "}));
+    EXPECT_EQ(log, QStringList({"before the office: IntroForm", "shown: IntroForm", "running: "}));
     EXPECT_EQ(program.WordApp, nullptr);
     EXPECT_EQ(program.State.WordApp, nullptr);
     ASSERT_GT(officePid, 0);

@@ -6,7 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 
+#include "report/RunRecord.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
@@ -20,9 +22,11 @@ struct CheckerRun
     QString err;
 };
 
-CheckerRun check(const QStringList& arguments)
+CheckerRun check(const QStringList& arguments,
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(CHECKER_PROGRAM, arguments);
     EXPECT_TRUE(process.waitForFinished(180000));
     return CheckerRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -149,6 +153,34 @@ TEST(Checker, NoQuestionsAndWarnings)
     EXPECT_TRUE(listing["warnings"].toArray()[0].toString().contains(QString::fromUtf8("вопроса №1")));
 }
 
+// The word items of a real document: "TimeLimit" and its number in a paragraph of their own.
+TEST(Checker, ShowsTheTimeLimitAndWarnsOfOneItCannotRead)
+{
+    testsupport::makeWordDocument(path("limited.doc"), QStringList{"TimeLimit 20"} + Example);
+    const CheckerRun limited = check({"--json", path("limited.doc")});
+    ASSERT_EQ(limited.exitCode, 0) << limited.err.toStdString();
+    EXPECT_EQ(json(limited)["time_limit_minutes"].toInt(), 20);
+    EXPECT_TRUE(json(limited)["warnings"].toArray().isEmpty());
+    const CheckerRun human = check({path("limited.doc")});
+    EXPECT_TRUE(human.out.startsWith(QString::fromUtf8("Время на тест: 20 мин.\n")))
+        << human.out.toStdString();
+
+    QStringList unreadable = Example;
+    unreadable.insert(unreadable.indexOf("TestBegin") + 1, "TimeLimit 5");
+    unreadable.prepend(QString::fromUtf8("TimeLimit двадцать"));
+    testsupport::makeWordDocument(path("unreadable.doc"), unreadable);
+    const CheckerRun run = check({"--json", path("unreadable.doc")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(json(run)["time_limit_minutes"].isNull());
+    EXPECT_EQ(json(run)["warnings"].toArray().toVariantList(),
+              (QVariantList{
+                  QString::fromUtf8("Ограничение времени «TimeLimit двадцать» не прочитано и пропущено: "
+                                    "после TimeLimit нужно целое число минут больше нуля, например "
+                                    "«TimeLimit 20»."),
+                  QString::fromUtf8("Ограничение времени «TimeLimit 5» стоит после TestBegin и пропущено: "
+                                    "время на тест задаётся абзацем до TestBegin.")}));
+}
+
 QString readPage(const QString& file)
 {
     QFile page(file);
@@ -239,6 +271,86 @@ TEST(Checker, PictureAndTableInsideTheTest)
         << run.out.toStdString();
     EXPECT_EQ(question["variants"].toArray().toVariantList(),
               (QVariantList{QString::fromUtf8("Верно"), QString::fromUtf8("Неверно")}));
+}
+
+TRunRecord runOf(const QString& test, const QString& learner, double score, TRunEnd end)
+{
+    TRunRecord record;
+    record.TestName = test;
+    record.TestFile = "/tests/" + test + ".doc";
+    record.LearnerName = learner;
+    record.GroupNumber = "101";
+    record.Score = score;
+    record.ScoreText = QString::number(score, 'f', 2).replace(u'.', u',');
+    record.TimeSpentText = "0:05:00";
+    record.TimeSpentSeconds = 300;
+    record.Started = QDateTime(QDate(2024, 3, 1), QTime(9, 0));
+    record.Ended = record.Started.addSecs(300);
+    record.Host = "class-1";
+    record.End = end;
+    record.Questions = {TQuestionOutcome::RightAtOnce, TQuestionOutcome::RightAfterRetry};
+    record.NotRightAtOnce = {2};
+    record.ReportFile = QString::fromUtf8("Отчет_") + learner + ".htm";
+    return record;
+}
+
+void writeFile(const QString& file, const QByteArray& content)
+{
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(content);
+}
+
+// Reports gathered by hand from the computers of a room, one record among them damaged.
+TEST(Checker, RebuildsTheClassTableOfAResultsFolder)
+{
+    const QString folder = path(QString::fromUtf8("итоги класса"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const TRunRecord runs[] = {
+        runOf(QString::fromUtf8("Химия"), QString::fromUtf8("Иванов И.И."), 5.0, TRunEnd::Completed),
+        runOf(QString::fromUtf8("Химия"), QString::fromUtf8("Петрова П.П."), 3.5, TRunEnd::BrokenOff),
+        runOf(QString::fromUtf8("Физика"), QString::fromUtf8("Сидоров С.С."), 4.0, TRunEnd::TimeUp),
+    };
+    for (const TRunRecord& run : runs)
+        writeFile(QDir(folder).filePath(RecordFileNameOf(run.ReportFile)), RunRecordToJson(run));
+    writeFile(QDir(folder).filePath(QString::fromUtf8("Отчет_Битый.json")), "{ not json");
+
+    QProcessEnvironment russian = QProcessEnvironment::systemEnvironment();
+    russian.insert("LC_ALL", "ru_RU.UTF-8");
+    const CheckerRun run = check({"--results", folder}, russian);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(
+        run.out.split(u'\n'),
+        (QStringList{QString::fromUtf8("Физика (/tests/Физика.doc): прохождений 1, средняя оценка 4,00, "
+                                       "прервано 1"),
+                     QString::fromUtf8("Химия (/tests/Химия.doc): прохождений 2, средняя оценка 4,25, "
+                                       "прервано 1"),
+                     QString::fromUtf8("Всего записей: 3, не прочитано: 1"), ""}));
+    EXPECT_TRUE(readPage(QDir(folder).filePath(QString::fromUtf8("Итоги.htm")))
+                    .contains(QString::fromUtf8("Не удалось прочитать записей: 1")));
+    QFile csv(QDir(folder).filePath(QString::fromUtf8("Итоги.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll().count("\r\n"), 4) << "a header and three runs";
+}
+
+TEST(Checker, ResultsFolderThatIsNone)
+{
+    writeFile(path("plain.txt"), "");
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+    } cases[] = {
+        {{"--results", path("no such folder")}, 5},
+        {{"--results", path("plain.txt")}, 5},
+        {{"--results"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CheckerRun run = check(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
 }
 
 } // namespace

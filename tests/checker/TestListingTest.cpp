@@ -63,6 +63,7 @@ TEST(TestListing, TextsOfEveryRangeTrimmedWithLineBreaks)
             "{\"questions\": [{\"number\": 1, \"text\": \"Сколько будет?\\nОтветьте\", \"variants\": [\"4\", "
             "\"2\"]}, {\"number\": 2, \"text\": \"\", \"variants\": [\"Меркурий\", \"Венера\"]}], "
             "\"qualitative\": [{\"question\": \"Почему?\", \"answer\": \"Потому \\\"что\\\"\"}], "
+            "\"time_limit_minutes\": null, "
             "\"warnings\": [\"Вопрос №2 без текста: ученик увидит только варианты ответа.\"]}\n"));
     const QString text = ListingAsText(listing);
     EXPECT_TRUE(text.contains(QString::fromUtf8("Вопрос №2\n")));
@@ -101,6 +102,61 @@ TEST(TestListing, RecordedChangesReadAsAcceptedAreAWarning)
         const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, {}, test, additional);
         const TTestListing listing = ListTest(wordApp, DocumentName, {}, test, additional, outcome.Remarks);
         EXPECT_EQ(listing.Warnings, accepted > 0 ? QStringList{UnacceptedRevisionsWarning} : QStringList{});
+    }
+}
+
+TEST(TestListing, ShowsTheTimeLimitAndWarnsOfOneItCannotRead)
+{
+    const QStringList test{"TestBegin\r", "!! ", "Q\r", "** ", "A\r", "** ", "B\r", "TestEnd"};
+    const struct
+    {
+        const char* name;
+        QStringList before; // the paragraphs before the test
+        QStringList inside; // after TestBegin
+        int minutes;
+        const char* json;
+        QStringList warnings;
+    } cases[] = {
+        {"readable", {"TimeLimit ", "20 ", "минут\r"}, {}, 20, "\"time_limit_minutes\": 20,", {}},
+        {"none", {"Физика\r"}, {}, 0, "\"time_limit_minutes\": null,", {}},
+        {"zero",
+         {"TimeLimit ", "0\r"},
+         {},
+         0,
+         "\"time_limit_minutes\": null,",
+         {QString::fromUtf8(
+             "Ограничение времени «TimeLimit 0» не прочитано и пропущено: после TimeLimit нужно "
+             "целое число минут больше нуля, например «TimeLimit 20».")}},
+        {"in words",
+         {"TimeLimit ", QString::fromUtf8("двадцать\r")},
+         {},
+         0,
+         "\"time_limit_minutes\": null,",
+         {QString::fromUtf8(
+             "Ограничение времени «TimeLimit двадцать» не прочитано и пропущено: после TimeLimit "
+             "нужно целое число минут больше нуля, например «TimeLimit 20».")}},
+        {"inside the test block",
+         {"TimeLimit ", "30\r"},
+         {"TimeLimit ", "20\r"},
+         30,
+         "\"time_limit_minutes\": 30,",
+         {QString::fromUtf8("Ограничение времени «TimeLimit 20» стоит после TestBegin и пропущено: время на "
+                            "тест задаётся абзацем до TestBegin.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWordApplication wordApp;
+        const TTestListing listing =
+            load(wordApp, c.before + QStringList{test.front()} + c.inside + test.mid(1));
+        EXPECT_EQ(listing.TimeLimitMinutes, c.minutes);
+        EXPECT_EQ(listing.Warnings, c.warnings);
+        EXPECT_TRUE(ListingAsJson(listing).contains(QString::fromUtf8(c.json))) << ListingAsJson(listing).toStdString();
+        const QString text = ListingAsText(listing);
+        if (c.minutes > 0)
+            EXPECT_TRUE(text.startsWith(QString::fromUtf8("Время на тест: %1 мин.\n\n").arg(c.minutes)))
+                << text.toStdString();
+        else
+            EXPECT_FALSE(text.contains(QString::fromUtf8("Время на тест"))) << text.toStdString();
     }
 }
 

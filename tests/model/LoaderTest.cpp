@@ -181,6 +181,73 @@ TEST(Loader, RemarksSayWhatWasDroppedAndWhere)
     EXPECT_FALSE(additional.Present);
 }
 
+struct TimeLimitCase
+{
+    const char* name;
+    const char* layout; // followed by one question, TestEnd and `after`
+    const char* after;
+    int32_t minutes;
+    std::vector<int32_t> unreadable;
+    std::vector<int32_t> misplaced;
+};
+
+void PrintTo(const TimeLimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoaderTimeLimits : public testing::TestWithParam<TimeLimitCase>
+{
+};
+
+// A TimeLimit that cannot be read never keeps a test from loading: it is remarked and ignored.
+TEST_P(LoaderTimeLimits, ReadFromTheParagraphsBeforeTheTestBlock)
+{
+    const TimeLimitCase& c = GetParam();
+    RecordingWordApplication wordApp;
+    QStringList document = words(c.layout) + words("!! | q | ** | a | ** | b | TestEnd\r");
+    if (*c.after)
+        document += words(c.after);
+    wordApp.addDocument(DocumentName, document + words("QuestionsBegin | !! | k | ** | m | QuestionsEnd"));
+    TTest test;
+    TAdditionalQuestions additional;
+
+    const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
+
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded);
+    EXPECT_EQ(test.TimeLimitMinutes, c.minutes);
+    EXPECT_EQ(outcome.Remarks.UnreadableTimeLimits, c.unreadable);
+    EXPECT_EQ(outcome.Remarks.MisplacedTimeLimits, c.misplaced);
+    EXPECT_EQ(test.Questions.size(), 1u);
+    EXPECT_TRUE(additional.Present);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paragraphs, LoaderTimeLimits,
+    testing::Values(
+        TimeLimitCase{"Present", "TimeLimit  | 20\r | TestBegin\r", "", 20, {}, {}},
+        TimeLimitCase{"Absent", "Физика\r | TestBegin\r", "", 0, {}, {}},
+        TimeLimitCase{"WordsAfterTheNumber", "TimeLimit  | 20  | минут | .\r | TestBegin\r", "", 20, {}, {}},
+        TimeLimitCase{"InTheTestBeginParagraph", "TimeLimit  | 45  | TestBegin\r", "", 45, {}, {}},
+        TimeLimitCase{"Zero", "TimeLimit  | 0\r | TestBegin\r", "", 0, {1}, {}},
+        TimeLimitCase{"InWords", "TimeLimit  | двадцать\r | TestBegin\r", "", 0, {1}, {}},
+        TimeLimitCase{"Fraction", "TimeLimit  | 1 | , | 5\r | TestBegin\r", "", 0, {1}, {}},
+        TimeLimitCase{"TooLarge", "TimeLimit  | 99999999999\r | TestBegin\r", "", 0, {1}, {}},
+        TimeLimitCase{"NumberInTheNextParagraph", "TimeLimit\r | 20\r | TestBegin\r", "", 0, {1}, {}},
+        TimeLimitCase{"InsideTheTestBlock", "TestBegin\r | TimeLimit  | 20\r", "", 0, {}, {2}},
+        // Word 9, after the question and TestEnd.
+        TimeLimitCase{"AfterTheTestBlock", "TestBegin\r", "TimeLimit  | 20\r", 0, {}, {9}},
+        // A later readable TimeLimit wins, as later markers do; one that cannot be read leaves the one
+        // before it standing.
+        TimeLimitCase{"LaterOneWins", "TimeLimit  | 20\r | TimeLimit  | 30\r | TestBegin\r", "", 30, {}, {}},
+        TimeLimitCase{"LaterUnreadableOneIgnored",
+                      "TimeLimit | 20\r | TimeLimit | x\r | TestBegin\r",
+                      "",
+                      20,
+                      {3},
+                      {}}),
+    [](const testing::TestParamInfo<TimeLimitCase>& info) { return std::string(info.param.name); });
+
 TEST(Loader, OpenFailureLeavesTheTestAsItWas)
 {
     RecordingWordApplication wordApp;

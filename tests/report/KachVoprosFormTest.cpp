@@ -112,7 +112,7 @@ protected:
         forms.IntroForm->hide();
         // The process's directory outlives a test: each test starts without reports.
         QDir reports(state.tempDir());
-        for (const QString& name : reports.entryList({QString::fromUtf8("Отчет_*.htm")}, QDir::Files))
+        for (const QString& name : reports.entryList({QString::fromUtf8("Отчет_*")}, QDir::Files))
             reports.remove(name);
     }
 
@@ -289,7 +289,7 @@ TEST_F(KachVoprosFormTest, FailedSaveOfTheAnswerPageIsShownAndThePageBuildingGoe
     {
         ModalAnswers answers;
         answers.expect("Подтверждение", "Принять ответ?").click("Да");
-        answers.expect("Ошибка", QString::fromUtf8("Не найден один из компонентов Microsoft Word XP"))
+        answers.expect("Ошибка", QString::fromUtf8("Не найден один из компонентов LibreOffice Writer"))
             .check([&](QWidget* box) { EXPECT_EQ(box->parentWidget(), form); })
             .click("OK");
         testsupport::mouseClick(form->BitBtnOK);

@@ -6,10 +6,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QUrl>
 
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
@@ -67,6 +73,59 @@ QString readCp1251(const QString& path)
     return decoder(file.readAll());
 }
 
+QString readUtf8(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QJsonObject readJsonObject(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The score as the report page shows it to the learner.
+QString scoreShownIn(const QString& report)
+{
+    return QRegularExpression(QString::fromUtf8("Количество баллов: ([^<]*)</p>")).match(report).captured(1);
+}
+
+// RFC 4180 with ";" between fields, as a spreadsheet reads it: a quoted field may hold ";", line breaks
+// and doubled quotes; every line, the last one too, ends with CR LF.
+QList<QStringList> parseCsv(const QString& text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text[i];
+        const bool followedByQuote = i + 1 < text.size() && text[i + 1] == u'"';
+        if (quoted && character == u'"' && followedByQuote) {
+            field += u'"';
+            ++i;
+        } else if (character == u'"' && (quoted || field.isEmpty())) {
+            quoted = !quoted;
+        } else if (!quoted && character == u';') {
+            row << field;
+            field.clear();
+        } else if (!quoted && character == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += character;
+        }
+    }
+    EXPECT_TRUE(field.isEmpty() && row.isEmpty() && !quoted) << "the last line ends with CR LF";
+    return rows;
+}
+
 // Keys as a learner presses them, one character each.
 void typeKeys(QWidget* control, const QString& text)
 {
@@ -85,30 +144,58 @@ class WholeRunTest : public testing::Test
 protected:
     WholeRunTest()
     {
-        program.Shell = &shell;
-        program.RegionalSettings = TRegionalSettings(QLocale(QLocale::Russian, QLocale::Russia));
-        program.Now = [this] { return now; };
-        program.MakeWordApp = [] {
+        wire(program);
+        forms = CreateProgramForms(program);
+        program.Random.Seed(11);
+        drive(forms);
+        QDir reports(program.State.tempDir());
+        for (const QString& name :
+             reports.entryList({QString::fromUtf8("Отчет_*"), QString::fromUtf8("Итоги.*")}, QDir::Files))
+            reports.remove(name);
+    }
+
+    ~WholeRunTest() override { stopTimers(); }
+
+    void wire(TProgram& target)
+    {
+        target.Shell = &shell;
+        target.RegionalSettings = TRegionalSettings(QLocale(QLocale::Russian, QLocale::Russia));
+        target.Now = [this] { return now; };
+        target.MakeWordApp = [] {
             TLibreOfficeSettings settings;
             settings.profileParent = PreparePrivateDirectory();
             return std::make_unique<TLibreOfficeWordApplication>(settings);
         };
-        forms = CreateProgramForms(program);
-        program.Random.Seed(11);
-        intro = forms.IntroForm.get();
-        test = forms.TestForm.get();
-        qualitative = forms.KachVoprosForm.get();
-        intro->show();
-        QDir reports(program.State.tempDir());
-        for (const QString& name : reports.entryList({QString::fromUtf8("Отчет_*.htm")}, QDir::Files))
-            reports.remove(name);
     }
 
-    ~WholeRunTest() override
+    void drive(const TProgramForms& windows)
+    {
+        intro = windows.IntroForm.get();
+        test = windows.TestForm.get();
+        qualitative = windows.KachVoprosForm.get();
+        intro->show();
+    }
+
+    void stopTimers()
     {
         test->TimerTime->SetEnabled(false);
         test->TimerColor->SetEnabled(false);
         qualitative->TimerColor->SetEnabled(false);
+    }
+
+    // A second computer of the room: a program of its own, with an office of its own and the same reports
+    // folder. The helpers drive it from here on; the first program stays idle, its intro window hidden.
+    void startAnotherProgram()
+    {
+        stopTimers();
+        intro->hide();
+        another = std::make_unique<TProgram>();
+        wire(*another);
+        another->ReportsFolder = program.ReportsFolder;
+        anotherForms = CreateProgramForms(*another);
+        another->Random.Seed(12);
+        driven = another.get();
+        drive(anotherForms);
     }
 
     QString makeTest(const QString& fileName, const QStringList& paragraphs)
@@ -146,7 +233,7 @@ protected:
 
     int variantPosition(bool right) const
     {
-        const std::vector<int32_t>& order = program.State.VariantOrder;
+        const std::vector<int32_t>& order = driven->State.VariantOrder;
         for (size_t position = 0; position < order.size(); ++position)
             if ((order[position] == 0) == right)
                 return static_cast<int>(position);
@@ -176,6 +263,28 @@ protected:
     }
 
     void next() { testsupport::mouseClick(test->BitBtnNext); }
+
+    // The last "Далее" of a test without a qualitative block: the boxes already expected in `answers` come
+    // first, then the next learner's sign-in, which is cancelled.
+    void finishRun(ModalAnswers& answers)
+    {
+        answers.expect(SignIn, NamePrompt).click("Cancel");
+        next();
+        answers.waitUntilAnswered();
+        EXPECT_TRUE(intro->isVisible());
+    }
+
+    // Reports, records and class tables, also the side files of a write that did not finish.
+    static QStringList reportsIn(const QString& folder)
+    {
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        names.removeIf([](const QString& name) {
+            return !name.startsWith(QString::fromUtf8("Отчет_")) &&
+                   !name.startsWith(QString::fromUtf8("Итоги.")) && !name.startsWith(".testirovanie-");
+        });
+        names.sort();
+        return names;
+    }
 
     // Lets the run clock tick with the clock moved on.
     void spend(int seconds)
@@ -207,6 +316,9 @@ protected:
     RecordingShellOpener shell;
     TProgram program;
     TProgramForms forms;
+    std::unique_ptr<TProgram> another;
+    TProgramForms anotherForms;
+    TProgram* driven = &program;
     TIntroForm* intro = nullptr;
     TTestForm* test = nullptr;
     TKachVoprosForm* qualitative = nullptr;
@@ -372,6 +484,164 @@ TEST_F(WholeRunTest, TwoLearnersWithTheSameNameGetTwoReports)
     EXPECT_NE(shell.opened()[0], shell.opened()[1]);
     EXPECT_TRUE(readCp1251(shell.opened()[0]).contains(QString::fromUtf8("группы: 303</p>")));
     EXPECT_TRUE(readCp1251(shell.opened()[1]).contains(QString::fromUtf8("группы: 304</p>")));
+}
+
+TEST_F(WholeRunTest, ReportsFolderReceivesTheReportItsRecordAndTheClassTable)
+{
+    const QString folder = testsupport::temporaryDirectory() + QString::fromUtf8("/Отчеты класса");
+    program.ReportsFolder = folder;
+    const QString path = makeTest(QString::fromUtf8("Химия.doc"), testDocument(ThreeQuestions));
+    const QString learner = QString::fromUtf8("Петров П.П.");
+    startTest(path, learner, "202");
+    pick(true);
+    next();
+    pickWrongThenRetry();
+    pick(true);
+    next();
+    pickWrongAndSeeTheAnswer();
+    next();
+    pick(true);
+    spend(42);
+    {
+        ModalAnswers answers(Patience);
+        finishRun(answers);
+    }
+
+    const QString reportName = QString::fromUtf8("Отчет_Петров П.П..htm");
+    EXPECT_EQ(reportsIn(folder), (QStringList{QString::fromUtf8("Итоги.csv"), QString::fromUtf8("Итоги.htm"),
+                                              reportName, QString::fromUtf8("Отчет_Петров П.П..json")}));
+    EXPECT_EQ(reportsIn(program.State.tempDir()), QStringList{});
+    EXPECT_EQ(shell.opened(), QStringList{QDir(folder).filePath(reportName)});
+
+    const QString shownScore = scoreShownIn(readCp1251(QDir(folder).filePath(reportName)));
+    EXPECT_TRUE(QRegularExpression("^\\d,\\d\\d$").match(shownScore).hasMatch()) << shownScore.toStdString();
+    const QJsonObject record =
+        readJsonObject(QDir(folder).filePath(QString::fromUtf8("Отчет_Петров П.П..json")));
+    EXPECT_EQ(record["test"].toObject()["name"].toString(), QString::fromUtf8("Химия"));
+    EXPECT_EQ(record["test"].toObject()["file"].toString(), path);
+    EXPECT_EQ(record["learner"].toObject()["name"].toString(), learner);
+    EXPECT_EQ(record["learner"].toObject()["group"].toString(), "202");
+    EXPECT_EQ(record["score_text"].toString(), shownScore);
+    EXPECT_EQ(record["time_spent"].toString(), "0:00:42");
+    EXPECT_EQ(record["ending"].toString(), "completed");
+    EXPECT_EQ(record["questions"].toArray().toVariantList(),
+              (QVariantList{"right_at_once", "right_after_retry", "right_after_answer_shown"}));
+    EXPECT_EQ(record["not_right_at_once"].toArray().toVariantList(), (QVariantList{2, 3}));
+    EXPECT_EQ(record["report"].toString(), reportName);
+
+    const QString table = readUtf8(QDir(folder).filePath(QString::fromUtf8("Итоги.htm")));
+    EXPECT_TRUE(table.contains("<td>" + learner + "</td>")) << table.toStdString();
+    const QRegularExpressionMatch link = QRegularExpression("href=\"([^\"]*)\"").match(table);
+    ASSERT_TRUE(link.hasMatch()) << table.toStdString();
+    EXPECT_EQ(QUrl::fromPercentEncoding(link.captured(1).toUtf8()), reportName);
+}
+
+// Two computers of a room, one after the other, with one learner's name and one shared folder, where a
+// damaged record lies already.
+TEST_F(WholeRunTest, TwoProgramsShareOneReportsFolder)
+{
+    const QString folder = testsupport::temporaryDirectory() + QString::fromUtf8("/Общая папка");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile damaged(QDir(folder).filePath(QString::fromUtf8("Отчет_Битый.json")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{ not json");
+    damaged.close();
+    program.ReportsFolder = folder;
+    const QString path = makeTest(QString::fromUtf8("Кратко.doc"), testDocument(ThreeQuestions.mid(0, 7)));
+    // A name that a spreadsheet file must quote.
+    const QString learner = QString::fromUtf8("Лебедев \"Ли\"; Л.Л.");
+
+    startTest(path, learner, "501");
+    pick(true);
+    next();
+    pick(true);
+    {
+        ModalAnswers answers(Patience);
+        finishRun(answers);
+    }
+    startAnotherProgram();
+    startTest(path, learner, "502");
+    pickWrongThenRetry();
+    pick(true);
+    next();
+    pick(true);
+    {
+        ModalAnswers answers(Patience);
+        finishRun(answers);
+    }
+
+    const QString first = QString::fromUtf8("Отчет_Лебедев _Ли_; Л.Л.");
+    EXPECT_EQ(reportsIn(folder), (QStringList{QString::fromUtf8("Итоги.csv"), QString::fromUtf8("Итоги.htm"),
+                                              QString::fromUtf8("Отчет_Битый.json"), first + " (2).htm",
+                                              first + " (2).json", first + ".htm", first + ".json"}));
+    EXPECT_EQ(
+        readJsonObject(QDir(folder).filePath(first + " (2).json"))["learner"].toObject()["group"].toString(),
+        "502");
+    EXPECT_TRUE(readUtf8(QDir(folder).filePath(QString::fromUtf8("Итоги.htm")))
+                    .contains(QString::fromUtf8("Не удалось прочитать записей: 1")));
+
+    QFile csv(QDir(folder).filePath(QString::fromUtf8("Итоги.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
+    ASSERT_EQ(rows.size(), 3);
+    const QStringList& header = rows[0];
+    const qsizetype nameColumn = header.indexOf(QString::fromUtf8("Фамилия и инициалы"));
+    const qsizetype groupColumn = header.indexOf(QString::fromUtf8("Группа"));
+    const qsizetype scoreColumn = header.indexOf(QString::fromUtf8("Оценка"));
+    const qsizetype reportColumn = header.indexOf(QString::fromUtf8("Отчет"));
+    ASSERT_TRUE(nameColumn >= 0 && groupColumn >= 0 && scoreColumn >= 0 && reportColumn >= 0)
+        << header.join(u'|').toStdString();
+    QStringList groups;
+    for (const QStringList& row : rows.mid(1)) {
+        SCOPED_TRACE(row.join(u'|').toStdString());
+        ASSERT_EQ(row.size(), header.size());
+        EXPECT_EQ(row[nameColumn], learner);
+        const QString report = readCp1251(QDir(folder).filePath(row[reportColumn]));
+        ASSERT_FALSE(report.isEmpty());
+        EXPECT_TRUE(report.contains(QString::fromUtf8("группы: ") + row[groupColumn] + "</p>"));
+        EXPECT_EQ(row[scoreColumn], scoreShownIn(report));
+        EXPECT_TRUE(QRegularExpression("^\\d,\\d\\d$").match(row[scoreColumn]).hasMatch());
+        groups << row[groupColumn];
+    }
+    groups.sort();
+    EXPECT_EQ(groups, (QStringList{"501", "502"}));
+    EXPECT_NE(rows[1][scoreColumn], rows[2][scoreColumn]);
+}
+
+TEST_F(WholeRunTest, UnwritableReportsFolderLeavesTheReportInThePrivateDirectory)
+{
+    // Below a regular file no folder can be made, even by root.
+    const QString file = testsupport::temporaryDirectory() + QString::fromUtf8("/не папка");
+    QFile plain(file);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString folder = file + QString::fromUtf8("/Отчеты");
+    program.ReportsFolder = folder;
+    const QString path = makeTest(QString::fromUtf8("Один.doc"), testDocument(ThreeQuestions.mid(4, 3)));
+    startTest(path, QString::fromUtf8("Зайцев З.З."), "707");
+    pick(true);
+    const QString fallback = program.State.tempDir() + QString::fromUtf8("Отчет_Зайцев З.З..htm");
+    {
+        ModalAnswers answers(Patience);
+        answers.expect(QString::fromUtf8("Ошибка"))
+            .check([&](QWidget* box) {
+                const QString text = qobject_cast<QMessageBox*>(box)->text();
+                EXPECT_TRUE(text.contains(QString::fromUtf8("«") + folder + QString::fromUtf8("»")))
+                    << text.toStdString();
+                EXPECT_TRUE(text.contains(QString::fromUtf8("Отчет сохранен в «") + fallback))
+                    << text.toStdString();
+            })
+            .click("OK");
+        finishRun(answers);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(shell.opened(), QStringList{fallback});
+    EXPECT_EQ(scoreShownIn(readCp1251(fallback)), "5,00");
+    const QJsonObject record =
+        readJsonObject(program.State.tempDir() + QString::fromUtf8("Отчет_Зайцев З.З..json"));
+    EXPECT_EQ(record["learner"].toObject()["group"].toString(), "707");
 }
 
 } // namespace

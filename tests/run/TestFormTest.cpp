@@ -3,6 +3,10 @@
 #include <map>
 
 #include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -32,9 +36,11 @@ const QString NamePrompt = "Введите свою фамилию и иници
 const QString GroupPrompt = "Введите номер группы";
 const QString Confirmation = "Подтверждение";
 const QString StopQuestion = "Прекратить тестирование?";
-const QString SaveFailed = "Не найден один из компонентов Microsoft Word XP";
+const QString SaveFailed = "Не найден один из компонентов LibreOffice Writer";
 const QString ProgramTitle = "Тестирование";
 const QString CrossedOut = "- - - - - - - -";
+const QString TimeUp = "Время тестирования истекло";
+const QString RetryQuestion = "Вы ответили неверно. Повторить попытку сейчас?";
 
 // A test document of the recording server: each question's text is "Вопрос<n>", its correct variant
 // "Истина<n>" and its wrong ones "Ложь<n>а", "Ложь<n>б"; the qualitative block holds "Теория<k>" with the
@@ -194,6 +200,43 @@ struct TestFormFixture : testing::Test
     {
         return form->LabelCalc->Caption() + "|" + form->LabelBalls->Caption() + "|" +
                form->LabelProgress->Caption();
+    }
+
+    // Past a limit of one minute.
+    void passTheLimit()
+    {
+        callsBeforeTimeUp = wordApp->calls().size();
+        now = now.addSecs(61);
+    }
+    // ... and the clock ticks, inside whatever box is open.
+    void runOutOfTime()
+    {
+        passTheLimit();
+        testsupport::processEventsFor(700);
+    }
+    qsizetype callsBeforeTimeUp = 0;
+
+    // The end of a run at its limit, in `window`: the box, and the report only after it.
+    void expectTimeUpBox(ModalAnswers& answers, QWidget* window)
+    {
+        answers.expect("Информация", TimeUp)
+            .check([this, window, reports = shell.opened().size()](QWidget* box) {
+                EXPECT_EQ(box->parentWidget(), window);
+                EXPECT_EQ(qobject_cast<QMessageBox*>(box)->icon(), QMessageBox::Information);
+                EXPECT_EQ(wordApp->openDocumentCount(), 0) << "closed as in a run broken off";
+                EXPECT_EQ(shell.opened().size(), reports);
+                EXPECT_TRUE(wordApp->calls().mid(callsBeforeTimeUp).filter("SaveAs").isEmpty())
+                    << "no page is built once the time is up";
+            })
+            .click("OK");
+    }
+
+    // The record written beside a report.
+    static QJsonObject recordOf(const QString& reportPath)
+    {
+        QFile record(QString(reportPath).replace(QRegularExpression("\\.htm$"), ".json"));
+        EXPECT_TRUE(record.open(QIODevice::ReadOnly)) << record.fileName().toStdString();
+        return QJsonDocument::fromJson(record.readAll()).object();
     }
 };
 
@@ -737,6 +780,190 @@ TEST_F(TestFormFixture, EachQualitativeQuestionIsDrawn)
         program.KachVoprosForm->hide();
     }
     EXPECT_EQ(drawn.size(), 3u);
+}
+
+TEST_F(TestFormFixture, UnderATimeLimitBothClocksShowTheTimeLeftAndTurnRedInTheLastMinute)
+{
+    program.State.Test.TimeLimitMinutes = 20;
+    const QColor usual = form->palette().color(QPalette::WindowText);
+    const QColor red(255, 0, 0);
+    const auto clocks = [this](const QString& caption, const QColor& colour) {
+        for (const TLabel* clock : {form->LabelTime, program.KachVoprosForm->LabelTime}) {
+            SCOPED_TRACE(clock->window()->objectName().toStdString());
+            EXPECT_EQ(clock->Caption(), caption);
+            EXPECT_EQ(clock->FontColor(), colour);
+        }
+    };
+    begin();
+    clocks("осталось 0:20:00", usual);
+    now = now.addSecs(7 * 60 + 26);
+    testsupport::processEventsFor(700);
+    clocks("осталось 0:12:34", usual);
+    now = now.addSecs(11 * 60 + 34);
+    testsupport::processEventsFor(700);
+    clocks("осталось 0:01:00", red);
+    EXPECT_EQ(form->ElapsedTimeText(), "0:19:00") << "for the report, which tells the time taken";
+
+    // The next learner's clock starts again, in its usual colour.
+    begin();
+    clocks("осталось 0:20:00", usual);
+}
+
+// The clock ticks inside modal loops too: a box open when the time runs out closes, and the run ends
+// once, as the limit ends it, with the score so far; then the next learner signs in.
+TEST_F(TestFormFixture, WhenTheTimeRunsOutTheRunEndsWithTheBoxTheReportAndTheNextSignIn)
+{
+    const struct
+    {
+        const char* where;
+        QString boxTitle; // the box open when the time runs out; none on a plain question page
+        QString boxText;
+        std::function<void(TestFormFixture&)> act;
+    } cases[] = {
+        {"on a question page", {}, {}, [](TestFormFixture& f) { f.passTheLimit(); }},
+        {"in the retry dialog", "Ошибка", RetryQuestion,
+         [](TestFormFixture& f) {
+             f.clickNext();
+             f.pickWrong();
+         }},
+        {"asked whether to stop", Confirmation, StopQuestion, [](TestFormFixture& f) { f.form->close(); }},
+        {"in the box after a failed page", "Ошибка", SaveFailed,
+         [](TestFormFixture& f) {
+             f.wordApp->failOn("ActiveDocumentSaveAs");
+             f.clickNext();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const qsizetype reports = shell.opened().size();
+        program.State.Test.TimeLimitMinutes = 1;
+        begin();
+        pickRight();
+        // A document left open by a page that broke off.
+        wordApp->DocumentsOpenOld(TestFile, Password);
+        wordApp->clearCalls();
+
+        ModalAnswers answers;
+        if (!c.boxTitle.isEmpty())
+            answers.expect(c.boxTitle, c.boxText).check([this](QWidget*) { runOutOfTime(); });
+        expectTimeUpBox(answers, form);
+        signIn(answers, "Петров П.П.", "102");
+        c.act(*this);
+        ASSERT_TRUE(answers.waitUntilAnswered());
+
+        ASSERT_EQ(shell.opened().size(), reports + 1);
+        const QJsonObject record = recordOf(shell.opened().last());
+        EXPECT_EQ(record["ending"].toString(), "time_up");
+        EXPECT_EQ(record["score_text"].toString(), "3,00");
+        EXPECT_EQ(record["learner"].toObject()["name"].toString(), "Иванов И.И.");
+        EXPECT_TRUE(wordApp->callsNamed({"ActiveDocumentClose"}).contains("ActiveDocumentClose(false)"));
+        EXPECT_FALSE(program.RetryForm->isVisible());
+        EXPECT_FALSE(program.IntroForm->isVisible());
+
+        // The next run, with a clock of its own.
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(program.State.LearnerName, "Петров П.П.");
+        EXPECT_EQ(labels(), "2,00 =|2,00|0 из 3");
+        EXPECT_EQ(form->GroupBox1->title(), "Вопрос №1");
+        EXPECT_TRUE(form->RadioGroupVariants->isEnabled());
+        EXPECT_EQ(program.State.StartTime, now);
+        EXPECT_TRUE(form->TimerTime->Enabled());
+        EXPECT_EQ(form->LabelTime->Caption(), "осталось 0:01:00");
+        testsupport::processEventsFor(700);
+        EXPECT_EQ(shell.opened().size(), reports + 1) << "one report only";
+    }
+}
+
+TEST_F(TestFormFixture, TheClockOfARunThatIsOverNeverRunsOut)
+{
+    const struct
+    {
+        const char* how;
+        int qualitativeItems;
+        std::function<void(TestFormFixture&, ModalAnswers&)> end;
+    } cases[] = {
+        {"completed", 0,
+         [](TestFormFixture& f, ModalAnswers& answers) {
+             answers.expect(SignIn, NamePrompt).click("Cancel");
+             f.clickNext();
+         }},
+        {"qualitative window closed", 1,
+         [](TestFormFixture& f, ModalAnswers& answers) {
+             f.clickNext();
+             answers.expect(Confirmation, StopQuestion).click("Да");
+             f.program.KachVoprosForm->close();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        load(TestDocument(1, c.qualitativeItems));
+        program.State.Test.TimeLimitMinutes = 1;
+        program.IntroForm->hide();
+        begin();
+        pickRight();
+        {
+            ModalAnswers answers;
+            c.end(*this, answers);
+            ASSERT_TRUE(answers.waitUntilAnswered());
+        }
+        ASSERT_TRUE(program.IntroForm->isVisible());
+        const qsizetype reports = shell.opened().size();
+        ModalAnswers none; // a box that came would be one nobody expected
+        runOutOfTime();
+        EXPECT_FALSE(form->TimerTime->Enabled());
+        EXPECT_EQ(shell.opened().size(), reports);
+        EXPECT_FALSE(program.State.TimeRanOut);
+    }
+}
+
+TEST_F(TestFormFixture, WhenTheTimeRunsOutInTheQualitativeWindowTheAnswerTypedSoFarGoesIntoTheReport)
+{
+    load(TestDocument(1, 1));
+    TKachVoprosForm& qualitative = *program.KachVoprosForm;
+    const struct
+    {
+        const char* where;
+        QString boxTitle; // the box open when the time runs out; none while the learner types
+        QString boxText;
+        std::function<void()> act;
+    } cases[] = {
+        {"typing", {}, {}, [this] { passTheLimit(); }},
+        {"asked to accept", Confirmation, "Принять ответ?",
+         [&] { testsupport::mouseClick(qualitative.BitBtnOK); }},
+        {"asked whether to stop", Confirmation, StopQuestion, [&] { qualitative.close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const qsizetype reports = shell.opened().size();
+        program.IntroForm->hide();
+        program.State.Test.TimeLimitMinutes = 1;
+        begin();
+        pickRight();
+        clickNext();
+        ASSERT_TRUE(qualitative.isVisible());
+        qualitative.MemoAnswer->insertPlainText("Поток зарядов");
+
+        ModalAnswers answers;
+        if (!c.boxTitle.isEmpty())
+            answers.expect(c.boxTitle, c.boxText).check([this](QWidget*) { runOutOfTime(); });
+        expectTimeUpBox(answers, &qualitative);
+        answers.expect(SignIn, NamePrompt).click("Cancel");
+        c.act();
+        ASSERT_TRUE(answers.waitUntilAnswered());
+
+        ASSERT_EQ(shell.opened().size(), reports + 1);
+        const QJsonObject record = recordOf(shell.opened().last());
+        EXPECT_EQ(record["ending"].toString(), "time_up");
+        EXPECT_EQ(record["qualitative"].toObject()["question"].toString().trimmed(), "Теория1");
+        EXPECT_EQ(record["qualitative"].toObject()["answer"].toString(), "Поток зарядов");
+        EXPECT_FALSE(qualitative.MemoAnswer->isReadOnly()) << "the answer was never accepted";
+        EXPECT_FALSE(qualitative.isVisible());
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(program.IntroForm->isVisible());
+        EXPECT_FALSE(form->TimerTime->Enabled());
+        testsupport::processEventsFor(700);
+        EXPECT_EQ(shell.opened().size(), reports + 1) << "one report only";
+    }
 }
 
 } // namespace

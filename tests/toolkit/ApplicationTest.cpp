@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
@@ -100,6 +102,21 @@ TEST_F(Application, AnEndOutsideTheEventLoopLeavesLaterModalWindowsWorking)
     testsupport::ModalAnswers answers;
     answers.expect("Other").check([&](QWidget*) { other.SetModalResult(TModalResult::Ok); });
     EXPECT_EQ(other.ShowModal(), TModalResult::Ok);
+}
+
+} // namespace
+
+namespace {
+
+// Last in this file: the translation stays installed for the process.
+TEST(ApplicationTranslations, QtsOwnDialogsSpeakRussian)
+{
+    TApplication* application = TApplication::Instance();
+    ASSERT_NE(application, nullptr);
+    ASSERT_TRUE(application->LoadRussianTranslations());
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("Отмена"));
+    EXPECT_TRUE(application->LoadRussianTranslations()) << "a second load changes nothing";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QMessageBox>
 
 #include "tests/support/ModalAnswer.h"
@@ -71,6 +72,26 @@ TEST(MessageBoxes, TextIsShownAsWritten)
     testsupport::ModalAnswers answers;
     answers.expect("Подтверждение", "a < b & c\nвторая строка").click("Нет");
     EXPECT_FALSE(AskConfirmation(nullptr, "a < b & c\rвторая строка"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MessageBoxes, ABoxIsAtLeastAsWideAsItsTitle)
+{
+    testsupport::ModalAnswers answers;
+    answers.expect("Подтверждение")
+        .check([](QWidget* box) {
+            QFont bold = box->font();
+            bold.setBold(true);
+            // With room for the title bar's icon and its three buttons, as a window manager draws them.
+            EXPECT_GE(box->width(),
+                      QFontMetrics(bold).horizontalAdvance(QString::fromUtf8("Подтверждение")) + 140)
+                << box->width();
+        })
+        .click("Нет");
+    AskConfirmation(nullptr, "?");
 }
 
 } // namespace

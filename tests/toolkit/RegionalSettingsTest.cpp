@@ -61,6 +61,26 @@ TEST(RegionalSettings, ElapsedBetweenTwoMomentsCountsRealTime)
     EXPECT_EQ(russian.FormatElapsed(start, start.addSecs(-61)), "0:01:01");
 }
 
+TEST(RegionalSettings, TimeLeftKeepsTheSeparatorButNeitherTheMarkerNorTheDayWrap)
+{
+    const struct
+    {
+        const char* locale;
+        seconds left;
+        const char* text;
+    } cases[] = {
+        {"ru_RU", minutes(12) + seconds(34), "0:12:34"},
+        {"en_US", minutes(12) + seconds(34), "0:12:34"},
+        {"fi_FI", minutes(12) + seconds(34), "0.12.34"},
+        {"ru_RU", hours(25), "25:00:00"},
+        {"ru_RU", seconds(-5), "0:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.left.count()) + " s");
+        EXPECT_EQ(TRegionalSettings(QLocale(c.locale)).FormatTimeLeft(c.left), QString::fromUtf8(c.text));
+    }
+}
+
 TEST(RegionalSettings, ShortDateAndDecimalSeparator)
 {
     const TRegionalSettings russian(QLocale("ru_RU"));

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QDateTime>
+#include <QString>
+
+#include "toolkit/RegionalSettings.h"
+
+// What the run clock shows at one moment of a test run.
+struct TRunClockReading
+{
+    // The elapsed time; with a time limit, the time left ("осталось 0:12:34").
+    QString Caption;
+    // The elapsed time, also under a time limit, for the report.
+    QString ElapsedText;
+    // A minute or less of the limit is left: the clock turns red.
+    bool LastMinute = false;
+    bool TimeUp = false;
+};
+
+// Reads the clock of a run that started at `start`; a limit of 0 minutes is none. The time left is
+// rounded up to whole seconds, so that "осталось 0:00:00" shows only once the time is up, and it never
+// grows past the limit when the computer's clock is set back.
+TRunClockReading ReadRunClock(const TRegionalSettings& settings, const QDateTime& start, const QDateTime& now,
+                              int32_t timeLimitMinutes);

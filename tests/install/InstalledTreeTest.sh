@@ -1,0 +1,47 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and checks that the tree holds the program, the checker, the
+# desktop entry, its icon and the sample test, and that the installed binaries start from there.
+set -eu
+build="$1"
+# shellcheck source=tests/install/TestDirectory.sh
+. "$(dirname "$0")/TestDirectory.sh"
+prefix="$tmp/prefix"
+
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log" >&2; exit 1; }
+
+for file in bin/testirovanie bin/testirovanie-check; do
+    [ -x "$prefix/$file" ] || fail "$file is missing or not executable"
+done
+entry="$prefix/share/applications/testirovanie.desktop"
+for file in "$entry" "$prefix/share/icons/hicolor/scalable/apps/testirovanie.svg" \
+    "$prefix/share/testirovanie/examples/Пример теста.fodt"; do
+    [ -s "$file" ] || fail "${file#"$prefix"/} is missing or empty"
+done
+
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
+for line in "Name=Тестирование" "Exec=testirovanie %f" "Icon=testirovanie" "Categories=Education;"; do
+    grep -qxF "$line" "$entry" || fail "the entry lacks $line"
+done
+for type in application/msword application/vnd.openxmlformats-officedocument.wordprocessingml.document \
+    application/vnd.oasis.opendocument.text application/vnd.oasis.opendocument.text-flat-xml \
+    application/rtf text/rtf; do
+    grep -q "^MimeType=\(.*;\)\?$type;" "$entry" || fail "the entry does not open $type"
+done
+
+# The installed binaries must find every library (the UNO ones through their run path) without the build
+# tree; a home of their own keeps the start from touching the user's settings and caches.
+mkdir "$tmp/home"
+if ! HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/home" QT_QPA_PLATFORM=offscreen \
+    "$prefix/bin/testirovanie" --help >"$tmp/help.txt" 2>&1; then
+    cat "$tmp/help.txt" >&2
+    fail "the installed program does not start"
+fi
+grep -q -- "--reports" "$tmp/help.txt" || fail "the installed program's help lacks --reports"
+status=0
+HOME="$tmp/home" "$prefix/bin/testirovanie-check" >"$tmp/usage.txt" 2>&1 || status=$?
+if [ "$status" -ne 1 ] || ! grep -q "^usage: testirovanie-check" "$tmp/usage.txt"; then
+    cat "$tmp/usage.txt" >&2
+    fail "the installed checker does not start (status $status)"
+fi
+
+[ "$failures" -eq 0 ]
