@@ -59,6 +59,7 @@
 #include "docserver/PrintedReading.h"
 #include "docserver/TextMap.h"
 #include "docserver/UnoTextReader.h"
+#include "toolkit/OwnerMark.h"
 
 using namespace css;
 using rtl::OUString;
@@ -246,27 +247,41 @@ const QString ProfileOwnerFile = QStringLiteral("testirovanie-owner");
 void markProfileOwner(const QString& profile)
 {
     QFile owner(QDir(profile).absoluteFilePath(ProfileOwnerFile));
-    if (!owner.open(QIODevice::WriteOnly) || owner.write(QByteArray::number(getpid())) < 0)
+    if (!owner.open(QIODevice::WriteOnly) || owner.write(OwnerMarkText(ThisProgramsMark())) < 0)
         qWarning("Cannot mark the owner of the office profile %s", qUtf8Printable(profile));
 }
 
 // A program killed outright (SIGKILL, a power cut) takes its office along through the parent-death signal
-// but cannot remove the profile: the next start removes the profiles whose owner is gone.
+// but cannot remove the profile: the next start removes the profiles whose owner is gone. A home may be
+// shared by a room of computers: a profile of another computer, or one whose mark does not say which, is
+// never removed on a guess.
 void removeAbandonedProfiles(const QString& parent)
 {
     const QFileInfoList profiles =
         QDir(parent).entryInfoList({QStringLiteral("libreoffice-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    int leftToOthers = 0;
     for (const QFileInfo& profile : profiles) {
         QFile owner(QDir(profile.absoluteFilePath()).absoluteFilePath(ProfileOwnerFile));
-        bool ok = false;
-        const pid_t pid = owner.open(QIODevice::ReadOnly) ? owner.readAll().trimmed().toInt(&ok) : 0;
-        // A profile without its mark may be one that another program is making right now.
-        const bool abandoned = ok ? pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH
-                                  : profile.lastModified().secsTo(QDateTime::currentDateTime()) > 600;
-        if (abandoned && !QDir(profile.absoluteFilePath()).removeRecursively())
+        const bool readable = owner.open(QIODevice::ReadOnly);
+        const std::optional<TOwnerMark> mark = readable ? ParseOwnerMark(owner.readAll()) : std::nullopt;
+        bool abandoned = false;
+        if (mark)
+            abandoned = OwnerStateOf(*mark) == TOwnerState::Gone;
+        else if (!readable)
+            // A profile without its mark may be one that another program is making right now.
+            abandoned = profile.lastModified().secsTo(QDateTime::currentDateTime()) > 600;
+        if (!abandoned) {
+            if (!mark || mark->Host != ThisProgramsMark().Host)
+                ++leftToOthers;
+            continue;
+        }
+        if (!QDir(profile.absoluteFilePath()).removeRecursively())
             qWarning("Cannot remove the abandoned office profile %s",
                      qUtf8Printable(profile.absoluteFilePath()));
     }
+    if (leftToOthers > 0)
+        qInfo("%d office profiles in %s belong to other computers or say not whose they are; they are left",
+              leftToOthers, qUtf8Printable(parent));
 }
 
 } // namespace

@@ -193,7 +193,8 @@ void TKachVoprosForm::GenerateReport(TRunEnd end)
     values.LearnerName = state.LearnerName;
     values.GroupNumber = state.GroupNumber;
     values.Points = ScoreText(state.Points, program_.RegionalSettings.DecimalSeparator());
-    values.TimeText = LabelTime->Caption();
+    // Under a time limit the clock shows the time left; the report says the time spent.
+    values.TimeText = program_.TestForm->ElapsedTimeText();
     values.AttemptStates = AttemptStatesOf(state.Test);
     if (qualitativeQuestionAsked()) {
         if (const TAdditionalQuestion* item =

@@ -855,6 +855,8 @@ TEST_F(TestFormFixture, WhenTheTimeRunsOutTheRunEndsWithTheBoxTheReportAndTheNex
         const QJsonObject record = recordOf(shell.opened().last());
         EXPECT_EQ(record["ending"].toString(), "time_up");
         EXPECT_EQ(record["score_text"].toString(), "3,00");
+        EXPECT_FALSE(record["time_spent"].toString().contains("осталось"))
+            << "the report says the time spent, not the time left";
         EXPECT_EQ(record["learner"].toObject()["name"].toString(), "Иванов И.И.");
         EXPECT_TRUE(wordApp->callsNamed({"ActiveDocumentClose"}).contains("ActiveDocumentClose(false)"));
         EXPECT_FALSE(program.RetryForm->isVisible());
