@@ -161,13 +161,11 @@ void TIntroForm::FormCreate(TServerStart serverStart)
     // home, where tests are kept.
     OpenDialog1->SetInitialDir(LastTestFolder());
 
-    if (serverStart == TServerStart::WithTheIntroWindow)
-        ConnectDocumentServer();
-    else
-        connectWhenShown_ = true;
-
     TRunState& state = program_.State;
-    const QByteArray tempDir = PreparePrivateDirectory().toUtf8();
+    if (const int removed = RemoveAbandonedProgramDirectories(); removed > 0)
+        qInfo("Removed %d directories of programs of this computer that were killed or lost their power",
+              removed);
+    const QByteArray tempDir = PrepareProgramDirectory().toUtf8();
     if (tempDir.size() >= static_cast<qsizetype>(state.TempDir.size()))
         throw std::runtime_error(
             QString::fromUtf8("Путь к папке программы длиннее %1 байт, в нём не поместятся страницы и "
@@ -183,6 +181,12 @@ void TIntroForm::FormCreate(TServerStart serverStart)
 
     state.FileFormat = wdFormatHTML;
     state.SaveChanges = false;
+
+    // The office's profile goes into the program's own directory, so the directory comes first.
+    if (serverStart == TServerStart::WithTheIntroWindow)
+        ConnectDocumentServer();
+    else
+        connectWhenShown_ = true;
 }
 
 void TIntroForm::ConnectBehindTheWindow()

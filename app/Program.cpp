@@ -9,6 +9,7 @@
 #include "run/TestFormUnit.h"
 #include "toolkit/Application.h"
 #include "toolkit/ErrorGuard.h"
+#include "toolkit/PrivateDirectory.h"
 
 TProgramForms::TProgramForms() = default;
 TProgramForms::TProgramForms(TProgramForms&&) noexcept = default;
@@ -48,5 +49,8 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
         QTimer::singleShot(0, forms.IntroForm.get(), [&program, testFile] {
             RunGuarded([&] { program.IntroForm->OpenTest(testFile); });
         });
-    return application.Run();
+    const int exitCode = application.Run();
+    // The office has gone with the intro window; its pages go now.
+    RemoveProgramDirectory(program.State.tempDir());
+    return exitCode;
 }

@@ -69,10 +69,11 @@ int main(int argc, char** argv)
     program.RegionalSettings = TRegionalSettings(QLocale::system());
     program.Random = TRandomGenerator();
     program.ReportsFolder = ChosenReportsFolder(parser.value(reportsOption));
-    program.MakeWordApp = [] {
-        // The office's profile lives beside the pages and reports, never in the user's own office profile.
+    program.MakeWordApp = [&program] {
+        // The office's profile lives beside the pages in the program's own directory, never in the user's
+        // own office profile.
         TLibreOfficeSettings settings;
-        settings.profileParent = PreparePrivateDirectory();
+        settings.profileParent = program.State.tempDir();
         return std::make_unique<TLibreOfficeWordApplication>(settings);
     };
 

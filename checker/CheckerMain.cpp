@@ -22,6 +22,7 @@
 #include "model/RunState.h"
 #include "report/ClassTable.h"
 #include "run/PageBuilder.h"
+#include "toolkit/PrivateDirectory.h"
 #include "toolkit/RegionalSettings.h"
 
 namespace {
@@ -259,13 +260,22 @@ int main(int argc, char** argv)
         return UsageError;
     }
 
-    const QString privateDirectory =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/testirovanie/";
-    QDir().mkpath(privateDirectory);
-    QFile::setPermissions(privateDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A directory of this run alone for the office's profile, gone when the checker ends, after the office
+    // (declared first, so destroyed last).
+    struct TOwnDirectory
+    {
+        QString path;
+        ~TOwnDirectory() { RemoveProgramDirectory(path); }
+    } ownDirectory;
+    try {
+        ownDirectory.path = PrepareProgramDirectory();
+    } catch (const std::runtime_error& failure) {
+        printError(QString::fromUtf8(failure.what()));
+        return ServerFailed;
+    }
 
     TLibreOfficeSettings settings;
-    settings.profileParent = privateDirectory;
+    settings.profileParent = ownDirectory.path;
     TLibreOfficeWordApplication wordApp(settings);
 
     TRunState state;

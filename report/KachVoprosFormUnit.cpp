@@ -22,6 +22,7 @@
 #include "toolkit/Font.h"
 #include "toolkit/Glyphs.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/PrivateDirectory.h"
 
 namespace {
 
@@ -229,9 +230,12 @@ void TKachVoprosForm::GenerateReport(TRunEnd end)
     record.Answer = values.Answer;
 
     const QString folder = program_.ReportsFolder.isEmpty() ? state.tempDir() : program_.ReportsFolder;
+    // The program's own directory goes when it ends: a report the folder cannot take is kept in the user's
+    // private folder.
+    const QString fallback = program_.ReportsFolder.isEmpty() ? state.tempDir() : PreparePrivateDirectory();
     const TDeliveredReport delivered =
-        DeliverReport(folder, state.tempDir(), state.LearnerName, FillReport(MemoHTML->Lines(), values),
-                      record, program_.RegionalSettings.DecimalSeparator());
+        DeliverReport(folder, fallback, state.LearnerName, FillReport(MemoHTML->Lines(), values), record,
+                      program_.RegionalSettings.DecimalSeparator());
     if (!delivered.FallbackReason.isEmpty())
         ShowError(reportBoxOwner(),
                   QString::fromUtf8("Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3».")

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
@@ -28,6 +29,7 @@
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowTesting.h"
+#include "toolkit/OwnerMark.h"
 #include "toolkit/PrivateDirectory.h"
 
 namespace {
@@ -156,9 +158,21 @@ TEST_F(IntroWindow, CreationConnectsAHiddenServerAndPreparesThePaths)
     start();
     EXPECT_EQ(office->calls(), QStringList({"Connect()", "SetVisible(false)"}));
     EXPECT_EQ(program.State.WordApp, program.WordApp.get());
-    const QString privateDirectory = PreparePrivateDirectory();
-    EXPECT_EQ(program.State.tempDir(), privateDirectory);
-    EXPECT_EQ(program.State.PagePath, privateDirectory + "test.htm");
+    // A directory of this program alone, under the login's runtime directory, owner-only and marked as ours.
+    const QString ownDirectory = program.State.tempDir();
+    EXPECT_TRUE(ownDirectory.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/testirovanie/run-"))
+        << ownDirectory.toStdString();
+    EXPECT_TRUE(ownDirectory.endsWith('/'));
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(ownDirectory).permissions() & (ownerOnly | others), ownerOnly);
+    QFile mark(ownDirectory + "testirovanie-owner");
+    ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
+    const std::optional<TOwnerMark> owner = ParseOwnerMark(mark.readAll());
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->Pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(program.State.PagePath, ownDirectory + "test.htm");
     EXPECT_EQ(program.State.FileFormat, 8);
     EXPECT_FALSE(program.State.SaveChanges);
 
@@ -577,22 +591,25 @@ QString pathOfLength(const QString& base, int length)
 class PrivateDirectoryLength : public IntroWindow, public testing::WithParamInterface<int>
 {
 protected:
-    void TearDown() override { qputenv("XDG_CACHE_HOME", savedCacheHome); }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", savedRuntimeDirectory); }
 
-    QByteArray savedCacheHome = qgetenv("XDG_CACHE_HOME");
+    QByteArray savedRuntimeDirectory = qgetenv("XDG_RUNTIME_DIR");
 };
 
-// The private directory's path, "/testirovanie/" included, must leave room for the buffer's terminator.
+// The program's directory's path, "/testirovanie/run-XXXXXX/" included, must leave room for the buffer's
+// terminator.
 TEST_P(PrivateDirectoryLength, LongerThanTheBufferIsAClearError)
 {
     const int pathBytes = GetParam();
-    const QString cacheHome = pathOfLength(directory + "/long", pathBytes - int(strlen("/testirovanie/")));
-    ASSERT_TRUE(QDir().mkpath(cacheHome));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+    const QString runtimeDirectory =
+        pathOfLength(directory + "/long", pathBytes - int(strlen("/testirovanie/run-XXXXXX/")));
+    ASSERT_TRUE(QDir().mkpath(runtimeDirectory));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDirectory));
     if (pathBytes <= 255) {
         start();
-        EXPECT_EQ(program.State.tempDir(), cacheHome + "/testirovanie/");
-        EXPECT_EQ(program.State.PagePath, cacheHome + "/testirovanie/test.htm");
+        EXPECT_TRUE(program.State.tempDir().startsWith(runtimeDirectory + "/testirovanie/run-"));
+        EXPECT_EQ(program.State.tempDir().toUtf8().size(), pathBytes);
+        EXPECT_EQ(program.State.PagePath, program.State.tempDir() + "test.htm");
         return;
     }
     try {
@@ -600,7 +617,7 @@ TEST_P(PrivateDirectoryLength, LongerThanTheBufferIsAClearError)
         ADD_FAILURE() << "a " << pathBytes << "-byte path was taken";
     } catch (const std::runtime_error& failure) {
         EXPECT_TRUE(QString::fromUtf8(failure.what()).contains("длиннее 255 байт")) << failure.what();
-        EXPECT_TRUE(QString::fromUtf8(failure.what()).contains(cacheHome)) << failure.what();
+        EXPECT_TRUE(QString::fromUtf8(failure.what()).contains(runtimeDirectory)) << failure.what();
     }
 }
 

@@ -622,7 +622,7 @@ TEST_F(WholeRunTest, UnwritableReportsFolderLeavesTheReportInThePrivateDirectory
     const QString path = makeTest(QString::fromUtf8("Один.doc"), testDocument(ThreeQuestions.mid(4, 3)));
     startTest(path, QString::fromUtf8("Зайцев З.З."), "707");
     pick(true);
-    const QString fallback = program.State.tempDir() + QString::fromUtf8("Отчет_Зайцев З.З..htm");
+    const QString fallback = PreparePrivateDirectory() + QString::fromUtf8("Отчет_Зайцев З.З..htm");
     {
         ModalAnswers answers(Patience);
         answers.expect(QString::fromUtf8("Ошибка"))
@@ -640,7 +640,7 @@ TEST_F(WholeRunTest, UnwritableReportsFolderLeavesTheReportInThePrivateDirectory
     EXPECT_EQ(shell.opened(), QStringList{fallback});
     EXPECT_EQ(scoreShownIn(readCp1251(fallback)), "5,00");
     const QJsonObject record =
-        readJsonObject(program.State.tempDir() + QString::fromUtf8("Отчет_Зайцев З.З..json"));
+        readJsonObject(PreparePrivateDirectory() + QString::fromUtf8("Отчет_Зайцев З.З..json"));
     EXPECT_EQ(record["learner"].toObject()["group"].toString(), "707");
 }
 

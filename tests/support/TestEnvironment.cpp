@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 
 namespace testsupport {
 namespace {
@@ -24,9 +25,12 @@ void initTestEnvironment()
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create the test directory");
     processDirectory = QString::fromLocal8Bit(pattern);
-    for (const char* variable : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+    for (const char* variable :
+         {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString path = processDirectory + "/" + QString::fromLatin1(variable).toLower();
         QDir().mkpath(path);
+        // A runtime directory is owner-only, as the login's own is.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         setenv(variable, path.toLocal8Bit().constData(), 1);
     }
     const QString tmp = processDirectory + "/tmp";

@@ -3,12 +3,15 @@
 #include <stdexcept>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
+#include "toolkit/OwnerMark.h"
 #include "toolkit/PrivateDirectory.h"
 
 namespace {
@@ -72,6 +75,89 @@ TEST_F(PrivateDirectory, RefusesWhatIsNotItsOwnFolder)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     EXPECT_THROW(PreparePrivateDirectory(), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status = {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
+
+// Restores an environment variable when the test ends.
+struct SavedVariable
+{
+    explicit SavedVariable(const char* name)
+        : name(name), value(qgetenv(name)), set(qEnvironmentVariableIsSet(name))
+    {
+    }
+    ~SavedVariable()
+    {
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    const char* name;
+    QByteArray value;
+    bool set;
+};
+
+TEST(ProgramDirectory, EachProgramGetsAnOwnerOnlyDirectoryOfItsOwnWithOrWithoutARuntimeDirectory)
+{
+    SavedVariable runtime("XDG_RUNTIME_DIR");
+    for (const bool withRuntimeDirectory : {true, false}) {
+        SCOPED_TRACE(withRuntimeDirectory);
+        if (!withRuntimeDirectory)
+            qunsetenv("XDG_RUNTIME_DIR");
+        const QString first = PrepareProgramDirectory();
+        const QString second = PrepareProgramDirectory();
+        EXPECT_NE(first, second);
+        const QString parent = withRuntimeDirectory ? QString::fromLocal8Bit(runtime.value) + "/testirovanie/"
+                                                    : QDir::tempPath() + "/testirovanie-run-";
+        EXPECT_TRUE(first.startsWith(parent)) << first.toStdString();
+        EXPECT_EQ(modeOf(first), mode_t(S_IRWXU));
+        EXPECT_TRUE(QFile::exists(first + "testirovanie-owner"));
+        RemoveProgramDirectory(first);
+        RemoveProgramDirectory(second);
+        EXPECT_FALSE(QDir(first).exists());
+        EXPECT_FALSE(QDir(second).exists());
+    }
+}
+
+TEST(ProgramDirectory, AStartRemovesOnlyTheDirectoriesOfProgramsOfThisComputerThatAreGone)
+{
+    const auto markAs = [](const QString& directory, const QString& host, qint64 pid, quint64 start) {
+        QFile mark(directory + "testirovanie-owner");
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mark.write(OwnerMarkText(TOwnerMark{host, pid, start}));
+    };
+    const TOwnerMark self = ThisProgramsMark();
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+
+    const QString live = PrepareProgramDirectory();
+    const QString killed = PrepareProgramDirectory();
+    markAs(killed, self.Host, child, 1);
+    const QString reused = PrepareProgramDirectory();
+    markAs(reused, self.Host, self.Pid, self.StartTicks + 1);
+    const QString otherComputer = PrepareProgramDirectory();
+    markAs(otherComputer, "another-computer-of-the-room", child, 1);
+
+    EXPECT_EQ(RemoveAbandonedProgramDirectories(), 2);
+    EXPECT_TRUE(QDir(live).exists());
+    EXPECT_FALSE(QDir(killed).exists());
+    EXPECT_FALSE(QDir(reused).exists())
+        << "a live process id that started at another moment is not the owner";
+    EXPECT_TRUE(QDir(otherComputer).exists());
+    RemoveProgramDirectory(live);
+    RemoveProgramDirectory(otherComputer);
 }
 
 } // namespace
