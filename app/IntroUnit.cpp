@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <QApplication>
 #include <QDir>
@@ -18,9 +19,12 @@
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
 #include "model/Loader.h"
+#include "report/ReportTemplate.h"
+#include "report/RunJournal.h"
 #include "run/TestFormUnit.h"
 #include "toolkit/Application.h"
 #include "toolkit/Cp1251TextFile.h"
+#include "toolkit/ErrorGuard.h"
 #include "toolkit/Font.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/PrivateDirectory.h"
@@ -134,6 +138,8 @@ TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
             connectWhenShown_ = false;
             QTimer::singleShot(0, this, [this] { ConnectBehindTheWindow(); });
         }
+        if (!recoveredLearners_.isEmpty())
+            QTimer::singleShot(0, this, [this] { RunGuarded([this] { TellOfRecoveredRuns(); }); });
     };
     OnClose = [this] { FormClose(); };
 
@@ -182,11 +188,48 @@ void TIntroForm::FormCreate(TServerStart serverStart)
     state.FileFormat = wdFormatHTML;
     state.SaveChanges = false;
 
+    KeepRunJournals();
+
     // The office's profile goes into the program's own directory, so the directory comes first.
     if (serverStart == TServerStart::WithTheIntroWindow)
         ConnectDocumentServer();
     else
         connectWhenShown_ = true;
+}
+
+void TIntroForm::KeepRunJournals()
+{
+    QString journals;
+    try {
+        journals = PrepareStateDirectory();
+    } catch (const std::exception& failure) {
+        // The program works without; a run it loses can only be one that a killed program leaves.
+        qWarning("Runs are kept without a journal: %s", failure.what());
+        return;
+    }
+    program_.Journal = TRunJournal(journals);
+    const QString folder =
+        program_.ReportsFolder.isEmpty() ? program_.State.tempDir() : program_.ReportsFolder;
+    QString fallback;
+    try {
+        fallback = PreparePrivateDirectory();
+    } catch (const std::exception& failure) {
+        qWarning("Reports the reports folder cannot take have nowhere else to go: %s", failure.what());
+        fallback = folder;
+    }
+    for (const TRecoveredRun& run :
+         RecoverAbandonedRuns(journals, folder, fallback, reportTemplateLines(), program_.RegionalSettings))
+        recoveredLearners_ << run.LearnerName;
+}
+
+void TIntroForm::TellOfRecoveredRuns()
+{
+    if (recoveredLearners_.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString& learner : std::exchange(recoveredLearners_, {}))
+        lines << QString::fromUtf8("Восстановлен отчет прерванного тестирования: ") + learner;
+    ShowInformation(this, lines.join(u'\n'));
 }
 
 void TIntroForm::ConnectBehindTheWindow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "app/ProgramTexts.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"
@@ -48,6 +50,10 @@ private:
     bool ConnectDocumentServer();
     // The start of the document server once this window has been drawn, with a busy cursor meanwhile.
     void ConnectBehindTheWindow();
+    // The run journal of this program, and the reports of runs that killed programs left in theirs.
+    void KeepRunJournals();
+    // The information box about those reports, once this window is on screen.
+    void TellOfRecoveredRuns();
     // The password dialog, the load and the sign-in of a chosen test file.
     void StartTest(const QString& fileName);
     QString LastTestFolder() const;
@@ -63,4 +69,6 @@ private:
     TProgram& program_;
     TProgramTexts texts_;
     bool connectWhenShown_ = false;
+    // Learners whose runs, broken off by a program that was killed, were reported at this start.
+    QStringList recoveredLearners_;
 };

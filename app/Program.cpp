@@ -4,6 +4,7 @@
 
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
+#include "app/TerminationSignals.h"
 #include "report/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/TestFormUnit.h"
@@ -43,7 +44,13 @@ TProgramForms CreateProgramForms(TProgram& program, TServerStart serverStart)
 int RunProgram(TApplication& application, TProgram& program, const QString& testFile)
 {
     application.SetTitle(QString::fromUtf8("Тестирование"));
+    // Before the office starts, whose own handlers then leave these signals to the program.
+    TTerminationSignals terminationSignals;
     TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
+    QObject::connect(&terminationSignals, &TTerminationSignals::Received, forms.TestForm.get(), [&program](int signal) {
+        qInfo("Signal %d: the program ends", signal);
+        RunGuarded([&program] { program.TestForm->EndWithTheProgram(); });
+    });
     application.SetMainForm(forms.IntroForm.get());
     if (!testFile.isEmpty())
         QTimer::singleShot(0, forms.IntroForm.get(), [&program, testFile] {

@@ -8,6 +8,7 @@
 #include "docserver/WordUnit.h"
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
+#include "report/RunJournal.h"
 #include "toolkit/RandomGenerator.h"
 #include "toolkit/RegionalSettings.h"
 #include "toolkit/ShellOpener.h"
@@ -32,6 +33,10 @@ struct TProgram
     TShellOpener* Shell = nullptr;
     // Where reports, their records and the class table go; empty keeps them in the private directory.
     QString ReportsFolder;
+    // The running test's journal, kept from the intro window's creation on.
+    TRunJournal Journal;
+    // The program is ending at a logout or shutdown: the broken-off run's report is written, not opened.
+    bool EndingBySignal = false;
     // The local time that the run clock counts by; window tests put a clock of their own here.
     std::function<QDateTime()> Now = &QDateTime::currentDateTime;
     // Makes the document-server connection when the intro window is created (and again when the start

@@ -38,9 +38,9 @@ struct TRunState
     std::vector<int32_t> VariantOrder;
     QString PagePath;
     QDateTime StartTime;
-    // The test's time limit has run out: the run is ending at the limit, and the learner's clicks no
-    // longer count.
-    bool TimeRanOut = false;
+    // The run was stopped from outside the learner's hands (its time limit ran out, or the program is
+    // ending at a logout): it is ending, and the learner's clicks no longer count.
+    bool RunStopped = false;
 
     // Fixed argument values of document-server calls.
     int32_t FileFormat = 0;        // set to wdFormatHTML at start-up

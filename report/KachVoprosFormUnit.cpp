@@ -85,7 +85,14 @@ TKachVoprosForm::TKachVoprosForm(TProgram& program)
     BitBtnNext->setGeometry(StripMargin + 145 + StripMargin, 15, 146, 25);
     // Every test run disables it before the window can show; it starts so, too.
     BitBtnNext->setEnabled(false);
+    // Enter presses whichever of the two buttons is enabled, and they never are at once. In the answer,
+    // where Enter makes a new line, Ctrl+Enter ends it.
+    BitBtnNext->setDefault(true);
     SetAnchors(BitBtnNext, TAnchor::Left | TAnchor::Bottom);
+    AddShortcut({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, [this] {
+        if (BitBtnOK->isEnabled())
+            BitBtnOK->click();
+    });
 
     LabelTime->SetCaption(QStringLiteral("0:00:00"));
     LabelTime->setAlignment(Qt::AlignCenter);
@@ -101,37 +108,50 @@ TKachVoprosForm::TKachVoprosForm(TProgram& program)
     BitBtnOK->OnClick = [this] { BitBtnOKClick(BitBtnOK); };
     BitBtnNext->OnClick = [this] { BitBtnNextClick(BitBtnNext); };
     TimerColor->OnTimer = [this] { TimerColorTimer(TimerColor); };
+    // The test window hides as this one shows: the learner's keys must come here at once.
+    OnShow = [this] {
+        activateWindow();
+        raise();
+    };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(this, canClose); };
     OnClose = [this] { FormClose(this); };
 }
 
 void TKachVoprosForm::BitBtnOKClick(QObject*)
 {
-    if (program_.State.TimeRanOut)
+    if (program_.State.RunStopped)
         return;
     // The time limit may run out while the question is open: the answer then goes into the report as
     // typed, without being accepted.
-    if (!AskConfirmation(this, QString::fromUtf8("Принять ответ?")) || program_.State.TimeRanOut) {
+    if (!AskConfirmation(this, QString::fromUtf8("Принять ответ?")) || program_.State.RunStopped) {
         MemoAnswer->setFocus();
         return;
     }
     MemoAnswer->setReadOnly(true);
     BitBtnOK->setEnabled(false);
     BitBtnNext->setEnabled(true);
+    BitBtnNext->setFocus();
     TimerColor->SetEnabled(true);
     program_.TestForm->TimerTime->SetEnabled(false);
 
     TRunState& state = program_.State;
     const TAdditionalQuestion& item =
         state.AdditionalQuestions.Items.at(static_cast<size_t>(state.CurrentQuestion));
-    BuildPage(state, QualitativeAnswerPagePieces(item),
-              [this](const QString&) { ShowError(this, PageSaveFailedMessage); });
+    try {
+        BuildPage(state, QualitativeAnswerPagePieces(item),
+                  [this](const QString&) { ShowError(this, PageSaveFailedMessage); });
+    } catch (...) {
+        // The answer is accepted whatever became of its page.
+        WriteJournal();
+        throw;
+    }
     WebBrowser1->Navigate(state.PagePath);
+    WriteJournal();
 }
 
 void TKachVoprosForm::BitBtnNextClick(QObject*)
 {
-    if (program_.State.TimeRanOut)
+    if (program_.State.RunStopped)
         return;
     TimerColor->SetEnabled(false);
     hide();
@@ -148,11 +168,11 @@ void TKachVoprosForm::BitBtnNextClick(QObject*)
 void TKachVoprosForm::FormCloseQuery(QObject*, bool& CanClose)
 {
     // Once the time limit has run out, also while the question was open, the run ends at the limit.
-    if (program_.State.TimeRanOut)
+    if (program_.State.RunStopped)
         CanClose = false;
     else if (!BitBtnNext->isEnabled())
         CanClose = AskConfirmation(this, QString::fromUtf8("Прекратить тестирование?")) &&
-                   !program_.State.TimeRanOut;
+                   !program_.State.RunStopped;
 }
 
 void TKachVoprosForm::FormClose(QObject*)
@@ -186,10 +206,10 @@ bool TKachVoprosForm::qualitativeQuestionAsked() const
     return program_.State.AdditionalQuestions.Present && (BitBtnNext->isEnabled() || isVisible());
 }
 
-void TKachVoprosForm::GenerateReport(TRunEnd end)
+TRunRecord TKachVoprosForm::RecordOfRun(TRunEnd end, TReportValues& values)
 {
     const TRunState& state = program_.State;
-    TReportValues values;
+    values = TReportValues{};
     values.TestName = program_.TestForm->windowTitle();
     values.LearnerName = state.LearnerName;
     values.GroupNumber = state.GroupNumber;
@@ -228,7 +248,29 @@ void TKachVoprosForm::GenerateReport(TRunEnd end)
     record.QualitativeShown = values.QualitativeShown;
     record.QualitativeQuestion = values.QualitativeQuestion;
     record.Answer = values.Answer;
+    return record;
+}
 
+void TKachVoprosForm::WriteJournal()
+{
+    // The journal never stands in the learner's way: what keeps it from being written is logged.
+    try {
+        TReportValues values;
+        TRunRecord record = RecordOfRun(TRunEnd::BrokenOff, values);
+        // The clock's caption lags up to a tick behind; the journal says the time spent up to its writing.
+        record.TimeSpentText =
+            program_.RegionalSettings.FormatElapsed(program_.State.StartTime, record.Ended);
+        program_.Journal.Write(record);
+    } catch (const std::exception& failure) {
+        qWarning("The run's journal was not written: %s", failure.what());
+    }
+}
+
+void TKachVoprosForm::GenerateReport(TRunEnd end)
+{
+    const TRunState& state = program_.State;
+    TReportValues values;
+    const TRunRecord record = RecordOfRun(end, values);
     const QString folder = program_.ReportsFolder.isEmpty() ? state.tempDir() : program_.ReportsFolder;
     // The program's own directory goes when it ends: a report the folder cannot take is kept in the user's
     // private folder.
@@ -236,6 +278,8 @@ void TKachVoprosForm::GenerateReport(TRunEnd end)
     const TDeliveredReport delivered =
         DeliverReport(folder, fallback, state.LearnerName, FillReport(MemoHTML->Lines(), values), record,
                       program_.RegionalSettings.DecimalSeparator());
+    // The report is on disk: the journal has done its work.
+    program_.Journal.Remove();
     if (!delivered.FallbackReason.isEmpty())
         ShowError(reportBoxOwner(),
                   QString::fromUtf8("Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3».")
@@ -245,7 +289,9 @@ void TKachVoprosForm::GenerateReport(TRunEnd end)
         ShowError(
             reportBoxOwner(),
             QString::fromUtf8("Не удалось обновить сводную таблицу: %1").arg(delivered.ClassTableFailure));
-    program_.Shell->Open(delivered.Written.ReportPath);
+    // Nobody is at the computer to read it when the program ends at a logout or shutdown.
+    if (!program_.EndingBySignal)
+        program_.Shell->Open(delivered.Written.ReportPath);
 }
 
 QWidget* TKachVoprosForm::reportBoxOwner() const

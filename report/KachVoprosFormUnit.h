@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/RunState.h"
+#include "report/ReportText.h"
+#include "report/RunRecord.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"
 #include "toolkit/GroupBox.h"
@@ -36,6 +38,8 @@ public:
     // Writes the report of the test run that ends, with its record and the class table, and opens it with
     // the shell.
     void GenerateReport(TRunEnd end);
+    // Writes the run's journal: what its report would hold if the run ended now.
+    void WriteJournal();
 
     void BitBtnOKClick(QObject* Sender);
     void BitBtnNextClick(QObject* Sender);
@@ -45,6 +49,8 @@ public:
 
 private:
     bool qualitativeQuestionAsked() const;
+    // The report's values and the record of the run as it stands, ended as `end`.
+    TRunRecord RecordOfRun(TRunEnd end, TReportValues& values);
     // A box about the report belongs to the window on screen, whichever that is by now.
     QWidget* reportBoxOwner() const;
 

@@ -27,6 +27,8 @@ TRetryForm::TRetryForm()
     BitBtn2->SetKind(TBitBtnKind::Cancel);
     BitBtn2->setText(QString::fromUtf8("Нет"));
     BitBtn2->setGeometry(440, 40, 115, 25);
+    // Enter means "Да" at every showing, also when the learner went to "Нет" by Tab the time before.
+    OnShow = [this] { BitBtn1->setFocus(Qt::ActiveWindowFocusReason); };
 
     Bevel1 = new TBevel(this, "Bevel1");
     Bevel1->SetShape(TBevelShape::LeftLine);

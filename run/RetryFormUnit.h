@@ -6,8 +6,8 @@
 #include "toolkit/Label.h"
 #include "toolkit/StaticText.h"
 
-// After a first wrong pick: try again at once ("Да", modal result Yes) or see the correct answer ("Нет",
-// Esc or the close box, modal result Cancel). The dialog has no behaviour of its own.
+// After a first wrong pick: try again at once ("Да" or Enter, modal result Yes) or see the correct answer
+// ("Нет", Esc or the close box, modal result Cancel). The dialog has no behaviour of its own.
 class TRetryForm : public TForm
 {
     Q_OBJECT

@@ -121,6 +121,17 @@ TTestForm::TTestForm(TProgram& program) : program_(program)
     SetAnchors(RadioGroupVariants, TAnchor::Left | TAnchor::Top | TAnchor::Right | TAnchor::Bottom);
     RadioGroupVariants->OnClick = [this] { RadioGroupVariantsClick(RadioGroupVariants); };
 
+    // A learner without a mouse: the number of a variant, which its item begins with, picks it; Enter and
+    // Space press "Далее". As shortcuts they come before the focused control, so the HTML view keeps only
+    // its scrolling keys and a focused variant cannot take Space for a pick.
+    for (int number = 1; number <= 9; ++number)
+        AddShortcut({QKeySequence(Qt::Key_0 + number)}, [this, number] { VariantKeyPressed(number); });
+    AddShortcut({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)},
+                [this] {
+                    if (BitBtnNext->isEnabled())
+                        BitBtnNext->click();
+                });
+
     TimerColor = new TTimer(this, "TimerColor");
     TimerColor->SetInterval(250);
     TimerColor->OnTimer = [this] { TimerColorTimer(TimerColor); };
@@ -130,6 +141,14 @@ TTestForm::TTestForm(TProgram& program) : program_(program)
     TimerTime->SetInterval(500);
     TimerTime->OnTimer = [this] { TimerTimeTimer(TimerTime); };
 
+    // Shown for the next learner, or again after a page that could not be built, the window takes keys at
+    // once: it is the active one, and the focus is on the page, never on a control that was disabled while
+    // the window was hidden.
+    OnShow = [this] {
+        WebBrowser1->setFocus(Qt::ActiveWindowFocusReason);
+        activateWindow();
+        raise();
+    };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(this, canClose); };
     OnClose = [this] { FormClose(this); };
 }
@@ -139,7 +158,7 @@ void TTestForm::BeginTest()
     TRunState& state = program_.State;
     // The run before is over: its clock must not run out during the sign-in.
     TimerTime->SetEnabled(false);
-    state.TimeRanOut = false;
+    state.RunStopped = false;
     TApplication::ProcessMessages();
     for (TQuestion& question : state.Test.Questions) {
         question.Answered = 0;
@@ -167,6 +186,7 @@ void TTestForm::BeginTest()
     state.StartTime = program_.Now();
     ShowClock(ReadRunClock(program_.RegionalSettings, state.StartTime, state.StartTime,
                            state.Test.TimeLimitMinutes));
+    program_.KachVoprosForm->WriteJournal();
     TimerTime->SetEnabled(true);
     BitBtnNextClick(this);
     show();
@@ -183,7 +203,7 @@ void TTestForm::ShowAnswer()
 
 void TTestForm::BitBtnNextClick(QObject*)
 {
-    if (program_.State.TimeRanOut)
+    if (program_.State.RunStopped)
         return;
     BitBtnNext->setEnabled(false);
     TimerColor->SetEnabled(false);
@@ -281,7 +301,7 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
 {
     TRunState& state = program_.State;
     const int position = RadioGroupVariants->ItemIndex();
-    if (position < 0 || state.TimeRanOut)
+    if (position < 0 || state.RunStopped)
         return;
     if (RadioGroupVariants->ItemText(position).startsWith('-')) {
         RadioGroupVariants->SetItemIndex(-1);
@@ -294,12 +314,13 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
     if (rule.OffersRetry) {
         const TModalResult retry = program_.RetryForm->ShowModal();
         // The time limit ran out while the dialog was open: the run ends without this pick.
-        if (state.TimeRanOut)
+        if (state.RunStopped)
             return;
         if (retry == TModalResult::Yes) {
             RadioGroupVariants->SetItemText(position, CrossedOutItem);
             RadioGroupVariants->SetItemIndex(-1);
             question.AttemptState = AttemptStateAfterRetry;
+            program_.KachVoprosForm->WriteJournal();
             return;
         }
     }
@@ -328,7 +349,15 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
     }
     RadioGroupVariants->setEnabled(false);
     BitBtnNext->setEnabled(true);
+    program_.KachVoprosForm->WriteJournal();
     TimerColor->SetEnabled(true);
+}
+
+void TTestForm::VariantKeyPressed(int number)
+{
+    const int position = number - 1;
+    if (RadioGroupVariants->isEnabled() && position < RadioGroupVariants->ItemCount())
+        RadioGroupVariants->SetItemIndex(position);
 }
 
 void TTestForm::TimerTimeTimer(QObject*)
@@ -354,7 +383,7 @@ void TTestForm::ShowClock(const TRunClockReading& reading)
 void TTestForm::StopAtTimeLimit()
 {
     TimerTime->SetEnabled(false);
-    program_.State.TimeRanOut = true;
+    program_.State.RunStopped = true;
     // The clock ticks inside modal loops: the run ends only once the boxes open now have closed and the
     // code that opened them has gone on, so that no box is left hanging and no report is written twice.
     CloseModalWindowsThen(this, [this] { EndAtTimeLimit(); });
@@ -363,7 +392,7 @@ void TTestForm::StopAtTimeLimit()
 void TTestForm::EndAtTimeLimit()
 {
     TRunState& state = program_.State;
-    if (!state.TimeRanOut)
+    if (!state.RunStopped)
         return;
     TKachVoprosForm& qualitative = *program_.KachVoprosForm;
     // While the qualitative window shows, the learner is in it; it stays on screen until the report has
@@ -391,6 +420,41 @@ void TTestForm::EndAtTimeLimit()
     BeginTest();
 }
 
+void TTestForm::EndWithTheProgram()
+{
+    TRunState& state = program_.State;
+    TKachVoprosForm& qualitative = *program_.KachVoprosForm;
+    program_.EndingBySignal = true;
+    const bool runOnScreen = isVisible() || qualitative.isVisible();
+    TimerTime->SetEnabled(false);
+    if (runOnScreen)
+        state.RunStopped = true;
+    // As at the time limit: the boxes open now close first, and the code that opened them goes on.
+    CloseModalWindowsThen(this, [this, runOnScreen] {
+        TRunState& state = program_.State;
+        TKachVoprosForm& qualitative = *program_.KachVoprosForm;
+        if (runOnScreen) {
+            try {
+                while (state.WordApp && state.WordApp->DocumentsCount() > 0)
+                    state.WordApp->ActiveDocumentClose(state.SaveChanges);
+            } catch (const std::exception& failure) {
+                qWarning("The documents could not be closed as the program ends: %s", failure.what());
+            }
+            // As if the window had been closed and the stop confirmed; the journal stays should this fail.
+            try {
+                qualitative.GenerateReport(TRunEnd::BrokenOff);
+            } catch (const std::exception& failure) {
+                qWarning("The report of the broken-off run could not be written: %s", failure.what());
+            }
+            qualitative.TimerColor->SetEnabled(false);
+            qualitative.hide();
+            hide();
+        }
+        program_.IntroForm->FormClose();
+        TApplication::Instance()->Terminate();
+    });
+}
+
 void TTestForm::TimerColorTimer(QObject*)
 {
     BitBtnNext->SetFontColor(IsBlack(BitBtnNext->FontColor()) ? QColor(255, 0, 0) : QColor(0, 0, 0));
@@ -399,9 +463,9 @@ void TTestForm::TimerColorTimer(QObject*)
 void TTestForm::FormCloseQuery(QObject*, bool& CanClose)
 {
     // Once the time limit has run out, also while the question was open, the run ends at the limit.
-    CanClose = !program_.State.TimeRanOut &&
+    CanClose = !program_.State.RunStopped &&
                AskConfirmation(this, QString::fromUtf8("Прекратить тестирование?")) &&
-               !program_.State.TimeRanOut;
+               !program_.State.RunStopped;
 }
 
 void TTestForm::FormClose(QObject*)

@@ -42,6 +42,10 @@ public:
     void BeginTest();
     // Builds and shows the page with the current question and its correct answer.
     void ShowAnswer();
+    // The program ends at a logout, a shutdown or Ctrl+C: a run on screen ends as if its window had been
+    // closed and the stop confirmed (its report written, not opened), then the office goes and the program
+    // ends.
+    void EndWithTheProgram();
     // The run's elapsed time as the clock read it last, also while the clock shows the time left.
     QString ElapsedTimeText() const { return elapsedTimeText_; }
 
@@ -58,6 +62,9 @@ private:
     // Every question answered right: the qualitative question, or the report and the next learner.
     void EndQuestions();
     void ShowQualitativeQuestion();
+    // The key of the variant numbered `number` (from 1) picks it as a click on it does, while a pick is
+    // awaited.
+    void VariantKeyPressed(int number);
     // After a page that could not be built: the test window on screen, and "Далее" to try again, so
     // that the learner is never left without a window or a way on.
     void KeepWayOn();

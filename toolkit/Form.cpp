@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 
 #include "toolkit/Application.h"
@@ -115,6 +116,15 @@ TModalResult TForm::ShowModal()
     hide();
     setWindowModality(Qt::NonModal);
     return modalResult_;
+}
+
+void TForm::AddShortcut(const QList<QKeySequence>& keys, std::function<void()> handler)
+{
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys(keys);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, [handler = std::move(handler)] { RunGuarded(handler); });
 }
 
 bool TForm::allowClose()

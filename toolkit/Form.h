@@ -3,6 +3,8 @@
 #include <functional>
 
 #include <QFlags>
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
 
 // How a modal window ended.
@@ -71,6 +73,11 @@ public:
     TModalResult ModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult result) { modalResult_ = result; }
     bool IsModal() const { return inModalLoop_; }
+
+    // Keys of the whole window: `handler` runs wherever the focus is in the window while it is the active
+    // one, before the focused control sees the key; a control that edits text keeps the keys it types
+    // with. A key held down runs it once.
+    void AddShortcut(const QList<QKeySequence>& keys, std::function<void()> handler);
 
     // Each time the window is shown.
     std::function<void()> OnShow;

@@ -268,6 +268,9 @@ TEST_F(KachVoprosFormTest, YesFreezesTheAnswerStopsTheClockAndShowsTheModelAnswe
                      "SelectionTypeText(\r)", selection(20, 20),
                      QString::fromUtf8("SelectionTypeText(\rПравильный ответ:\r)"),
                      "ActiveDocumentSaveAs(" + state().PagePath + ", 8)", "ActiveDocumentClose(false)",
+                     "ActiveDocumentClose(false)", "SetVisible(false)",
+                     // The run's journal reads the question's text.
+                     "DocumentsOpenOld(" + TestFile + ", secret)", selection(17, 18),
                      "ActiveDocumentClose(false)", "SetVisible(false)"}));
     EXPECT_EQ(wordApp->lastSavedContent(),
               QString::fromUtf8("\rЧто такое ток?\rОпишите.\r\rПравильный ответ:\rДвижение зарядов\r"));
@@ -394,8 +397,9 @@ TEST_F(KachVoprosFormTest, NextWritesTheReportAndAsksForTheNextLearner)
         answers.waitUntilAnswered();
     }
     EXPECT_TRUE(forms.IntroForm->isVisible());
-    // The test document was opened once more, for the question's text only.
-    EXPECT_EQ(wordApp->callsNamed({"DocumentsOpenOld"}).size(), 2);
+    // After the answer page, the test document was opened for the question's text only: once for the
+    // run's journal, once for the report.
+    EXPECT_EQ(wordApp->callsNamed({"DocumentsOpenOld"}).size(), 3);
 
     const QString page = report();
     for (const char* expected : {

@@ -914,7 +914,7 @@ TEST_F(TestFormFixture, TheClockOfARunThatIsOverNeverRunsOut)
         runOutOfTime();
         EXPECT_FALSE(form->TimerTime->Enabled());
         EXPECT_EQ(shell.opened().size(), reports);
-        EXPECT_FALSE(program.State.TimeRanOut);
+        EXPECT_FALSE(program.State.RunStopped);
     }
 }
 

@@ -28,10 +28,22 @@ void keyClick(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers)
         text = QStringLiteral("\r");
     else if (key == Qt::Key_Escape)
         text = QString(QChar(0x1b));
+    else if (key == Qt::Key_Space || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        text = QString(QChar(key));
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(control, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(control, &release);
+}
+
+void typeText(QWidget* control, const QString& text)
+{
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(control, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(control, &release);
+    }
 }
 
 void processEventsFor(int milliseconds)

@@ -27,8 +27,11 @@ template <typename Control = QWidget> Control* findControl(const QObject* window
 // A left click as the user makes it: press and release at `at` (the middle when not given). A disabled
 // control ignores it, as it ignores the user.
 void mouseClick(QWidget* control, QPoint at = QPoint(-1, -1));
-// A key pressed and released in `control`; unhandled, it goes on to the control's parents.
+// A key pressed and released in `control`, with the text a keyboard gives it; unhandled, it goes on to the
+// control's parents. A shortcut of the control's window comes first, as it does for the user's keys.
 void keyClick(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Characters typed into `control`, one key each.
+void typeText(QWidget* control, const QString& text);
 // Handles events for `milliseconds`, timers included.
 void processEventsFor(int milliseconds);
 
