@@ -15,6 +15,7 @@
 #include "app/Program.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
+#include "report/KachVoprosFormUnit.h"
 #include "run/TestFormUnit.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/ModalAnswer.h"
@@ -148,6 +149,11 @@ int main(int argc, char** argv)
                     openings.push_back(opening);
                 }
             }
+            // The journal is written after every pick, in the learner's time between two clicks.
+            std::vector<double> journals;
+            for (int run = 0; run < Runs; ++run)
+                journals.push_back(millisecondsOf([&] { program.KachVoprosForm->WriteJournal(); }));
+            program.Journal.Remove();
             form.TimerTime->SetEnabled(false);
             form.hide();
 
@@ -163,10 +169,13 @@ int main(int argc, char** argv)
                         percentile(floors, 0.95), floors.size());
             std::printf("%-40s %10.1f %10.1f %6zu\n", "  of it: opening the document (+ close)",
                         percentile(openings, 0.5), percentile(openings, 0.95), openings.size());
+            std::printf("%-40s %10.1f %10.1f %6zu\n", "writing the run's journal (flushed)",
+                        percentile(journals, 0.5), percentile(journals, 0.95), journals.size());
             std::printf("%-40s %10.2f\n", "ratio page / floor (medians)", pageMedian / floorMedian);
-            std::printf("targets: ratio <= 1.50 (%s), page median <= 150 ms (%s)\n",
+            std::printf("targets: ratio <= 1.50 (%s), page median <= 150 ms (%s), journal p95 <= 5 ms (%s)\n",
                         pageMedian / floorMedian <= 1.5 ? "met" : "missed",
-                        pageMedian <= 150 ? "met" : "missed");
+                        pageMedian <= 150 ? "met" : "missed",
+                        percentile(journals, 0.95) <= 5 ? "met" : "missed");
         } catch (const std::exception& error) {
             std::fprintf(stderr, "benchmark failed: %s\n", error.what());
             result = 1;
