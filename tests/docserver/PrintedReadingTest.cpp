@@ -12,6 +12,7 @@
 #include "run/PageBuilder.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 
 using namespace testsupport;
@@ -107,27 +108,9 @@ std::vector<RealDocument> realDocuments()
     return cases;
 }
 
-class PrintedReading : public testing::TestWithParam<RealDocument>
+class PrintedReading : public WithSuiteOffice<testing::TestWithParam<RealDocument>>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        TLibreOfficeSettings settings;
-        settings.profileParent = temporaryDirectory() + "/office";
-        office = new TLibreOfficeWordApplication(settings);
-        office->Connect();
-    }
-    static void TearDownTestSuite()
-    {
-        delete office;
-        office = nullptr;
-    }
-
-    static TLibreOfficeWordApplication* office;
 };
-
-TLibreOfficeWordApplication* PrintedReading::office = nullptr;
-
 QByteArray digestOf(const QString& path)
 {
     QFile file(path);

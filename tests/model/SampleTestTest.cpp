@@ -13,6 +13,7 @@
 #include "model/Loader.h"
 #include "model/RunState.h"
 #include "run/PageBuilder.h"
+#include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 
 using namespace testsupport;
@@ -21,22 +22,9 @@ namespace {
 
 // The sample test that teachers are pointed at must load as it is written and show its formatting: it is
 // the first test most of them open, and they copy its layout.
-class SampleTest : public testing::Test
+class SampleTest : public WithSuiteOffice<testing::Test>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        TLibreOfficeSettings settings;
-        settings.profileParent = temporaryDirectory() + "/office";
-        office = new TLibreOfficeWordApplication(settings);
-        office->Connect();
-    }
-    static void TearDownTestSuite()
-    {
-        delete office;
-        office = nullptr;
-    }
-
     // A copy in the test's own directory, so that nothing the office does touches the source tree.
     void SetUp() override
     {
@@ -51,12 +39,9 @@ protected:
         ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
     }
 
-    static TLibreOfficeWordApplication* office;
     TRunState state;
     TLoadOutcome outcome;
 };
-
-TLibreOfficeWordApplication* SampleTest::office = nullptr;
 
 QString wordsText(TWordApplication& app, int32_t first, int32_t last)
 {
