@@ -328,6 +328,36 @@ TEST_F(IntroWindow, ATestNamedOnTheCommandLineOpensAsIfChosenAfterTheStartButton
     EXPECT_FALSE(program.TestForm->isVisible());
 }
 
+TEST_F(IntroWindow, TheFileDialogOpensInTheFolderOfTheLastTestOpened)
+{
+    const QString folder = directory + "/Тесты 8 класса";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/Тест.doc";
+    office->addDocument(path, goodTestWords);
+    start();
+    intro->show();
+    {
+        ModalAnswers answers;
+        chooseFile(answers, path);
+        declareNoPassword(answers);
+        cancelSignIn(answers);
+        mouseClick(intro->BitBtn1);
+        EXPECT_TRUE(answers.waitUntilAnswered());
+    }
+    // Remembered in the settings, so that the next start of the program offers the same folder.
+    TProgram next;
+    next.Shell = &shell;
+    next.MakeWordApp = program.MakeWordApp;
+    TProgramForms nextForms = CreateProgramForms(next);
+    EXPECT_EQ(nextForms.IntroForm->OpenDialog1->InitialDir(), folder);
+    {
+        ModalAnswers answers;
+        answers.expect("Открыть тест").press(Qt::Key_Escape);
+        mouseClick(intro->BitBtn1);
+    }
+    EXPECT_EQ(intro->OpenDialog1->InitialDir(), folder);
+}
+
 TEST_F(IntroWindow, AfterACancelledSignInEnterStartsATestAgain)
 {
     const QString path = directory + "/Тест.doc";
