@@ -160,6 +160,10 @@ void TTestForm::BeginTest()
     TimerTime->SetEnabled(false);
     state.RunStopped = false;
     TApplication::ProcessMessages();
+    // The program is ending at a logout or shutdown: nobody is there to sign in, and a sign-in box would
+    // keep it from ending.
+    if (program_.EndingBySignal)
+        return;
     for (TQuestion& question : state.Test.Questions) {
         question.Answered = 0;
         question.AttemptState = asNotWrongYet;
@@ -348,6 +352,9 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
         LabelProgress->SetCaption(ProgressText(Gauge1->Progress(), Gauge1->MaxValue()));
     }
     RadioGroupVariants->setEnabled(false);
+    // A variant that a click focused takes the focus away with the list; the keys need it in the window.
+    if (!focusWidget())
+        WebBrowser1->setFocus(Qt::OtherFocusReason);
     BitBtnNext->setEnabled(true);
     program_.KachVoprosForm->WriteJournal();
     TimerColor->SetEnabled(true);
@@ -430,10 +437,11 @@ void TTestForm::EndWithTheProgram()
     if (runOnScreen)
         state.RunStopped = true;
     // As at the time limit: the boxes open now close first, and the code that opened them goes on.
-    CloseModalWindowsThen(this, [this, runOnScreen] {
+    CloseModalWindowsThen(this, [this] {
         TRunState& state = program_.State;
         TKachVoprosForm& qualitative = *program_.KachVoprosForm;
-        if (runOnScreen) {
+        // A run that ended meanwhile (at its time limit, its box closed by the signal) has its report.
+        if (isVisible() || qualitative.isVisible()) {
             try {
                 while (state.WordApp && state.WordApp->DocumentsCount() > 0)
                     state.WordApp->ActiveDocumentClose(state.SaveChanges);

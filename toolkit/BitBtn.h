@@ -66,7 +66,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // A focused button takes Enter itself, whatever the window's default button.
+    // A focused button takes Enter itself, whatever the window's default button; held down, Enter presses
+    // it once.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -13,6 +13,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/ErrorGuard.h"
+#include "toolkit/ModalWindows.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ TModalResult TForm::ShowModal()
         ending =
             connect(application, &TApplication::Terminating, this, [&programEnded] { programEnded = true; });
     setWindowModality(Qt::ApplicationModal);
+    const TActiveWindowKeeper activeWindow;
     show();
     raise();
     activateWindow();
@@ -189,5 +191,7 @@ void TForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    button->click();
+    // A key held down presses once, as a focused button takes it.
+    if (!event->isAutoRepeat())
+        button->click();
 }

@@ -48,7 +48,7 @@ enum class TPosition
 // query once the handler that set it has returned (clearing the result there keeps the window open).
 //
 // Enter clicks the window's default button (TBitBtn::setDefault) unless the focused control takes Enter
-// itself; Esc clicks its cancel button (TBitBtn::SetCancel).
+// itself; Esc clicks its cancel button (TBitBtn::SetCancel). A key held down clicks once.
 //
 // The rest is Qt's own: the caption (setWindowTitle), a minimum size (setMinimumSize), opening maximized
 // (setWindowState(Qt::WindowMaximized), kept for every showing) and the font (setFont(MakeFont(...))).

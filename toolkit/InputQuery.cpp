@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "toolkit/ModalWindows.h"
+
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* owner)
 {
     QDialog box(owner ? owner : QApplication::activeWindow());
@@ -34,6 +36,7 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value, Q
     layout->addWidget(buttons);
     edit->setFocus();
 
+    const TActiveWindowKeeper activeWindow(box.parentWidget());
     if (box.exec() != QDialog::Accepted)
         return false;
     value = edit->text();

@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 
+#include "toolkit/ModalWindows.h"
+
 namespace {
 
 QString plainLines(QString text)
@@ -24,8 +26,8 @@ void keepTitleWhole(QMessageBox& box, const QString& title)
     titleFont.setBold(true);
     const int width = QFontMetrics(titleFont).horizontalAdvance(title) + TitleBarRoom;
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
-                      0, 1, grid->columnCount());
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -57,6 +59,7 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* owner, const QString& title,
             break;
         }
     keepTitleWhole(box, title);
+    const TActiveWindowKeeper activeWindow(owner);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;

@@ -57,6 +57,17 @@ void runOnceGone(QObject* context, Windows windows, std::function<void()> then)
 
 } // namespace
 
+TActiveWindowKeeper::TActiveWindowKeeper(QWidget* owner)
+    : window_(owner ? owner->window() : QApplication::activeWindow())
+{
+}
+
+TActiveWindowKeeper::~TActiveWindowKeeper()
+{
+    if (window_ && window_->isVisible())
+        window_->activateWindow();
+}
+
 void CloseModalWindowsThen(QObject* context, std::function<void()> then)
 {
     Windows open;

@@ -2,7 +2,26 @@
 
 #include <functional>
 
+#include <QPointer>
+#include <QWidget>
+
 class QObject;
+
+// Held while a modal window is open: when it goes, the window of `owner` (without one, the window that
+// was active before) is active again if still on screen, so that the next key goes where the learner was.
+// A window manager gives the focus back to a box's owner at best, and knows of no owner for a window opened
+// without one.
+class TActiveWindowKeeper
+{
+public:
+    explicit TActiveWindowKeeper(QWidget* owner = nullptr);
+    ~TActiveWindowKeeper();
+    TActiveWindowKeeper(const TActiveWindowKeeper&) = delete;
+    TActiveWindowKeeper& operator=(const TActiveWindowKeeper&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
 
 // Closes every modal window on screen as its close box would (a message box answers its Esc button, an
 // input box is cancelled, a form's modal result becomes Cancel), and then runs `then` from the event

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -575,6 +576,91 @@ TEST_F(KachVoprosFormTest, FailedReportIsShownAndLeavesTheIntroWindowOnScreen)
         EXPECT_FALSE(form->isVisible());
         EXPECT_FALSE(forms.TestForm->isVisible());
         EXPECT_EQ(shell.opened().size(), openedBefore);
+    }
+}
+
+// The answer is typed as ever, with Enter for a new line; Ctrl+Enter ends it as "Закончить ответ" does, and
+// the confirmation takes Enter for "Да" where its focus lands.
+TEST_F(KachVoprosFormTest, CtrlEnterEndsTheAnswerInWhichEnterMakesANewLine)
+{
+    const struct
+    {
+        const char* key;
+        Qt::Key code;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier},
+        {"Ctrl+keypad Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        forms.IntroForm->hide();
+        reachQualitativeQuestion();
+        ASSERT_EQ(testsupport::activeWindow(), form);
+        ASSERT_EQ(QApplication::focusWidget(), form->MemoAnswer);
+        {
+            testsupport::ModalAnswers none; // a box that came would be one nobody expected
+            testsupport::typeText(form->MemoAnswer, QString::fromUtf8("Поток"));
+            testsupport::pressKey(form, Qt::Key_Return);
+            testsupport::pressKey(form, Qt::Key_Enter, Qt::KeypadModifier);
+            testsupport::typeText(form->MemoAnswer, QString::fromUtf8("зарядов"));
+            testsupport::processEventsFor(50);
+        }
+        EXPECT_EQ(form->MemoAnswer->Text(), QString::fromUtf8("Поток\r\n\r\nзарядов"));
+        EXPECT_FALSE(form->BitBtnNext->isEnabled());
+        {
+            ModalAnswers answers;
+            answers.expect("Подтверждение", QString::fromUtf8("Принять ответ?"))
+                .check([](QWidget* box) {
+                    auto* focused = qobject_cast<QAbstractButton*>(box->focusWidget());
+                    ASSERT_NE(focused, nullptr);
+                    EXPECT_EQ(focused->text(), QString::fromUtf8("Да"));
+                })
+                .press(Qt::Key_Return);
+            testsupport::pressKey(form, k.code, k.modifiers);
+            ASSERT_TRUE(answers.waitUntilAnswered());
+        }
+        EXPECT_TRUE(form->MemoAnswer->isReadOnly());
+        EXPECT_FALSE(form->BitBtnOK->isEnabled());
+        EXPECT_TRUE(form->BitBtnNext->isEnabled());
+        EXPECT_TRUE(form->WebBrowser1->toPlainText().contains(QString::fromUtf8("Правильный ответ:")));
+        EXPECT_EQ(testsupport::activeWindow(), form);
+        EXPECT_EQ(QApplication::focusWidget(), form->BitBtnNext);
+        form->hide();
+    }
+}
+
+TEST_F(KachVoprosFormTest, OnceNextIsEnabledEnterPressesItWhereverTheFocusIs)
+{
+    const struct
+    {
+        const char* focus;
+        std::function<QWidget*(TKachVoprosForm&)> control; // none: where accepting the answer left it
+    } cases[] = {
+        {"where accepting left it", {}},
+        {"the answer", [](TKachVoprosForm& f) { return f.MemoAnswer; }},
+        {"the model answer page", [](TKachVoprosForm& f) { return f.WebBrowser1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus);
+        forms.IntroForm->hide();
+        reachQualitativeQuestion();
+        accept();
+        if (c.control)
+            c.control(*form)->setFocus(Qt::MouseFocusReason);
+        const qsizetype reports = shell.opened().size();
+        {
+            ModalAnswers answers;
+            answers
+                .expect(QString::fromUtf8("Авторизация слушателя"),
+                        QString::fromUtf8("Введите свою фамилию и инициалы"))
+                .click("Cancel");
+            testsupport::pressKey(form, Qt::Key_Return);
+            ASSERT_TRUE(answers.waitUntilAnswered());
+        }
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(shell.opened().size(), reports + 1);
+        EXPECT_TRUE(forms.IntroForm->isVisible());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "run/RetryFormUnit.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WindowTesting.h"
 
 using testsupport::ModalStep;
 
@@ -77,6 +78,31 @@ TEST(RetryForm, OnlyDaGivesYes)
         EXPECT_EQ(form.ShowModal(), c.result);
         EXPECT_FALSE(form.isVisible());
     }
+}
+
+// A learner who went to "Нет" by Tab once still has Enter for "Да" the next time.
+TEST(RetryForm, EachShowingPutsTheFocusOnDa)
+{
+    TRetryForm form;
+    const auto focusedName = [](QWidget* box) {
+        return box->focusWidget() ? box->focusWidget()->objectName() : QString("(none)");
+    };
+    {
+        testsupport::ModalAnswers answers;
+        answers.expect("Ошибка")
+            .check([&](QWidget* box) {
+                EXPECT_EQ(focusedName(box), "BitBtn1");
+                testsupport::keyClick(box->focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(focusedName(box), "BitBtn2");
+            })
+            .press(Qt::Key_Return);
+        EXPECT_EQ(form.ShowModal(), TModalResult::Cancel);
+    }
+    testsupport::ModalAnswers answers;
+    answers.expect("Ошибка")
+        .check([&](QWidget* box) { EXPECT_EQ(focusedName(box), "BitBtn1"); })
+        .press(Qt::Key_Return);
+    EXPECT_EQ(form.ShowModal(), TModalResult::Yes);
 }
 
 } // namespace

@@ -46,6 +46,29 @@ void typeText(QWidget* control, const QString& text)
     }
 }
 
+void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QCoreApplication::processEvents();
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) {
+        ADD_FAILURE() << "No window has the focus for a key";
+        return;
+    }
+    if (focused->window() != window) {
+        ADD_FAILURE() << "The focus is on " << focused->objectName().toStdString() << " of "
+                      << focused->window()->objectName().toStdString() << ", not in "
+                      << window->objectName().toStdString();
+        return;
+    }
+    keyClick(focused, key, modifiers);
+}
+
+QWidget* activeWindow()
+{
+    QCoreApplication::processEvents();
+    return QApplication::activeWindow();
+}
+
 void processEventsFor(int milliseconds)
 {
     QEventLoop loop;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QStringList>
@@ -9,6 +13,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WindowTesting.h"
+#include "toolkit/Application.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Edit.h"
 #include "toolkit/Form.h"
@@ -247,6 +252,98 @@ TEST(Form, AMaximizedWindowOpensMaximizedEachTime)
         EXPECT_EQ(form.frameGeometry().size(), QGuiApplication::primaryScreen()->availableGeometry().size());
         form.hide();
     }
+}
+
+// Enter held down to close a box must not press the next window's button with its repeats.
+TEST(Form, EnterHeldDownClicksOnce)
+{
+    for (const char* focus : {"the button", "an edit"}) {
+        SCOPED_TRACE(focus);
+        Dialog dialog;
+        auto* edit = new TEdit(&dialog.form, "Edit");
+        int clicks = 0;
+        dialog.ok->OnClick = [&] { ++clicks; };
+        dialog.form.show();
+        QWidget* focused = QString(focus) == "the button" ? static_cast<QWidget*>(dialog.ok) : edit;
+        focused->setFocus();
+        for (const bool repeated : {false, true, true}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", repeated);
+            QApplication::sendEvent(focused, &press);
+        }
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(focused, &release);
+        EXPECT_EQ(clicks, 1);
+    }
+}
+
+// The learner's keys of a window: they reach its handler from any control, before the control sees them,
+// except the keys a text being typed takes.
+TEST(Form, AShortcutRunsWhereverTheFocusIsButTypingKeepsItsKeys)
+{
+    TForm form;
+    form.setObjectName("Window");
+    form.SetClientSize(300, 200);
+    auto* button = new TBitBtn(&form, "Button");
+    button->setGeometry(10, 10, 90, 25);
+    auto* page = new TMemo(&form, "Page");
+    page->setGeometry(10, 40, 280, 60);
+    page->setReadOnly(true);
+    auto* answer = new TMemo(&form, "Answer");
+    answer->setGeometry(10, 110, 280, 60);
+    QStringList ran;
+    bool buttonClicked = false;
+    button->OnClick = [&] { buttonClicked = true; };
+    form.AddShortcut({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [&] { ran << "Enter"; });
+    form.AddShortcut({QKeySequence(Qt::Key_5)}, [&] { ran << "5"; });
+    form.AddShortcut({QKeySequence(Qt::CTRL | Qt::Key_Return)}, [&] { ran << "Ctrl+Enter"; });
+    form.show();
+
+    const struct
+    {
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString ran; // empty: the control took the key
+    } cases[] = {
+        {button, Qt::Key_Return, Qt::NoModifier, "Enter"},
+        {page, Qt::Key_Return, Qt::NoModifier, "Enter"},
+        {page, Qt::Key_Enter, Qt::KeypadModifier, "Enter"},
+        {page, Qt::Key_5, Qt::NoModifier, "5"},
+        {page, Qt::Key_5, Qt::KeypadModifier, "5"},
+        {answer, Qt::Key_Return, Qt::NoModifier, {}},
+        {answer, Qt::Key_5, Qt::NoModifier, {}},
+        {answer, Qt::Key_Return, Qt::ControlModifier, "Ctrl+Enter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus->objectName().toStdString() + " " + std::to_string(c.key) + " " +
+                     std::to_string(c.modifiers.toInt()));
+        ran.clear();
+        answer->clear();
+        c.focus->setFocus();
+        testsupport::pressKey(&form, c.key, c.modifiers);
+        EXPECT_EQ(ran, c.ran.isEmpty() ? QStringList() : QStringList{c.ran});
+        EXPECT_EQ(answer->toPlainText().isEmpty(), !c.ran.isEmpty()) << "typed into the answer";
+    }
+    EXPECT_FALSE(buttonClicked);
+
+    // A key held down runs its handler once.
+    ran.clear();
+    page->setFocus();
+    QCoreApplication::processEvents();
+    for (const bool repeated : {false, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5", repeated);
+        QApplication::sendEvent(page, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, "5");
+    QApplication::sendEvent(page, &release);
+    EXPECT_EQ(ran, QStringList{"5"});
+
+    // Its failure is shown, as a control's handler's is.
+    form.AddShortcut({QKeySequence(Qt::Key_7)}, [] { throw std::runtime_error("the office has gone"); });
+    testsupport::ModalAnswers answers;
+    answers.expect(TApplication::Instance()->Title(), "the office has gone").click("OK");
+    testsupport::pressKey(&form, Qt::Key_7);
+    EXPECT_TRUE(answers.waitUntilAnswered());
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include <functional>
 
+#include <QApplication>
+
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Form.h"
+#include "toolkit/InputQuery.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/ModalWindows.h"
 
@@ -111,6 +114,47 @@ TEST(ModalWindows, WithNoWindowOpenThenRunsFromTheEventLoop)
     EXPECT_FALSE(ran);
     testsupport::processEventsFor(100);
     EXPECT_TRUE(ran);
+}
+
+// A window manager gives the focus back to a box's owner at best; a modal form has none.
+TEST(ModalWindows, TheWindowABoxCameFromTakesTheKeysAgainWhenItCloses)
+{
+    const ModalCall calls[] = {
+        {"confirmation", "Подтверждение",
+         [](TForm& owner, TForm&) {
+             return QString(AskConfirmation(&owner, "Прекратить тестирование?") ? "Да" : "Нет");
+         },
+         "Нет"},
+        {"input box", "Авторизация слушателя",
+         [](TForm&, TForm&) {
+             QString value;
+             return QString(InputQuery("Авторизация слушателя", "Введите номер группы", value) ? "OK"
+                                                                                               : "Cancel");
+         },
+         "Cancel"},
+        {"modal form", "Ошибка",
+         [](TForm&, TForm& dialog) {
+             return QString(dialog.ShowModal() == TModalResult::Cancel ? "Cancel" : "other");
+         },
+         "Cancel"},
+    };
+    for (const ModalCall& call : calls) {
+        SCOPED_TRACE(call.name);
+        TForm owner;
+        owner.setObjectName("Owner");
+        owner.show();
+        ASSERT_EQ(testsupport::activeWindow(), &owner);
+        TForm dialog;
+        dialog.setWindowTitle("Ошибка");
+        testsupport::ModalAnswers answers;
+        answers.expect(call.title).check([](QWidget* box) {
+            EXPECT_EQ(QApplication::activeWindow(), box);
+            box->close();
+        });
+        EXPECT_EQ(call.open(owner, dialog), call.answer);
+        EXPECT_TRUE(answers.waitUntilAnswered());
+        EXPECT_EQ(testsupport::activeWindow(), &owner);
+    }
 }
 
 } // namespace
