@@ -569,6 +569,39 @@ TEST_F(WholeRunTest, RunBrokenOffInTheTestWindow)
     EXPECT_FALSE(page.contains(QString::fromUtf8("x &lt; y")));
 }
 
+TEST_F(WholeRunTest, RunThatReachesItsTimeLimitEndsWithTheBoxTheReportAndTheNextSignIn)
+{
+    const QString path = makeTest(QString::fromUtf8("На время.doc"),
+                                  QStringList{QString::fromUtf8("Контрольная на время"), "TimeLimit 1"} +
+                                      testDocument(ThreeQuestions));
+    startTest(path, QString::fromUtf8("Быстрова Б.Б."), "505");
+    EXPECT_EQ(test->LabelTime->Caption(), QString::fromUtf8("осталось 0:01:00"));
+    pick(true);
+    spend(20);
+    EXPECT_EQ(test->LabelTime->Caption(), QString::fromUtf8("осталось 0:00:40"));
+    {
+        ModalAnswers answers(Patience);
+        answers.expect(QString::fromUtf8("Информация"), QString::fromUtf8("Время тестирования истекло"))
+            .click("OK");
+        answers.expect(SignIn, NamePrompt)
+            .check([&](QWidget*) {
+                EXPECT_FALSE(test->isVisible());
+                EXPECT_EQ(program.State.WordApp->DocumentsCount(), 0);
+            })
+            .click("Cancel");
+        spend(45);
+        answers.waitUntilAnswered();
+    }
+    EXPECT_TRUE(intro->isVisible());
+    ASSERT_EQ(shell.opened().size(), 1);
+    const QString page = readCp1251(shell.opened().first());
+    expectHolds(page, {QString::fromUtf8("баллов: 3,00</p>"), QString::fromUtf8("время: 0:01:0"),
+                       QString::fromUtf8("первого раза: 2, 3 </p>")});
+    const QJsonObject record = readJsonObject(QString(shell.opened().first()).replace(".htm", ".json"));
+    EXPECT_EQ(record["ending"].toString(), "time_up");
+    EXPECT_EQ(record["score_text"].toString(), "3,00");
+}
+
 TEST_F(WholeRunTest, TwoLearnersWithTheSameNameGetTwoReports)
 {
     const QString path = makeTest(QString::fromUtf8("Кратко.doc"), testDocument(ThreeQuestions.mid(4, 3)));
