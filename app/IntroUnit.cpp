@@ -247,14 +247,19 @@ void TIntroForm::ConnectBehindTheWindow()
           static_cast<long long>(waited.elapsed()));
     if (program_.WordApp && program_.WordApp->IsConnected())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     ConnectDocumentServer();
-    QApplication::restoreOverrideCursor();
 }
 
 bool TIntroForm::ConnectDocumentServer()
 {
+    // The office takes a second or two to start: whoever waits for it sees that the program is busy.
+    struct TBusyCursor
+    {
+        TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    };
     try {
+        const TBusyCursor busy;
         if (!program_.WordApp) {
             program_.WordApp = program_.MakeWordApp();
             program_.State.WordApp = program_.WordApp.get();

@@ -45,10 +45,11 @@ public:
     void OpenTest(const QString& fileName);
 
 private:
-    // Makes the document-server connection when there is none, connects it and hides the server; a
-    // failure is shown with what to install, and the window goes on without a server.
+    // Makes the document-server connection when there is none, connects it and hides the server, with a
+    // busy cursor meanwhile; a failure is shown with what to install, and the window goes on without a
+    // server.
     bool ConnectDocumentServer();
-    // The start of the document server once this window has been drawn, with a busy cursor meanwhile.
+    // The start of the document server once this window has been drawn.
     void ConnectBehindTheWindow();
     // The run journal of this program, and the reports of runs that killed programs left in theirs.
     void KeepRunJournals();
