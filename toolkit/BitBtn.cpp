@@ -141,7 +141,8 @@ void TBitBtn::paintEvent(QPaintEvent*)
     };
     const auto drawCaption = [&] {
         const QColor enabledColor = fontColor_.isValid() ? fontColor_ : palette().color(QPalette::WindowText);
-        painter.setPen(isEnabled() ? enabledColor : palette().color(QPalette::Disabled, QPalette::ButtonText));
+        painter.setPen(isEnabled() ? enabledColor
+                                   : palette().color(QPalette::Disabled, QPalette::ButtonText));
         painter.drawText(QRect(x, content.top(), textWidth, content.height()),
                          Qt::AlignVCenter | CaptionFlags, text());
         x += textWidth + spacing;
