@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -181,6 +183,28 @@ int decodeStatus(const siginfo_t& info)
     return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
 }
 
+// The office turns file addresses into paths in its locale's character set: under a locale that is not
+// installed, or one that is not UTF-8, it cannot open a test whose name has Cyrillic letters ("type
+// detection failed"). Such an office gets C.UTF-8, which every glibc has; the program's own locale, and a
+// working one of the user's, are left as they are.
+std::vector<std::string> officeEnvironment()
+{
+    std::vector<std::string> variables;
+    for (char** variable = environ; variable && *variable; ++variable)
+        variables.emplace_back(*variable);
+    const locale_t users = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    const bool utf8 = users && std::strcmp(::nl_langinfo_l(CODESET, users), "UTF-8") == 0;
+    if (users)
+        ::freelocale(users);
+    if (utf8)
+        return variables;
+    std::erase_if(variables, [](const std::string& variable) {
+        return variable.rfind("LC_ALL=", 0) == 0 || variable.rfind("LC_CTYPE=", 0) == 0;
+    });
+    variables.emplace_back("LC_ALL=C.UTF-8");
+    return variables;
+}
+
 } // namespace
 
 TOfficeProcess::~TOfficeProcess()
@@ -212,6 +236,11 @@ void TOfficeProcess::start(const QString& program, const QStringList& arguments,
     for (std::string& argument : argumentStrings)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environmentStrings = officeEnvironment();
+    std::vector<char*> environment;
+    for (std::string& variable : environmentStrings)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
     const pid_t parent = ::getpid();
 
     const pid_t child = ::fork();
@@ -237,7 +266,7 @@ void TOfficeProcess::start(const QString& program, const QStringList& arguments,
             ::dup2(null, STDERR_FILENO);
         }
         ::close_range(3, ~0U, 0);
-        ::execve(path.c_str(), argv.data(), environ);
+        ::execve(path.c_str(), argv.data(), environment.data());
         ::_exit(127);
     }
     // Also from this side, so that the group exists before anyone signals it.

@@ -163,6 +163,32 @@ TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
     EXPECT_EQ(lockFiles(documents), QStringList{});
 }
 
+// A learner's computer may name a locale that is not installed (LANG=ru_RU.UTF-8 without the Russian
+// locale): a test whose name has Cyrillic letters still opens.
+TEST_F(OfficeFixture, ACyrillicFileNameOpensUnderALocaleThatIsNotInstalled)
+{
+    const QString path = directory + QString::fromUtf8("/Контрольная по физике.doc");
+    makeWordDocument(path, QStringList{"TestBegin", "!! Q", "** A", "** B", "TestEnd"});
+    struct SavedLocale
+    {
+        QByteArray lang = qgetenv("LANG"), all = qgetenv("LC_ALL"), ctype = qgetenv("LC_CTYPE");
+        ~SavedLocale()
+        {
+            for (const auto& [name, value] : {std::pair{"LANG", lang}, {"LC_ALL", all}, {"LC_CTYPE", ctype}})
+                value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
+        }
+    } saved;
+    qputenv("LANG", "xx_YY.UTF-8");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_CTYPE");
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    app.DocumentsOpenOld(path, NoPassword);
+    EXPECT_GT(app.WordsCount(), 5);
+    app.ActiveDocumentClose(false);
+    app.Disconnect();
+}
+
 TEST_F(OfficeFixture, DamagedFilesFailAndTheServerStaysUsable)
 {
     const QString good = directory + "/good.doc";
