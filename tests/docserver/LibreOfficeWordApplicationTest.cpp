@@ -22,6 +22,7 @@
 #include "tests/support/PagePiece.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 using namespace testsupport;
 
@@ -54,17 +55,6 @@ int32_t findWord(TWordApplication& app, const QString& text, int32_t from = 1)
             return n;
     ADD_FAILURE() << "no word holds " << text.toStdString();
     return 0;
-}
-
-bool groupGone(int pid, int timeoutMs = 10000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (::kill(-pid, 0) == 0 || errno != ESRCH) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 // Kills the office's group and waits until its leader has exited, without reaping it: the server does.

@@ -7,6 +7,9 @@
 #include "report/ClassTable.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+using testsupport::parseCsv;
 
 namespace {
 
@@ -28,43 +31,6 @@ TRunRecord run(const QString& test, const QString& learner, double score, int mi
     record.NotRightAtOnce = {2};
     record.ReportFile = QString::fromUtf8("Отчет_") + learner + ".htm";
     return record;
-}
-
-// Fields of a file written as RFC 4180 says, with ";" between them.
-QList<QStringList> parseCsv(const QString& text)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ';') {
-            row << field;
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    EXPECT_TRUE(field.isEmpty() && row.isEmpty()) << "the last line ends with CR LF";
-    return rows;
 }
 
 TEST(ClassTable, PageHasOneTablePerTestNewestFirstWithEveryValueEscaped)

@@ -19,8 +19,11 @@
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowTesting.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/Application.h"
 #include "toolkit/Glyphs.h"
+
+using testsupport::readCp1251;
 
 namespace {
 
@@ -68,15 +71,6 @@ QString selection(int32_t firstWord, int32_t lastWord)
 
 const QString Learner = QString::fromUtf8("Иванов И.И.");
 const QString ReportName = QString::fromUtf8("Отчет_Иванов И.И..htm");
-
-QString readCp1251(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringDecoder decoder("windows-1251");
-    return decoder(file.readAll());
-}
 
 // The program wired as its body wires it, with the recording double as the document server, a recording
 // shell opener, a seeded generator, a fixed clock and Russian regional settings; a two-question test with

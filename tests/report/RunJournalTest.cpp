@@ -16,6 +16,11 @@
 #include "report/ReportTemplate.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+using testsupport::readBytes;
+using testsupport::readCp1251;
+using testsupport::writeBytes;
 
 namespace {
 
@@ -70,25 +75,6 @@ void expectSameRecord(const TRunRecord& read, const TRunRecord& written)
     EXPECT_EQ(read.QualitativeShown, written.QualitativeShown);
     EXPECT_EQ(read.QualitativeQuestion, written.QualitativeQuestion);
     EXPECT_EQ(read.Answer, written.Answer);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-QString readCp1251(const QString& path)
-{
-    QStringDecoder decoder("windows-1251");
-    return decoder(readBytes(path));
 }
 
 // A mark of this computer whose process is surely gone: a child that has exited and been reaped, and a

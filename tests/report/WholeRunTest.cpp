@@ -38,6 +38,7 @@
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowTesting.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/Application.h"
 #include "toolkit/PrivateDirectory.h"
 #include "toolkit/ProcessStart.h"
@@ -45,6 +46,13 @@
 
 // Whole test runs as learners make them, on real test documents with the real LibreOffice as the
 // document server; only the shell is a recording one, so that no browser starts.
+using testsupport::groupGone;
+using testsupport::parseCsv;
+using testsupport::readBytes;
+using testsupport::readCp1251;
+using testsupport::readUtf8;
+using testsupport::writeBytes;
+
 namespace {
 
 using testsupport::ModalAnswers;
@@ -77,21 +85,6 @@ QStringList testDocument(const QStringList& questions, const QStringList& qualit
     return QStringList{"TestBegin"} + questions + QStringList{"TestEnd"} + qualitative;
 }
 
-QString readCp1251(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringDecoder decoder("windows-1251");
-    return decoder(file.readAll());
-}
-
-QString readUtf8(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 QJsonObject readJsonObject(const QString& path)
 {
     QFile file(path);
@@ -106,67 +99,9 @@ QString scoreShownIn(const QString& report)
     return QRegularExpression(QString::fromUtf8("Количество баллов: ([^<]*)</p>")).match(report).captured(1);
 }
 
-// RFC 4180 with ";" between fields, as a spreadsheet reads it: a quoted field may hold ";", line breaks
-// and doubled quotes; every line, the last one too, ends with CR LF.
-QList<QStringList> parseCsv(const QString& text)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar character = text[i];
-        const bool followedByQuote = i + 1 < text.size() && text[i + 1] == u'"';
-        if (quoted && character == u'"' && followedByQuote) {
-            field += u'"';
-            ++i;
-        } else if (character == u'"' && (quoted || field.isEmpty())) {
-            quoted = !quoted;
-        } else if (!quoted && character == u';') {
-            row << field;
-            field.clear();
-        } else if (!quoted && character == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += character;
-        }
-    }
-    EXPECT_TRUE(field.isEmpty() && row.isEmpty() && !quoted) << "the last line ends with CR LF";
-    return rows;
-}
-
-// Waits until no process of the group led by `pid` is left.
-bool groupGone(int pid, int timeoutMs = 10000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (::kill(-pid, 0) == 0 || errno != ESRCH) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 QStringList journalsIn(const QString& directory)
 {
     return QDir(directory).entryList({"journal-*"}, QDir::Files, QDir::Name);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
 }
 
 // The text of a page as it lies on disk now, whatever a view showed of it earlier.

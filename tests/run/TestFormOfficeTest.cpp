@@ -15,18 +15,13 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 using namespace testsupport;
 
 namespace {
 
 const QStringList VariantTexts{"Вариант альфа", "Вариант бета", "Вариант гамма", "Вариант дельта"};
-
-QString readUtf8(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // The first question page of a real test document, built by a private LibreOffice for the real windows.
 TEST(TestFormOffice, TheQuestionPageShowsTheQuestionItsPictureAndTheVariantsNumberedInTheShuffledOrder)
