@@ -6,6 +6,7 @@
 #include <csignal>
 #include <memory>
 
+#include <QDir>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -102,6 +103,9 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
     EXPECT_EQ(log, QStringList({"before the office: IntroForm", "shown: IntroForm", "running: "}));
     EXPECT_EQ(program.WordApp, nullptr);
     EXPECT_EQ(program.State.WordApp, nullptr);
+    // The program's own directory, its pages and the office's profile in it, goes with the program.
+    EXPECT_FALSE(program.State.tempDir().isEmpty());
+    EXPECT_FALSE(QDir(program.State.tempDir()).exists()) << program.State.tempDir().toStdString();
     ASSERT_GT(officePid, 0);
     EXPECT_TRUE(processGroupGone(officePid)) << "office process " << officePid << " is still there";
     if (!processGroupGone(officePid))
