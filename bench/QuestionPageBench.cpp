@@ -121,6 +121,7 @@ int main(int argc, char** argv)
             std::vector<double> pages;
             std::vector<double> floors;
             std::vector<double> openings;
+            std::vector<double> preparations;
             for (int run = 0; run < WarmUpRuns + Runs; ++run) {
                 // Interleaved, so that whatever else the machine does weighs on both alike.
                 const double floor = millisecondsOf([&] {
@@ -135,6 +136,8 @@ int main(int argc, char** argv)
                     wordApp.ActiveDocumentClose(false);
                 });
                 pickRight(form, state);
+                // The learner's reading time, in which the next page is built ahead.
+                preparations.push_back(millisecondsOf([] { QApplication::processEvents(); }));
                 const int32_t before = state.CurrentQuestion;
                 const double page = millisecondsOf([&] {
                     testsupport::mouseClick(form.BitBtnNext);
@@ -169,13 +172,15 @@ int main(int argc, char** argv)
                         percentile(floors, 0.95), floors.size());
             std::printf("%-40s %10.1f %10.1f %6zu\n", "  of it: opening the document (+ close)",
                         percentile(openings, 0.5), percentile(openings, 0.95), openings.size());
+            std::printf("%-40s %10.1f %10.1f %6zu\n", "  building the next page ahead, after a pick",
+                        percentile(preparations, 0.5), percentile(preparations, 0.95), preparations.size());
             std::printf("%-40s %10.1f %10.1f %6zu\n", "writing the run's journal (flushed)",
                         percentile(journals, 0.5), percentile(journals, 0.95), journals.size());
             std::printf("%-40s %10.2f\n", "ratio page / floor (medians)", pageMedian / floorMedian);
-            std::printf("targets: ratio <= 1.50 (%s), page median <= 150 ms (%s), journal p95 <= 5 ms (%s)\n",
-                        pageMedian / floorMedian <= 1.5 ? "met" : "missed",
-                        pageMedian <= 150 ? "met" : "missed",
-                        percentile(journals, 0.95) <= 5 ? "met" : "missed");
+            std::printf(
+                "targets: page median <= 16 ms (%s), page p95 <= 33 ms (%s), journal p95 <= 5 ms (%s)\n",
+                pageMedian <= 16 ? "met" : "missed", percentile(pages, 0.95) <= 33 ? "met" : "missed",
+                percentile(journals, 0.95) <= 5 ? "met" : "missed");
         } catch (const std::exception& error) {
             std::fprintf(stderr, "benchmark failed: %s\n", error.what());
             result = 1;

@@ -94,6 +94,30 @@ void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& 
     builder.Close();
 }
 
+std::optional<std::vector<int32_t>> PrepareQuestionPage(const TRunState& state, int32_t question,
+                                                        const QString& pagePath,
+                                                        const std::function<int32_t(int32_t)>& draw)
+{
+    TRunState preparing = state;
+    preparing.CurrentQuestion = question;
+    preparing.PagePath = pagePath;
+    bool saved = true;
+    try {
+        BuildQuestionPage(
+            preparing, draw, [] {},
+            [&saved](const QString& failure) {
+                saved = false;
+                qWarning("A page built ahead could not be saved: %s", qUtf8Printable(failure));
+            });
+    } catch (const DocumentServerError& error) {
+        qWarning("A page could not be built ahead: %s", qUtf8Printable(error.message()));
+        return std::nullopt;
+    }
+    if (!saved)
+        return std::nullopt;
+    return preparing.VariantOrder;
+}
+
 TPagePiece QuestionPiece(const TQuestion& question)
 {
     return TPagePiece{question.FirstWord, question.LastWord, QStringLiteral("\r "), true};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -52,6 +53,13 @@ void BuildPage(TRunState& state, const std::vector<TPagePiece>& pieces,
 void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
                        const std::function<void()>& onShuffled,
                        const std::function<void(const QString& failure)>& onSaveFailed);
+
+// The question page of Test.Questions[question] built ahead into `pagePath`, without touching what the run
+// shows (CurrentQuestion, VariantOrder, PagePath): the variant order drawn for it is returned. Returns
+// nothing, with the reason logged, when the page could not be built or saved.
+std::optional<std::vector<int32_t>> PrepareQuestionPage(const TRunState& state, int32_t question,
+                                                        const QString& pagePath,
+                                                        const std::function<int32_t(int32_t)>& draw);
 
 // Pieces of the four pages.
 TPagePiece QuestionPiece(const TQuestion& question);

@@ -1,5 +1,10 @@
 #include "run/TestFormUnit.h"
 
+#include <utility>
+
+#include <QFile>
+#include <QTimer>
+
 #include "app/IntroUnit.h"
 #include "app/Program.h"
 #include "report/KachVoprosFormUnit.h"
@@ -21,6 +26,12 @@ namespace {
 
 const QString SignInCaption = QString::fromUtf8("Авторизация слушателя");
 const QString CrossedOutItem = QString::fromUtf8("- - - - - - - -");
+// Where the next question's page is built ahead, beside the page shown.
+QString PreparedPagePath(const TRunState& state)
+{
+    return state.tempDir() + QStringLiteral("next.htm");
+}
+
 const QString TimeUpMessage = QString::fromUtf8("Время тестирования истекло");
 
 // Asks until the learner gives a value with at least one character; blanks count as a value.
@@ -158,6 +169,7 @@ void TTestForm::BeginTest()
     TRunState& state = program_.State;
     // The run before is over: its clock must not run out during the sign-in.
     TimerTime->SetEnabled(false);
+    DropPreparedPage();
     state.RunStopped = false;
     TApplication::ProcessMessages();
     // The program is ending at a logout or shutdown: nobody is there to sign in, and a sign-in box would
@@ -226,10 +238,52 @@ void TTestForm::BitBtnNextClick(QObject*)
     }
 }
 
+void TTestForm::DropPreparedPage()
+{
+    if (!prepared_)
+        return;
+    prepared_.reset();
+    QFile::remove(PreparedPagePath(program_.State));
+}
+
+void TTestForm::PrepareNextPage()
+{
+    TRunState& state = program_.State;
+    prepared_.reset();
+    if (state.RunStopped || !isVisible() || !BitBtnNext->isEnabled() || RadioGroupVariants->isEnabled() ||
+        Gauge1->Progress() == Gauge1->MaxValue())
+        return;
+    const int32_t next = NextUnansweredQuestion(state.Test, state.CurrentQuestion);
+    // Drawn now from the program's generator, in the same order as at the click: nothing else draws between.
+    std::optional<std::vector<int32_t>> order = PrepareQuestionPage(
+        state, next, PreparedPagePath(state), [this](int32_t n) { return program_.Random.Random(n); });
+    if (order)
+        prepared_ = TPreparedPage{state.StartTime, next, std::move(*order)};
+}
+
 void TTestForm::ShowNextQuestion()
 {
     TRunState& state = program_.State;
-    state.CurrentQuestion = NextUnansweredQuestion(state.Test, state.CurrentQuestion);
+    const int32_t next = NextUnansweredQuestion(state.Test, state.CurrentQuestion);
+    std::optional<TPreparedPage> prepared = std::exchange(prepared_, std::nullopt);
+    if (prepared && prepared->Run == state.StartTime && prepared->Question == next) {
+        // The page shown is still the file at PagePath: the one built ahead takes its name.
+        QFile::remove(state.PagePath);
+        if (QFile::rename(PreparedPagePath(state), state.PagePath)) {
+            state.CurrentQuestion = next;
+            state.VariantOrder = std::move(prepared->VariantOrder);
+            RadioGroupVariants->ItemsClear();
+            for (size_t position = 1; position <= state.VariantOrder.size(); ++position)
+                RadioGroupVariants->ItemsAdd(VariantItemText(static_cast<int32_t>(position)));
+            WebBrowser1->Navigate(state.PagePath);
+            GroupBox1->setTitle(QuestionCaption(state.CurrentQuestion));
+            RadioGroupVariants->setEnabled(true);
+            return;
+        }
+        qWarning("The page built ahead could not take the name %s; it is built again",
+                 qUtf8Printable(state.PagePath));
+    }
+    state.CurrentQuestion = next;
     BuildQuestionPage(
         state, [this](int32_t n) { return program_.Random.Random(n); },
         [this, &state] {
@@ -358,6 +412,8 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
     BitBtnNext->setEnabled(true);
     program_.KachVoprosForm->WriteJournal();
     TimerColor->SetEnabled(true);
+    // Once this handler has shown the pick, in the learner's reading time.
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { PrepareNextPage(); }); });
 }
 
 void TTestForm::VariantKeyPressed(int number)
@@ -401,6 +457,7 @@ void TTestForm::EndAtTimeLimit()
     TRunState& state = program_.State;
     if (!state.RunStopped)
         return;
+    DropPreparedPage();
     TKachVoprosForm& qualitative = *program_.KachVoprosForm;
     // While the qualitative window shows, the learner is in it; it stays on screen until the report has
     // taken the answer typed so far.
@@ -434,6 +491,7 @@ void TTestForm::EndWithTheProgram()
     program_.EndingBySignal = true;
     const bool runOnScreen = isVisible() || qualitative.isVisible();
     TimerTime->SetEnabled(false);
+    DropPreparedPage();
     if (runOnScreen)
         state.RunStopped = true;
     // As at the time limit: the boxes open now close first, and the code that opened them goes on.
@@ -480,6 +538,7 @@ void TTestForm::FormClose(QObject*)
 {
     TRunState& state = program_.State;
     TimerTime->SetEnabled(false);
+    DropPreparedPage();
     while (state.WordApp->DocumentsCount() > 0)
         state.WordApp->ActiveDocumentClose(state.SaveChanges);
     program_.IntroForm->show();

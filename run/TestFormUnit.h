@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QDateTime>
+
 #include "toolkit/Bevel.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"
@@ -76,7 +82,19 @@ private:
     // Ends the run at its time limit as a run broken off, in the window the learner is in: the box, the
     // report, then the next sign-in.
     void EndAtTimeLimit();
+    // The next question's page, built while the learner reads the one shown: "Далее" then only shows it.
+    void PrepareNextPage();
+    // A page built ahead that no click will show: the run ended or starts anew.
+    void DropPreparedPage();
 
     TProgram& program_;
     QString elapsedTimeText_;
+    // A page built ahead for the next question of the run that started at `Run`.
+    struct TPreparedPage
+    {
+        QDateTime Run;
+        int32_t Question = -1;
+        std::vector<int32_t> VariantOrder;
+    };
+    std::optional<TPreparedPage> prepared_;
 };

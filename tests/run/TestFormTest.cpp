@@ -839,6 +839,7 @@ TEST_F(TestFormFixture, WhenTheTimeRunsOutTheRunEndsWithTheBoxTheReportAndTheNex
         QString boxTitle; // the box open when the time runs out; none on a plain question page
         QString boxText;
         std::function<void(TestFormFixture&)> act;
+        std::function<void(TestFormFixture&)> afterThePick = [](TestFormFixture&) {};
     } cases[] = {
         {"on a question page", {}, {}, [](TestFormFixture& f) { f.passTheLimit(); }},
         {"in the retry dialog", "Ошибка", RetryQuestion,
@@ -847,11 +848,13 @@ TEST_F(TestFormFixture, WhenTheTimeRunsOutTheRunEndsWithTheBoxTheReportAndTheNex
              f.pickWrong();
          }},
         {"asked whether to stop", Confirmation, StopQuestion, [](TestFormFixture& f) { f.form->close(); }},
+        // The page built ahead fails unseen, and the click builds it again as without it.
         {"in the box after a failed page", "Ошибка", SaveFailed,
          [](TestFormFixture& f) {
              f.wordApp->failOn("ActiveDocumentSaveAs");
              f.clickNext();
-         }},
+         },
+         [](TestFormFixture& f) { f.wordApp->failOn("ActiveDocumentSaveAs"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -859,6 +862,9 @@ TEST_F(TestFormFixture, WhenTheTimeRunsOutTheRunEndsWithTheBoxTheReportAndTheNex
         program.State.Test.TimeLimitMinutes = 1;
         begin();
         pickRight();
+        c.afterThePick(*this);
+        // The next page is built ahead in the learner's reading time.
+        testsupport::processEventsFor(50);
         // A document left open by a page that broke off.
         wordApp->DocumentsOpenOld(TestFile, Password);
         wordApp->clearCalls();
@@ -1066,8 +1072,11 @@ TEST_F(TestFormFixture, KeysThatNameNoVariantAwaitingAPickDoNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         beginAnew();
-        if (c.pickedFirst)
+        if (c.pickedFirst) {
             pressRight();
+            // The next page is built ahead in the learner's reading time.
+            testsupport::processEventsFor(50);
+        }
         const QString before = labels();
         const QStringList page = shownLines(form->WebBrowser1);
         wordApp->clearCalls();
@@ -1228,6 +1237,52 @@ TEST_F(TestFormFixture, AWholeRunTakesTheKeyboardAlone)
     EXPECT_EQ(form->GroupBox1->title(), "Вопрос №1");
     pressRight();
     EXPECT_EQ(labels(), "2,00 + 1,00 = |3,00|1 из 3");
+}
+
+} // namespace
+
+namespace {
+
+// The next page is built in the learner's reading time; what the learner sees is the same as with the page
+// built at the click: the same pages, in the same order, from the same draws of the generator.
+TEST_F(TestFormFixture, PagesBuiltAheadAreThePagesBuiltAtTheClickInTheSameOrder)
+{
+    load(TestDocument(4, 0));
+    const auto takeRun = [this](bool readingTime) {
+        program.Random.Seed(77);
+        beginAnew();
+        QStringList pages;
+        int clicksWithoutBuilding = 0;
+        while (pages.size() < 8) {
+            pages << form->GroupBox1->title() + ": " + shownLines(form->WebBrowser1).join(" | ");
+            if (pages.size() == 2) {
+                // Wrong, and the answer shown: the question comes back after the others.
+                ModalAnswers answers;
+                answers.expect("Ошибка", RetryQuestion).click("Нет");
+                pickWrong();
+                EXPECT_TRUE(answers.waitUntilAnswered());
+            } else {
+                pickRight();
+            }
+            if (readingTime)
+                testsupport::processEventsFor(20);
+            if (form->Gauge1->Progress() == form->Gauge1->MaxValue())
+                break;
+            wordApp->clearCalls();
+            clickNext();
+            if (wordApp->callsNamed({"ActiveDocumentSaveAs"}).isEmpty())
+                ++clicksWithoutBuilding;
+        }
+        form->TimerColor->SetEnabled(false);
+        form->hide();
+        return std::make_pair(pages, clicksWithoutBuilding);
+    };
+    const auto [atTheClick, shownAtOnceThen] = takeRun(false);
+    const auto [ahead, shownAtOnce] = takeRun(true);
+    EXPECT_EQ(atTheClick.size(), 5) << "four questions, one of them twice";
+    EXPECT_EQ(ahead, atTheClick);
+    EXPECT_EQ(shownAtOnceThen, 0);
+    EXPECT_EQ(shownAtOnce, 4) << "every click showed a page built ahead";
 }
 
 } // namespace
