@@ -26,7 +26,7 @@ namespace {
 
 const QString SignInCaption = QString::fromUtf8("Авторизация слушателя");
 const QString CrossedOutItem = QString::fromUtf8("- - - - - - - -");
-// Where the next question's page is built ahead, beside the page shown.
+// Where pages are built ahead, beside the page shown.
 QString PreparedPagePath(const TRunState& state)
 {
     return state.tempDir() + QStringLiteral("next.htm");
@@ -182,8 +182,16 @@ void TTestForm::BeginTest()
     }
     state.LearnerName.clear();
     state.GroupNumber.clear();
-    if (!AskSignIn(QString::fromUtf8("Введите свою фамилию и инициалы"), state.LearnerName) ||
-        !AskSignIn(QString::fromUtf8("Введите номер группы"), state.GroupNumber)) {
+    const uint64_t run = ++run_;
+    signingIn_ = true;
+    // Inside the sign-in boxes, while the learner types.
+    QTimer::singleShot(0, this, [this, run] { RunGuarded([this, run] { PrepareFirstPage(run); }); });
+    const bool signedIn =
+        AskSignIn(QString::fromUtf8("Введите свою фамилию и инициалы"), state.LearnerName) &&
+        AskSignIn(QString::fromUtf8("Введите номер группы"), state.GroupNumber);
+    signingIn_ = false;
+    if (!signedIn) {
+        DropPreparedPage();
         program_.IntroForm->show();
         return;
     }
@@ -242,23 +250,41 @@ void TTestForm::DropPreparedPage()
 {
     if (!prepared_)
         return;
+    program_.Random = prepared_->DrawsBefore;
     prepared_.reset();
     QFile::remove(PreparedPagePath(program_.State));
 }
 
+void TTestForm::PrepareQuestionPageAhead(int32_t question)
+{
+    DropPreparedPage();
+    const TRandomGenerator before = program_.Random;
+    // Drawn now from the program's generator, in the same order as at the click: nothing else draws between.
+    std::optional<std::vector<int32_t>> order =
+        PrepareQuestionPage(program_.State, question, PreparedPagePath(program_.State),
+                            [this](int32_t n) { return program_.Random.Random(n); });
+    if (order)
+        prepared_ = TPreparedPage{run_, question, std::move(*order), before};
+    else
+        program_.Random = before;
+}
+
 void TTestForm::PrepareNextPage()
 {
-    TRunState& state = program_.State;
-    prepared_.reset();
+    const TRunState& state = program_.State;
     if (state.RunStopped || !isVisible() || !BitBtnNext->isEnabled() || RadioGroupVariants->isEnabled() ||
         Gauge1->Progress() == Gauge1->MaxValue())
         return;
-    const int32_t next = NextUnansweredQuestion(state.Test, state.CurrentQuestion);
-    // Drawn now from the program's generator, in the same order as at the click: nothing else draws between.
-    std::optional<std::vector<int32_t>> order = PrepareQuestionPage(
-        state, next, PreparedPagePath(state), [this](int32_t n) { return program_.Random.Random(n); });
-    if (order)
-        prepared_ = TPreparedPage{state.StartTime, next, std::move(*order)};
+    PrepareQuestionPageAhead(NextUnansweredQuestion(state.Test, state.CurrentQuestion));
+}
+
+void TTestForm::PrepareFirstPage(uint64_t run)
+{
+    // Only while that very sign-in is still going on: a page built after the run began would be one
+    // nobody asked for.
+    if (run != run_ || !signingIn_ || program_.State.RunStopped || program_.State.Test.Questions.empty())
+        return;
+    PrepareQuestionPageAhead(NextUnansweredQuestion(program_.State.Test, -1));
 }
 
 void TTestForm::ShowNextQuestion()
@@ -266,7 +292,13 @@ void TTestForm::ShowNextQuestion()
     TRunState& state = program_.State;
     const int32_t next = NextUnansweredQuestion(state.Test, state.CurrentQuestion);
     std::optional<TPreparedPage> prepared = std::exchange(prepared_, std::nullopt);
-    if (prepared && prepared->Run == state.StartTime && prepared->Question == next) {
+    if (prepared && (prepared->Run != run_ || prepared->Question != next)) {
+        // Not this page after all: its draws are given back before the page's own.
+        program_.Random = prepared->DrawsBefore;
+        QFile::remove(PreparedPagePath(state));
+        prepared.reset();
+    }
+    if (prepared) {
         // The page shown is still the file at PagePath: the one built ahead takes its name.
         QFile::remove(state.PagePath);
         if (QFile::rename(PreparedPagePath(state), state.PagePath)) {
@@ -282,6 +314,7 @@ void TTestForm::ShowNextQuestion()
         }
         qWarning("The page built ahead could not take the name %s; it is built again",
                  qUtf8Printable(state.PagePath));
+        program_.Random = prepared->DrawsBefore;
     }
     state.CurrentQuestion = next;
     BuildQuestionPage(

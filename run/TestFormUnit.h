@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include "toolkit/Bevel.h"
+#include "toolkit/RandomGenerator.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"
 #include "toolkit/Gauge.h"
@@ -84,17 +85,24 @@ private:
     void EndAtTimeLimit();
     // The next question's page, built while the learner reads the one shown: "Далее" then only shows it.
     void PrepareNextPage();
+    // The first question's page, built while the learner signs in.
+    void PrepareFirstPage(uint64_t run);
+    void PrepareQuestionPageAhead(int32_t question);
     // A page built ahead that no click will show: the run ended or starts anew.
     void DropPreparedPage();
 
     TProgram& program_;
     QString elapsedTimeText_;
-    // A page built ahead for the next question of the run that started at `Run`.
+    // The page of the question shown next, built ahead in run `Run`.
     struct TPreparedPage
     {
-        QDateTime Run;
+        uint64_t Run = 0;
         int32_t Question = -1;
         std::vector<int32_t> VariantOrder;
+        // The generator as it was before the page's draws: a page nobody sees leaves no trace.
+        TRandomGenerator DrawsBefore;
     };
+    uint64_t run_ = 0; // counts the runs, sign-ins included
+    bool signingIn_ = false;
     std::optional<TPreparedPage> prepared_;
 };

@@ -392,9 +392,10 @@ TEST_F(KachVoprosFormTest, NextWritesTheReportAndAsksForTheNextLearner)
         answers.waitUntilAnswered();
     }
     EXPECT_TRUE(forms.IntroForm->isVisible());
-    // After the answer page, the test document was opened for the question's text only: once for the
-    // run's journal, once for the report.
-    EXPECT_EQ(wordApp->callsNamed({"DocumentsOpenOld"}).size(), 3);
+    // After the answer page, the test document was opened for the question's text (once for the run's
+    // journal, once for the report), and for the next learner's first page, built while they sign in and
+    // dropped as the sign-in is cancelled.
+    EXPECT_EQ(wordApp->callsNamed({"DocumentsOpenOld"}).size(), 4);
 
     const QString page = report();
     for (const char* expected : {

@@ -704,6 +704,8 @@ TEST_F(TestFormFixture, AFailingCorrectAnswerPageLeavesThePickUncounted)
 
 TEST_F(TestFormFixture, APageThatCannotBeBuiltLeavesTheWindowAndItsNextButtonToTryAgain)
 {
+    // Built ahead during the sign-in, the page fails unseen; built again at the start, it fails again.
+    wordApp->failOn("WordsItem", 1, "Нет слова 3");
     wordApp->failOn("WordsItem", 1, "Нет слова 3");
     {
         ModalAnswers answers;
@@ -1283,6 +1285,51 @@ TEST_F(TestFormFixture, PagesBuiltAheadAreThePagesBuiltAtTheClickInTheSameOrder)
     EXPECT_EQ(ahead, atTheClick);
     EXPECT_EQ(shownAtOnceThen, 0);
     EXPECT_EQ(shownAtOnce, 4) << "every click showed a page built ahead";
+}
+
+} // namespace
+
+namespace {
+
+// The first page is built while the learner signs in; a sign-in that is cancelled leaves no trace of it,
+// not even in the generator's draws.
+TEST_F(TestFormFixture, TheFirstPageIsBuiltDuringTheSignInAndACancelledSignInLeavesNoTrace)
+{
+    const auto firstPage = [this] { return shownLines(form->WebBrowser1).join(" | "); };
+    program.Random.Seed(5);
+    begin();
+    const QString seeded = firstPage();
+    form->hide();
+
+    program.Random.Seed(5);
+    wordApp->clearCalls();
+    {
+        ModalAnswers answers;
+        answers.expect(SignIn, NamePrompt)
+            .check([](QWidget*) { testsupport::processEventsFor(30); })
+            .click("Cancel");
+        form->BeginTest();
+        ASSERT_TRUE(answers.waitUntilAnswered());
+    }
+    EXPECT_FALSE(wordApp->callsNamed({"ActiveDocumentSaveAs"}).isEmpty()) << "built while the box was open";
+    EXPECT_FALSE(QFile::exists(program.State.tempDir() + "next.htm")) << "the page built ahead is gone";
+    {
+        ModalAnswers answers;
+        answers.expect(SignIn, NamePrompt)
+            .check([](QWidget*) { testsupport::processEventsFor(30); })
+            .type("Петров П.П.")
+            .click("OK");
+        answers.expect(SignIn, GroupPrompt).type("102").click("OK");
+        wordApp->clearCalls();
+        form->BeginTest();
+        ASSERT_TRUE(answers.waitUntilAnswered());
+    }
+    EXPECT_EQ(firstPage(), seeded) << "the same draws as without the cancelled sign-in";
+    const QStringList calls = wordApp->calls();
+    const qsizetype saved = calls.indexOf(QRegularExpression("ActiveDocumentSaveAs.*"));
+    ASSERT_GE(saved, 0);
+    EXPECT_EQ(calls.mid(saved + 1).filter("ActiveDocumentSaveAs").size(), 0)
+        << "one page built, during the sign-in: the start only shows it";
 }
 
 } // namespace
