@@ -272,10 +272,12 @@ void TTestForm::PrepareQuestionPageAhead(int32_t question)
 void TTestForm::PrepareNextPage()
 {
     const TRunState& state = program_.State;
-    if (state.RunStopped || !isVisible() || !BitBtnNext->isEnabled() || RadioGroupVariants->isEnabled() ||
-        Gauge1->Progress() == Gauge1->MaxValue())
+    if (state.RunStopped || !isVisible() || !BitBtnNext->isEnabled() || RadioGroupVariants->isEnabled())
         return;
-    PrepareQuestionPageAhead(NextUnansweredQuestion(state.Test, state.CurrentQuestion));
+    if (Gauge1->Progress() < Gauge1->MaxValue())
+        PrepareQuestionPageAhead(NextUnansweredQuestion(state.Test, state.CurrentQuestion));
+    else if (state.AdditionalQuestions.Present && !state.AdditionalQuestions.Items.empty())
+        PrepareQualitativePage();
 }
 
 void TTestForm::PrepareFirstPage(uint64_t run)
@@ -287,34 +289,71 @@ void TTestForm::PrepareFirstPage(uint64_t run)
     PrepareQuestionPageAhead(NextUnansweredQuestion(program_.State.Test, -1));
 }
 
+std::optional<TTestForm::TPreparedPage> TTestForm::TakePreparedPage(bool qualitative, int32_t question)
+{
+    TRunState& state = program_.State;
+    std::optional<TPreparedPage> prepared = std::exchange(prepared_, std::nullopt);
+    if (!prepared)
+        return std::nullopt;
+    const bool wanted = prepared->Run == run_ && prepared->Qualitative == qualitative &&
+                        (qualitative || prepared->Question == question);
+    if (wanted) {
+        // The page shown is still the file at PagePath: the one built ahead takes its name.
+        QFile::remove(state.PagePath);
+        if (QFile::rename(PreparedPagePath(state), state.PagePath))
+            return prepared;
+        qWarning("The page built ahead could not take the name %s; it is built again",
+                 qUtf8Printable(state.PagePath));
+    }
+    // Not this page after all: its draws are given back before the page's own.
+    program_.Random = prepared->DrawsBefore;
+    QFile::remove(PreparedPagePath(state));
+    return std::nullopt;
+}
+
+void TTestForm::PrepareQualitativePage()
+{
+    DropPreparedPage();
+    const TRunState& state = program_.State;
+    const TRandomGenerator before = program_.Random;
+    TRunState preparing = state;
+    preparing.PagePath = PreparedPagePath(state);
+    const std::vector<TAdditionalQuestion>& items = state.AdditionalQuestions.Items;
+    try {
+        TPageBuilder builder(preparing);
+        builder.Open();
+        // Drawn as at the click: once the documents are open.
+        const int32_t item = program_.Random.Random(static_cast<int32_t>(items.size()));
+        for (const TPagePiece& piece : QualitativeQuestionPagePieces(items.at(static_cast<size_t>(item))))
+            builder.CopyPiece(piece);
+        QString failure;
+        const bool saved = builder.Save(&failure);
+        builder.Close();
+        if (!saved) {
+            program_.Random = before;
+            return;
+        }
+        prepared_ = TPreparedPage{run_, item, {}, before, true};
+    } catch (const DocumentServerError& error) {
+        qWarning("A page could not be built ahead: %s", qUtf8Printable(error.message()));
+        program_.Random = before;
+    }
+}
+
 void TTestForm::ShowNextQuestion()
 {
     TRunState& state = program_.State;
     const int32_t next = NextUnansweredQuestion(state.Test, state.CurrentQuestion);
-    std::optional<TPreparedPage> prepared = std::exchange(prepared_, std::nullopt);
-    if (prepared && (prepared->Run != run_ || prepared->Question != next)) {
-        // Not this page after all: its draws are given back before the page's own.
-        program_.Random = prepared->DrawsBefore;
-        QFile::remove(PreparedPagePath(state));
-        prepared.reset();
-    }
-    if (prepared) {
-        // The page shown is still the file at PagePath: the one built ahead takes its name.
-        QFile::remove(state.PagePath);
-        if (QFile::rename(PreparedPagePath(state), state.PagePath)) {
-            state.CurrentQuestion = next;
-            state.VariantOrder = std::move(prepared->VariantOrder);
-            RadioGroupVariants->ItemsClear();
-            for (size_t position = 1; position <= state.VariantOrder.size(); ++position)
-                RadioGroupVariants->ItemsAdd(VariantItemText(static_cast<int32_t>(position)));
-            WebBrowser1->Navigate(state.PagePath);
-            GroupBox1->setTitle(QuestionCaption(state.CurrentQuestion));
-            RadioGroupVariants->setEnabled(true);
-            return;
-        }
-        qWarning("The page built ahead could not take the name %s; it is built again",
-                 qUtf8Printable(state.PagePath));
-        program_.Random = prepared->DrawsBefore;
+    if (std::optional<TPreparedPage> prepared = TakePreparedPage(false, next)) {
+        state.CurrentQuestion = next;
+        state.VariantOrder = std::move(prepared->VariantOrder);
+        RadioGroupVariants->ItemsClear();
+        for (size_t position = 1; position <= state.VariantOrder.size(); ++position)
+            RadioGroupVariants->ItemsAdd(VariantItemText(static_cast<int32_t>(position)));
+        WebBrowser1->Navigate(state.PagePath);
+        GroupBox1->setTitle(QuestionCaption(state.CurrentQuestion));
+        RadioGroupVariants->setEnabled(true);
+        return;
     }
     state.CurrentQuestion = next;
     BuildQuestionPage(
@@ -373,6 +412,11 @@ void TTestForm::ShowQualitativeQuestion()
 {
     TRunState& state = program_.State;
     TKachVoprosForm& qualitative = *program_.KachVoprosForm;
+    if (std::optional<TPreparedPage> prepared = TakePreparedPage(true, -1)) {
+        state.CurrentQuestion = prepared->Question;
+        qualitative.WebBrowser1->Navigate(state.PagePath);
+        return;
+    }
     const std::vector<TAdditionalQuestion>& items = state.AdditionalQuestions.Items;
     TPageBuilder builder(state);
     builder.Open();

@@ -88,6 +88,8 @@ private:
     // The first question's page, built while the learner signs in.
     void PrepareFirstPage(uint64_t run);
     void PrepareQuestionPageAhead(int32_t question);
+    // The qualitative question's page, drawn and built once the last question is answered.
+    void PrepareQualitativePage();
     // A page built ahead that no click will show: the run ended or starts anew.
     void DropPreparedPage();
 
@@ -101,7 +103,11 @@ private:
         std::vector<int32_t> VariantOrder;
         // The generator as it was before the page's draws: a page nobody sees leaves no trace.
         TRandomGenerator DrawsBefore;
+        bool Qualitative = false; // the qualitative question's page; Question is then the item drawn
     };
+    // The page built ahead, moved to PagePath, when it is the one now wanted; one that is not is dropped,
+    // its draws given back.
+    std::optional<TPreparedPage> TakePreparedPage(bool qualitative, int32_t question);
     uint64_t run_ = 0; // counts the runs, sign-ins included
     bool signingIn_ = false;
     std::optional<TPreparedPage> prepared_;

@@ -1333,3 +1333,36 @@ TEST_F(TestFormFixture, TheFirstPageIsBuiltDuringTheSignInAndACancelledSignInLea
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TestFormFixture, TheQualitativePageBuiltAheadIsTheOneDrawnAtTheClick)
+{
+    load(TestDocument(2, 3));
+    TKachVoprosForm& qualitative = *program.KachVoprosForm;
+    const auto takeRun = [&](bool readingTime) {
+        program.Random.Seed(11);
+        beginAnew();
+        for (int question = 0; question < 2; ++question) {
+            pickRight();
+            if (readingTime)
+                testsupport::processEventsFor(20);
+            wordApp->clearCalls();
+            clickNext();
+        }
+        const bool builtAtTheClick = !wordApp->callsNamed({"ActiveDocumentSaveAs"}).isEmpty();
+        const QString page = shownLines(qualitative.WebBrowser1).join(" | ");
+        const int32_t drawn = program.State.CurrentQuestion;
+        qualitative.TimerColor->SetEnabled(false);
+        qualitative.hide();
+        return std::make_tuple(page, drawn, builtAtTheClick);
+    };
+    const auto [pageAtTheClick, drawnAtTheClick, builtThen] = takeRun(false);
+    const auto [pageAhead, drawnAhead, builtNow] = takeRun(true);
+    EXPECT_TRUE(builtThen);
+    EXPECT_FALSE(builtNow) << "the click only showed the page built ahead";
+    EXPECT_EQ(drawnAhead, drawnAtTheClick);
+    EXPECT_EQ(pageAhead, pageAtTheClick);
+}
+
+} // namespace
