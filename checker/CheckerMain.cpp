@@ -223,8 +223,6 @@ int previewAll(TRunState& state, const Options& options)
     return pages.exitStatus();
 }
 
-} // namespace
-
 // Reports gathered from several computers by hand: the class table rebuilt from their records.
 int rebuildResults(const QString& folder)
 {
@@ -242,6 +240,8 @@ int rebuildResults(const QString& folder)
         return ResultsFailed;
     }
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {

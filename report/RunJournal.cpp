@@ -28,14 +28,13 @@ QString fileNameOf(const TOwnerMark& owner)
 
 QByteArray RunJournalToJson(const TRunJournalEntry& entry)
 {
-    const QJsonObject record = QJsonDocument::fromJson(RunRecordToJson(entry.Record)).object();
     const QJsonObject object{
         {"format", Format},
         {"version", Version},
         {"owner", QJsonObject{{"host", entry.Owner.Host},
                               {"pid", static_cast<qint64>(entry.Owner.Pid)},
                               {"start_ticks", QString::number(entry.Owner.StartTicks)}}},
-        {"record", record},
+        {"record", RunRecordToJsonObject(entry.Record)},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -67,8 +66,7 @@ std::optional<TRunJournalEntry> RunJournalFromJson(const QByteArray& json, QStri
     if (entry.Owner.Host.isEmpty() || entry.Owner.Pid <= 0 || !startOk)
         return refuse(QStringLiteral("the journal does not say whose it is"));
     QString recordWhy;
-    std::optional<TRunRecord> record =
-        RunRecordFromJson(QJsonDocument(object.value("record").toObject()).toJson(), &recordWhy);
+    std::optional<TRunRecord> record = RunRecordFromJsonObject(object.value("record").toObject(), &recordWhy);
     if (!record)
         return refuse(QStringLiteral("its record: ") + recordWhy);
     entry.Record = std::move(*record);

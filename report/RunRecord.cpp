@@ -100,7 +100,7 @@ std::vector<int32_t> NotRightAtOnceOf(const TTest& test)
     return numbers;
 }
 
-QByteArray RunRecordToJson(const TRunRecord& record)
+QJsonObject RunRecordToJsonObject(const TRunRecord& record)
 {
     QJsonArray questions;
     for (TQuestionOutcome outcome : record.Questions)
@@ -131,19 +131,33 @@ QByteArray RunRecordToJson(const TRunRecord& record)
              : QJsonValue()},
         {"report", record.ReportFile},
     };
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return object;
+}
+
+QByteArray RunRecordToJson(const TRunRecord& record)
+{
+    return QJsonDocument(RunRecordToJsonObject(record)).toJson(QJsonDocument::Indented);
 }
 
 std::optional<TRunRecord> RunRecordFromJson(const QByteArray& json, QString* why)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    QString reason;
+    if (document.isNull())
+        reason = QStringLiteral("not JSON: ") + error.errorString();
+    else if (!document.isObject())
+        reason = QStringLiteral("not a JSON object");
+    else
+        return RunRecordFromJsonObject(document.object(), why);
+    if (why)
+        *why = reason;
+    return std::nullopt;
+}
+
+std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QString* why)
+{
     try {
-        if (document.isNull())
-            throw Unreadable{QStringLiteral("not JSON: ") + error.errorString()};
-        if (!document.isObject())
-            throw Unreadable{QStringLiteral("not a JSON object")};
-        const QJsonObject object = document.object();
         if (object.value("format").toString() != Format)
             throw Unreadable{QStringLiteral("not a record of a test run")};
         const int version = object.value("version").toInt(0);

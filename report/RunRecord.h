@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 
 #include "model/RunState.h"
@@ -52,6 +53,9 @@ QByteArray RunRecordToJson(const TRunRecord& record);
 // The record, or nothing with the reason in `why` for a file that is damaged, of a newer version or not a
 // record of this program.
 std::optional<TRunRecord> RunRecordFromJson(const QByteArray& json, QString* why);
+// The same as a JSON object, for a file that holds a record among other things (the run journal).
+QJsonObject RunRecordToJsonObject(const TRunRecord& record);
+std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QString* why);
 
 // "Отчет_Иванов (2).htm" -> "Отчет_Иванов (2).json"
 QString RecordFileNameOf(const QString& reportFileName);

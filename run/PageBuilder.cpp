@@ -94,28 +94,42 @@ void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& 
     builder.Close();
 }
 
-std::optional<std::vector<int32_t>> PrepareQuestionPage(const TRunState& state, int32_t question,
-                                                        const QString& pagePath,
-                                                        const std::function<int32_t(int32_t)>& draw)
+void BuildQualitativeQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
+                                  const std::function<void(const QString& failure)>& onSaveFailed)
 {
-    TRunState preparing = state;
-    preparing.CurrentQuestion = question;
-    preparing.PagePath = pagePath;
+    const std::vector<TAdditionalQuestion>& items = state.AdditionalQuestions.Items;
+    TPageBuilder builder(state);
+    builder.Open();
+    state.CurrentQuestion = draw(static_cast<int32_t>(items.size()));
+    for (const TPagePiece& piece :
+         QualitativeQuestionPagePieces(items.at(static_cast<size_t>(state.CurrentQuestion))))
+        builder.CopyPiece(piece);
+    QString failure;
+    if (!builder.Save(&failure))
+        onSaveFailed(failure);
+    builder.Close();
+}
+
+std::optional<TRunState> BuildPageAhead(
+    const TRunState& state, const QString& pagePath,
+    const std::function<void(TRunState& ahead,
+                             const std::function<void(const QString& failure)>& onSaveFailed)>& build)
+{
+    TRunState ahead = state;
+    ahead.PagePath = pagePath;
     bool saved = true;
     try {
-        BuildQuestionPage(
-            preparing, draw, [] {},
-            [&saved](const QString& failure) {
-                saved = false;
-                qWarning("A page built ahead could not be saved: %s", qUtf8Printable(failure));
-            });
+        build(ahead, [&saved](const QString& failure) {
+            saved = false;
+            qWarning("A page built ahead could not be saved: %s", qUtf8Printable(failure));
+        });
     } catch (const DocumentServerError& error) {
         qWarning("A page could not be built ahead: %s", qUtf8Printable(error.message()));
         return std::nullopt;
     }
     if (!saved)
         return std::nullopt;
-    return preparing.VariantOrder;
+    return ahead;
 }
 
 TPagePiece QuestionPiece(const TQuestion& question)

@@ -54,12 +54,19 @@ void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& 
                        const std::function<void()>& onShuffled,
                        const std::function<void(const QString& failure)>& onSaveFailed);
 
-// The question page of Test.Questions[question] built ahead into `pagePath`, without touching what the run
-// shows (CurrentQuestion, VariantOrder, PagePath): the variant order drawn for it is returned. Returns
+// The qualitative question's page: the documents opened, one item of AdditionalQuestions drawn into
+// CurrentQuestion (once they are open, so that a test document that cannot be opened again leaves the
+// choice as it was), its pieces, the save, `onSaveFailed` when it failed, the closes.
+void BuildQualitativeQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
+                                  const std::function<void(const QString& failure)>& onSaveFailed);
+
+// A page built ahead into `pagePath` by `build`, which works on a copy of the run state so that what the run
+// shows (CurrentQuestion, VariantOrder, PagePath) stays as it is. Returns the copy as the build left it, or
 // nothing, with the reason logged, when the page could not be built or saved.
-std::optional<std::vector<int32_t>> PrepareQuestionPage(const TRunState& state, int32_t question,
-                                                        const QString& pagePath,
-                                                        const std::function<int32_t(int32_t)>& draw);
+std::optional<TRunState> BuildPageAhead(
+    const TRunState& state, const QString& pagePath,
+    const std::function<void(TRunState& ahead,
+                             const std::function<void(const QString& failure)>& onSaveFailed)>& build);
 
 // Pieces of the four pages.
 TPagePiece QuestionPiece(const TQuestion& question);

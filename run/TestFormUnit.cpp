@@ -255,18 +255,30 @@ void TTestForm::DropPreparedPage()
     QFile::remove(PreparedPagePath(program_.State));
 }
 
-void TTestForm::PrepareQuestionPageAhead(int32_t question)
+void TTestForm::PreparePageAhead(bool qualitative, int32_t question)
 {
     DropPreparedPage();
     const TRandomGenerator before = program_.Random;
     // Drawn now from the program's generator, in the same order as at the click: nothing else draws between.
-    std::optional<std::vector<int32_t>> order =
-        PrepareQuestionPage(program_.State, question, PreparedPagePath(program_.State),
-                            [this](int32_t n) { return program_.Random.Random(n); });
-    if (order)
-        prepared_ = TPreparedPage{run_, question, std::move(*order), before};
-    else
+    const auto draw = [this](int32_t n) { return program_.Random.Random(n); };
+    const std::optional<TRunState> ahead =
+        BuildPageAhead(program_.State, PreparedPagePath(program_.State),
+                       [&](TRunState& state, const std::function<void(const QString&)>& onSaveFailed) {
+                           if (qualitative) {
+                               BuildQualitativeQuestionPage(state, draw, onSaveFailed);
+                           } else {
+                               state.CurrentQuestion = question;
+                               BuildQuestionPage(
+                                   state, draw, [] {}, onSaveFailed);
+                           }
+                       });
+    if (!ahead) {
         program_.Random = before;
+        return;
+    }
+    prepared_ =
+        TPreparedPage{run_, ahead->CurrentQuestion,
+                      qualitative ? std::vector<int32_t>{} : ahead->VariantOrder, before, qualitative};
 }
 
 void TTestForm::PrepareNextPage()
@@ -275,9 +287,9 @@ void TTestForm::PrepareNextPage()
     if (state.RunStopped || !isVisible() || !BitBtnNext->isEnabled() || RadioGroupVariants->isEnabled())
         return;
     if (Gauge1->Progress() < Gauge1->MaxValue())
-        PrepareQuestionPageAhead(NextUnansweredQuestion(state.Test, state.CurrentQuestion));
+        PreparePageAhead(false, NextUnansweredQuestion(state.Test, state.CurrentQuestion));
     else if (state.AdditionalQuestions.Present && !state.AdditionalQuestions.Items.empty())
-        PrepareQualitativePage();
+        PreparePageAhead(true, -1);
 }
 
 void TTestForm::PrepareFirstPage(uint64_t run)
@@ -286,7 +298,7 @@ void TTestForm::PrepareFirstPage(uint64_t run)
     // nobody asked for.
     if (run != run_ || !signingIn_ || program_.State.RunStopped || program_.State.Test.Questions.empty())
         return;
-    PrepareQuestionPageAhead(NextUnansweredQuestion(program_.State.Test, -1));
+    PreparePageAhead(false, NextUnansweredQuestion(program_.State.Test, -1));
 }
 
 std::optional<TTestForm::TPreparedPage> TTestForm::TakePreparedPage(bool qualitative, int32_t question)
@@ -309,35 +321,6 @@ std::optional<TTestForm::TPreparedPage> TTestForm::TakePreparedPage(bool qualita
     program_.Random = prepared->DrawsBefore;
     QFile::remove(PreparedPagePath(state));
     return std::nullopt;
-}
-
-void TTestForm::PrepareQualitativePage()
-{
-    DropPreparedPage();
-    const TRunState& state = program_.State;
-    const TRandomGenerator before = program_.Random;
-    TRunState preparing = state;
-    preparing.PagePath = PreparedPagePath(state);
-    const std::vector<TAdditionalQuestion>& items = state.AdditionalQuestions.Items;
-    try {
-        TPageBuilder builder(preparing);
-        builder.Open();
-        // Drawn as at the click: once the documents are open.
-        const int32_t item = program_.Random.Random(static_cast<int32_t>(items.size()));
-        for (const TPagePiece& piece : QualitativeQuestionPagePieces(items.at(static_cast<size_t>(item))))
-            builder.CopyPiece(piece);
-        QString failure;
-        const bool saved = builder.Save(&failure);
-        builder.Close();
-        if (!saved) {
-            program_.Random = before;
-            return;
-        }
-        prepared_ = TPreparedPage{run_, item, {}, before, true};
-    } catch (const DocumentServerError& error) {
-        qWarning("A page could not be built ahead: %s", qUtf8Printable(error.message()));
-        program_.Random = before;
-    }
 }
 
 void TTestForm::ShowNextQuestion()
@@ -417,18 +400,9 @@ void TTestForm::ShowQualitativeQuestion()
         qualitative.WebBrowser1->Navigate(state.PagePath);
         return;
     }
-    const std::vector<TAdditionalQuestion>& items = state.AdditionalQuestions.Items;
-    TPageBuilder builder(state);
-    builder.Open();
-    // Drawn once the documents are open, so that a test document that cannot be opened again leaves the
-    // choice as it was.
-    state.CurrentQuestion = program_.Random.Random(static_cast<int32_t>(items.size()));
-    for (const TPagePiece& piece :
-         QualitativeQuestionPagePieces(items.at(static_cast<size_t>(state.CurrentQuestion))))
-        builder.CopyPiece(piece);
-    if (!builder.Save())
-        ShowError(&qualitative, PageSaveFailedMessage);
-    builder.Close();
+    BuildQualitativeQuestionPage(
+        state, [this](int32_t n) { return program_.Random.Random(n); },
+        [&qualitative](const QString&) { ShowError(&qualitative, PageSaveFailedMessage); });
     qualitative.WebBrowser1->Navigate(state.PagePath);
 }
 

@@ -87,9 +87,8 @@ private:
     void PrepareNextPage();
     // The first question's page, built while the learner signs in.
     void PrepareFirstPage(uint64_t run);
-    void PrepareQuestionPageAhead(int32_t question);
-    // The qualitative question's page, drawn and built once the last question is answered.
-    void PrepareQualitativePage();
+    // Question `question`'s page, or the qualitative question's (drawn), built ahead into prepared_.
+    void PreparePageAhead(bool qualitative, int32_t question);
     // A page built ahead that no click will show: the run ended or starts anew.
     void DropPreparedPage();
 

@@ -62,14 +62,15 @@ struct TProgramDirectoryPlace
 {
     QString parent;
     QString prefix;
+    bool ownParent; // the program's own folder, made private here, rather than a shared one
 };
 
 TProgramDirectoryPlace programDirectoryPlace()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(QFile::decodeName(runtime)).isDir())
-        return {QDir::cleanPath(QFile::decodeName(runtime)) + "/testirovanie", QStringLiteral("run-")};
-    return {QDir::cleanPath(QDir::tempPath()), QStringLiteral("testirovanie-run-")};
+        return {QDir::cleanPath(QFile::decodeName(runtime)) + "/testirovanie", QStringLiteral("run-"), true};
+    return {QDir::cleanPath(QDir::tempPath()), QStringLiteral("testirovanie-run-"), false};
 }
 
 } // namespace
@@ -87,7 +88,7 @@ QString PreparePrivateDirectory()
 QString PrepareProgramDirectory()
 {
     const TProgramDirectoryPlace place = programDirectoryPlace();
-    if (place.prefix == QStringLiteral("run-"))
+    if (place.ownParent)
         makePrivate(place.parent);
     QByteArray pattern = QFile::encodeName(place.parent + "/" + place.prefix + "XXXXXX");
     // mkdtemp makes the directory owner-only, under a name no other program holds.
