@@ -20,6 +20,7 @@
 #include "app/Program.h"
 #include "model/Loader.h"
 #include "report/ReportTemplate.h"
+#include "report/ReportsFolder.h"
 #include "report/RunJournal.h"
 #include "run/TestFormUnit.h"
 #include "toolkit/Application.h"
@@ -208,17 +209,9 @@ void TIntroForm::KeepRunJournals()
         return;
     }
     program_.Journal = TRunJournal(journals);
-    const QString folder =
-        program_.ReportsFolder.isEmpty() ? program_.State.tempDir() : program_.ReportsFolder;
-    QString fallback;
-    try {
-        fallback = PreparePrivateDirectory();
-    } catch (const std::exception& failure) {
-        qWarning("Reports the reports folder cannot take have nowhere else to go: %s", failure.what());
-        fallback = folder;
-    }
-    for (const TRecoveredRun& run :
-         RecoverAbandonedRuns(journals, folder, fallback, reportTemplateLines(), program_.RegionalSettings))
+    const TReportsPlace place = ReportsPlace(program_.ReportsFolder, program_.State.tempDir());
+    for (const TRecoveredRun& run : RecoverAbandonedRuns(journals, place.Folder, place.Fallback,
+                                                         reportTemplateLines(), program_.RegionalSettings))
         recoveredLearners_ << run.LearnerName;
 }
 

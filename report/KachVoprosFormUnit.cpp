@@ -22,7 +22,6 @@
 #include "toolkit/Font.h"
 #include "toolkit/Glyphs.h"
 #include "toolkit/MessageBoxes.h"
-#include "toolkit/PrivateDirectory.h"
 
 namespace {
 
@@ -271,19 +270,18 @@ void TKachVoprosForm::GenerateReport(TRunEnd end)
     const TRunState& state = program_.State;
     TReportValues values;
     const TRunRecord record = RecordOfRun(end, values);
-    const QString folder = program_.ReportsFolder.isEmpty() ? state.tempDir() : program_.ReportsFolder;
     // The program's own directory goes when it ends: a report the folder cannot take is kept in the user's
     // private folder.
-    const QString fallback = program_.ReportsFolder.isEmpty() ? state.tempDir() : PreparePrivateDirectory();
+    const TReportsPlace place = ReportsPlace(program_.ReportsFolder, state.tempDir());
     const TDeliveredReport delivered =
-        DeliverReport(folder, fallback, state.LearnerName, FillReport(MemoHTML->Lines(), values), record,
-                      program_.RegionalSettings.DecimalSeparator());
+        DeliverReport(place.Folder, place.Fallback, state.LearnerName, FillReport(MemoHTML->Lines(), values),
+                      record, program_.RegionalSettings.DecimalSeparator());
     // The report is on disk: the journal has done its work.
     program_.Journal.Remove();
     if (!delivered.FallbackReason.isEmpty())
         ShowError(reportBoxOwner(),
                   QString::fromUtf8("Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3».")
-                      .arg(QDir::toNativeSeparators(folder), delivered.FallbackReason,
+                      .arg(QDir::toNativeSeparators(place.Folder), delivered.FallbackReason,
                            QDir::toNativeSeparators(delivered.Written.ReportPath)));
     if (!delivered.ClassTableFailure.isEmpty())
         ShowError(

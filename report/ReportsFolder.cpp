@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "report/ClassTable.h"
+#include "toolkit/PrivateDirectory.h"
 
 QString DefaultReportsFolder()
 {
@@ -36,12 +37,24 @@ void PrepareReportsFolder(const QString& folder)
         throw std::runtime_error(QString::fromUtf8("не удалось создать папку").toStdString());
 }
 
+TReportsPlace ReportsPlace(const QString& chosenFolder, const QString& programDirectory)
+{
+    if (chosenFolder.isEmpty())
+        return {programDirectory, programDirectory};
+    try {
+        return {chosenFolder, PreparePrivateDirectory()};
+    } catch (const std::runtime_error& failure) {
+        qWarning("Reports the reports folder cannot take have nowhere else to go: %s", failure.what());
+        return {chosenFolder, {}};
+    }
+}
+
 TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFolder,
                                const QString& learnerName, const QString& reportText,
                                const TRunRecord& record, QChar decimalSeparator)
 {
     TDeliveredReport delivered;
-    const bool ownFolder = QDir(folder) == QDir(fallbackFolder);
+    const bool ownFolder = !fallbackFolder.isEmpty() && QDir(folder) == QDir(fallbackFolder);
     try {
         // The private directory is made at start-up; one that has gone since is a failure, not a folder
         // to make again.
@@ -49,7 +62,7 @@ TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFol
             PrepareReportsFolder(folder);
         delivered.Written = WriteReportAndRecord(folder, learnerName, reportText, record);
     } catch (const std::runtime_error& failure) {
-        if (ownFolder)
+        if (ownFolder || fallbackFolder.isEmpty())
             throw;
         delivered.FallbackReason = QString::fromUtf8(failure.what());
         qWarning("The report goes to %s: %s", qUtf8Printable(fallbackFolder),

@@ -18,6 +18,16 @@ QString ChosenReportsFolder(const QString& fromCommandLine);
 // Creates the folder when it is missing. Throws std::runtime_error with the reason when it cannot.
 void PrepareReportsFolder(const QString& folder);
 
+// Where a report goes: the chosen folder, or the program's own directory for a program wired without one;
+// and, should that fail, the user's private folder, made owner-only here (empty when even that cannot be
+// made, the reason logged).
+struct TReportsPlace
+{
+    QString Folder;
+    QString Fallback;
+};
+TReportsPlace ReportsPlace(const QString& chosenFolder, const QString& programDirectory);
+
 struct TDeliveredReport
 {
     TWrittenReport Written;
@@ -28,8 +38,8 @@ struct TDeliveredReport
 };
 
 // Writes the report and its record into `folder`, or, when that folder cannot be created or written, into
-// `fallbackFolder` (nothing is lost); then rebuilds the class table of the folder written to. Throws
-// std::runtime_error only when the report cannot be written anywhere.
+// `fallbackFolder` (nothing is lost) unless that is empty; then rebuilds the class table of the folder
+// written to. Throws std::runtime_error only when the report cannot be written anywhere.
 TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFolder,
                                const QString& learnerName, const QString& reportText,
                                const TRunRecord& record, QChar decimalSeparator);
