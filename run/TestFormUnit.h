@@ -4,10 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include <QDateTime>
-
 #include "toolkit/Bevel.h"
-#include "toolkit/RandomGenerator.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"
 #include "toolkit/Gauge.h"
@@ -15,6 +12,7 @@
 #include "toolkit/Label.h"
 #include "toolkit/Panel.h"
 #include "toolkit/RadioGroup.h"
+#include "toolkit/RandomGenerator.h"
 #include "toolkit/Timer.h"
 #include "toolkit/WebBrowser.h"
 
