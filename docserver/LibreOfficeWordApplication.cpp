@@ -59,6 +59,7 @@
 #include "docserver/PrintedReading.h"
 #include "docserver/TextMap.h"
 #include "docserver/UnoTextReader.h"
+#include "docserver/ViewlessLoading.h"
 #include "toolkit/OwnerMark.h"
 
 using namespace css;
@@ -225,6 +226,8 @@ struct TLibreOfficeWordApplication::State
     QString documentName(const Document& document) const { return document.displayName; }
     uno::Reference<lang::XComponent> load(const QString& what, const OUString& url,
                                           std::vector<beans::PropertyValue> properties);
+    uno::Reference<lang::XComponent> loadToRead(const QString& what, const OUString& url,
+                                                const std::vector<beans::PropertyValue>& properties);
     void closeComponent(const uno::Reference<lang::XComponent>& component);
     void closeParked();
     std::optional<Document> takeParked(const QString& fileName, const QByteArray& contentKey,
@@ -448,6 +451,16 @@ TLibreOfficeWordApplication::State::load(const QString& what, const OUString& ur
     });
 }
 
+// A document opened to be read: out of sight it gets no view until one is needed (see controllerOf).
+uno::Reference<lang::XComponent>
+TLibreOfficeWordApplication::State::loadToRead(const QString& what, const OUString& url,
+                                               const std::vector<beans::PropertyValue>& properties)
+{
+    if (visible)
+        return load(what, url, properties);
+    return remote(what, [&] { return LoadWithoutView(remoteContext, url, properties); });
+}
+
 void TLibreOfficeWordApplication::State::closeComponent(const uno::Reference<lang::XComponent>& component)
 {
     if (transferableSource.is() && transferableSource == component)
@@ -553,7 +566,7 @@ uno::Reference<frame::XController> TLibreOfficeWordApplication::State::controlle
         const uno::Reference<frame::XModel> model(document.component, uno::UNO_QUERY_THROW);
         document.controller = model->getCurrentController();
         if (!document.controller.is())
-            throw uno::RuntimeException("the document has no view");
+            document.controller = MakeView(desktop, model, visible);
     }
     return document.controller;
 }
@@ -731,13 +744,14 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     if (!passwordDocument.isEmpty())
         properties.push_back(property("Password", uno::Any(toOUString(passwordDocument))));
     state_->interactionHandler->reset();
-    const uno::Reference<lang::XComponent> component = state_->load(what, fileUrl(fileName), properties);
+    const uno::Reference<lang::XComponent> component = state_->loadToRead(what, fileUrl(fileName), properties);
     if (!component.is() && !passwordDocument.isEmpty() && !state_->interactionHandler->passwordRequested()) {
         // A wrong password fails without a question; asking without one tells a protected document from a
         // damaged file.
         properties.pop_back();
         state_->interactionHandler->reset();
-        const uno::Reference<lang::XComponent> unexpected = state_->load(what, fileUrl(fileName), properties);
+        const uno::Reference<lang::XComponent> unexpected =
+            state_->loadToRead(what, fileUrl(fileName), properties);
         if (unexpected.is()) {
             state_->remote(what, [&] { state_->closeComponent(unexpected); });
             throw DocumentServerError(what +
