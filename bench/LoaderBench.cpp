@@ -1,5 +1,7 @@
 // The loader on tests of 100, 1000 and 3000 questions with 5 variants each: the time from starting the
-// document server to a loaded test, the load alone, and the memory of the program and of the office.
+// document server to a loaded test, the load alone, and the memory of the program and of the office; and
+// the office's own floor on the same file, measured the same way from a fresh start: the office started
+// with a new profile, the file loaded and written as plain text.
 
 #include <chrono>
 #include <cstdio>
@@ -9,7 +11,11 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
+#include <QUrl>
 
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
@@ -50,13 +56,59 @@ QStringList testParagraphs(int questions)
     return paragraphs;
 }
 
+const char* readingName(TTextReading reading)
+{
+    switch (reading) {
+    case TTextReading::PlainText:
+        return "plain text";
+    case TTextReading::FlatOdf:
+        return "flat ODF";
+    case TTextReading::PortionByPortion:
+        return "portions";
+    }
+    return "?";
+}
+
+// From starting the office to its plain text of `path` written, with the profile made anew. The office's
+// own quitting after that is not counted, as the program's start+load leaves its office running.
+double officeFloorMs(const QString& path, const QString& scratch)
+{
+    const QString profile = scratch + "/floor-profile";
+    const QString output = scratch + "/floor-out";
+    QDir(profile).removeRecursively();
+    QDir(output).removeRecursively();
+    const QString written = output + "/" + QFileInfo(path).completeBaseName() + ".txt";
+    QElapsedTimer clock;
+    clock.start();
+    double floor = -1;
+    // A new profile makes the office start once more, as its own start script does on exit code 81.
+    for (int start = 0; start < 4 && floor < 0; ++start) {
+        QProcess office;
+        office.start(TLibreOfficeSettings{}.officeProgram,
+                     {"-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(), "--headless",
+                      "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", output, path});
+        while (office.state() != QProcess::NotRunning) {
+            if (floor < 0 && QFileInfo(written).size() > 0)
+                floor = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            office.waitForFinished(1);
+        }
+        if (floor < 0 && QFileInfo(written).size() > 0)
+            floor = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (office.exitCode() != 81)
+            break;
+    }
+    QDir(profile).removeRecursively();
+    QDir(output).removeRecursively();
+    return floor;
+}
+
 } // namespace
 
 int main()
 {
     testsupport::initTestEnvironment();
-    std::printf("%-10s %8s %14s %10s %12s %12s\n", "questions", "words", "start+load ms", "load ms",
-                "program MiB", "office MiB");
+    std::printf("%-10s %8s %14s %10s %9s %7s %11s %12s %12s\n", "questions", "words", "start+load ms",
+                "load ms", "floor ms", "ratio", "read as", "program MiB", "office MiB");
     for (int questions : {100, 1000, 3000}) {
         const QString path = testsupport::temporaryDirectory() + QString("/test-%1.doc").arg(questions);
         testsupport::makeWordDocument(path, testParagraphs(questions));
@@ -82,12 +134,14 @@ int main()
         const double office = residentMiB(wordApp.OfficeProcessId());
         wordApp.DocumentsOpenOld(path, TLoaderSettings{}.NoPasswordValue);
         const int32_t words = wordApp.WordsCount();
+        const TTextReading reading = wordApp.ActiveDocumentTextReading();
         wordApp.ActiveDocumentClose(false);
-        std::printf("%-10d %8d %14.0f %10.0f %12.1f %12.1f\n", questions, words, total, load,
-                    residentMiB(0) - programBefore, office);
         wordApp.Disconnect();
+        const double floor = officeFloorMs(path, testsupport::temporaryDirectory());
+        std::printf("%-10d %8d %14.0f %10.0f %9.0f %7.2f %11s %12.1f %12.1f\n", questions, words, total, load,
+                    floor, total / floor, readingName(reading), residentMiB(0) - programBefore, office);
     }
-    std::printf("target: 1000 questions in at most 2000 ms including the server's start\n");
+    std::printf("target: 1000 questions at most 1.5 times the office's floor, start+load\n");
     testsupport::cleanupTestEnvironment();
     return 0;
 }

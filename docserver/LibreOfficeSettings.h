@@ -15,6 +15,9 @@ struct TLibreOfficeSettings
     int startTimeoutMs = 60000;
     // The longest one call to the office may take before the office is ended, so that the call returns.
     int callTimeoutMs = 120000;
+    // Reads every document portion by portion, asking the office about each position: the slowest way,
+    // and the one the faster ways are compared with.
+    bool readPortionByPortion = false;
     // Ending the instance: how long the office may take to quit on its own before its process group is
     // killed.
     int shutdownTimeoutMs = 10000;

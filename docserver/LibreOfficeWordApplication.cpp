@@ -56,6 +56,7 @@
 #include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
 #include "docserver/OfficeProcess.h"
+#include "docserver/PlainTextReader.h"
 #include "docserver/PrintedReading.h"
 #include "docserver/TextMap.h"
 #include "docserver/UnoTextReader.h"
@@ -143,6 +144,7 @@ struct TLibreOfficeWordApplication::State
         QByteArray passwordKey; // the digest of the password it was opened with
         int32_t acceptedRevisions = 0;
         std::shared_ptr<const TTextMap> map;
+        TTextReading reading = TTextReading::PlainText;
         // The selection as last set by position, while nothing else has moved it.
         std::optional<std::pair<int32_t, int32_t>> knownSelection;
         // A selection set by position but not yet made in the office's view: reading its text needs no
@@ -175,7 +177,13 @@ struct TLibreOfficeWordApplication::State
     int active = -1;
     uno::Reference<datatransfer::XTransferable> transferable;
     uno::Reference<lang::XComponent> transferableSource;
-    std::list<std::pair<QByteArray, std::shared_ptr<const TTextMap>>> mapCache;
+    struct ReadText
+    {
+        QByteArray contentKey;
+        std::shared_ptr<const TTextMap> map;
+        TTextReading reading;
+    };
+    std::list<ReadText> mapCache;
     // The test document is opened again for every page and closed unchanged: the last one closed stays
     // loaded out of sight and is handed out again while the file and the password are the same.
     std::optional<Document> parked;
@@ -233,7 +241,7 @@ struct TLibreOfficeWordApplication::State
     std::optional<Document> takeParked(const QString& fileName, const QByteArray& contentKey,
                                        const QByteArray& passwordKey);
     const TTextMap& mapOf(Document& document);
-    std::optional<TTextMap> readExported(Document& document);
+    QByteArray exported(Document& document, const char* filter, const OUString& options, const char* fileName);
     uno::Reference<frame::XController> controllerOf(Document& document);
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
     void selectPending(Document& document);
@@ -513,20 +521,34 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
         return *document.map;
     if (!document.contentKey.isEmpty()) {
         for (auto entry = mapCache.begin(); entry != mapCache.end(); ++entry) {
-            if (entry->first == document.contentKey) {
+            if (entry->contentKey == document.contentKey) {
                 mapCache.splice(mapCache.begin(), mapCache, entry);
-                document.map = entry->second;
+                document.map = entry->map;
+                document.reading = entry->reading;
                 return *document.map;
             }
         }
     }
+    TTextReading reading = TTextReading::PlainText;
     auto map = remote(
         QString::fromUtf8("Не удалось прочитать текст документа «%1»").arg(documentName(document)), [&] {
             const uno::Reference<text::XText> body = document.text->getText();
-            std::optional<TTextMap> fast = readExported(document);
+            // The fastest way that serves, each one checked against the office's own cursor.
+            std::optional<TTextMap> fast;
+            if (!settings.readPortionByPortion && BodyReadsAsPlainText(document.text))
+                fast = ReadPlainTextMap(exported(document, "Text (encoded)", "UTF8,CRLF,,", "text-map.txt"));
+            if (!fast || !BodyStepsMatch(body, *fast)) {
+                reading = TTextReading::FlatOdf;
+                fast.reset();
+                if (!settings.readPortionByPortion)
+                    fast = ReadFlatOdfTextMap(
+                        exported(document, "OpenDocument Text Flat XML", {}, "text-map.fodt"));
+            }
             if (fast && BodyStepsMatch(body, *fast))
                 return std::make_shared<const TTextMap>(std::move(*fast));
-            qWarning("\"%s\" is read portion by portion", qUtf8Printable(documentName(document)));
+            reading = TTextReading::PortionByPortion;
+            if (!settings.readPortionByPortion)
+                qWarning("\"%s\" is read portion by portion", qUtf8Printable(documentName(document)));
             auto result = std::make_shared<const TTextMap>(ReadTextMap(body));
             if (!BodyStepsMatch(body, *result))
                 qWarning("The positions read from \"%s\" do not match the office's cursor steps",
@@ -534,30 +556,36 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
             return result;
         });
     if (!document.contentKey.isEmpty()) {
-        mapCache.emplace_front(document.contentKey, map);
+        mapCache.push_front({document.contentKey, map, reading});
         if (static_cast<int>(mapCache.size()) > MapCacheSize)
             mapCache.pop_back();
     }
     document.map = std::move(map);
+    document.reading = reading;
     return *document.map;
 }
 
-// The whole text in one export, written into the profile, which only this program reads.
-std::optional<TTextMap> TLibreOfficeWordApplication::State::readExported(Document& document)
+// The whole text in one export by `filter`, written into the profile, which only this program reads; empty
+// when the file cannot be read back.
+QByteArray TLibreOfficeWordApplication::State::exported(Document& document, const char* filter,
+                                                        const OUString& options, const char* fileName)
 {
-    const QString path = profile + QStringLiteral("/text-map.fodt");
+    const QString path = profile + "/" + fileName;
     const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
-    const beans::PropertyValue properties[] = {
-        property("FilterName", uno::Any(OUString("OpenDocument Text Flat XML"))),
+    std::vector<beans::PropertyValue> properties{
+        property("FilterName", uno::Any(OUString::createFromAscii(filter))),
         property("Overwrite", uno::Any(true))};
-    storable->storeToURL(fileUrl(path), uno::Sequence<beans::PropertyValue>(properties, 2));
+    if (!options.isEmpty())
+        properties.push_back(property("FilterOptions", uno::Any(options)));
+    storable->storeToURL(fileUrl(path), uno::Sequence<beans::PropertyValue>(
+                                            properties.data(), static_cast<sal_Int32>(properties.size())));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray xml = file.readAll();
+        return {};
+    const QByteArray text = file.readAll();
     file.close();
     file.remove();
-    return ReadFlatOdfTextMap(xml);
+    return text;
 }
 
 uno::Reference<frame::XController> TLibreOfficeWordApplication::State::controllerOf(Document& document)
@@ -833,6 +861,13 @@ void TLibreOfficeWordApplication::DocumentsItemActivate(int32_t index)
 int32_t TLibreOfficeWordApplication::ActiveDocumentAcceptedRevisions()
 {
     return state_->activeDocument(QString::fromUtf8("Не удалось узнать число исправлений")).acceptedRevisions;
+}
+
+TTextReading TLibreOfficeWordApplication::ActiveDocumentTextReading()
+{
+    State::Document& document = state_->activeDocument(QString::fromUtf8("Не удалось прочитать текст документа"));
+    state_->mapOf(document);
+    return document.reading;
 }
 
 int32_t TLibreOfficeWordApplication::WordsCount()

@@ -7,6 +7,13 @@
 #include "docserver/LibreOfficeSettings.h"
 #include "docserver/WordUnit.h"
 
+enum class TTextReading
+{
+    PlainText,
+    FlatOdf,
+    PortionByPortion
+};
+
 // The document server over a private LibreOffice Writer, driven over UNO through a local pipe.
 //
 // Connect starts a new instance with a profile of its own below the settings' profileParent: headless,
@@ -51,6 +58,11 @@ public:
     // with `password` when it is not empty, and closes it. Needs a connection.
     void ConvertDocument(const QString& sourceFile, const QString& targetFile, const QString& filterName,
                          const QString& password = {});
+
+    // How the active document's characters were read: from the office's plain-text export where that
+    // writes the body position for position, else from its flat-ODF export where that can be followed,
+    // else portion by portion. Each way is checked against the office's cursor before it is taken.
+    TTextReading ActiveDocumentTextReading();
 
     // The process id of the running office, 0 when there is none; also its process group.
     int OfficeProcessId() const;

@@ -5,7 +5,15 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/XEndnotesSupplier.hpp>
+#include <com/sun/star/text/XFootnotesSupplier.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
@@ -130,4 +138,37 @@ bool BodyStepsMatch(const uno::Reference<text::XText>& body, const TTextMap& map
         if (!cursor->goRight(static_cast<sal_Int16>(move), false))
             return false;
     return compare->compareRegionEnds(uno::Reference<text::XTextRange>(cursor.get()), body->getEnd()) == 0;
+}
+
+bool BodyReadsAsPlainText(const uno::Reference<text::XTextDocument>& document)
+{
+    const uno::Reference<text::XTextTablesSupplier> tables(document, uno::UNO_QUERY_THROW);
+    if (uno::Reference<container::XIndexAccess>(tables->getTextTables(), uno::UNO_QUERY_THROW)->getCount() > 0)
+        return false;
+    const uno::Reference<text::XFootnotesSupplier> footnotes(document, uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XEndnotesSupplier> endnotes(document, uno::UNO_QUERY_THROW);
+    if (footnotes->getFootnotes()->getCount() > 0 || endnotes->getEndnotes()->getCount() > 0)
+        return false;
+
+    // A page number in a footer is common and harmless: only the body is exported.
+    const uno::Reference<text::XText> body = document->getText();
+    const uno::Reference<text::XTextFieldsSupplier> fieldsSupplier(document, uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XEnumeration> fields =
+        fieldsSupplier->getTextFields()->createEnumeration();
+    while (fields->hasMoreElements()) {
+        const uno::Reference<text::XTextContent> field(fields->nextElement(), uno::UNO_QUERY_THROW);
+        if (field->getAnchor()->getText() == body)
+            return false;
+    }
+
+    const uno::Reference<drawing::XDrawPageSupplier> drawPage(document, uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XIndexAccess> shapes(drawPage->getDrawPage(), uno::UNO_QUERY_THROW);
+    for (sal_Int32 index = 0; index < shapes->getCount(); ++index) {
+        const uno::Reference<beans::XPropertySet> shape(shapes->getByIndex(index), uno::UNO_QUERY_THROW);
+        text::TextContentAnchorType anchor = text::TextContentAnchorType_AT_PARAGRAPH;
+        shape->getPropertyValue("AnchorType") >>= anchor;
+        if (anchor == text::TextContentAnchorType_AS_CHARACTER)
+            return false;
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
 
 #include "docserver/TextMap.h"
 
@@ -12,3 +13,8 @@ TTextMap ReadTextMap(const css::uno::Reference<css::text::XText>& body);
 
 // Whether the office's cursor takes as many steps through the body as the map counts.
 bool BodyStepsMatch(const css::uno::Reference<css::text::XText>& body, const TTextMap& map);
+
+// Whether the office's plain-text export can stand for the body of `document`: no tables, no footnotes or
+// endnotes, no field in the body, and no object anchored as a character there (one that floats, anchored to
+// a paragraph or a character, takes no position). Cheap: it asks the document's collections, not its text.
+bool BodyReadsAsPlainText(const css::uno::Reference<css::text::XTextDocument>& document);

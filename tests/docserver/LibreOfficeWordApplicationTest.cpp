@@ -4,6 +4,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -390,6 +393,69 @@ TEST_F(OfficeFixture, RangesAroundAndInsideTables)
 // Pages copy stretches from anywhere in a long document, in any order: each copy must hold exactly its
 // words, also when the stretch lies before the previous one, far after it, beyond a table or around one;
 // and the text read of the selection is what is copied, also where the table rules take a whole table.
+// The faster ways of reading a document's characters give what reading it portion by portion gives, and
+// the fastest serves wherever the body holds nothing that its plain text would misstate.
+TEST_F(OfficeFixture, EveryWayOfReadingGivesTheCharactersOfReadingPortionByPortion)
+{
+    struct Case
+    {
+        const char* name;
+        QString body;
+        QString footer;
+        TTextReading reading;
+    };
+    const QString question = odfParagraph(odfText("!!")) + odfParagraph(odfText("Сколько будет 2\u00A0+\u00A02?"));
+    const Case cases[] = {
+        {"plain paragraphs, blanks and breaks",
+         question + odfParagraph("Пере\u00ADнос,\u2011дефис<text:tab/>после табуляции<text:line-break/>новая "
+                                 "строка") +
+             odfParagraph({}) + odfParagraph(odfText("  два пробела в начале")),
+         {}, TTextReading::PlainText},
+        {"a floating picture and a bookmark",
+         question + odfParagraph(odfFloatingPicture() + odfText("Текст у рисунка") +
+                                 "<text:bookmark text:name=\"метка\"/>" + odfText(" и дальше")),
+         {}, TTextReading::PlainText},
+        {"a page number in the footer", question, odfParagraph(odfText("Стр. ") + odfPageNumber()),
+         TTextReading::PlainText},
+        {"numbered paragraphs", question + odfNumberedList({"Первый", "Второй"}), {}, TTextReading::FlatOdf},
+        {"an inline picture", question + odfParagraph(odfText("До") + odfInlinePicture() + odfText("после")), {},
+         TTextReading::FlatOdf},
+        {"a page number in the body", question + odfParagraph(odfText("Страница ") + odfPageNumber()), {},
+         TTextReading::FlatOdf},
+        {"a footnote", question + odfParagraph(odfText("Сноска") + odfFootnote("Текст сноски")), {},
+         TTextReading::FlatOdf},
+        {"a table", question + odfTable({{"А", "Б"}, {"В", "Г"}}) + odfParagraph(odfText("после")), {},
+         TTextReading::FlatOdf},
+    };
+
+    TLibreOfficeSettings portionSettings = settings;
+    portionSettings.readPortionByPortion = true;
+    TLibreOfficeWordApplication fastest(settings);
+    TLibreOfficeWordApplication portionByPortion(portionSettings);
+    fastest.Connect();
+    portionByPortion.Connect();
+    const auto wordsOf = [](TWordApplication& app) {
+        std::vector<std::tuple<std::string, int32_t, int32_t>> words;
+        for (int32_t n = 1; n <= app.WordsCount(); ++n) {
+            const TWordRange word = app.WordsItem(n);
+            words.emplace_back(visible(word.Text), word.Start, word.End);
+        }
+        return words;
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const QString path = directory + "/reading.doc";
+        makeWordDocument(path, item.body, {}, item.footer);
+        portionByPortion.DocumentsOpenOld(path, NoPassword);
+        fastest.DocumentsOpenOld(path, NoPassword);
+        EXPECT_EQ(portionByPortion.ActiveDocumentTextReading(), TTextReading::PortionByPortion);
+        EXPECT_EQ(fastest.ActiveDocumentTextReading(), item.reading);
+        EXPECT_EQ(wordsOf(fastest), wordsOf(portionByPortion));
+        fastest.ActiveDocumentClose(false);
+        portionByPortion.ActiveDocumentClose(false);
+    }
+}
+
 TEST_F(OfficeFixture, RangesInAnyOrderThroughALongDocumentCopyExactlyTheirWords)
 {
     const QString path = directory + "/long.doc";

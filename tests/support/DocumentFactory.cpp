@@ -81,6 +81,9 @@ void makeWordDocument(const QString& path, const QString& odfBody, const QString
 <office:automatic-styles>
 <style:style style:name="Bold" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
 <style:style style:name="Sub" style:family="text"><style:text-properties style:text-position="sub 58%"/></style:style>
+<text:list-style style:name="Numbered"><text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1">
+<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.635cm" fo:margin-left="1.27cm"/></style:list-level-properties>
+</text:list-level-style-number></text:list-style>
 <style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"/>
 <style:footer-style/></style:page-layout>
 </office:automatic-styles>
@@ -186,6 +189,14 @@ QString odfInlinePicture(int widthPx, int heightPx)
 QString odfFloatingPicture(int widthPx, int heightPx)
 {
     return picture("paragraph", widthPx, heightPx);
+}
+
+QString odfNumberedList(const QStringList& items)
+{
+    QString list = "<text:list text:style-name=\"Numbered\">";
+    for (const QString& item : items)
+        list += "<text:list-item>" + odfParagraph(odfText(item)) + "</text:list-item>";
+    return list + "</text:list>";
 }
 
 QString odfComment(const QString& text)

@@ -25,6 +25,8 @@ QString odfSubscript(const QString& text);
 QString odfInlinePicture(int widthPx = 16, int heightPx = 16);
 // The same picture floating: anchored to its paragraph, with the text wrapped around it.
 QString odfFloatingPicture(int widthPx = 16, int heightPx = 16);
+// Paragraphs numbered by the word processor ("1.", "2.", ...), one per item.
+QString odfNumberedList(const QStringList& items);
 // A reviewer's comment anchored at this point.
 QString odfComment(const QString& text);
 // A footnote whose citation stands at this point.

@@ -1,0 +1,42 @@
+#include "docserver/PlainTextReader.h"
+
+#include <algorithm>
+
+#include "docserver/WordItems.h"
+
+namespace {
+
+// The office keeps a placeholder in the text for what stands in it (a field, a form field's marks, an
+// index entry); an export that still holds one has written it out as it is.
+bool isPlaceholder(QChar character)
+{
+    const char16_t code = character.unicode();
+    return (code < 0x20 && code != u'\t' && code != u'\n' && code != u'\r') || (code >= 0xFFF9 && code <= 0xFFFC);
+}
+
+} // namespace
+
+std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported)
+{
+    QString text = QString::fromUtf8(exported);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QString paragraphEnd = QStringLiteral("\r\n");
+    TTextMap map;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype end = text.indexOf(paragraphEnd, start);
+        if (end < 0)
+            return std::nullopt; // the last paragraph is ended as well
+        QString paragraph = text.mid(start, end - start);
+        if (paragraph.contains(u'\r') || std::any_of(paragraph.cbegin(), paragraph.cend(), isPlaceholder))
+            return std::nullopt;
+        paragraph.replace(u'\n', QChar(wordchars::LineBreak));
+        map.beginParagraph();
+        map.addText(paragraph);
+        map.endParagraph();
+        start = end + paragraphEnd.size();
+    }
+    map.finish();
+    return map;
+}
