@@ -219,6 +219,10 @@ void TTestForm::BeginTest()
 void TTestForm::ShowAnswer()
 {
     TRunState& state = program_.State;
+    if (TakePreparedPage(TPageKind::CorrectAnswer, state.CurrentQuestion)) {
+        WebBrowser1->Navigate(state.PagePath);
+        return;
+    }
     const TQuestion& question = state.Test.Questions.at(static_cast<size_t>(state.CurrentQuestion));
     BuildPage(state, CorrectAnswerPagePieces(question),
               [this](const QString&) { ShowError(this, PageSaveFailedMessage); });
@@ -255,7 +259,7 @@ void TTestForm::DropPreparedPage()
     QFile::remove(PreparedPagePath(program_.State));
 }
 
-void TTestForm::PreparePageAhead(bool qualitative, int32_t question)
+void TTestForm::PreparePageAhead(TPageKind kind, int32_t question)
 {
     DropPreparedPage();
     const TRandomGenerator before = program_.Random;
@@ -264,21 +268,30 @@ void TTestForm::PreparePageAhead(bool qualitative, int32_t question)
     const std::optional<TRunState> ahead =
         BuildPageAhead(program_.State, PreparedPagePath(program_.State),
                        [&](TRunState& state, const std::function<void(const QString&)>& onSaveFailed) {
-                           if (qualitative) {
-                               BuildQualitativeQuestionPage(state, draw, onSaveFailed);
-                           } else {
+                           switch (kind) {
+                           case TPageKind::Question:
                                state.CurrentQuestion = question;
                                BuildQuestionPage(
                                    state, draw, [] {}, onSaveFailed);
+                               return;
+                           case TPageKind::CorrectAnswer:
+                               BuildPage(state,
+                                         CorrectAnswerPagePieces(
+                                             state.Test.Questions.at(static_cast<size_t>(question))),
+                                         onSaveFailed);
+                               return;
+                           case TPageKind::Qualitative:
+                               BuildQualitativeQuestionPage(state, draw, onSaveFailed);
+                               return;
                            }
                        });
     if (!ahead) {
         program_.Random = before;
         return;
     }
-    prepared_ =
-        TPreparedPage{run_, ahead->CurrentQuestion,
-                      qualitative ? std::vector<int32_t>{} : ahead->VariantOrder, before, qualitative};
+    prepared_ = TPreparedPage{run_, kind, kind == TPageKind::CorrectAnswer ? question : ahead->CurrentQuestion,
+                              kind == TPageKind::Question ? ahead->VariantOrder : std::vector<int32_t>{},
+                              before};
 }
 
 void TTestForm::PrepareNextPage()
@@ -287,9 +300,9 @@ void TTestForm::PrepareNextPage()
     if (state.RunStopped || !isVisible() || !BitBtnNext->isEnabled() || RadioGroupVariants->isEnabled())
         return;
     if (Gauge1->Progress() < Gauge1->MaxValue())
-        PreparePageAhead(false, NextUnansweredQuestion(state.Test, state.CurrentQuestion));
+        PreparePageAhead(TPageKind::Question, NextUnansweredQuestion(state.Test, state.CurrentQuestion));
     else if (state.AdditionalQuestions.Present && !state.AdditionalQuestions.Items.empty())
-        PreparePageAhead(true, -1);
+        PreparePageAhead(TPageKind::Qualitative, -1);
 }
 
 void TTestForm::PrepareFirstPage(uint64_t run)
@@ -298,17 +311,26 @@ void TTestForm::PrepareFirstPage(uint64_t run)
     // nobody asked for.
     if (run != run_ || !signingIn_ || program_.State.RunStopped || program_.State.Test.Questions.empty())
         return;
-    PreparePageAhead(false, NextUnansweredQuestion(program_.State.Test, -1));
+    PreparePageAhead(TPageKind::Question, NextUnansweredQuestion(program_.State.Test, -1));
 }
 
-std::optional<TTestForm::TPreparedPage> TTestForm::TakePreparedPage(bool qualitative, int32_t question)
+void TTestForm::PrepareCorrectAnswerPage(uint64_t run, int32_t question)
+{
+    // Only while that very dialog asks: an answer already given has shown the page or gone on.
+    const TRunState& state = program_.State;
+    if (run != run_ || state.RunStopped || state.CurrentQuestion != question || !program_.RetryForm->isVisible())
+        return;
+    PreparePageAhead(TPageKind::CorrectAnswer, question);
+}
+
+std::optional<TTestForm::TPreparedPage> TTestForm::TakePreparedPage(TPageKind kind, int32_t question)
 {
     TRunState& state = program_.State;
     std::optional<TPreparedPage> prepared = std::exchange(prepared_, std::nullopt);
     if (!prepared)
         return std::nullopt;
-    const bool wanted = prepared->Run == run_ && prepared->Qualitative == qualitative &&
-                        (qualitative || prepared->Question == question);
+    const bool wanted = prepared->Run == run_ && prepared->Kind == kind &&
+                        (kind == TPageKind::Qualitative || prepared->Question == question);
     if (wanted) {
         // The page shown is still the file at PagePath: the one built ahead takes its name.
         QFile::remove(state.PagePath);
@@ -327,7 +349,7 @@ void TTestForm::ShowNextQuestion()
 {
     TRunState& state = program_.State;
     const int32_t next = NextUnansweredQuestion(state.Test, state.CurrentQuestion);
-    if (std::optional<TPreparedPage> prepared = TakePreparedPage(false, next)) {
+    if (std::optional<TPreparedPage> prepared = TakePreparedPage(TPageKind::Question, next)) {
         state.CurrentQuestion = next;
         state.VariantOrder = std::move(prepared->VariantOrder);
         RadioGroupVariants->ItemsClear();
@@ -395,7 +417,7 @@ void TTestForm::ShowQualitativeQuestion()
 {
     TRunState& state = program_.State;
     TKachVoprosForm& qualitative = *program_.KachVoprosForm;
-    if (std::optional<TPreparedPage> prepared = TakePreparedPage(true, -1)) {
+    if (std::optional<TPreparedPage> prepared = TakePreparedPage(TPageKind::Qualitative, -1)) {
         state.CurrentQuestion = prepared->Question;
         qualitative.WebBrowser1->Navigate(state.PagePath);
         return;
@@ -421,6 +443,10 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
     const TPickRule rule = PickRule(question.AttemptState, right);
 
     if (rule.OffersRetry) {
+        // Inside the dialog, while the learner reads its question.
+        QTimer::singleShot(0, this, [this, run = run_, shown = state.CurrentQuestion] {
+            RunGuarded([this, run, shown] { PrepareCorrectAnswerPage(run, shown); });
+        });
         const TModalResult retry = program_.RetryForm->ShowModal();
         // The time limit ran out while the dialog was open: the run ends without this pick.
         if (state.RunStopped)

@@ -85,26 +85,36 @@ private:
     void PrepareNextPage();
     // The first question's page, built while the learner signs in.
     void PrepareFirstPage(uint64_t run);
-    // Question `question`'s page, or the qualitative question's (drawn), built ahead into prepared_.
-    void PreparePageAhead(bool qualitative, int32_t question);
+    // The correct answer to question `question`, built while the retry dialog asks about a wrong pick:
+    // every answer but "Да" shows it, and after "Да" the next wrong pick does.
+    void PrepareCorrectAnswerPage(uint64_t run, int32_t question);
+    enum class TPageKind
+    {
+        Question,
+        CorrectAnswer,
+        Qualitative, // the question is then the item drawn
+    };
+    // Question `question`'s page or its correct answer, or the qualitative question's (drawn), built ahead
+    // into prepared_.
+    void PreparePageAhead(TPageKind kind, int32_t question);
     // A page built ahead that no click will show: the run ended or starts anew.
     void DropPreparedPage();
 
     TProgram& program_;
     QString elapsedTimeText_;
-    // The page of the question shown next, built ahead in run `Run`.
+    // The page shown next, built ahead in run `Run`.
     struct TPreparedPage
     {
         uint64_t Run = 0;
+        TPageKind Kind = TPageKind::Question;
         int32_t Question = -1;
         std::vector<int32_t> VariantOrder;
         // The generator as it was before the page's draws: a page nobody sees leaves no trace.
         TRandomGenerator DrawsBefore;
-        bool Qualitative = false; // the qualitative question's page; Question is then the item drawn
     };
-    // The page built ahead, moved to PagePath, when it is the one now wanted; one that is not is dropped,
-    // its draws given back.
-    std::optional<TPreparedPage> TakePreparedPage(bool qualitative, int32_t question);
+    // The page built ahead, moved to PagePath, when it is the one now wanted (the qualitative page is
+    // wanted whichever item it drew); one that is not is dropped, its draws given back.
+    std::optional<TPreparedPage> TakePreparedPage(TPageKind kind, int32_t question);
     uint64_t run_ = 0; // counts the runs, sign-ins included
     bool signingIn_ = false;
     std::optional<TPreparedPage> prepared_;

@@ -631,6 +631,9 @@ TEST_F(TestFormFixture, AFailedSaveShowsItsMessageAndThePageSequenceGoesOn)
         }
         const QStringList previousPage = shownLines(form->WebBrowser1);
         wordApp->failOn("ActiveDocumentSaveAs");
+        // The correct answer is built ahead while the retry dialog asks: that one fails unseen first.
+        if (QString(c.page) == "correct-answer page")
+            wordApp->failOn("ActiveDocumentSaveAs");
         wordApp->clearCalls();
         answers.expect("Ошибка", SaveFailed)
             .check([this](QWidget* box) { EXPECT_EQ(box->parentWidget(), form); })
@@ -638,9 +641,12 @@ TEST_F(TestFormFixture, AFailedSaveShowsItsMessageAndThePageSequenceGoesOn)
         c.build(*this);
         ASSERT_TRUE(answers.waitUntilAnswered());
 
-        EXPECT_EQ(
-            wordApp->callsNamed({"ActiveDocumentClose", "SetVisible"}),
-            QStringList({"ActiveDocumentClose(false)", "ActiveDocumentClose(false)", "SetVisible(false)"}));
+        // Every page built, the failed ones too, closed both its documents and left the server hidden.
+        const QStringList closes = wordApp->callsNamed({"ActiveDocumentClose", "SetVisible"});
+        ASSERT_FALSE(closes.isEmpty());
+        EXPECT_EQ(closes.size() % 3, 0) << closes.join(" | ").toStdString();
+        for (qsizetype call = 0; call < closes.size(); ++call)
+            EXPECT_EQ(closes[call], call % 3 == 2 ? "SetVisible(false)" : "ActiveDocumentClose(false)");
         EXPECT_EQ(wordApp->openDocumentCount(), 0);
         EXPECT_EQ(form->WebBrowser1->LocationPath(), program.State.PagePath);
         EXPECT_EQ(shownLines(form->WebBrowser1), previousPage) << "the page file left by the page before";
@@ -669,9 +675,12 @@ TEST_F(TestFormFixture, AFailingCorrectAnswerPageLeavesThePickUncounted)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
         begin();
+        // Built ahead while the retry dialog asks, the page fails unseen; built again at the click, it
+        // fails again.
+        wordApp->failOn("DocumentsOpenOld", 1, "Не удалось открыть physics.doc");
+        wordApp->failOn("DocumentsOpenOld", 1, "Не удалось открыть physics.doc");
         if (c.retryFirst)
             pickWrongAnswering([](ModalStep& box) { box.click("Да"); });
-        wordApp->failOn("DocumentsOpenOld", 1, "Не удалось открыть physics.doc");
         {
             ModalAnswers answers;
             if (!c.retryFirst)
@@ -1335,6 +1344,67 @@ TEST_F(TestFormFixture, TheFirstPageIsBuiltDuringTheSignInAndACancelledSignInLea
 } // namespace
 
 namespace {
+
+// The correct answer is built while the retry dialog asks: "Нет" only shows it, and so does the next wrong
+// pick after "Да"; a right pick after "Да" never shows it, and the next question's page takes its place.
+TEST_F(TestFormFixture, TheCorrectAnswerPageIsBuiltWhileTheRetryDialogAsks)
+{
+    const QStringList answerPage{"Вопрос1", "Правильный ответ:", "Истина1"};
+    const auto savesSince = [this](qsizetype before) {
+        return wordApp->callsNamed({"ActiveDocumentSaveAs"}).size() - before;
+    };
+    const struct
+    {
+        const char* how;
+        const char* retry;
+        const char* secondPick; // after "Да"
+    } cases[] = {
+        {"Нет", "Нет", nullptr},
+        {"Да, then wrong", "Да", "wrong"},
+        {"Да, then right", "Да", "right"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        begin();
+        wordApp->clearCalls();
+        qsizetype savedInTheDialog = -1;
+        pickWrongAnswering([&](ModalStep& box) {
+            box.check([&](QWidget*) {
+                   testsupport::processEventsFor(30);
+                   savedInTheDialog = savesSince(0);
+               })
+                .click(QString::fromUtf8(c.retry));
+        });
+        EXPECT_EQ(savedInTheDialog, 1) << "built while the dialog asked";
+        if (!c.secondPick) {
+            EXPECT_EQ(savesSince(savedInTheDialog), 0) << "the answer only showed it";
+            EXPECT_EQ(shownLines(form->WebBrowser1), answerPage);
+            continue;
+        }
+        const qsizetype beforePick = savesSince(0);
+        if (QString(c.secondPick) == "wrong") {
+            pickWrong("б");
+            EXPECT_EQ(savesSince(beforePick), 0) << "the wrong pick only showed it";
+            EXPECT_EQ(shownLines(form->WebBrowser1), answerPage);
+        } else {
+            pickRight();
+            testsupport::processEventsFor(30);
+            EXPECT_EQ(savesSince(beforePick), 1) << "the next question's page, built ahead";
+            wordApp->clearCalls();
+            clickNext();
+            EXPECT_TRUE(wordApp->callsNamed({"ActiveDocumentSaveAs"}).isEmpty());
+            EXPECT_EQ(form->GroupBox1->title(), "Вопрос №2");
+        }
+        form->TimerColor->SetEnabled(false);
+        form->hide();
+    }
+
+    // A preparation that fails is never seen: the answer is then built at the click, the same page.
+    begin();
+    wordApp->failOn("ActiveDocumentSaveAs");
+    pickWrongAnswering([](ModalStep& box) { box.click("Нет"); });
+    EXPECT_EQ(shownLines(form->WebBrowser1), answerPage);
+}
 
 TEST_F(TestFormFixture, TheQualitativePageBuiltAheadIsTheOneDrawnAtTheClick)
 {
