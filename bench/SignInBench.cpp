@@ -1,0 +1,181 @@
+// From the click on "OK" in the password dialog to the sign-in box on screen, in the program's own windows
+// with the real office, for tests of 100 and 1000 questions: plain paragraphs, and a picture in every
+// question. Then the longest the sign-in box stands still while the first question's page is built behind
+// it. Every run has an office of its own, so that nothing is answered from what an earlier run read.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "app/IntroUnit.h"
+#include "app/PassFormUnit.h"
+#include "app/Program.h"
+#include "docserver/LibreOfficeWordApplication.h"
+#include "model/RunState.h"
+#include "run/TestFormUnit.h"
+#include "tests/support/DocumentFactory.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/RecordingShellOpener.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowTesting.h"
+#include "toolkit/Application.h"
+
+namespace {
+
+constexpr int Runs = 3;
+const QString SignInTitle = QString::fromUtf8("Авторизация слушателя");
+
+QString testBody(int questions, bool pictures)
+{
+    using namespace testsupport;
+    QString body = odfParagraph("TestBegin");
+    for (int q = 1; q <= questions; ++q) {
+        body += odfParagraph("!!") +
+                odfParagraph(odfText(QString::fromUtf8("Вопрос номер %1: что из перечисленного верно?").arg(q)) +
+                             (pictures ? odfInlinePicture(48, 32) : QString()));
+        for (int v = 1; v <= 5; ++v)
+            body += odfParagraph("**") +
+                    odfParagraph(odfText(QString::fromUtf8("Вариант %1 вопроса %2").arg(v).arg(q)));
+    }
+    return body + odfParagraph("TestEnd");
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Stamps the moment the sign-in box is shown.
+class SignInShown : public QObject
+{
+public:
+    QElapsedTimer* clock = nullptr;
+    double shownMs = -1;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && shownMs < 0) {
+            const auto* widget = qobject_cast<QWidget*>(object);
+            if (widget && widget->isWindow() && widget->windowTitle() == SignInTitle)
+                shownMs = static_cast<double>(clock->nsecsElapsed()) / 1e6;
+        }
+        return false;
+    }
+};
+
+struct RunTimes
+{
+    double toSignInMs = -1;
+    double longestStillMs = -1;
+};
+
+RunTimes measureRun(const QString& test, const QString& directory)
+{
+    RecordingShellOpener shell;
+    TProgram program;
+    program.Shell = &shell;
+    program.MakeWordApp = [&] {
+        TLibreOfficeSettings settings;
+        settings.profileParent = directory + "/office";
+        return std::make_unique<TLibreOfficeWordApplication>(settings);
+    };
+    TProgramForms forms = CreateProgramForms(program);
+    forms.IntroForm->show();
+    QApplication::processEvents();
+
+    QElapsedTimer clock;
+    SignInShown shown;
+    shown.clock = &clock;
+    qApp->installEventFilter(&shown);
+    // Ticks every millisecond in whatever loop runs; a gap between two is the window standing still.
+    std::vector<double> ticks;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { ticks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6); });
+    const QString prepared = program.State.tempDir() + "next.htm";
+    {
+        testsupport::ModalAnswers answers(std::chrono::seconds(120));
+        answers.expect(QString::fromUtf8("Контроль доступа"))
+            .check([&](QWidget*) {
+                QRadioButton* item = program.PassForm->RadioGroupPass->ItemButton(1);
+                testsupport::mouseClick(item, QPoint(6, item->height() / 2));
+                clock.start();
+                ticker.start();
+            })
+            .click("OK");
+        answers.expect(SignInTitle)
+            .check([&](QWidget*) {
+                // The learner's typing time, until the first page is built behind the box.
+                QElapsedTimer waited;
+                waited.start();
+                while (!QFile::exists(prepared) && waited.elapsed() < 30000)
+                    QApplication::processEvents(QEventLoop::AllEvents, 5);
+                ticker.stop();
+            })
+            .press(Qt::Key_Escape);
+        forms.IntroForm->OpenTest(test);
+        if (!answers.waitUntilAnswered())
+            throw std::runtime_error("the sign-in box did not come");
+    }
+    qApp->removeEventFilter(&shown);
+    RunTimes times;
+    times.toSignInMs = shown.shownMs;
+    for (size_t t = 1; t < ticks.size(); ++t)
+        if (ticks[t] > shown.shownMs)
+            times.longestStillMs =
+                std::max(times.longestStillMs, ticks[t] - std::max(ticks[t - 1], shown.shownMs));
+    forms.IntroForm->close();
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testsupport::initTestEnvironment();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString directory = testsupport::temporaryDirectory();
+    int result = 0;
+    {
+        TApplication application(argc, argv);
+        try {
+            std::printf("From OK in the password dialog to the sign-in box, median of %d runs\n", Runs);
+            std::printf("%-10s %-10s %16s %26s\n", "questions", "pictures", "OK to box ms",
+                        "box longest still ms");
+            for (const bool pictures : {false, true}) {
+                for (const int questions : {100, 1000}) {
+                    const QString test = directory + QString("/test-%1-%2.doc").arg(questions).arg(pictures);
+                    testsupport::makeWordDocument(test, testBody(questions, pictures));
+                    std::vector<double> toSignIn;
+                    std::vector<double> still;
+                    for (int run = 0; run < Runs; ++run) {
+                        const RunTimes times = measureRun(test, directory);
+                        if (times.toSignInMs < 0)
+                            throw std::runtime_error("the sign-in box was not seen");
+                        toSignIn.push_back(times.toSignInMs);
+                        still.push_back(times.longestStillMs);
+                    }
+                    std::printf("%-10d %-10s %16.0f %26.0f\n", questions, pictures ? "each" : "none",
+                                median(toSignIn), median(still));
+                }
+            }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+            result = 1;
+        }
+    }
+    testsupport::cleanupTestEnvironment();
+    return result;
+}
