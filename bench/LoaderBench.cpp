@@ -1,4 +1,5 @@
-// The loader on tests of 100, 1000 and 3000 questions with 5 variants each: the time from starting the
+// The loader on tests of 100, 1000 and 3000 questions with 5 variants each, and of 100 and 1000 with a
+// picture in every question: the time from starting the
 // document server to a loaded test, the load alone, and the memory of the program and of the office; and
 // the office's own floor on the same file, measured the same way from a fresh start: the office started
 // with a new profile, the file loaded and written as plain text.
@@ -44,16 +45,19 @@ double residentMiB(int pid)
     return 0.0;
 }
 
-QStringList testParagraphs(int questions)
+QString testBody(int questions, bool pictures)
 {
-    QStringList paragraphs{"TestBegin"};
+    using namespace testsupport;
+    QString body = odfParagraph("TestBegin");
     for (int q = 1; q <= questions; ++q) {
-        paragraphs << "!!" << QString::fromUtf8("Вопрос номер %1: что из перечисленного верно?").arg(q);
+        body += odfParagraph("!!") +
+                odfParagraph(odfText(QString::fromUtf8("Вопрос номер %1: что из перечисленного верно?").arg(q)) +
+                             (pictures ? odfInlinePicture(48, 32) : QString()));
         for (int v = 1; v <= 5; ++v)
-            paragraphs << "**" << QString::fromUtf8("Вариант %1 вопроса %2").arg(v).arg(q);
+            body += odfParagraph("**") +
+                    odfParagraph(odfText(QString::fromUtf8("Вариант %1 вопроса %2").arg(v).arg(q)));
     }
-    paragraphs << "TestEnd";
-    return paragraphs;
+    return body + odfParagraph("TestEnd");
 }
 
 const char* readingName(TTextReading reading)
@@ -107,11 +111,17 @@ double officeFloorMs(const QString& path, const QString& scratch)
 int main()
 {
     testsupport::initTestEnvironment();
-    std::printf("%-10s %8s %14s %10s %9s %7s %11s %12s %12s\n", "questions", "words", "start+load ms",
-                "load ms", "floor ms", "ratio", "read as", "program MiB", "office MiB");
-    for (int questions : {100, 1000, 3000}) {
-        const QString path = testsupport::temporaryDirectory() + QString("/test-%1.doc").arg(questions);
-        testsupport::makeWordDocument(path, testParagraphs(questions));
+    std::printf("%-10s %-9s %8s %14s %10s %9s %7s %11s %12s %12s\n", "questions", "pictures", "words",
+                "start+load ms", "load ms", "floor ms", "ratio", "read as", "program MiB", "office MiB");
+    const struct
+    {
+        int questions;
+        bool pictures;
+    } tests[] = {{100, false}, {1000, false}, {3000, false}, {100, true}, {1000, true}};
+    for (const auto [questions, pictures] : tests) {
+        const QString path =
+            testsupport::temporaryDirectory() + QString("/test-%1-%2.doc").arg(questions).arg(pictures);
+        testsupport::makeWordDocument(path, testBody(questions, pictures));
 
         TLibreOfficeSettings settings;
         settings.profileParent = testsupport::temporaryDirectory();
@@ -138,10 +148,11 @@ int main()
         wordApp.ActiveDocumentClose(false);
         wordApp.Disconnect();
         const double floor = officeFloorMs(path, testsupport::temporaryDirectory());
-        std::printf("%-10d %8d %14.0f %10.0f %9.0f %7.2f %11s %12.1f %12.1f\n", questions, words, total, load,
-                    floor, total / floor, readingName(reading), residentMiB(0) - programBefore, office);
+        std::printf("%-10d %-9s %8d %14.0f %10.0f %9.0f %7.2f %11s %12.1f %12.1f\n", questions,
+                    pictures ? "each" : "none", words, total, load, floor, total / floor, readingName(reading),
+                    residentMiB(0) - programBefore, office);
     }
-    std::printf("target: 1000 questions at most 1.5 times the office's floor, start+load\n");
+    std::printf("target: 1000 questions without pictures at most 1.5 times the office's floor, start+load\n");
     testsupport::cleanupTestEnvironment();
     return 0;
 }

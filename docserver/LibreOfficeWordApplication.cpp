@@ -535,8 +535,14 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
             const uno::Reference<text::XText> body = document.text->getText();
             // The fastest way that serves, each one checked against the office's own cursor.
             std::optional<TTextMap> fast;
-            if (!settings.readPortionByPortion && BodyReadsAsPlainText(document.text))
-                fast = ReadPlainTextMap(exported(document, "Text (encoded)", "UTF8,CRLF,,", "text-map.txt"));
+            if (!settings.readPortionByPortion) {
+                if (const auto objects = PlainTextBodyObjects(document.text)) {
+                    fast = ReadPlainTextMap(exported(document, "Text (encoded)", "UTF8,CRLF,,", "text-map.txt"),
+                                            PlainTextOffsets(body, *objects));
+                    if (fast && !ObjectsStandAtTheirMarks(body, *fast, *objects))
+                        fast.reset();
+                }
+            }
             if (!fast || !BodyStepsMatch(body, *fast)) {
                 reading = TTextReading::FlatOdf;
                 fast.reset();

@@ -16,7 +16,7 @@ bool isPlaceholder(QChar character)
 
 } // namespace
 
-std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported)
+std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported, const std::vector<int32_t>& objectOffsets)
 {
     QString text = QString::fromUtf8(exported);
     if (text.startsWith(QChar(0xFEFF)))
@@ -24,6 +24,8 @@ std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported)
     const QString paragraphEnd = QStringLiteral("\r\n");
     TTextMap map;
     qsizetype start = 0;
+    int32_t exportedBefore = 0; // the export's characters before this paragraph, each end one
+    auto object = objectOffsets.cbegin();
     while (start < text.size()) {
         const qsizetype end = text.indexOf(paragraphEnd, start);
         if (end < 0)
@@ -32,11 +34,26 @@ std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported)
         if (paragraph.contains(u'\r') || std::any_of(paragraph.cbegin(), paragraph.cend(), isPlaceholder))
             return std::nullopt;
         paragraph.replace(u'\n', QChar(wordchars::LineBreak));
+        const auto length = static_cast<int32_t>(paragraph.size());
+        // Put back from the paragraph's own characters on, so that each mark shifts the ones after it.
+        QString withObjects;
+        int32_t taken = 0;
+        for (; object != objectOffsets.cend() && *object <= exportedBefore + length; ++object) {
+            const int32_t at = *object - exportedBefore;
+            if (at < taken)
+                return std::nullopt;
+            withObjects += paragraph.mid(taken, at - taken) + QChar(wordchars::ObjectMark);
+            taken = at;
+        }
+        withObjects += paragraph.mid(taken);
         map.beginParagraph();
-        map.addText(paragraph);
+        map.addText(withObjects);
         map.endParagraph();
+        exportedBefore += length + 1;
         start = end + paragraphEnd.size();
     }
+    if (object != objectOffsets.cend())
+        return std::nullopt;
     map.finish();
     return map;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 
@@ -10,6 +12,8 @@
 // ended by CR LF, so that a manual line break (a lone LF) stays told apart from a paragraph's end. The
 // export is the fastest way to the whole text, but it leaves out what takes a position and shows nothing,
 // spells out what shows text of its own, and flattens tables: it serves only for a body that holds none of
-// these (see BodyReadsAsPlainText), and its count is still checked against the office's cursor. Returns
-// nothing for an export not written that way.
-std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported);
+// these but objects anchored as characters, which go back in as object marks: `objectOffsets` says how
+// many characters of the export (a paragraph's end one of them) come before each, in order. The result
+// is still to be checked against the office's cursor. Returns nothing for an export not written that way
+// or an object beyond its text.
+std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported, const std::vector<int32_t>& objectOffsets = {});

@@ -19,6 +19,8 @@
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 
+#include "docserver/WordItems.h"
+
 using namespace css;
 using rtl::OUString;
 
@@ -140,15 +142,16 @@ bool BodyStepsMatch(const uno::Reference<text::XText>& body, const TTextMap& map
     return compare->compareRegionEnds(uno::Reference<text::XTextRange>(cursor.get()), body->getEnd()) == 0;
 }
 
-bool BodyReadsAsPlainText(const uno::Reference<text::XTextDocument>& document)
+std::optional<std::vector<uno::Reference<text::XTextRange>>>
+PlainTextBodyObjects(const uno::Reference<text::XTextDocument>& document)
 {
     const uno::Reference<text::XTextTablesSupplier> tables(document, uno::UNO_QUERY_THROW);
     if (uno::Reference<container::XIndexAccess>(tables->getTextTables(), uno::UNO_QUERY_THROW)->getCount() > 0)
-        return false;
+        return std::nullopt;
     const uno::Reference<text::XFootnotesSupplier> footnotes(document, uno::UNO_QUERY_THROW);
     const uno::Reference<text::XEndnotesSupplier> endnotes(document, uno::UNO_QUERY_THROW);
     if (footnotes->getFootnotes()->getCount() > 0 || endnotes->getEndnotes()->getCount() > 0)
-        return false;
+        return std::nullopt;
 
     // A page number in a footer is common and harmless: only the body is exported.
     const uno::Reference<text::XText> body = document->getText();
@@ -158,17 +161,71 @@ bool BodyReadsAsPlainText(const uno::Reference<text::XTextDocument>& document)
     while (fields->hasMoreElements()) {
         const uno::Reference<text::XTextContent> field(fields->nextElement(), uno::UNO_QUERY_THROW);
         if (field->getAnchor()->getText() == body)
-            return false;
+            return std::nullopt;
     }
 
+    // The drawing page lists pictures, frames and shapes alike, mostly in the order they were put in; a
+    // document whose inline objects are listed out of order is left to the slower ways.
+    std::vector<uno::Reference<text::XTextRange>> objects;
+    const uno::Reference<text::XTextRangeCompare> compare(body, uno::UNO_QUERY_THROW);
     const uno::Reference<drawing::XDrawPageSupplier> drawPage(document, uno::UNO_QUERY_THROW);
     const uno::Reference<container::XIndexAccess> shapes(drawPage->getDrawPage(), uno::UNO_QUERY_THROW);
     for (sal_Int32 index = 0; index < shapes->getCount(); ++index) {
-        const uno::Reference<beans::XPropertySet> shape(shapes->getByIndex(index), uno::UNO_QUERY_THROW);
-        text::TextContentAnchorType anchor = text::TextContentAnchorType_AT_PARAGRAPH;
-        shape->getPropertyValue("AnchorType") >>= anchor;
-        if (anchor == text::TextContentAnchorType_AS_CHARACTER)
+        const uno::Any shape = shapes->getByIndex(index);
+        text::TextContentAnchorType anchorType = text::TextContentAnchorType_AT_PARAGRAPH;
+        uno::Reference<beans::XPropertySet>(shape, uno::UNO_QUERY_THROW)->getPropertyValue("AnchorType") >>=
+            anchorType;
+        if (anchorType != text::TextContentAnchorType_AS_CHARACTER)
+            continue;
+        const uno::Reference<text::XTextRange> anchor =
+            uno::Reference<text::XTextContent>(shape, uno::UNO_QUERY_THROW)->getAnchor();
+        if (anchor->getText() != body)
+            continue;
+        if (!objects.empty() && compare->compareRegionStarts(objects.back(), anchor) != 1)
+            return std::nullopt;
+        objects.push_back(anchor);
+    }
+    return objects;
+}
+
+std::vector<int32_t> PlainTextOffsets(const uno::Reference<text::XText>& body,
+                                      const std::vector<uno::Reference<text::XTextRange>>& objects)
+{
+    // The text between two objects is short: read piece by piece, the whole body is read once.
+    std::vector<int32_t> offsets;
+    offsets.reserve(objects.size());
+    const uno::Reference<text::XTextCursor> cursor = body->createTextCursor();
+    cursor->gotoStart(false);
+    int32_t before = 0;
+    for (const uno::Reference<text::XTextRange>& object : objects) {
+        cursor->gotoRange(object->getStart(), true);
+        before += cursor->getString().getLength();
+        offsets.push_back(before);
+        cursor->collapseToEnd();
+    }
+    return offsets;
+}
+
+bool ObjectsStandAtTheirMarks(const uno::Reference<text::XText>& body, const TTextMap& map,
+                              const std::vector<uno::Reference<text::XTextRange>>& objects)
+{
+    const uno::Reference<text::XTextRangeCompare> compare(body, uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XTextCursor> cursor = body->createTextCursor();
+    cursor->gotoStart(false);
+    const QString& characters = map.characters();
+    int32_t at = 0;
+    size_t next = 0;
+    for (int32_t position = 0; position < map.length(); ++position) {
+        if (characters[position] != QChar(wordchars::ObjectMark))
+            continue;
+        if (next == objects.size())
+            return false;
+        for (int32_t move : map.bodyMovesBetween(at, position))
+            if (!cursor->goRight(static_cast<sal_Int16>(move), false))
+                return false;
+        at = position;
+        if (compare->compareRegionStarts(uno::Reference<text::XTextRange>(cursor.get()), objects[next++]) != 0)
             return false;
     }
-    return true;
+    return next == objects.size();
 }

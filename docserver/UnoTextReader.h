@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 
@@ -14,7 +17,20 @@ TTextMap ReadTextMap(const css::uno::Reference<css::text::XText>& body);
 // Whether the office's cursor takes as many steps through the body as the map counts.
 bool BodyStepsMatch(const css::uno::Reference<css::text::XText>& body, const TTextMap& map);
 
-// Whether the office's plain-text export can stand for the body of `document`: no tables, no footnotes or
-// endnotes, no field in the body, and no object anchored as a character there (one that floats, anchored to
-// a paragraph or a character, takes no position). Cheap: it asks the document's collections, not its text.
-bool BodyReadsAsPlainText(const css::uno::Reference<css::text::XTextDocument>& document);
+// The objects anchored as characters in the body of `document`, in document order, when the office's
+// plain-text export can stand for that body once each of them is put back as the one position it takes: no
+// tables, no footnotes or endnotes, and no field in the body. Nothing otherwise, and nothing when the
+// objects cannot be put in document order cheaply. An object that floats (anchored to a paragraph or a
+// character) takes no position and is not listed. Cheap: it asks the document's collections, not its text.
+std::optional<std::vector<css::uno::Reference<css::text::XTextRange>>>
+PlainTextBodyObjects(const css::uno::Reference<css::text::XTextDocument>& document);
+
+// How many characters of the body's plain text (every paragraph's end one of them) come before each of
+// `objects`, given in document order.
+std::vector<int32_t> PlainTextOffsets(const css::uno::Reference<css::text::XText>& body,
+                                      const std::vector<css::uno::Reference<css::text::XTextRange>>& objects);
+
+// Whether the office's cursor, moved through the body by the map's steps, finds each of `objects` at the
+// map's object marks, in order. The body must hold no table.
+bool ObjectsStandAtTheirMarks(const css::uno::Reference<css::text::XText>& body, const TTextMap& map,
+                              const std::vector<css::uno::Reference<css::text::XTextRange>>& objects);

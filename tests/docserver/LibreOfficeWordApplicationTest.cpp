@@ -418,8 +418,11 @@ TEST_F(OfficeFixture, EveryWayOfReadingGivesTheCharactersOfReadingPortionByPorti
         {"a page number in the footer", question, odfParagraph(odfText("Стр. ") + odfPageNumber()),
          TTextReading::PlainText},
         {"numbered paragraphs", question + odfNumberedList({"Первый", "Второй"}), {}, TTextReading::FlatOdf},
-        {"an inline picture", question + odfParagraph(odfText("До") + odfInlinePicture() + odfText("после")), {},
-         TTextReading::FlatOdf},
+        {"inline pictures",
+         question + odfParagraph(odfText("До") + odfInlinePicture() + odfText("после") + odfInlinePicture()) +
+             odfParagraph(odfInlinePicture() + odfInlinePicture() + "<text:line-break/>" + odfText("ещё")) +
+             odfParagraph(odfFloatingPicture() + odfText("и") + odfInlinePicture()),
+         {}, TTextReading::PlainText},
         {"a page number in the body", question + odfParagraph(odfText("Страница ") + odfPageNumber()), {},
          TTextReading::FlatOdf},
         {"a footnote", question + odfParagraph(odfText("Сноска") + odfFootnote("Текст сноски")), {},

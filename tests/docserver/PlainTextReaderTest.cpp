@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "docserver/PlainTextReader.h"
+#include "docserver/WordItems.h"
 #include "tests/support/QtPrinters.h"
 
 namespace {
@@ -16,6 +17,20 @@ TEST(PlainTextReaderTest, ParagraphsAndLineBreaksBecomeTheirMarks)
     const std::optional<TTextMap> empty = ReadPlainTextMap({});
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->characters(), "\r");
+}
+
+// Objects anchored as characters go back where the office counts them: at a paragraph's start, inside it,
+// at its end, several in a row.
+TEST(PlainTextReaderTest, ObjectsGoBackAsObjectMarksAtTheirOffsets)
+{
+    const QString object(QChar(wordchars::ObjectMark));
+    // "ab¶" is 0-2, "¶" 3, "cd¶" 4-6.
+    const std::optional<TTextMap> map = ReadPlainTextMap("ab\r\n\r\ncd\r\n", {0, 1, 2, 3, 6, 6});
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->characters(), object + "a" + object + "b" + object + "\r" + object + "\rcd" + object + object + "\r");
+
+    EXPECT_FALSE(ReadPlainTextMap("ab\r\n", {4})) << "an object beyond the text";
+    EXPECT_FALSE(ReadPlainTextMap("ab\r\n", {2, 1})) << "objects out of order";
 }
 
 // What the export would only write that way from something else than plain paragraphs.
