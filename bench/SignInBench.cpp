@@ -121,6 +121,8 @@ RunTimes measureRun(const QString& test, const QString& directory)
                 waited.start();
                 while (!QFile::exists(prepared) && waited.elapsed() < 30000)
                     QApplication::processEvents(QEventLoop::AllEvents, 5);
+                // The page built last holds the loop up to here: that stillness counts too.
+                ticks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
                 ticker.stop();
             })
             .press(Qt::Key_Escape);

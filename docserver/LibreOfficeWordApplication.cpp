@@ -1,12 +1,14 @@
 #include "docserver/LibreOfficeWordApplication.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
@@ -161,6 +163,11 @@ struct TLibreOfficeWordApplication::State
         : settings(std::move(options)), watchdog([this] { process.killGroup(); })
     {
     }
+
+    // Held by every call, and by the work done in the background while it runs.
+    mutable std::recursive_mutex mutex;
+    std::thread background;
+    std::atomic<bool> backgroundRunning{false};
 
     TLibreOfficeSettings settings;
     TOfficeProcess process;
@@ -696,6 +703,7 @@ TLibreOfficeWordApplication::~TLibreOfficeWordApplication()
 
 void TLibreOfficeWordApplication::Connect()
 {
+    const std::lock_guard lock(state_->mutex);
     if (state_->connected && !state_->process.hasExited())
         return;
     state_->forgetOffice();
@@ -704,6 +712,10 @@ void TLibreOfficeWordApplication::Connect()
 
 void TLibreOfficeWordApplication::Disconnect()
 {
+    // Waited for outside the lock, which the work in the background needs to end.
+    if (state_->background.joinable())
+        state_->background.join();
+    const std::lock_guard lock(state_->mutex);
     try {
         state_->stop();
     } catch (const std::exception& error) {
@@ -714,16 +726,19 @@ void TLibreOfficeWordApplication::Disconnect()
 
 bool TLibreOfficeWordApplication::IsConnected() const
 {
+    const std::lock_guard lock(state_->mutex);
     return state_->connected && !state_->process.hasExited();
 }
 
 int TLibreOfficeWordApplication::OfficeProcessId() const
 {
+    const std::lock_guard lock(state_->mutex);
     return static_cast<int>(state_->process.pid());
 }
 
 void TLibreOfficeWordApplication::SetVisible(bool visible)
 {
+    const std::lock_guard lock(state_->mutex);
     state_->visible = visible;
     const QString what = QString::fromUtf8("Не удалось показать или скрыть окно LibreOffice");
     state_->requireConnection(what);
@@ -736,6 +751,7 @@ void TLibreOfficeWordApplication::SetVisible(bool visible)
 
 void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, const QString& passwordDocument)
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось открыть файл «%1»").arg(fileName);
     if (state_->lost || (state_->connected && state_->process.hasExited()))
         Connect();
@@ -838,6 +854,7 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
 
 void TLibreOfficeWordApplication::DocumentsAddOld()
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось создать новый документ");
     state_->requireConnection(what);
     State::Document document;
@@ -850,12 +867,14 @@ void TLibreOfficeWordApplication::DocumentsAddOld()
 
 int32_t TLibreOfficeWordApplication::DocumentsCount()
 {
+    const std::lock_guard lock(state_->mutex);
     state_->requireConnection(QString::fromUtf8("Не удалось узнать число открытых документов"));
     return static_cast<int32_t>(state_->documents.size());
 }
 
 void TLibreOfficeWordApplication::DocumentsItemActivate(int32_t index)
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось перейти к документу %1").arg(index);
     state_->requireConnection(what);
     if (index < 1 || index > static_cast<int32_t>(state_->documents.size()))
@@ -866,11 +885,13 @@ void TLibreOfficeWordApplication::DocumentsItemActivate(int32_t index)
 
 int32_t TLibreOfficeWordApplication::ActiveDocumentAcceptedRevisions()
 {
+    const std::lock_guard lock(state_->mutex);
     return state_->activeDocument(QString::fromUtf8("Не удалось узнать число исправлений")).acceptedRevisions;
 }
 
 TTextReading TLibreOfficeWordApplication::ActiveDocumentTextReading()
 {
+    const std::lock_guard lock(state_->mutex);
     State::Document& document = state_->activeDocument(QString::fromUtf8("Не удалось прочитать текст документа"));
     state_->mapOf(document);
     return document.reading;
@@ -878,12 +899,14 @@ TTextReading TLibreOfficeWordApplication::ActiveDocumentTextReading()
 
 int32_t TLibreOfficeWordApplication::WordsCount()
 {
+    const std::lock_guard lock(state_->mutex);
     State::Document& document = state_->activeDocument(QString::fromUtf8("Не удалось сосчитать слова"));
     return static_cast<int32_t>(state_->mapOf(document).words().size());
 }
 
 TWordRange TLibreOfficeWordApplication::WordsItem(int32_t n)
 {
+    const std::lock_guard lock(state_->mutex);
     State::Document& document =
         state_->activeDocument(QString::fromUtf8("Не удалось прочитать слово %1").arg(n));
     const TTextMap& map = state_->mapOf(document);
@@ -900,6 +923,7 @@ TWordRange TLibreOfficeWordApplication::WordsItem(int32_t n)
 
 void TLibreOfficeWordApplication::SelectionSetRange(int32_t start, int32_t end)
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось выделить знаки %1–%2").arg(start).arg(end);
     State::Document& document = state_->activeDocument(what);
     const TTextMap& map = state_->mapOf(document);
@@ -912,6 +936,7 @@ void TLibreOfficeWordApplication::SelectionSetRange(int32_t start, int32_t end)
 
 QString TLibreOfficeWordApplication::SelectionText()
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось прочитать выделенный текст");
     State::Document& document = state_->activeDocument(what);
     if (document.knownSelection && document.map)
@@ -925,6 +950,7 @@ QString TLibreOfficeWordApplication::SelectionText()
 
 void TLibreOfficeWordApplication::SelectionCopy()
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось скопировать выделенный фрагмент");
     State::Document& document = state_->activeDocument(what);
     state_->selectPending(document);
@@ -939,6 +965,7 @@ void TLibreOfficeWordApplication::SelectionCopy()
 
 void TLibreOfficeWordApplication::SelectionPaste()
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось вставить скопированный фрагмент");
     State::Document& document = state_->activeDocument(what);
     if (!state_->transferable.is())
@@ -954,6 +981,7 @@ void TLibreOfficeWordApplication::SelectionPaste()
 
 void TLibreOfficeWordApplication::SelectionCollapse(int32_t direction)
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось свернуть выделение");
     State::Document& document = state_->activeDocument(what);
     // The word processor's directions: 0 collapses to the end, 1 to the start.
@@ -975,6 +1003,7 @@ void TLibreOfficeWordApplication::SelectionCollapse(int32_t direction)
 
 void TLibreOfficeWordApplication::SelectionTypeText(const QString& text)
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось ввести текст");
     State::Document& document = state_->activeDocument(what);
     state_->selectPending(document);
@@ -989,6 +1018,7 @@ void TLibreOfficeWordApplication::SelectionTypeText(const QString& text)
 
 void TLibreOfficeWordApplication::SelectionInsertAfter(const QString& text)
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось добавить текст после выделения");
     State::Document& document = state_->activeDocument(what);
     state_->selectPending(document);
@@ -1007,6 +1037,7 @@ void TLibreOfficeWordApplication::SelectionInsertAfter(const QString& text)
 
 void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat)
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось сохранить документ в файл «%1»").arg(fileName);
     State::Document& document = state_->activeDocument(what);
     const char* filter = nullptr;
@@ -1032,6 +1063,7 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
 
 void TLibreOfficeWordApplication::ActiveDocumentClose(bool saveChanges)
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось закрыть документ");
     State::Document& document = state_->activeDocument(what);
     const QString named = what + QString::fromUtf8(" «%1»").arg(state_->documentName(document));
@@ -1068,9 +1100,44 @@ void TLibreOfficeWordApplication::ActiveDocumentClose(bool saveChanges)
     state_->remote(named, [&] { state_->closeComponent(taken.component); });
 }
 
+void TLibreOfficeWordApplication::PrepareForPagesInBackground()
+{
+    {
+        const std::lock_guard lock(state_->mutex);
+        if (state_->visible || !state_->connected || !state_->parked || state_->parked->controller.is())
+            return;
+    }
+    if (state_->background.joinable())
+        state_->background.join();
+    state_->backgroundRunning = true;
+    state_->background = std::thread([state = state_.get()] {
+        const std::lock_guard lock(state->mutex);
+        // Taken again meanwhile, the document gets its view when a page needs one.
+        if (state->parked && !state->parked->controller.is()) {
+            try {
+                const QString what = QString::fromUtf8("Не удалось подготовить документ «%1» к страницам")
+                                         .arg(state->documentName(*state->parked));
+                state->remote(what, [&] { state->controllerOf(*state->parked); });
+            } catch (const DocumentServerError& error) {
+                // The page that needs the view makes it again and reports what fails.
+                qWarning("%s", qUtf8Printable(error.message()));
+            } catch (const std::exception& error) {
+                qWarning("Getting the test document ready for its pages failed: %s", error.what());
+            }
+        }
+        state->backgroundRunning = false;
+    });
+}
+
+bool TLibreOfficeWordApplication::BackgroundWorkRunning() const
+{
+    return state_->backgroundRunning;
+}
+
 void TLibreOfficeWordApplication::ConvertDocument(const QString& sourceFile, const QString& targetFile,
                                                   const QString& filterName, const QString& password)
 {
+    const std::lock_guard lock(state_->mutex);
     const QString what =
         QString::fromUtf8("Не удалось преобразовать «%1» в «%2»").arg(sourceFile, targetFile);
     state_->requireConnection(what);

@@ -52,6 +52,10 @@ public:
     void SelectionInsertAfter(const QString& text) override;
     void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override;
     void ActiveDocumentClose(bool saveChanges) override;
+    // Makes the view of the document kept for its next opening, which lays the document out, on a thread
+    // of its own; every other call waits for it.
+    void PrepareForPagesInBackground() override;
+    bool BackgroundWorkRunning() const override;
 
     // Beyond the word processor's object model, for making documents: opens `sourceFile` (any format the
     // office reads), writes it with the office's export filter `filterName` to `targetFile`, encrypted

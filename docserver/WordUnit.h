@@ -70,6 +70,13 @@ public:
     virtual void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) = 0;
     // ActiveDocument.Close(SaveChanges): the document opened before it becomes active.
     virtual void ActiveDocumentClose(bool saveChanges) = 0;
+
+    // Beyond the object model, for the learner's waiting time: starts getting the document last closed
+    // unchanged ready for the pages built from it, and returns at once. A call made meanwhile waits until
+    // that is done; BackgroundWorkRunning says whether it still runs. A server with nothing to get ready
+    // does nothing.
+    virtual void PrepareForPagesInBackground() {}
+    virtual bool BackgroundWorkRunning() const { return false; }
 };
 
 // The document format code of an HTML page for ActiveDocumentSaveAs.

@@ -27,6 +27,9 @@ namespace {
 const QString SignInCaption = QString::fromUtf8("Авторизация слушателя");
 const QString CrossedOutItem = QString::fromUtf8("- - - - - - - -");
 // Where pages are built ahead, beside the page shown.
+// How often the first page's building looks whether the office has got the test ready.
+constexpr int BackgroundPollMs = 10;
+
 QString PreparedPagePath(const TRunState& state)
 {
     return state.tempDir() + QStringLiteral("next.htm");
@@ -184,6 +187,8 @@ void TTestForm::BeginTest()
     state.GroupNumber.clear();
     const uint64_t run = ++run_;
     signingIn_ = true;
+    // The office lays the test out while the box waits for the learner, and builds the first page after.
+    state.WordApp->PrepareForPagesInBackground();
     // Inside the sign-in boxes, while the learner types.
     QTimer::singleShot(0, this, [this, run] { RunGuarded([this, run] { PrepareFirstPage(run); }); });
     const bool signedIn =
@@ -311,6 +316,11 @@ void TTestForm::PrepareFirstPage(uint64_t run)
     // nobody asked for.
     if (run != run_ || !signingIn_ || program_.State.RunStopped || program_.State.Test.Questions.empty())
         return;
+    // A call now would hold the box still until the office is done.
+    if (program_.State.WordApp->BackgroundWorkRunning()) {
+        QTimer::singleShot(BackgroundPollMs, this, [this, run] { RunGuarded([this, run] { PrepareFirstPage(run); }); });
+        return;
+    }
     PreparePageAhead(TPageKind::Question, NextUnansweredQuestion(program_.State.Test, -1));
 }
 

@@ -649,6 +649,64 @@ TEST_F(OfficeFixture, OfficeThatStopsAnsweringIsEndedWithinTheCallTimeout)
     EXPECT_EQ(app.DocumentsCount(), 1);
 }
 
+// The test document is got ready for its pages in the background; a call made meanwhile waits for that
+// and works, and neither ending the server nor dropping it leaves it behind.
+TEST_F(OfficeFixture, WorkInTheBackgroundIsWaitedForByTheNextCallAndByTheEnd)
+{
+    QStringList paragraphs{"TestBegin"};
+    for (int q = 1; q <= 200; ++q)
+        paragraphs << "!!" << QString::fromUtf8("Вопрос %1").arg(q) << "**" << "Да" << "**" << "Нет";
+    const QString path = directory + "/background.doc";
+    makeWordDocument(path, paragraphs << "TestEnd");
+
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    app.PrepareForPagesInBackground();
+    EXPECT_FALSE(app.BackgroundWorkRunning()) << "nothing closed yet, nothing to get ready";
+    app.DocumentsOpenOld(path, NoPassword);
+    const int32_t question = findWord(app, QString::fromUtf8("Вопрос"));
+    const TWordRange first = app.WordsItem(question);
+    const TWordRange number = app.WordsItem(question + 1);
+    app.ActiveDocumentClose(false);
+
+    app.PrepareForPagesInBackground();
+    app.DocumentsOpenOld(path, NoPassword);
+    app.SelectionSetRange(first.Start, number.End);
+    app.SelectionCopy();
+    app.DocumentsAddOld();
+    app.SelectionPaste();
+    const QString page = directory + "/page.htm";
+    app.ActiveDocumentSaveAs(page, wdFormatHTML);
+    app.ActiveDocumentClose(false);
+    app.ActiveDocumentClose(false);
+    EXPECT_FALSE(app.BackgroundWorkRunning());
+    EXPECT_TRUE(readFile(page).contains(QString::fromUtf8("Вопрос 1")));
+
+    // Got ready a second time: nothing left to do.
+    app.PrepareForPagesInBackground();
+    EXPECT_FALSE(app.BackgroundWorkRunning());
+
+    const QString other = directory + "/other.doc";
+    makeWordDocument(other, paragraphs);
+    app.DocumentsOpenOld(other, NoPassword);
+    app.ActiveDocumentClose(false);
+    app.PrepareForPagesInBackground();
+    const int pid = app.OfficeProcessId();
+    app.Disconnect();
+    EXPECT_FALSE(app.BackgroundWorkRunning());
+    EXPECT_TRUE(groupGone(pid, 0));
+    EXPECT_TRUE(QDir(profiles).isEmpty());
+
+    {
+        TLibreOfficeWordApplication dropped(settings);
+        dropped.Connect();
+        dropped.DocumentsOpenOld(other, NoPassword);
+        dropped.ActiveDocumentClose(false);
+        dropped.PrepareForPagesInBackground();
+    }
+    EXPECT_TRUE(QDir(profiles).isEmpty());
+}
+
 TEST_F(OfficeFixture, NoOfficeOutlivesDisconnectOrTheObject)
 {
     int pid = 0;
