@@ -601,6 +601,7 @@ QByteArray TLibreOfficeWordApplication::State::exported(Document& document, cons
     return text;
 }
 
+// The document's view; one loaded to be read gets its view here, the first time something needs it.
 uno::Reference<frame::XController> TLibreOfficeWordApplication::State::controllerOf(Document& document)
 {
     if (!document.controller.is()) {

@@ -7,6 +7,7 @@
 #include "docserver/LibreOfficeSettings.h"
 #include "docserver/WordUnit.h"
 
+// How a document's characters were read (see ActiveDocumentTextReading).
 enum class TTextReading
 {
     PlainText,
@@ -19,8 +20,10 @@ enum class TTextReading
 // Connect starts a new instance with a profile of its own below the settings' profileParent: headless,
 // invisible, accepting only on a pipe with a random name. Disconnect (and the destructor) closes the
 // documents, ends the instance and removes the profile. Documents open hidden and read-only, never running
-// macros or updating links. An office that dies or stops answering (a call that takes longer than
-// callTimeoutMs ends it) makes the call fail; the next Connect or DocumentsOpenOld starts a new instance.
+// macros or updating links; out of sight, a document is loaded without a view until a page needs one, so
+// that reading it costs no layout. Calls are taken one at a time, the work in the background included. An
+// office that dies or stops answering (a call that takes longer than callTimeoutMs ends it) makes the call
+// fail; the next Connect or DocumentsOpenOld starts a new instance.
 //
 // Every failure throws DocumentServerError with a message in Russian that says what failed and on which
 // file.
