@@ -809,8 +809,9 @@ TEST_F(OfficeFixture, NoOfficeOutlivesTheProgramHoweverItEnds)
         ASSERT_TRUE(child.waitForFinished(60000));
         EXPECT_TRUE(groupGone(office)) << "office " << office << " outlived its program";
         // Killed outright, the program cannot remove the profile: the next start does.
-        if (ending != QByteArray("kill"))
+        if (ending != QByteArray("kill")) {
             EXPECT_EQ(QDir(childProfiles).entryList({"libreoffice-*"}, QDir::Dirs), QStringList{});
+        }
     }
 }
 
