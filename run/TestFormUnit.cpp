@@ -297,6 +297,10 @@ void TTestForm::PreparePageAhead(TPageKind kind, int32_t question)
     prepared_ = TPreparedPage{run_, kind, kind == TPageKind::CorrectAnswer ? question : ahead->CurrentQuestion,
                               kind == TPageKind::Question ? ahead->VariantOrder : std::vector<int32_t>{},
                               before};
+    // Read into the view as well: the click then only makes it current.
+    TWebBrowser& view =
+        kind == TPageKind::Qualitative ? *program_.KachVoprosForm->WebBrowser1 : *WebBrowser1;
+    view.Preload(PreparedPagePath(program_.State));
 }
 
 void TTestForm::PrepareNextPage()

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
@@ -17,14 +22,38 @@ public:
     // before. The text is decoded by the page's meta charset (UTF-8 without one). A file that cannot be
     // read leaves the view empty, and the reason is written to the log.
     void Navigate(const QString& path);
+    // Reads the page at `path` ahead, with its pictures, into a document of its own: a later Navigate to
+    // a file of the same bytes in the same folder, its pictures unchanged too, only makes it current.
+    // The last page read ahead is the one kept.
+    void Preload(const QString& path);
     // The page shown last, as given to Navigate.
     QString LocationPath() const { return path_; }
 
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
+    // A page's document, made from `bytes`, with the files its pictures and style sheets came from.
+    struct TLoadedPage
+    {
+        QTextDocument* document = nullptr;
+        QByteArray bytes;
+        QUrl folderUrl;
+        struct Resource
+        {
+            QString path;
+            qint64 size = -1;
+            QDateTime modified;
+        };
+        std::vector<Resource> resources;
+    };
+    TLoadedPage loadPage(const QString& path, const QByteArray& bytes);
+    bool resourcesUnchanged(const TLoadedPage& page) const;
+
     QString path_;
     QUrl pageUrl_;
+    std::optional<TLoadedPage> preloaded_;
+    // The page whose resources are being loaded, for loadResource.
+    TLoadedPage* loading_ = nullptr;
 };
 
 // The text of an HTML page from its bytes: by a byte order mark, else by the charset named in its meta

@@ -660,6 +660,12 @@ TEST_F(OfficeFixture, WorkInTheBackgroundIsWaitedForByTheNextCallAndByTheEnd)
     makeWordDocument(path, paragraphs << "TestEnd");
 
     TLibreOfficeWordApplication app(settings);
+    // The thread may take the lock only after the calls that came first: it then finds nothing to do.
+    const auto settles = [&app] {
+        for (int wait = 0; wait < 1000 && app.BackgroundWorkRunning(); ++wait)
+            QThread::msleep(10);
+        return !app.BackgroundWorkRunning();
+    };
     app.Connect();
     app.PrepareForPagesInBackground();
     EXPECT_FALSE(app.BackgroundWorkRunning()) << "nothing closed yet, nothing to get ready";
@@ -679,7 +685,7 @@ TEST_F(OfficeFixture, WorkInTheBackgroundIsWaitedForByTheNextCallAndByTheEnd)
     app.ActiveDocumentSaveAs(page, wdFormatHTML);
     app.ActiveDocumentClose(false);
     app.ActiveDocumentClose(false);
-    EXPECT_FALSE(app.BackgroundWorkRunning());
+    EXPECT_TRUE(settles());
     EXPECT_TRUE(readFile(page).contains(QString::fromUtf8("Вопрос 1")));
 
     // Got ready a second time: nothing left to do.

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QStringEncoder>
 #include <QTextDocument>
+#include <QThread>
+
+#include <functional>
 
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
@@ -72,6 +75,48 @@ TEST_F(WebBrowser, ShowsTheFileAsItIsNowAtTheSamePath)
     EXPECT_TRUE(shows(QColor(0, 0, 255)));
     EXPECT_FALSE(shows(QColor(255, 0, 0)));
     EXPECT_EQ(browser->LocationPath(), page);
+}
+
+// A page read ahead is what Navigate shows of a file of the same bytes, moved into place as the program
+// moves a page built ahead; a file or a picture changed since is shown as it is now.
+TEST_F(WebBrowser, APageReadAheadIsShownOnlyWhileItsFileAndPicturesAreAsRead)
+{
+    const QString ahead = directory + "/next.htm";
+    const QByteArray html = "<html><body><p>Следующий вопрос</p><img src=\"next_htm_1.png\"></body></html>";
+    const struct
+    {
+        const char* name;
+        std::function<void()> change; // between the reading ahead and the showing
+        QString text;
+        QColor colour;
+    } cases[] = {
+        {"unchanged", [] {}, "Следующий вопрос", QColor(0, 160, 0)},
+        {"another text",
+         [this] { write(page, "<html><body><p>Другой</p><img src=\"next_htm_1.png\"></body></html>"); }, "Другой",
+         QColor(0, 160, 0)},
+        {"another picture",
+         [this] {
+             QThread::msleep(10);
+             writePicture(directory + "/next_htm_1.png", QColor(160, 0, 160));
+         },
+         "Следующий вопрос", QColor(160, 0, 160)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(page, "<html><body><p>Текущий</p></body></html>");
+        browser->Navigate(page);
+        writePicture(directory + "/next_htm_1.png", QColor(0, 160, 0));
+        write(ahead, html);
+        browser->Preload(ahead);
+        EXPECT_TRUE(browser->toPlainText().contains("Текущий")) << "reading ahead leaves the page shown";
+        QFile::remove(page);
+        ASSERT_TRUE(QFile::rename(ahead, page));
+        c.change();
+        browser->Navigate(page);
+        EXPECT_TRUE(browser->toPlainText().contains(c.text)) << browser->toPlainText().toStdString();
+        EXPECT_TRUE(shows(c.colour));
+        EXPECT_EQ(browser->LocationPath(), page);
+    }
 }
 
 TEST_F(WebBrowser, DecodesByTheMetaCharset)
