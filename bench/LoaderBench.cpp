@@ -45,21 +45,6 @@ double residentMiB(int pid)
     return 0.0;
 }
 
-QString testBody(int questions, bool pictures)
-{
-    using namespace testsupport;
-    QString body = odfParagraph("TestBegin");
-    for (int q = 1; q <= questions; ++q) {
-        body += odfParagraph("!!") +
-                odfParagraph(odfText(QString::fromUtf8("Вопрос номер %1: что из перечисленного верно?").arg(q)) +
-                             (pictures ? odfInlinePicture(48, 32) : QString()));
-        for (int v = 1; v <= 5; ++v)
-            body += odfParagraph("**") +
-                    odfParagraph(odfText(QString::fromUtf8("Вариант %1 вопроса %2").arg(v).arg(q)));
-    }
-    return body + odfParagraph("TestEnd");
-}
-
 const char* readingName(TTextReading reading)
 {
     switch (reading) {
@@ -121,7 +106,7 @@ int main()
     for (const auto [questions, pictures] : tests) {
         const QString path =
             testsupport::temporaryDirectory() + QString("/test-%1-%2.doc").arg(questions).arg(pictures);
-        testsupport::makeWordDocument(path, testBody(questions, pictures));
+        testsupport::makeWordDocument(path, testsupport::odfGeneratedTest(questions, pictures));
 
         TLibreOfficeSettings settings;
         settings.profileParent = testsupport::temporaryDirectory();
@@ -149,8 +134,8 @@ int main()
         wordApp.Disconnect();
         const double floor = officeFloorMs(path, testsupport::temporaryDirectory());
         std::printf("%-10d %-9s %8d %14.0f %10.0f %9.0f %7.2f %11s %12.1f %12.1f\n", questions,
-                    pictures ? "each" : "none", words, total, load, floor, total / floor, readingName(reading),
-                    residentMiB(0) - programBefore, office);
+                    pictures ? "each" : "none", words, total, load, floor, total / floor,
+                    readingName(reading), residentMiB(0) - programBefore, office);
     }
     std::printf("target: 1000 questions without pictures at most 1.5 times the office's floor, start+load\n");
     testsupport::cleanupTestEnvironment();

@@ -33,21 +33,6 @@ namespace {
 constexpr int Runs = 3;
 const QString SignInTitle = QString::fromUtf8("Авторизация слушателя");
 
-QString testBody(int questions, bool pictures)
-{
-    using namespace testsupport;
-    QString body = odfParagraph("TestBegin");
-    for (int q = 1; q <= questions; ++q) {
-        body += odfParagraph("!!") +
-                odfParagraph(odfText(QString::fromUtf8("Вопрос номер %1: что из перечисленного верно?").arg(q)) +
-                             (pictures ? odfInlinePicture(48, 32) : QString()));
-        for (int v = 1; v <= 5; ++v)
-            body += odfParagraph("**") +
-                    odfParagraph(odfText(QString::fromUtf8("Вариант %1 вопроса %2").arg(v).arg(q)));
-    }
-    return body + odfParagraph("TestEnd");
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -159,7 +144,7 @@ int main(int argc, char** argv)
             for (const bool pictures : {false, true}) {
                 for (const int questions : {100, 1000}) {
                     const QString test = directory + QString("/test-%1-%2.doc").arg(questions).arg(pictures);
-                    testsupport::makeWordDocument(test, testBody(questions, pictures));
+                    testsupport::makeWordDocument(test, testsupport::odfGeneratedTest(questions, pictures));
                     std::vector<double> toSignIn;
                     std::vector<double> still;
                     for (int run = 0; run < Runs; ++run) {

@@ -248,7 +248,8 @@ struct TLibreOfficeWordApplication::State
     std::optional<Document> takeParked(const QString& fileName, const QByteArray& contentKey,
                                        const QByteArray& passwordKey);
     const TTextMap& mapOf(Document& document);
-    QByteArray exported(Document& document, const char* filter, const OUString& options, const char* fileName);
+    QByteArray exported(Document& document, const char* filter, const OUString& options,
+                        const char* fileName);
     uno::Reference<frame::XController> controllerOf(Document& document);
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
     void selectPending(Document& document);
@@ -544,8 +545,9 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
             std::optional<TTextMap> fast;
             if (!settings.readPortionByPortion) {
                 if (const auto objects = PlainTextBodyObjects(document.text)) {
-                    fast = ReadPlainTextMap(exported(document, "Text (encoded)", "UTF8,CRLF,,", "text-map.txt"),
-                                            PlainTextOffsets(body, *objects));
+                    fast =
+                        ReadPlainTextMap(exported(document, "Text (encoded)", "UTF8,CRLF,,", "text-map.txt"),
+                                         PlainTextOffsets(body, *objects));
                     if (fast && !ObjectsStandAtTheirMarks(body, *fast, *objects))
                         fast.reset();
                 }
@@ -795,7 +797,8 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     if (!passwordDocument.isEmpty())
         properties.push_back(property("Password", uno::Any(toOUString(passwordDocument))));
     state_->interactionHandler->reset();
-    const uno::Reference<lang::XComponent> component = state_->loadToRead(what, fileUrl(fileName), properties);
+    const uno::Reference<lang::XComponent> component =
+        state_->loadToRead(what, fileUrl(fileName), properties);
     if (!component.is() && !passwordDocument.isEmpty() && !state_->interactionHandler->passwordRequested()) {
         // A wrong password fails without a question; asking without one tells a protected document from a
         // damaged file.
@@ -841,9 +844,9 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         throw DocumentServerError(what + QString::fromUtf8(": файл не является текстовым документом"));
     }
     try {
-        document.acceptedRevisions = state_->remote(
-            what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"),
-            [&] { return MakeReadAsPrinted(component); });
+        document.acceptedRevisions =
+            state_->remote(what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"),
+                           [&] { return MakeReadAsPrinted(component); });
     } catch (const DocumentServerError&) {
         if (state_->connected)
             state_->remote(what, [&] { state_->closeComponent(component); });
@@ -893,7 +896,8 @@ int32_t TLibreOfficeWordApplication::ActiveDocumentAcceptedRevisions()
 TTextReading TLibreOfficeWordApplication::ActiveDocumentTextReading()
 {
     const std::lock_guard lock(state_->mutex);
-    State::Document& document = state_->activeDocument(QString::fromUtf8("Не удалось прочитать текст документа"));
+    State::Document& document =
+        state_->activeDocument(QString::fromUtf8("Не удалось прочитать текст документа"));
     state_->mapOf(document);
     return document.reading;
 }

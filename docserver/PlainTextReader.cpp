@@ -11,12 +11,14 @@ namespace {
 bool isPlaceholder(QChar character)
 {
     const char16_t code = character.unicode();
-    return (code < 0x20 && code != u'\t' && code != u'\n' && code != u'\r') || (code >= 0xFFF9 && code <= 0xFFFC);
+    return (code < 0x20 && code != u'\t' && code != u'\n' && code != u'\r') ||
+           (code >= 0xFFF9 && code <= 0xFFFC);
 }
 
 } // namespace
 
-std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported, const std::vector<int32_t>& objectOffsets)
+std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported,
+                                         const std::vector<int32_t>& objectOffsets)
 {
     QString text = QString::fromUtf8(exported);
     if (text.startsWith(QChar(0xFEFF)))

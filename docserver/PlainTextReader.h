@@ -16,4 +16,5 @@
 // many characters of the export (a paragraph's end one of them) come before each, in order. The result
 // is still to be checked against the office's cursor. Returns nothing for an export not written that way
 // or an object beyond its text.
-std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported, const std::vector<int32_t>& objectOffsets = {});
+std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported,
+                                         const std::vector<int32_t>& objectOffsets = {});

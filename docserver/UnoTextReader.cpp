@@ -146,7 +146,8 @@ std::optional<std::vector<uno::Reference<text::XTextRange>>>
 PlainTextBodyObjects(const uno::Reference<text::XTextDocument>& document)
 {
     const uno::Reference<text::XTextTablesSupplier> tables(document, uno::UNO_QUERY_THROW);
-    if (uno::Reference<container::XIndexAccess>(tables->getTextTables(), uno::UNO_QUERY_THROW)->getCount() > 0)
+    if (uno::Reference<container::XIndexAccess>(tables->getTextTables(), uno::UNO_QUERY_THROW)->getCount() >
+        0)
         return std::nullopt;
     const uno::Reference<text::XFootnotesSupplier> footnotes(document, uno::UNO_QUERY_THROW);
     const uno::Reference<text::XEndnotesSupplier> endnotes(document, uno::UNO_QUERY_THROW);
@@ -224,7 +225,8 @@ bool ObjectsStandAtTheirMarks(const uno::Reference<text::XText>& body, const TTe
             if (!cursor->goRight(static_cast<sal_Int16>(move), false))
                 return false;
         at = position;
-        if (compare->compareRegionStarts(uno::Reference<text::XTextRange>(cursor.get()), objects[next++]) != 0)
+        if (compare->compareRegionStarts(uno::Reference<text::XTextRange>(cursor.get()), objects[next++]) !=
+            0)
             return false;
     }
     return next == objects.size();

@@ -58,9 +58,8 @@ uno::Reference<lang::XComponent> LoadWithoutView(const uno::Reference<uno::XComp
 
     const uno::Reference<uno::XInterface> types =
         factory->createInstanceWithContext("com.sun.star.document.TypeDetection", context);
-    const OUString type =
-        uno::Reference<document::XTypeDetection>(types, uno::UNO_QUERY_THROW)->queryTypeByDescriptor(descriptor,
-                                                                                                     true);
+    const OUString type = uno::Reference<document::XTypeDetection>(types, uno::UNO_QUERY_THROW)
+                              ->queryTypeByDescriptor(descriptor, true);
     if (type.isEmpty())
         return {};
     OUString filter = stringValue(descriptor, "FilterName");

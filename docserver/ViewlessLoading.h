@@ -24,6 +24,6 @@ LoadWithoutView(const css::uno::Reference<css::uno::XComponentContext>& context,
                 const std::vector<css::beans::PropertyValue>& properties);
 
 // Shows `model` in a new frame of `desktop`, hidden unless `visible`, and returns its view's controller.
-css::uno::Reference<css::frame::XController> MakeView(const css::uno::Reference<css::frame::XDesktop2>& desktop,
-                                                    const css::uno::Reference<css::frame::XModel>& model,
-                                                    bool visible);
+css::uno::Reference<css::frame::XController>
+MakeView(const css::uno::Reference<css::frame::XDesktop2>& desktop,
+         const css::uno::Reference<css::frame::XModel>& model, bool visible);

@@ -50,3 +50,10 @@ struct TRunState
 
     QString tempDir() const { return QString::fromUtf8(TempDir.data()); }
 };
+
+// Closes every document still open on the server, as the run's end leaves them (SaveChanges).
+inline void CloseOpenDocuments(TRunState& state)
+{
+    while (state.WordApp && state.WordApp->DocumentsCount() > 0)
+        state.WordApp->ActiveDocumentClose(state.SaveChanges);
+}

@@ -179,9 +179,7 @@ void TKachVoprosForm::FormClose(QObject*)
     TimerColor->SetEnabled(false);
     // The run is over: its clock must not run out at the intro window.
     program_.TestForm->TimerTime->SetEnabled(false);
-    TWordApplication& wordApp = *program_.State.WordApp;
-    while (wordApp.DocumentsCount() > 0)
-        wordApp.ActiveDocumentClose(program_.State.SaveChanges);
+    CloseOpenDocuments(program_.State);
     program_.IntroForm->show();
     // The run is over whatever becomes of its report: a failed report is shown, and the window still
     // goes, leaving the intro window alone on screen rather than beside a run that has ended.

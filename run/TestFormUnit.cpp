@@ -26,10 +26,10 @@ namespace {
 
 const QString SignInCaption = QString::fromUtf8("Авторизация слушателя");
 const QString CrossedOutItem = QString::fromUtf8("- - - - - - - -");
-// Where pages are built ahead, beside the page shown.
 // How often the first page's building looks whether the office has got the test ready.
 constexpr int BackgroundPollMs = 10;
 
+// Where pages are built ahead, beside the page shown.
 QString PreparedPagePath(const TRunState& state)
 {
     return state.tempDir() + QStringLiteral("next.htm");
@@ -270,36 +270,34 @@ void TTestForm::PreparePageAhead(TPageKind kind, int32_t question)
     const TRandomGenerator before = program_.Random;
     // Drawn now from the program's generator, in the same order as at the click: nothing else draws between.
     const auto draw = [this](int32_t n) { return program_.Random.Random(n); };
-    const std::optional<TRunState> ahead =
-        BuildPageAhead(program_.State, PreparedPagePath(program_.State),
-                       [&](TRunState& state, const std::function<void(const QString&)>& onSaveFailed) {
-                           switch (kind) {
-                           case TPageKind::Question:
-                               state.CurrentQuestion = question;
-                               BuildQuestionPage(
-                                   state, draw, [] {}, onSaveFailed);
-                               return;
-                           case TPageKind::CorrectAnswer:
-                               BuildPage(state,
-                                         CorrectAnswerPagePieces(
-                                             state.Test.Questions.at(static_cast<size_t>(question))),
-                                         onSaveFailed);
-                               return;
-                           case TPageKind::Qualitative:
-                               BuildQualitativeQuestionPage(state, draw, onSaveFailed);
-                               return;
-                           }
-                       });
+    const std::optional<TRunState> ahead = BuildPageAhead(
+        program_.State, PreparedPagePath(program_.State),
+        [&](TRunState& state, const std::function<void(const QString&)>& onSaveFailed) {
+            switch (kind) {
+            case TPageKind::Question:
+                state.CurrentQuestion = question;
+                BuildQuestionPage(
+                    state, draw, [] {}, onSaveFailed);
+                return;
+            case TPageKind::CorrectAnswer:
+                BuildPage(state,
+                          CorrectAnswerPagePieces(state.Test.Questions.at(static_cast<size_t>(question))),
+                          onSaveFailed);
+                return;
+            case TPageKind::Qualitative:
+                BuildQualitativeQuestionPage(state, draw, onSaveFailed);
+                return;
+            }
+        });
     if (!ahead) {
         program_.Random = before;
         return;
     }
-    prepared_ = TPreparedPage{run_, kind, kind == TPageKind::CorrectAnswer ? question : ahead->CurrentQuestion,
-                              kind == TPageKind::Question ? ahead->VariantOrder : std::vector<int32_t>{},
-                              before};
+    prepared_ =
+        TPreparedPage{run_, kind, kind == TPageKind::CorrectAnswer ? question : ahead->CurrentQuestion,
+                      kind == TPageKind::Question ? ahead->VariantOrder : std::vector<int32_t>{}, before};
     // Read into the view as well: the click then only makes it current.
-    TWebBrowser& view =
-        kind == TPageKind::Qualitative ? *program_.KachVoprosForm->WebBrowser1 : *WebBrowser1;
+    TWebBrowser& view = kind == TPageKind::Qualitative ? *program_.KachVoprosForm->WebBrowser1 : *WebBrowser1;
     view.Preload(PreparedPagePath(program_.State));
 }
 
@@ -322,7 +320,8 @@ void TTestForm::PrepareFirstPage(uint64_t run)
         return;
     // A call now would hold the box still until the office is done.
     if (program_.State.WordApp->BackgroundWorkRunning()) {
-        QTimer::singleShot(BackgroundPollMs, this, [this, run] { RunGuarded([this, run] { PrepareFirstPage(run); }); });
+        QTimer::singleShot(BackgroundPollMs, this,
+                           [this, run] { RunGuarded([this, run] { PrepareFirstPage(run); }); });
         return;
     }
     PreparePageAhead(TPageKind::Question, NextUnansweredQuestion(program_.State.Test, -1));
@@ -332,7 +331,8 @@ void TTestForm::PrepareCorrectAnswerPage(uint64_t run, int32_t question)
 {
     // Only while that very dialog asks: an answer already given has shown the page or gone on.
     const TRunState& state = program_.State;
-    if (run != run_ || state.RunStopped || state.CurrentQuestion != question || !program_.RetryForm->isVisible())
+    if (run != run_ || state.RunStopped || state.CurrentQuestion != question ||
+        !program_.RetryForm->isVisible())
         return;
     PreparePageAhead(TPageKind::CorrectAnswer, question);
 }
@@ -362,27 +362,22 @@ std::optional<TTestForm::TPreparedPage> TTestForm::TakePreparedPage(TPageKind ki
 void TTestForm::ShowNextQuestion()
 {
     TRunState& state = program_.State;
-    const int32_t next = NextUnansweredQuestion(state.Test, state.CurrentQuestion);
-    if (std::optional<TPreparedPage> prepared = TakePreparedPage(TPageKind::Question, next)) {
-        state.CurrentQuestion = next;
-        state.VariantOrder = std::move(prepared->VariantOrder);
+    const auto listVariants = [this, &state] {
         RadioGroupVariants->ItemsClear();
         for (size_t position = 1; position <= state.VariantOrder.size(); ++position)
             RadioGroupVariants->ItemsAdd(VariantItemText(static_cast<int32_t>(position)));
-        WebBrowser1->Navigate(state.PagePath);
-        GroupBox1->setTitle(QuestionCaption(state.CurrentQuestion));
-        RadioGroupVariants->setEnabled(true);
-        return;
-    }
+    };
+    const int32_t next = NextUnansweredQuestion(state.Test, state.CurrentQuestion);
+    std::optional<TPreparedPage> prepared = TakePreparedPage(TPageKind::Question, next);
     state.CurrentQuestion = next;
-    BuildQuestionPage(
-        state, [this](int32_t n) { return program_.Random.Random(n); },
-        [this, &state] {
-            RadioGroupVariants->ItemsClear();
-            for (size_t position = 1; position <= state.VariantOrder.size(); ++position)
-                RadioGroupVariants->ItemsAdd(VariantItemText(static_cast<int32_t>(position)));
-        },
-        [this](const QString&) { ShowError(this, PageSaveFailedMessage); });
+    if (prepared) {
+        state.VariantOrder = std::move(prepared->VariantOrder);
+        listVariants();
+    } else {
+        BuildQuestionPage(
+            state, [this](int32_t n) { return program_.Random.Random(n); }, listVariants,
+            [this](const QString&) { ShowError(this, PageSaveFailedMessage); });
+    }
     WebBrowser1->Navigate(state.PagePath);
     GroupBox1->setTitle(QuestionCaption(state.CurrentQuestion));
     RadioGroupVariants->setEnabled(true);
@@ -554,8 +549,7 @@ void TTestForm::EndAtTimeLimit()
     // taken the answer typed so far.
     QWidget* window = qualitative.isVisible() ? static_cast<QWidget*>(&qualitative) : this;
     try {
-        while (state.WordApp->DocumentsCount() > 0)
-            state.WordApp->ActiveDocumentClose(state.SaveChanges);
+        CloseOpenDocuments(state);
     } catch (const std::exception& failure) {
         // The run ends at its limit all the same.
         ShowException(failure);
@@ -592,8 +586,7 @@ void TTestForm::EndWithTheProgram()
         // A run that ended meanwhile (at its time limit, its box closed by the signal) has its report.
         if (isVisible() || qualitative.isVisible()) {
             try {
-                while (state.WordApp && state.WordApp->DocumentsCount() > 0)
-                    state.WordApp->ActiveDocumentClose(state.SaveChanges);
+                CloseOpenDocuments(state);
             } catch (const std::exception& failure) {
                 qWarning("The documents could not be closed as the program ends: %s", failure.what());
             }
@@ -630,8 +623,7 @@ void TTestForm::FormClose(QObject*)
     TRunState& state = program_.State;
     TimerTime->SetEnabled(false);
     DropPreparedPage();
-    while (state.WordApp->DocumentsCount() > 0)
-        state.WordApp->ActiveDocumentClose(state.SaveChanges);
+    CloseOpenDocuments(state);
     program_.IntroForm->show();
     program_.KachVoprosForm->GenerateReport(TRunEnd::BrokenOff);
 }

@@ -45,11 +45,13 @@ TWebBrowser::TLoadedPage TWebBrowser::loadPage(const QString& path, const QByteA
 
 bool TWebBrowser::resourcesUnchanged(const TLoadedPage& page) const
 {
-    return std::all_of(page.resources.begin(), page.resources.end(), [](const TLoadedPage::Resource& resource) {
-        const QFileInfo now(resource.path);
-        return now.exists() == (resource.size >= 0) && (!now.exists() || (now.size() == resource.size &&
-                                                                          now.lastModified() == resource.modified));
-    });
+    return std::all_of(page.resources.begin(), page.resources.end(),
+                       [](const TLoadedPage::Resource& resource) {
+                           const QFileInfo now(resource.path);
+                           return now.exists() == (resource.size >= 0) &&
+                                  (!now.exists() ||
+                                   (now.size() == resource.size && now.lastModified() == resource.modified));
+                       });
 }
 
 void TWebBrowser::Preload(const QString& path)

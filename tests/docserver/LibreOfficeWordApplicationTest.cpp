@@ -404,17 +404,21 @@ TEST_F(OfficeFixture, EveryWayOfReadingGivesTheCharactersOfReadingPortionByPorti
         QString footer;
         TTextReading reading;
     };
-    const QString question = odfParagraph(odfText("!!")) + odfParagraph(odfText("Сколько будет 2\u00A0+\u00A02?"));
+    const QString question =
+        odfParagraph(odfText("!!")) + odfParagraph(odfText("Сколько будет 2\u00A0+\u00A02?"));
     const Case cases[] = {
         {"plain paragraphs, blanks and breaks",
-         question + odfParagraph("Пере\u00ADнос,\u2011дефис<text:tab/>после табуляции<text:line-break/>новая "
-                                 "строка") +
+         question +
+             odfParagraph("Пере\u00ADнос,\u2011дефис<text:tab/>после табуляции<text:line-break/>новая "
+                          "строка") +
              odfParagraph({}) + odfParagraph(odfText("  два пробела в начале")),
-         {}, TTextReading::PlainText},
+         {},
+         TTextReading::PlainText},
         {"a floating picture and a bookmark",
          question + odfParagraph(odfFloatingPicture() + odfText("Текст у рисунка") +
                                  "<text:bookmark text:name=\"метка\"/>" + odfText(" и дальше")),
-         {}, TTextReading::PlainText},
+         {},
+         TTextReading::PlainText},
         {"a page number in the footer", question, odfParagraph(odfText("Стр. ") + odfPageNumber()),
          TTextReading::PlainText},
         {"numbered paragraphs", question + odfNumberedList({"Первый", "Второй"}), {}, TTextReading::FlatOdf},
@@ -422,12 +426,19 @@ TEST_F(OfficeFixture, EveryWayOfReadingGivesTheCharactersOfReadingPortionByPorti
          question + odfParagraph(odfText("До") + odfInlinePicture() + odfText("после") + odfInlinePicture()) +
              odfParagraph(odfInlinePicture() + odfInlinePicture() + "<text:line-break/>" + odfText("ещё")) +
              odfParagraph(odfFloatingPicture() + odfText("и") + odfInlinePicture()),
-         {}, TTextReading::PlainText},
-        {"a page number in the body", question + odfParagraph(odfText("Страница ") + odfPageNumber()), {},
+         {},
+         TTextReading::PlainText},
+        {"a page number in the body",
+         question + odfParagraph(odfText("Страница ") + odfPageNumber()),
+         {},
          TTextReading::FlatOdf},
-        {"a footnote", question + odfParagraph(odfText("Сноска") + odfFootnote("Текст сноски")), {},
+        {"a footnote",
+         question + odfParagraph(odfText("Сноска") + odfFootnote("Текст сноски")),
+         {},
          TTextReading::FlatOdf},
-        {"a table", question + odfTable({{"А", "Б"}, {"В", "Г"}}) + odfParagraph(odfText("после")), {},
+        {"a table",
+         question + odfTable({{"А", "Б"}, {"В", "Г"}}) + odfParagraph(odfText("после")),
+         {},
          TTextReading::FlatOdf},
     };
 
@@ -655,7 +666,10 @@ TEST_F(OfficeFixture, WorkInTheBackgroundIsWaitedForByTheNextCallAndByTheEnd)
 {
     QStringList paragraphs{"TestBegin"};
     for (int q = 1; q <= 200; ++q)
-        paragraphs << "!!" << QString::fromUtf8("Вопрос %1").arg(q) << "**" << "Да" << "**" << "Нет";
+        paragraphs << "!!" << QString::fromUtf8("Вопрос %1").arg(q) << "**"
+                   << "Да"
+                   << "**"
+                   << "Нет";
     const QString path = directory + "/background.doc";
     makeWordDocument(path, paragraphs << "TestEnd");
 

@@ -27,7 +27,8 @@ TEST(PlainTextReaderTest, ObjectsGoBackAsObjectMarksAtTheirOffsets)
     // "ab¶" is 0-2, "¶" 3, "cd¶" 4-6.
     const std::optional<TTextMap> map = ReadPlainTextMap("ab\r\n\r\ncd\r\n", {0, 1, 2, 3, 6, 6});
     ASSERT_TRUE(map);
-    EXPECT_EQ(map->characters(), object + "a" + object + "b" + object + "\r" + object + "\rcd" + object + object + "\r");
+    EXPECT_EQ(map->characters(),
+              object + "a" + object + "b" + object + "\r" + object + "\rcd" + object + object + "\r");
 
     EXPECT_FALSE(ReadPlainTextMap("ab\r\n", {4})) << "an object beyond the text";
     EXPECT_FALSE(ReadPlainTextMap("ab\r\n", {2, 1})) << "objects out of order";

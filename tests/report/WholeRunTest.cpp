@@ -341,6 +341,20 @@ protected:
             EXPECT_TRUE(page.contains(piece)) << piece.toStdString();
     }
 
+    // The program's body run on `path` until it ends of itself, its windows gone with it; one that does
+    // not end within three minutes fails rather than hangs. `scope` holds the test's own timers.
+    void runProgramToItsEnd(TApplication& application, const QString& path, QObject& scope)
+    {
+        QTimer::singleShot(180000, &scope, [&application] {
+            ADD_FAILURE() << "the program did not end";
+            application.Terminate();
+        });
+        EXPECT_EQ(RunProgram(application, program, path), 0);
+        intro = nullptr;
+        test = nullptr;
+        qualitative = nullptr;
+    }
+
     QDateTime now = QDateTime::currentDateTime();
     RecordingShellOpener shell;
     TProgram program;
@@ -762,16 +776,7 @@ TEST_F(WholeProgramTest, TerminationSignalEndsTheProgramWithTheReportOfTheRunSoF
         QTimer::singleShot(50, &scope, [] { ::raise(SIGTERM); });
     });
     poll.start(20);
-    // A program that does not end fails rather than hangs.
-    QTimer::singleShot(180000, &scope, [&] {
-        ADD_FAILURE() << "the program did not end";
-        application->Terminate();
-    });
-
-    EXPECT_EQ(RunProgram(*application, program, path), 0);
-    intro = nullptr;
-    test = nullptr;
-    qualitative = nullptr;
+    runProgramToItsEnd(*application, path, scope);
 
     struct sigaction after = {};
     sigaction(SIGTERM, nullptr, &after);
@@ -1094,15 +1099,7 @@ TEST_F(WholeProgramTest, TerminationSignalAtTheTimeUpBoxEndsTheProgramWithOneRep
         now = now.addSecs(61);
     });
     poll.start(20);
-    QTimer::singleShot(180000, &scope, [&] {
-        ADD_FAILURE() << "the program did not end";
-        application->Terminate();
-    });
-
-    EXPECT_EQ(RunProgram(*application, program, path), 0);
-    intro = nullptr;
-    test = nullptr;
-    qualitative = nullptr;
+    runProgramToItsEnd(*application, path, scope);
     answers.waitUntilAnswered();
 
     const QString report = QString::fromUtf8("Отчет_Быстров Б.Б.");

@@ -105,6 +105,20 @@ void makeWordDocument(const QString& path, const QStringList& paragraphs, const 
     makeWordDocument(path, body, password);
 }
 
+QString odfGeneratedTest(int questions, bool pictures)
+{
+    QString body = odfParagraph("TestBegin");
+    for (int q = 1; q <= questions; ++q) {
+        body += odfParagraph("!!") +
+                odfParagraph(odfText(QString::fromUtf8("Вопрос номер %1: что из перечисленного верно?").arg(q)) +
+                             (pictures ? odfInlinePicture(48, 32) : QString()));
+        for (int v = 1; v <= 5; ++v)
+            body += odfParagraph("**") +
+                    odfParagraph(odfText(QString::fromUtf8("Вариант %1 вопроса %2").arg(v).arg(q)));
+    }
+    return body + odfParagraph("TestEnd");
+}
+
 QString odfParagraph(const QString& innerXml)
 {
     return "<text:p>" + innerXml + "</text:p>";

@@ -16,6 +16,10 @@ void makeWordDocument(const QString& path, const QString& odfBody, const QString
 // The same from plain paragraphs, one per element.
 void makeWordDocument(const QString& path, const QStringList& paragraphs, const QString& password = {});
 
+// The body of a generated test of `questions` questions with 5 variants each, a picture in every
+// question's text when `pictures`: for measuring what the size of a test costs.
+QString odfGeneratedTest(int questions, bool pictures);
+
 // Snippets for bodies. Texts are escaped here; innerXml is taken as it is.
 QString odfParagraph(const QString& innerXml);
 QString odfText(const QString& text);

@@ -92,8 +92,8 @@ TEST_F(WebBrowser, APageReadAheadIsShownOnlyWhileItsFileAndPicturesAreAsRead)
     } cases[] = {
         {"unchanged", [] {}, "Следующий вопрос", QColor(0, 160, 0)},
         {"another text",
-         [this] { write(page, "<html><body><p>Другой</p><img src=\"next_htm_1.png\"></body></html>"); }, "Другой",
-         QColor(0, 160, 0)},
+         [this] { write(page, "<html><body><p>Другой</p><img src=\"next_htm_1.png\"></body></html>"); },
+         "Другой", QColor(0, 160, 0)},
         {"another picture",
          [this] {
              QThread::msleep(10);
