@@ -541,26 +541,21 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
     auto map = remote(
         QString::fromUtf8("Не удалось прочитать текст документа «%1»").arg(documentName(document)), [&] {
             const uno::Reference<text::XText> body = document.text->getText();
-            // The fastest way that serves, each one checked against the office's own cursor.
-            std::optional<TTextMap> fast;
+            // The fastest way that serves, each one checked once against the office's own cursor.
             if (!settings.readPortionByPortion) {
                 if (const auto objects = PlainTextBodyObjects(document.text)) {
-                    fast =
+                    std::optional<TTextMap> plain =
                         ReadPlainTextMap(exported(document, "Text (encoded)", "UTF8,CRLF,,", "text-map.txt"),
                                          PlainTextOffsets(body, *objects));
-                    if (fast && !ObjectsStandAtTheirMarks(body, *fast, *objects))
-                        fast.reset();
+                    if (plain && BodyStepsMatch(body, *plain, *objects))
+                        return std::make_shared<const TTextMap>(std::move(*plain));
                 }
-            }
-            if (!fast || !BodyStepsMatch(body, *fast)) {
                 reading = TTextReading::FlatOdf;
-                fast.reset();
-                if (!settings.readPortionByPortion)
-                    fast = ReadFlatOdfTextMap(
-                        exported(document, "OpenDocument Text Flat XML", {}, "text-map.fodt"));
+                std::optional<TTextMap> flat =
+                    ReadFlatOdfTextMap(exported(document, "OpenDocument Text Flat XML", {}, "text-map.fodt"));
+                if (flat && BodyStepsMatch(body, *flat))
+                    return std::make_shared<const TTextMap>(std::move(*flat));
             }
-            if (fast && BodyStepsMatch(body, *fast))
-                return std::make_shared<const TTextMap>(std::move(*fast));
             reading = TTextReading::PortionByPortion;
             if (!settings.readPortionByPortion)
                 qWarning("\"%s\" is read portion by portion", qUtf8Printable(documentName(document)));

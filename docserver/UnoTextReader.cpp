@@ -207,27 +207,34 @@ std::vector<int32_t> PlainTextOffsets(const uno::Reference<text::XText>& body,
     return offsets;
 }
 
-bool ObjectsStandAtTheirMarks(const uno::Reference<text::XText>& body, const TTextMap& map,
-                              const std::vector<uno::Reference<text::XTextRange>>& objects)
+bool BodyStepsMatch(const uno::Reference<text::XText>& body, const TTextMap& map,
+                    const std::vector<uno::Reference<text::XTextRange>>& objects)
 {
+    if (objects.empty())
+        return BodyStepsMatch(body, map);
+    // One walk through the body, stopping at every object mark on the way to the end.
     const uno::Reference<text::XTextRangeCompare> compare(body, uno::UNO_QUERY_THROW);
     const uno::Reference<text::XTextCursor> cursor = body->createTextCursor();
     cursor->gotoStart(false);
+    const auto moveTo = [&](int32_t& at, int32_t step) {
+        for (int32_t move : map.bodyMovesBetween(at, step))
+            if (!cursor->goRight(static_cast<sal_Int16>(move), false))
+                return false;
+        at = step;
+        return true;
+    };
     const QString& characters = map.characters();
     int32_t at = 0;
     size_t next = 0;
     for (int32_t position = 0; position < map.length(); ++position) {
         if (characters[position] != QChar(wordchars::ObjectMark))
             continue;
-        if (next == objects.size())
-            return false;
-        for (int32_t move : map.bodyMovesBetween(at, position))
-            if (!cursor->goRight(static_cast<sal_Int16>(move), false))
-                return false;
-        at = position;
-        if (compare->compareRegionStarts(uno::Reference<text::XTextRange>(cursor.get()), objects[next++]) !=
-            0)
+        if (next == objects.size() || !moveTo(at, position) ||
+            compare->compareRegionStarts(uno::Reference<text::XTextRange>(cursor.get()), objects[next++]) !=
+                0)
             return false;
     }
-    return next == objects.size();
+    // Without tables the steps are the positions, the body's last mark none of them.
+    return next == objects.size() && moveTo(at, std::max(0, map.length() - 1)) &&
+           compare->compareRegionEnds(uno::Reference<text::XTextRange>(cursor.get()), body->getEnd()) == 0;
 }

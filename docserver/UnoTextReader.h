@@ -16,6 +16,10 @@ TTextMap ReadTextMap(const css::uno::Reference<css::text::XText>& body);
 
 // Whether the office's cursor takes as many steps through the body as the map counts.
 bool BodyStepsMatch(const css::uno::Reference<css::text::XText>& body, const TTextMap& map);
+// The same for a body without tables, the cursor finding each of `objects` at the map's object marks
+// on the way, in order, as well.
+bool BodyStepsMatch(const css::uno::Reference<css::text::XText>& body, const TTextMap& map,
+                    const std::vector<css::uno::Reference<css::text::XTextRange>>& objects);
 
 // The objects anchored as characters in the body of `document`, in document order, when the office's
 // plain-text export can stand for that body once each of them is put back as the one position it takes: no
@@ -29,8 +33,3 @@ PlainTextBodyObjects(const css::uno::Reference<css::text::XTextDocument>& docume
 // `objects`, given in document order.
 std::vector<int32_t> PlainTextOffsets(const css::uno::Reference<css::text::XText>& body,
                                       const std::vector<css::uno::Reference<css::text::XTextRange>>& objects);
-
-// Whether the office's cursor, moved through the body by the map's steps, finds each of `objects` at the
-// map's object marks, in order. The body must hold no table.
-bool ObjectsStandAtTheirMarks(const css::uno::Reference<css::text::XText>& body, const TTextMap& map,
-                              const std::vector<css::uno::Reference<css::text::XTextRange>>& objects);
