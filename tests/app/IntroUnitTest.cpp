@@ -141,6 +141,16 @@ protected:
     {
         return answers.expect("Авторизация слушателя").press(Qt::Key_Escape);
     }
+    // The start button pressed, the test at `path` chosen without a password, and the sign-in cancelled.
+    void chooseAndCancelSignIn(const QString& path)
+    {
+        ModalAnswers answers;
+        chooseFile(answers, path);
+        declareNoPassword(answers);
+        cancelSignIn(answers);
+        mouseClick(intro->BitBtn1);
+        EXPECT_TRUE(answers.waitUntilAnswered());
+    }
 
     QString directory = testsupport::temporaryDirectory();
     RecordingShellOpener shell;
@@ -336,14 +346,7 @@ TEST_F(IntroWindow, TheFileDialogOpensInTheFolderOfTheLastTestOpened)
     office->addDocument(path, goodTestWords);
     start();
     intro->show();
-    {
-        ModalAnswers answers;
-        chooseFile(answers, path);
-        declareNoPassword(answers);
-        cancelSignIn(answers);
-        mouseClick(intro->BitBtn1);
-        EXPECT_TRUE(answers.waitUntilAnswered());
-    }
+    chooseAndCancelSignIn(path);
     // Remembered in the settings, so that the next start of the program offers the same folder.
     TProgram next;
     next.Shell = &shell;
@@ -364,14 +367,7 @@ TEST_F(IntroWindow, AfterACancelledSignInEnterStartsATestAgain)
     office->addDocument(path, goodTestWords);
     start();
     intro->show();
-    {
-        ModalAnswers answers;
-        chooseFile(answers, path);
-        declareNoPassword(answers);
-        cancelSignIn(answers);
-        mouseClick(intro->BitBtn1);
-        EXPECT_TRUE(answers.waitUntilAnswered());
-    }
+    chooseAndCancelSignIn(path);
     ASSERT_TRUE(intro->isVisible());
     // Wherever Qt left the focus while the window was hidden, it is back on the start button.
     EXPECT_EQ(intro->focusWidget(), intro->BitBtn1);
