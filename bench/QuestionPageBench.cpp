@@ -13,13 +13,13 @@
 #include <QStringList>
 
 #include "app/Program.h"
-#include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "report/KachVoprosFormUnit.h"
 #include "run/TestFormUnit.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/RecordingShellOpener.h"
+#include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
@@ -93,11 +93,7 @@ int main(int argc, char** argv)
             RecordingShellOpener shell;
             TProgram program;
             program.Shell = &shell;
-            program.MakeWordApp = [&] {
-                TLibreOfficeSettings settings;
-                settings.profileParent = directory + "/office";
-                return std::make_unique<TLibreOfficeWordApplication>(settings);
-            };
+            program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
             TProgramForms forms = CreateProgramForms(program);
             TRunState& state = program.State;
             TWordApplication& wordApp = *state.WordApp;

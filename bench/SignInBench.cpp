@@ -18,12 +18,12 @@
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
-#include "docserver/LibreOfficeWordApplication.h"
 #include "model/RunState.h"
 #include "run/TestFormUnit.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/RecordingShellOpener.h"
+#include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
@@ -69,11 +69,7 @@ RunTimes measureRun(const QString& test, const QString& directory)
     RecordingShellOpener shell;
     TProgram program;
     program.Shell = &shell;
-    program.MakeWordApp = [&] {
-        TLibreOfficeSettings settings;
-        settings.profileParent = directory + "/office";
-        return std::make_unique<TLibreOfficeWordApplication>(settings);
-    };
+    program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
     TProgramForms forms = CreateProgramForms(program);
     forms.IntroForm->show();
     QApplication::processEvents();

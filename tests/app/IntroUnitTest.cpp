@@ -27,6 +27,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/RecordingWordApplication.h"
+#include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/OwnerMark.h"
@@ -657,11 +658,7 @@ TEST_F(IntroWindow, ARealProtectedTestOpensOnlyWithItsPassword)
                                   QStringList{"TestBegin", "!!", "Сколько будет 2х2?", "**", "4", "** 5",
                                               "!!", "Столица Франции?", "** Париж", "** Лион", "TestEnd"},
                                   "тайна");
-    program.MakeWordApp = [this]() -> std::unique_ptr<TWordApplication> {
-        TLibreOfficeSettings settings;
-        settings.profileParent = directory + "/office";
-        return std::make_unique<TLibreOfficeWordApplication>(settings);
-    };
+    program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
     start();
     ASSERT_TRUE(program.WordApp->IsConnected());
     intro->show();

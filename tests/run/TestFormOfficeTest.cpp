@@ -7,13 +7,13 @@
 #include <QTextDocument>
 
 #include "app/Program.h"
-#include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "run/TestFormUnit.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
+#include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -41,11 +41,7 @@ TEST(TestFormOffice, TheQuestionPageShowsTheQuestionItsPictureAndTheVariantsNumb
     RecordingShellOpener shell;
     TProgram program;
     program.Shell = &shell;
-    program.MakeWordApp = [&] {
-        TLibreOfficeSettings settings;
-        settings.profileParent = directory + "/office";
-        return std::make_unique<TLibreOfficeWordApplication>(settings);
-    };
+    program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
     TProgramForms forms = CreateProgramForms(program);
     program.Random.Seed(11);
     TRunState& state = program.State;

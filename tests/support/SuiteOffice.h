@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include <QString>
+
 #include "docserver/LibreOfficeWordApplication.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -28,5 +33,16 @@ protected:
 
     static inline TLibreOfficeWordApplication* office = nullptr;
 };
+
+// The program's way to its document server, wired with a real office whose profiles go below
+// `profileParent`.
+inline std::function<std::unique_ptr<TWordApplication>()> makesRealOffice(const QString& profileParent)
+{
+    return [profileParent]() -> std::unique_ptr<TWordApplication> {
+        TLibreOfficeSettings settings;
+        settings.profileParent = profileParent;
+        return std::make_unique<TLibreOfficeWordApplication>(settings);
+    };
+}
 
 } // namespace testsupport
