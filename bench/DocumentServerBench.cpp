@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include "bench/TableOutput.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/PagePiece.h"
@@ -246,24 +247,28 @@ int main()
 
         const double pageMedian = median(pages);
         const double floorMedian = median(floors);
-        std::printf("Document server, test of %d questions x %d variants\n", Questions, Variants);
-        std::printf("%-34s %10s %6s\n", "measure", "median ms", "runs");
-        std::printf("%-34s %10.1f %6zu\n", "start-up of the server", median(startup), startup.size());
-        std::printf("%-34s %10.1f %6zu\n", "opening a document (+ close)", median(loading), loading.size());
-        std::printf("%-34s %10.1f %6zu\n", "opening it again, unchanged", median(reopening),
-                    reopening.size());
-        std::printf("%-34s %10.1f %6d\n", "word list, all words read", wordList, 1);
-        std::printf("%-34s %10.1f %6zu\n", "question page", pageMedian, pages.size());
-        std::printf("%-34s %10.1f %6zu\n", "floor (open, add, save, closes)", floorMedian, floors.size());
-        std::printf("%-34s %10.2f %6s\n", "ratio page / floor", pageMedian / floorMedian, "");
-        std::printf("\n%-34s %10s %10s\n", "where a page goes (mean ms)", "page", "floor");
+        benchsupport::printRow("Document server, test of %d questions x %d variants\n", Questions, Variants);
+        benchsupport::printRow("%-34s %10s %6s\n", "measure", "median ms", "runs");
+        benchsupport::printRow("%-34s %10.1f %6zu\n", "start-up of the server", median(startup),
+                               startup.size());
+        benchsupport::printRow("%-34s %10.1f %6zu\n", "opening a document (+ close)", median(loading),
+                               loading.size());
+        benchsupport::printRow("%-34s %10.1f %6zu\n", "opening it again, unchanged", median(reopening),
+                               reopening.size());
+        benchsupport::printRow("%-34s %10.1f %6d\n", "word list, all words read", wordList, 1);
+        benchsupport::printRow("%-34s %10.1f %6zu\n", "question page", pageMedian, pages.size());
+        benchsupport::printRow("%-34s %10.1f %6zu\n", "floor (open, add, save, closes)", floorMedian,
+                               floors.size());
+        benchsupport::printRow("%-34s %10.2f %6s\n", "ratio page / floor", pageMedian / floorMedian, "");
+        benchsupport::printRow("\n%-34s %10s %10s\n", "where a page goes (mean ms)", "page", "floor");
         for (const auto& [operation, total] : pageParts) {
             const auto floorPart = floorParts.find(operation);
-            std::printf("%-34s %10.2f %10.2f\n", operation.c_str(), total / runs,
-                        floorPart == floorParts.end() ? 0.0 : floorPart->second / runs);
+            benchsupport::printRow("%-34s %10.2f %10.2f\n", operation.c_str(), total / runs,
+                                   floorPart == floorParts.end() ? 0.0 : floorPart->second / runs);
         }
-        std::printf("targets: ratio <= 1.50 (%s), page <= 150 ms (%s)\n",
-                    pageMedian / floorMedian <= 1.5 ? "met" : "missed", pageMedian <= 150 ? "met" : "missed");
+        benchsupport::printRow("targets: ratio <= 1.50 (%s), page <= 150 ms (%s)\n",
+                               pageMedian / floorMedian <= 1.5 ? "met" : "missed",
+                               pageMedian <= 150 ? "met" : "missed");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
         result = 1;

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "bench/TableOutput.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "model/LoaderSettings.h"
@@ -96,8 +97,9 @@ double officeFloorMs(const QString& path, const QString& scratch)
 int main()
 {
     testsupport::initTestEnvironment();
-    std::printf("%-10s %-9s %8s %14s %10s %9s %7s %11s %12s %12s\n", "questions", "pictures", "words",
-                "start+load ms", "load ms", "floor ms", "ratio", "read as", "program MiB", "office MiB");
+    benchsupport::printRow("%-10s %-9s %8s %14s %10s %9s %7s %11s %12s %12s\n", "questions", "pictures",
+                           "words", "start+load ms", "load ms", "floor ms", "ratio", "read as", "program MiB",
+                           "office MiB");
     const struct
     {
         int questions;
@@ -133,11 +135,12 @@ int main()
         wordApp.ActiveDocumentClose(false);
         wordApp.Disconnect();
         const double floor = officeFloorMs(path, testsupport::temporaryDirectory());
-        std::printf("%-10d %-9s %8d %14.0f %10.0f %9.0f %7.2f %11s %12.1f %12.1f\n", questions,
-                    pictures ? "each" : "none", words, total, load, floor, total / floor,
-                    readingName(reading), residentMiB(0) - programBefore, office);
+        benchsupport::printRow("%-10d %-9s %8d %14.0f %10.0f %9.0f %7.2f %11s %12.1f %12.1f\n", questions,
+                               pictures ? "each" : "none", words, total, load, floor, total / floor,
+                               readingName(reading), residentMiB(0) - programBefore, office);
     }
-    std::printf("target: 1000 questions without pictures at most 1.5 times the office's floor, start+load\n");
+    benchsupport::printRow(
+        "target: 1000 questions without pictures at most 1.5 times the office's floor, start+load\n");
     testsupport::cleanupTestEnvironment();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QStringList>
 
+#include "bench/TableOutput.h"
 #include "app/Program.h"
 #include "model/Loader.h"
 #include "report/KachVoprosFormUnit.h"
@@ -158,22 +159,25 @@ int main(int argc, char** argv)
 
             const double pageMedian = percentile(pages, 0.5);
             const double floorMedian = percentile(floors, 0.5);
-            std::printf("Question page of the test window, test of %d questions x %d variants, a picture in "
-                        "each question\n",
-                        Questions, Variants);
-            std::printf("%-40s %10s %10s %6s\n", "measure", "median ms", "p95 ms", "runs");
-            std::printf("%-40s %10.1f %10.1f %6zu\n", "click on the next button to page shown", pageMedian,
-                        percentile(pages, 0.95), pages.size());
-            std::printf("%-40s %10.1f %10.1f %6zu\n", "floor (open, add, save, two closes)", floorMedian,
-                        percentile(floors, 0.95), floors.size());
-            std::printf("%-40s %10.1f %10.1f %6zu\n", "  of it: opening the document (+ close)",
-                        percentile(openings, 0.5), percentile(openings, 0.95), openings.size());
-            std::printf("%-40s %10.1f %10.1f %6zu\n", "  building the next page ahead, after a pick",
-                        percentile(preparations, 0.5), percentile(preparations, 0.95), preparations.size());
-            std::printf("%-40s %10.1f %10.1f %6zu\n", "writing the run's journal (flushed)",
-                        percentile(journals, 0.5), percentile(journals, 0.95), journals.size());
-            std::printf("%-40s %10.2f\n", "ratio page / floor (medians)", pageMedian / floorMedian);
-            std::printf(
+            benchsupport::printRow(
+                "Question page of the test window, test of %d questions x %d variants, a picture in "
+                "each question\n",
+                Questions, Variants);
+            benchsupport::printRow("%-40s %10s %10s %6s\n", "measure", "median ms", "p95 ms", "runs");
+            benchsupport::printRow("%-40s %10.1f %10.1f %6zu\n", "click on the next button to page shown",
+                                   pageMedian, percentile(pages, 0.95), pages.size());
+            benchsupport::printRow("%-40s %10.1f %10.1f %6zu\n", "floor (open, add, save, two closes)",
+                                   floorMedian, percentile(floors, 0.95), floors.size());
+            benchsupport::printRow("%-40s %10.1f %10.1f %6zu\n", "  of it: opening the document (+ close)",
+                                   percentile(openings, 0.5), percentile(openings, 0.95), openings.size());
+            benchsupport::printRow(
+                "%-40s %10.1f %10.1f %6zu\n", "  building the next page ahead, after a pick",
+                percentile(preparations, 0.5), percentile(preparations, 0.95), preparations.size());
+            benchsupport::printRow("%-40s %10.1f %10.1f %6zu\n", "writing the run's journal (flushed)",
+                                   percentile(journals, 0.5), percentile(journals, 0.95), journals.size());
+            benchsupport::printRow("%-40s %10.2f\n", "ratio page / floor (medians)",
+                                   pageMedian / floorMedian);
+            benchsupport::printRow(
                 "targets: page median <= 16 ms (%s), page p95 <= 33 ms (%s), journal p95 <= 5 ms (%s)\n",
                 pageMedian <= 16 ? "met" : "missed", percentile(pages, 0.95) <= 33 ? "met" : "missed",
                 percentile(journals, 0.95) <= 5 ? "met" : "missed");

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "bench/TableOutput.h"
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
@@ -134,9 +135,10 @@ int main(int argc, char** argv)
     {
         TApplication application(argc, argv);
         try {
-            std::printf("From OK in the password dialog to the sign-in box, median of %d runs\n", Runs);
-            std::printf("%-10s %-10s %16s %26s\n", "questions", "pictures", "OK to box ms",
-                        "box longest still ms");
+            benchsupport::printRow("From OK in the password dialog to the sign-in box, median of %d runs\n",
+                                   Runs);
+            benchsupport::printRow("%-10s %-10s %16s %26s\n", "questions", "pictures", "OK to box ms",
+                                   "box longest still ms");
             for (const bool pictures : {false, true}) {
                 for (const int questions : {100, 1000}) {
                     const QString test = directory + QString("/test-%1-%2.doc").arg(questions).arg(pictures);
@@ -150,8 +152,8 @@ int main(int argc, char** argv)
                         toSignIn.push_back(times.toSignInMs);
                         still.push_back(times.longestStillMs);
                     }
-                    std::printf("%-10d %-10s %16.0f %26.0f\n", questions, pictures ? "each" : "none",
-                                median(toSignIn), median(still));
+                    benchsupport::printRow("%-10d %-10s %16.0f %26.0f\n", questions,
+                                           pictures ? "each" : "none", median(toSignIn), median(still));
                 }
             }
         } catch (const std::exception& error) {

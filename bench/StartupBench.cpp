@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "bench/TableOutput.h"
+
 namespace {
 
 constexpr int Launches = 7;
@@ -59,9 +61,9 @@ int main(int argc, char** argv)
     }
     std::sort(shownMs.begin(), shownMs.end());
     const double median = shownMs[shownMs.size() / 2];
-    std::printf("| measure | value | target |\n|---|---|---|\n");
-    std::printf("| launch to intro window on screen, median of %d | %.0f ms | <= %.0f ms: %s |\n", Launches,
-                median, TargetMs, median <= TargetMs ? "met" : "missed");
-    std::printf("| the same, worst | %.0f ms | - |\n", shownMs.back());
+    benchsupport::printRow("| measure | value | target |\n|---|---|---|\n");
+    benchsupport::printRow("| launch to intro window on screen, median of %d | %.0f ms | <= %.0f ms: %s |\n",
+                           Launches, median, TargetMs, median <= TargetMs ? "met" : "missed");
+    benchsupport::printRow("| the same, worst | %.0f ms | - |\n", shownMs.back());
     return 0;
 }

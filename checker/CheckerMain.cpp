@@ -230,10 +230,10 @@ int rebuildResults(const QString& folder)
         printError(QString::fromUtf8("Нет папки «%1»").arg(folder));
         return ResultsFailed;
     }
-    const QChar decimalSeparator = TRegionalSettings(QLocale::system()).DecimalSeparator();
+    const TRegionalSettings regionalSettings(QLocale::system());
     try {
-        const TClassTableSummary summary = RebuildClassTable(folder, decimalSeparator);
-        std::fputs(ClassTableSummaryText(summary, decimalSeparator).toUtf8().constData(), stdout);
+        const TClassTableSummary summary = RebuildClassTable(folder, regionalSettings);
+        std::fputs(ClassTableSummaryText(summary, regionalSettings).toUtf8().constData(), stdout);
         return Listed;
     } catch (const std::runtime_error& failure) {
         printError(QString::fromUtf8(failure.what()));

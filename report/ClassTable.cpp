@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "run/ScoreFormat.h"
 #include "toolkit/AtomicFile.h"
 
 namespace {
@@ -20,14 +21,15 @@ QString escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
-QString scoreText(double score, QChar decimalSeparator)
+// A learner's mark, as the report showed it.
+QString markText(double score, const TRegionalSettings& regionalSettings)
 {
-    return QString::number(score, 'f', 2).replace(u'.', decimalSeparator);
+    return FormatScore(score, regionalSettings.DecimalSeparator());
 }
 
-QString momentText(const QDateTime& moment)
+QString meanText(double mean, const TRegionalSettings& regionalSettings)
 {
-    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    return regionalSettings.FormatDecimal(mean, 2);
 }
 
 QString numbersText(const std::vector<int32_t>& numbers)
@@ -126,7 +128,7 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
     return summary;
 }
 
-QString ClassTablePage(const TRecordsOfFolder& records, QChar decimalSeparator)
+QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings)
 {
     QString page = QString::fromUtf8(
         "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta http-equiv=\"Content-Type\" "
@@ -147,7 +149,7 @@ QString ClassTablePage(const TRecordsOfFolder& records, QChar decimalSeparator)
         page += QString::fromUtf8("<p>Файл: %1. Прохождений: %2, средняя оценка: %3, прервано: %4.</p>\n")
                     .arg(escaped(test.File))
                     .arg(test.Runs)
-                    .arg(scoreText(test.MeanScore, decimalSeparator))
+                    .arg(meanText(test.MeanScore, regionalSettings))
                     .arg(test.BrokenOff);
         page += QString::fromUtf8(
             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
@@ -157,9 +159,9 @@ QString ClassTablePage(const TRecordsOfFolder& records, QChar decimalSeparator)
         for (const TRunRecord* run : groups[g]) {
             const QString answer =
                 escaped(run->Answer).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-            page += "<tr><td>" + escaped(momentText(run->Started)) + "</td><td>" + escaped(run->LearnerName) +
-                    "</td><td>" + escaped(run->GroupNumber) + "</td><td>" +
-                    escaped(scoreText(run->Score, decimalSeparator)) + "</td><td>" +
+            page += "<tr><td>" + escaped(regionalSettings.FormatShortDateTime(run->Started)) + "</td><td>" +
+                    escaped(run->LearnerName) + "</td><td>" + escaped(run->GroupNumber) + "</td><td>" +
+                    escaped(markText(run->Score, regionalSettings)) + "</td><td>" +
                     escaped(run->TimeSpentText) + "</td><td>" + escaped(numbersText(run->NotRightAtOnce)) +
                     "</td><td>" + escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
                     escaped(endText(run->End)) + "</td><td><a href=\"" +
@@ -171,7 +173,7 @@ QString ClassTablePage(const TRecordsOfFolder& records, QChar decimalSeparator)
     return page + "</body></html>\n";
 }
 
-QByteArray ClassTableCsv(const TRecordsOfFolder& records, QChar decimalSeparator)
+QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings)
 {
     const QStringList header{QString::fromUtf8("Тест"),
                              QString::fromUtf8("Файл теста"),
@@ -191,10 +193,10 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, QChar decimalSeparator
         for (const TRunRecord* run : runs) {
             const QStringList fields{run->TestName,
                                      run->TestFile,
-                                     momentText(run->Started),
+                                     regionalSettings.FormatShortDateTime(run->Started),
                                      run->LearnerName,
                                      run->GroupNumber,
-                                     scoreText(run->Score, decimalSeparator),
+                                     markText(run->Score, regionalSettings),
                                      run->TimeSpentText,
                                      numbersText(run->NotRightAtOnce),
                                      run->QualitativeQuestion,
@@ -211,7 +213,7 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, QChar decimalSeparator
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-TClassTableSummary RebuildClassTable(const QString& folder, QChar decimalSeparator)
+TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings)
 {
     const QDir directory(folder);
     TRecordsOfFolder records;
@@ -220,22 +222,22 @@ TClassTableSummary RebuildClassTable(const QString& folder, QChar decimalSeparat
         seen = recordFileNames(folder);
         records = ReadRunRecords(folder);
         WriteFileReplacing(directory.filePath(ClassTablePageName),
-                           ClassTablePage(records, decimalSeparator).toUtf8());
-        WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, decimalSeparator));
+                           ClassTablePage(records, regionalSettings).toUtf8());
+        WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, regionalSettings));
         if (recordFileNames(folder) == seen)
             break;
     }
     return SummarizeRuns(records);
 }
 
-QString ClassTableSummaryText(const TClassTableSummary& summary, QChar decimalSeparator)
+QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings)
 {
     QString text;
     for (const TClassTableSummary::Test& test : summary.Tests)
         text += QString::fromUtf8("%1 (%2): прохождений %3, средняя оценка %4, прервано %5\n")
                     .arg(test.Name, test.File)
                     .arg(test.Runs)
-                    .arg(scoreText(test.MeanScore, decimalSeparator))
+                    .arg(meanText(test.MeanScore, regionalSettings))
                     .arg(test.BrokenOff);
     text += QString::fromUtf8("Всего записей: %1").arg(summary.Records);
     if (summary.Skipped > 0)

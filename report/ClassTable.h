@@ -3,10 +3,10 @@
 #include <vector>
 
 #include <QByteArray>
-#include <QChar>
 #include <QString>
 
 #include "report/RunRecord.h"
+#include "toolkit/RegionalSettings.h"
 
 // The class table: every run recorded in a reports folder, the other computers' runs included, as a page
 // ("Итоги.htm", one table per test, newest run first, each row linking to its report) and as a file for
@@ -43,15 +43,15 @@ TRecordsOfFolder ReadRunRecords(const QString& folder);
 TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records);
 
 // The page, UTF-8; every value escaped, no scripts.
-QString ClassTablePage(const TRecordsOfFolder& records, QChar decimalSeparator);
+QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);
 // UTF-8 with a byte-order mark, ";" between fields (the comma is the decimal separator in Russian
 // settings), fields quoted where they need it, CR LF line ends; the first line names the columns.
-QByteArray ClassTableCsv(const TRecordsOfFolder& records, QChar decimalSeparator);
+QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);
 
 // Reads the folder's records and writes both files there, each replacing the old one whole. Another
 // computer may add a record meanwhile: the folder is read again after the write, and the table rebuilt
 // while it has changed (a few times at most). Throws std::runtime_error when a file cannot be written.
-TClassTableSummary RebuildClassTable(const QString& folder, QChar decimalSeparator);
+TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings);
 
 // The summary for the teacher's terminal: runs per test, the mean score, how many were broken off.
-QString ClassTableSummaryText(const TClassTableSummary& summary, QChar decimalSeparator);
+QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings);

@@ -15,6 +15,7 @@
 #include "report/ReportTemplate.h"
 #include "report/ReportText.h"
 #include "run/PageBuilder.h"
+#include "run/ScoreFormat.h"
 #include "run/Scoring.h"
 #include "run/TestFormUnit.h"
 #include "toolkit/Align.h"
@@ -231,8 +232,9 @@ TRunRecord TKachVoprosForm::RecordOfRun(TRunEnd end, TReportValues& values)
     record.TestFile = state.TestFileName;
     record.LearnerName = values.LearnerName;
     record.GroupNumber = values.GroupNumber;
-    record.Score =
-        QString(values.Points).replace(program_.RegionalSettings.DecimalSeparator(), u'.').toDouble();
+    // The number the score box shows, never read back from its text: that text follows the regional
+    // settings, the record does not.
+    record.Score = ShownScoreValue(state.Points);
     record.ScoreText = values.Points;
     record.TimeSpentText = values.TimeText;
     record.TimeSpentSeconds = std::max<qint64>(0, state.StartTime.secsTo(ended));
@@ -273,7 +275,7 @@ void TKachVoprosForm::GenerateReport(TRunEnd end)
     const TReportsPlace place = ReportsPlace(program_.ReportsFolder, state.tempDir());
     const TDeliveredReport delivered =
         DeliverReport(place.Folder, place.Fallback, state.LearnerName, FillReport(MemoHTML->Lines(), values),
-                      record, program_.RegionalSettings.DecimalSeparator());
+                      record, program_.RegionalSettings);
     // The report is on disk: the journal has done its work.
     program_.Journal.Remove();
     if (!delivered.FallbackReason.isEmpty())

@@ -51,7 +51,7 @@ TReportsPlace ReportsPlace(const QString& chosenFolder, const QString& programDi
 
 TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFolder,
                                const QString& learnerName, const QString& reportText,
-                               const TRunRecord& record, QChar decimalSeparator)
+                               const TRunRecord& record, const TRegionalSettings& regionalSettings)
 {
     TDeliveredReport delivered;
     const bool ownFolder = !fallbackFolder.isEmpty() && QDir(folder) == QDir(fallbackFolder);
@@ -70,7 +70,7 @@ TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFol
         delivered.Written = WriteReportAndRecord(fallbackFolder, learnerName, reportText, record);
     }
     try {
-        RebuildClassTable(QFileInfo(delivered.Written.ReportPath).absolutePath(), decimalSeparator);
+        RebuildClassTable(QFileInfo(delivered.Written.ReportPath).absolutePath(), regionalSettings);
     } catch (const std::runtime_error& failure) {
         delivered.ClassTableFailure = QString::fromUtf8(failure.what());
         qWarning("The class table was not rebuilt: %s", qUtf8Printable(delivered.ClassTableFailure));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QChar>
 #include <QString>
 
 #include "report/ReportFile.h"
+#include "toolkit/RegionalSettings.h"
 
 // The folder that reports, their records and the class table go to: one the teacher can find and share.
 
@@ -42,4 +42,4 @@ struct TDeliveredReport
 // written to. Throws std::runtime_error only when the report cannot be written anywhere.
 TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFolder,
                                const QString& learnerName, const QString& reportText,
-                               const TRunRecord& record, QChar decimalSeparator);
+                               const TRunRecord& record, const TRegionalSettings& regionalSettings);

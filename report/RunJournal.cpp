@@ -158,7 +158,7 @@ std::vector<TRecoveredRun> RecoverAbandonedRuns(const QString& directory, const 
             const TDeliveredReport delivered =
                 DeliverReport(reportsFolder, fallbackFolder, record.LearnerName,
                               FillReport(templateLines, ReportValuesOf(record, regionalSettings)), record,
-                              regionalSettings.DecimalSeparator());
+                              regionalSettings);
             recovered.push_back(TRecoveredRun{record.LearnerName, delivered});
         } catch (const std::exception& failure) {
             qWarning("The run of %s in the journal %s could not be reported; the journal stays: %s",

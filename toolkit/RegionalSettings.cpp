@@ -99,6 +99,18 @@ QString TRegionalSettings::FormatShortDate(const QDate& date) const
     return locale_.toString(date, ShortDateFormat());
 }
 
+QString TRegionalSettings::FormatShortDateTime(const QDateTime& moment) const
+{
+    return locale_.toString(moment, ShortDateFormat() + u' ' + locale_.timeFormat(QLocale::ShortFormat));
+}
+
+QString TRegionalSettings::FormatDecimal(double value, int decimals) const
+{
+    QLocale digits = locale_;
+    digits.setNumberOptions(QLocale::OmitGroupSeparator);
+    return digits.toString(value, 'f', decimals);
+}
+
 QString TRegionalSettings::FormatElapsed(std::chrono::milliseconds elapsed) const
 {
     constexpr long long secondsPerDay = 24 * 60 * 60;

@@ -8,8 +8,8 @@
 #include <QString>
 
 // The regional settings that the program's texts follow: the decimal separator of scores, the short date
-// of reports and the long time format of the run clock. Read from the system locale at start-up; tests
-// give a locale of their own.
+// of reports and the long time format of the run clock. Nothing here depends on the C library's locale. Read
+// from the system locale at start-up; tests give a locale of their own.
 class TRegionalSettings
 {
 public:
@@ -24,6 +24,10 @@ public:
     QString LongTimeFormat() const;
 
     QString FormatShortDate(const QDate& date) const;
+    // The short date and the locale's short time: "24.12.2026 15:46" in Russian.
+    QString FormatShortDateTime(const QDateTime& moment) const;
+    // A number with `decimals` digits after the locale's separator and no group separators: 4,25.
+    QString FormatDecimal(double value, int decimals) const;
     // The time-of-day part of an elapsed span, in whole seconds: the display starts again at 0:00:00
     // after 24 hours, and 5 min 7 s reads "0:05:07" in Russian.
     QString FormatElapsed(std::chrono::milliseconds elapsed) const;

@@ -13,6 +13,9 @@ using testsupport::parseCsv;
 
 namespace {
 
+const TRegionalSettings Russian(QLocale(QLocale::Russian, QLocale::Russia));
+const TRegionalSettings American(QLocale(QLocale::English, QLocale::UnitedStates));
+
 TRunRecord run(const QString& test, const QString& learner, double score, int minute,
                TRunEnd end = TRunEnd::Completed)
 {
@@ -40,7 +43,7 @@ TEST(ClassTable, PageHasOneTablePerTestNewestFirstWithEveryValueEscaped)
                        run("Физика", "Новый & Ко", 5.0, 30, TRunEnd::TimeUp),
                        run("Физика", "Средний", 2.0, 10)};
     records.Skipped = 2;
-    const QString page = ClassTablePage(records, ',');
+    const QString page = ClassTablePage(records, Russian);
     EXPECT_FALSE(page.contains("<script")) << page.toStdString();
     EXPECT_TRUE(page.contains("&lt;script&gt;"));
     EXPECT_TRUE(page.contains("Новый &amp; Ко"));
@@ -70,7 +73,7 @@ TEST(ClassTable, CsvReadsBackAsTheValuesWithTheRegionalDecimalSeparator)
     awkward.QualitativeQuestion = "Почему?";
     awkward.Answer = "Первая строка\r\nвторая; с \"кавычками\"";
     records.Records = {awkward, run("Физика; 8 класс", "Петров", 2.0, 1, TRunEnd::BrokenOff)};
-    const QByteArray csv = ClassTableCsv(records, ',');
+    const QByteArray csv = ClassTableCsv(records, Russian);
     ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
     const QList<QStringList> rows = parseCsv(QString::fromUtf8(csv.mid(3)));
     ASSERT_EQ(rows.size(), 3);
@@ -86,7 +89,8 @@ TEST(ClassTable, CsvReadsBackAsTheValuesWithTheRegionalDecimalSeparator)
     EXPECT_EQ(rows[1][column("Дата и время")], "22.12.2026 09:05");
     EXPECT_EQ(rows[2][column("Оценка")], "2,00");
     EXPECT_EQ(rows[2][column("Итог")], "прервано");
-    EXPECT_EQ(parseCsv(QString::fromUtf8(ClassTableCsv(records, '.').mid(3)))[1][column("Оценка")], "4.63");
+    EXPECT_EQ(parseCsv(QString::fromUtf8(ClassTableCsv(records, American).mid(3)))[1][column("Оценка")],
+              "4.63");
 }
 
 TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
@@ -104,7 +108,7 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     write("package.json", R"({"name": "something else"})");
     write("Отчет_А.htm", "<html></html>");
 
-    const TClassTableSummary summary = RebuildClassTable(folder, ',');
+    const TClassTableSummary summary = RebuildClassTable(folder, Russian);
     EXPECT_EQ(summary.Records, 2);
     EXPECT_EQ(summary.Skipped, 2);
     ASSERT_EQ(summary.Tests.size(), 1u);
@@ -113,7 +117,7 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     EXPECT_EQ(summary.Tests[0].BrokenOff, 1);
     EXPECT_TRUE(QFile::exists(folder + "/Итоги.htm"));
     EXPECT_TRUE(QFile::exists(folder + "/Итоги.csv"));
-    EXPECT_EQ(ClassTableSummaryText(summary, ','),
+    EXPECT_EQ(ClassTableSummaryText(summary, Russian),
               "Физика (/tests/Физика.doc): прохождений 2, средняя оценка 3,50, прервано 1\n"
               "Всего записей: 2, не прочитано: 2\n");
     EXPECT_TRUE(QDir(folder).entryList({".testirovanie-*"}, QDir::Files | QDir::Hidden).isEmpty())
@@ -122,7 +126,7 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     // A folder without records still gets a table that says so.
     const QString empty = testsupport::temporaryDirectory() + "/empty";
     ASSERT_TRUE(QDir().mkpath(empty));
-    RebuildClassTable(empty, ',');
+    RebuildClassTable(empty, Russian);
     QFile page(empty + "/Итоги.htm");
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains("Записей о тестировании пока нет."));

@@ -10,6 +10,8 @@
 
 namespace {
 
+const TRegionalSettings Russian(QLocale(QLocale::Russian, QLocale::Russia));
+
 // The user's private folder is only the place of last resort: when it cannot be made (here the cache
 // directory is a file), a report still goes to the reports folder, which is made when missing.
 TEST(ReportsFolder, AReportReachesItsFolderEvenWhenThePrivateFolderCannotBeMade)
@@ -28,14 +30,14 @@ TEST(ReportsFolder, AReportReachesItsFolderEvenWhenThePrivateFolderCannotBeMade)
     TRunRecord record;
     record.LearnerName = "Иванов";
     const TDeliveredReport delivered =
-        DeliverReport(place.Folder, place.Fallback, "Иванов", "<html></html>", record, ',');
+        DeliverReport(place.Folder, place.Fallback, "Иванов", "<html></html>", record, Russian);
     EXPECT_EQ(delivered.Written.ReportPath, directory + "/Отчеты/Отчет_Иванов.htm");
     EXPECT_TRUE(delivered.FallbackReason.isEmpty());
     EXPECT_TRUE(QFile::exists(directory + "/Отчеты/Итоги.htm"));
 
     // Without a fallback, a folder that cannot be written is the error itself.
     testsupport::writeBytes(directory + "/file", "");
-    EXPECT_THROW(DeliverReport(directory + "/file/Отчеты", {}, "Иванов", "<html></html>", record, ','),
+    EXPECT_THROW(DeliverReport(directory + "/file/Отчеты", {}, "Иванов", "<html></html>", record, Russian),
                  std::runtime_error);
 }
 
