@@ -1,12 +1,16 @@
 #!/bin/sh
 # Installs, from Debian's packages, whatever the build, the tests and the program need (xdg-open opens the
 # help page and the reports) and is not yet present.
-# Runs as root or through sudo; does nothing when every package is already installed.
+# It also makes the locales that the tests run in available: Russian, the users' own, and American English
+# (decimal point), without changing the system's default locale.
+# Runs as root or through sudo; does nothing when every package and locale is already there.
 set -eu
 
 PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
 libreoffice-writer libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
-dpkg-dev file desktop-file-utils"
+dpkg-dev file desktop-file-utils locales"
+
+LOCALES="ru_RU en_US"
 
 missing=""
 for package in $PACKAGES; do
@@ -15,18 +19,32 @@ for package in $PACKAGES; do
     fi
 done
 
-[ -z "$missing" ] && exit 0
+# `locale -a` writes "ru_RU.utf8" for ru_RU.UTF-8.
+missing_locales=""
+for locale in $LOCALES; do
+    if ! locale -a 2>/dev/null | grep -qx "$locale.utf8"; then
+        missing_locales="$missing_locales $locale"
+    fi
+done
 
-echo "Installing:$missing"
+[ -z "$missing" ] && [ -z "$missing_locales" ] && exit 0
+
 if [ "$(id -u)" -eq 0 ]; then
     as_root=""
 elif command -v sudo >/dev/null 2>&1; then
     as_root="sudo"
 else
-    echo "Packages missing ($missing) and neither root nor sudo is available." >&2
+    echo "Packages ($missing) or locales ($missing_locales) missing, and neither root nor sudo is available." >&2
     exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-$as_root apt-get update
-# shellcheck disable=SC2086
-$as_root apt-get install -y --no-install-recommends $missing
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    $as_root apt-get update
+    # shellcheck disable=SC2086
+    $as_root apt-get install -y --no-install-recommends $missing
+fi
+for locale in $missing_locales; do
+    echo "Making the locale $locale.UTF-8"
+    $as_root localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+done

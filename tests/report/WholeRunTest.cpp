@@ -36,6 +36,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/RecordingWordApplication.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowTesting.h"
 #include "tests/support/TestFiles.h"
@@ -627,6 +628,56 @@ TEST_F(WholeRunTest, ReportsFolderReceivesTheReportItsRecordAndTheClassTable)
     const QRegularExpressionMatch link = QRegularExpression("href=\"([^\"]*)\"").match(table);
     ASSERT_TRUE(link.hasMatch()) << table.toStdString();
     EXPECT_EQ(QUrl::fromPercentEncoding(link.captured(1).toUtf8()), reportName);
+}
+
+// A computer set up as every school computer here is: the C library's locale is Russian, with its decimal
+// comma, as the application object leaves it. Seven of eight questions right is 4,625, a half that goes up.
+TEST_F(WholeRunTest, ARussianComputerShowsAndRecordsTheScoresThatAnyOtherDoes)
+{
+    const testsupport::ScopedLocale russian("ru_RU.UTF-8");
+    ASSERT_TRUE(russian.isSet());
+    const QString folder = testsupport::temporaryDirectory() + QString::fromUtf8("/Русский компьютер");
+    program.ReportsFolder = folder;
+    QStringList eightQuestions;
+    for (int question = 1; question <= 8; ++question)
+        eightQuestions << QString::fromUtf8("!! Сколько будет %1 + 1?").arg(question)
+                       << "** " + QString::number(question + 1) << "** " + QString::number(question + 2);
+    const QString path = makeTest(QString::fromUtf8("Счет.doc"), testDocument(eightQuestions));
+    const QString learner = QString::fromUtf8("Смирнова А.А.");
+    startTest(path, learner, "305");
+
+    pick(true);
+    EXPECT_EQ(test->LabelCalc->Caption(), QString::fromUtf8("2,00 + 0,38 = "));
+    EXPECT_EQ(test->LabelBalls->Caption(), "2,38");
+    for (int question = 2; question <= 7; ++question) {
+        next();
+        pick(true);
+    }
+    EXPECT_EQ(test->LabelCalc->Caption(), QString::fromUtf8("4,25 + 0,38 = "));
+    EXPECT_EQ(test->LabelBalls->Caption(), "4,63");
+    next();
+    {
+        ModalAnswers answers(Patience);
+        answers.expect(Confirmation, QString::fromUtf8("Прекратить тестирование?"))
+            .click(QString::fromUtf8("Да"));
+        test->close();
+        answers.waitUntilAnswered();
+    }
+
+    const QString reportName = QString::fromUtf8("Отчет_Смирнова А.А..htm");
+    EXPECT_TRUE(
+        readCp1251(QDir(folder).filePath(reportName)).contains(QString::fromUtf8("Количество баллов: 4,63")));
+    const QJsonObject record =
+        readJsonObject(QDir(folder).filePath(QString::fromUtf8("Отчет_Смирнова А.А..json")));
+    EXPECT_EQ(record["score"].toDouble(), 4.63);
+    EXPECT_EQ(record["score_text"].toString(), "4,63");
+    const QList<QStringList> rows =
+        parseCsv(readUtf8(QDir(folder).filePath(QString::fromUtf8("Итоги.csv"))).mid(1));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].value(rows[0].indexOf(QString::fromUtf8("Оценка"))), "4,63");
+    const QString table = readUtf8(QDir(folder).filePath(QString::fromUtf8("Итоги.htm")));
+    EXPECT_TRUE(table.contains("<td>4,63</td>")) << table.toStdString();
+    EXPECT_TRUE(table.contains(QString::fromUtf8("средняя оценка: 4,63")));
 }
 
 // Two computers of a room, one after the other, with one learner's name and one shared folder, where a

@@ -1,5 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -20,6 +22,16 @@ QString temporaryDirectory()
 
 void initTestEnvironment()
 {
+    // The program takes its locale from the environment, as the application object does at its start; the
+    // tests run in the one the environment names or not at all, never in "C" without a word.
+    if (!std::setlocale(LC_ALL, "")) {
+        std::fprintf(stderr,
+                     "The locale that the environment names (LC_ALL=%s, LANG=%s) is not installed; "
+                     "scripts/install-deps.sh makes the tests' locales.\n",
+                     std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "",
+                     std::getenv("LANG") ? std::getenv("LANG") : "");
+        std::exit(1);
+    }
     const char* base = std::getenv("TMPDIR");
     QByteArray pattern = QByteArray(base && *base ? base : "/tmp") + "/testirovanie-test-XXXXXX";
     if (!mkdtemp(pattern.data()))
