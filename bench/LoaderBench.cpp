@@ -41,7 +41,7 @@ double residentMiB(int pid)
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+            return static_cast<double>(std::stoll(line.substr(6))) / 1024.0;
     }
     return 0.0;
 }

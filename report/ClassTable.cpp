@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -68,11 +69,21 @@ std::vector<std::vector<const TRunRecord*>> groupedByTest(const std::vector<TRun
     return result;
 }
 
+// Every field in quotes, and on one line: a spreadsheet's import may split at ";", "," or a tab alike (the
+// office's own dialog ticks all three), and some read a line break inside quotes as the end of the row.
 QString csvField(const QString& value)
 {
-    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\r') && !value.contains(u'\n'))
-        return value;
-    return u'"' + QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    const QString oneLine = QString(value).replace(lineBreaks, QStringLiteral(" ")).trimmed();
+    return u'"' + QString(oneLine).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+QString csvLine(const QStringList& fields)
+{
+    QStringList quoted;
+    for (const QString& field : fields)
+        quoted << csvField(field);
+    return quoted.join(u';') + QStringLiteral("\r\n");
 }
 
 QStringList recordFileNames(const QString& folder)
@@ -187,8 +198,10 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
                              QString::fromUtf8("Ответ"),
                              QString::fromUtf8("Итог"),
                              QString::fromUtf8("Компьютер"),
-                             QString::fromUtf8("Отчет")};
-    QString text = header.join(u';') + QStringLiteral("\r\n");
+                             QString::fromUtf8("Отчет"),
+                             QString::fromUtf8("Добавка преподавателя"),
+                             QString::fromUtf8("Имя файла теста")};
+    QString text = csvLine(header);
     for (const std::vector<const TRunRecord*>& runs : groupedByTest(records.Records)) {
         for (const TRunRecord* run : runs) {
             const QStringList fields{run->TestName,
@@ -203,11 +216,10 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
                                      run->Answer,
                                      endText(run->End),
                                      run->Host,
-                                     run->ReportFile};
-            QStringList quoted;
-            for (const QString& field : fields)
-                quoted << csvField(field);
-            text += quoted.join(u';') + QStringLiteral("\r\n");
+                                     run->ReportFile,
+                                     QString(),
+                                     QFileInfo(run->TestFile).fileName()};
+            text += csvLine(fields);
         }
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();

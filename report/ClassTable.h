@@ -45,7 +45,9 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records);
 // The page, UTF-8; every value escaped, no scripts.
 QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);
 // UTF-8 with a byte-order mark, ";" between fields (the comma is the decimal separator in Russian
-// settings), fields quoted where they need it, CR LF line ends; the first line names the columns.
+// settings), every field quoted and on one line, CR LF line ends; the first line names the columns. New
+// columns go at the end, so that a teacher's spreadsheet built on the file keeps its columns; the
+// teacher's addition after reading the qualitative answer is left empty, for the teacher.
 QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);
 
 // Reads the folder's records and writes both files there, each replacing the old one whole. Another

@@ -6,6 +6,7 @@
 
 #include "report/ClassTable.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SpreadsheetImport.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -84,13 +85,50 @@ TEST(ClassTable, CsvReadsBackAsTheValuesWithTheRegionalDecimalSeparator)
     EXPECT_EQ(rows[1][column("Фамилия и инициалы")], "Иванов \"Ваня\"");
     EXPECT_EQ(rows[1][column("Тест")], "Физика; 8 класс");
     EXPECT_EQ(rows[1][column("Оценка")], "4,63");
-    EXPECT_EQ(rows[1][column("Ответ")], "Первая строка\r\nвторая; с \"кавычками\"");
+    EXPECT_EQ(rows[1][column("Ответ")], "Первая строка вторая; с \"кавычками\"");
+    EXPECT_EQ(rows[1][column("Добавка преподавателя")], "");
+    EXPECT_EQ(rows[1][column("Имя файла теста")], "Физика; 8 класс.doc");
+    EXPECT_EQ(header.mid(header.size() - 2), (QStringList{"Добавка преподавателя", "Имя файла теста"}))
+        << "new columns come last, so that the earlier ones keep their places";
     EXPECT_EQ(rows[1][column("Не с первого раза")], "2");
     EXPECT_EQ(rows[1][column("Дата и время")], "22.12.2026 09:05");
     EXPECT_EQ(rows[2][column("Оценка")], "2,00");
     EXPECT_EQ(rows[2][column("Итог")], "прервано");
     EXPECT_EQ(parseCsv(QString::fromUtf8(ClassTableCsv(records, American).mid(3)))[1][column("Оценка")],
               "4.63");
+}
+
+// Opened in the office's spreadsheet with its import dialog's defaults, which split at Tab, Comma and
+// Semicolon alike: every value stays in its own column, under its header, on its own row.
+TEST(ClassTable, CsvOpensInTheSpreadsheetWithEveryValueUnderItsHeader)
+{
+    TRecordsOfFolder records;
+    TRunRecord questioned = run("Физика, 8 класс", "Иванов, \"Ваня\"", 4.63, 5);
+    questioned.NotRightAtOnce = {2, 3};
+    questioned.QualitativeShown = true;
+    questioned.QualitativeQuestion = "\rПочему небо голубое?\r";
+    questioned.Answer = "Рассеяние,\r\nсвета;\tпо Рэлею";
+    records.Records = {questioned, run("Физика, 8 класс", "Петров", 3.5, 1, TRunEnd::BrokenOff)};
+    const QString path = testsupport::temporaryDirectory() + "/Итоги.csv";
+    testsupport::writeBytes(path, ClassTableCsv(records, Russian));
+
+    const QList<QStringList> rows = testsupport::importCsvAsTheSpreadsheetDoes(path);
+    ASSERT_EQ(rows.size(), 3);
+    const QStringList& header = rows[0];
+    const auto cell = [&](int row, const char* name) { return rows[row].value(header.indexOf(name)); };
+    for (const QStringList& row : rows)
+        EXPECT_EQ(row.size(), header.size()) << row.join(" | ").toStdString();
+    EXPECT_EQ(cell(1, "Тест"), "Физика, 8 класс");
+    EXPECT_EQ(cell(1, "Фамилия и инициалы"), "Иванов, \"Ваня\"");
+    EXPECT_DOUBLE_EQ(cell(1, "Оценка").replace(',', '.').toDouble(), 4.63);
+    EXPECT_EQ(cell(1, "Не с первого раза"), "2, 3");
+    EXPECT_EQ(cell(1, "Теоретический вопрос"), "Почему небо голубое?");
+    // The page the cells are read from shows a tab as a space.
+    EXPECT_EQ(cell(1, "Ответ"), "Рассеяние, света; по Рэлею");
+    EXPECT_EQ(cell(1, "Отчет"), "Отчет_Иванов, \"Ваня\".htm");
+    EXPECT_EQ(cell(2, "Фамилия и инициалы"), "Петров");
+    EXPECT_DOUBLE_EQ(cell(2, "Оценка").replace(',', '.').toDouble(), 3.5);
+    EXPECT_EQ(cell(2, "Итог"), "прервано");
 }
 
 TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
