@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <QtDebug>
 
+#include "toolkit/OfficeHtml.h"
+
 TWebBrowser::TWebBrowser(QWidget* parent, const QString& name) : QTextBrowser(parent)
 {
     setObjectName(name);
@@ -34,7 +36,7 @@ TWebBrowser::TLoadedPage TWebBrowser::loadPage(const QString& path, const QByteA
     page.folderUrl = url.resolved(QUrl(QStringLiteral(".")));
     const QUrl shownUrl = std::exchange(pageUrl_, url);
     loading_ = &page;
-    page.document->setHtml(DecodeHtml(bytes));
+    page.document->setHtml(NormalizeOfficeHtml(DecodeHtml(bytes)));
     // Laid out at the view's width now, which loads every picture.
     page.document->setTextWidth(viewport()->width());
     page.document->size();

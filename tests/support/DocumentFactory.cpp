@@ -23,14 +23,14 @@ public:
         office_.Connect();
     }
 
-    void convert(const QString& odf, const QString& path, const QString& password)
+    void convert(const QString& odf, const QString& path, const QString& filterName, const QString& password)
     {
         const QString source = QString("%1/source-%2.fodt").arg(directory_).arg(++count_);
         QFile file(source);
         if (!file.open(QIODevice::WriteOnly) || file.write(odf.toUtf8()) < 0)
             throw std::runtime_error("cannot write " + source.toStdString());
         file.close();
-        office_.ConvertDocument(source, path, "MS Word 97", password);
+        office_.ConvertDocument(source, path, filterName, password);
         QFile::remove(source);
     }
 
@@ -55,8 +55,10 @@ QString escaped(const QString& text)
 
 } // namespace
 
-void makeWordDocument(const QString& path, const QString& odfBody, const QString& password,
-                      const QString& odfFooter)
+namespace {
+
+void makeDocument(const QString& path, const QString& filterName, const QString& odfBody,
+                  const QString& password, const QString& odfFooter)
 {
     // Ended with the test environment, before the exit handlers: the UNO libraries' own statics are gone
     // by the time a static's destructor would talk to the office.
@@ -84,6 +86,14 @@ void makeWordDocument(const QString& path, const QString& odfBody, const QString
 <text:list-style style:name="Numbered"><text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1">
 <style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.635cm" fo:margin-left="1.27cm"/></style:list-level-properties>
 </text:list-level-style-number></text:list-style>
+<style:style style:name="RightToLeft" style:family="paragraph"><style:paragraph-properties style:writing-mode="rl-tb" fo:text-align="start"/></style:style>
+<style:style style:name="Symbol" style:family="text"><style:text-properties style:font-name="Symbol" fo:font-family="Symbol" style:font-charset="x-symbol"/></style:style>
+<style:style style:name="Wingdings" style:family="text"><style:text-properties style:font-name="Wingdings" fo:font-family="Wingdings" style:font-charset="x-symbol"/></style:style>
+<style:style style:name="CaptionFrame" style:family="graphic" style:parent-style-name="Frame"><style:graphic-properties style:wrap="parallel" style:number-wrapped-paragraphs="no-limit" style:vertical-pos="top" style:vertical-rel="paragraph" style:horizontal-pos="left" style:horizontal-rel="paragraph" fo:padding="0cm" fo:border="none"/></style:style>
+<style:style style:name="CaptionPicture" style:family="graphic" style:parent-style-name="Graphics"><style:graphic-properties style:vertical-pos="top" style:vertical-rel="baseline" style:horizontal-pos="center" style:horizontal-rel="paragraph"/></style:style>
+<text:list-style style:name="NumberedFromTen"><text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1" text:start-value="10">
+<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.635cm" fo:margin-left="1.27cm"/></style:list-level-properties>
+</text:list-level-style-number></text:list-style>
 <style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"/>
 <style:footer-style/></style:page-layout>
 </office:automatic-styles>
@@ -94,7 +104,20 @@ void makeWordDocument(const QString& path, const QString& odfBody, const QString
                                    odfFooter + "</style:footer></style:master-page></office:master-styles>") +
         "<office:body><office:text>" + odfBody +
         QStringLiteral("</office:text></office:body></office:document>\n");
-    office->convert(document, path, password);
+    office->convert(document, path, filterName, password);
+}
+
+} // namespace
+
+void makeWordDocument(const QString& path, const QString& odfBody, const QString& password,
+                      const QString& odfFooter)
+{
+    makeDocument(path, "MS Word 97", odfBody, password, odfFooter);
+}
+
+void makeOpenDocument(const QString& path, const QString& odfBody)
+{
+    makeDocument(path, "writer8", odfBody, {}, {});
 }
 
 void makeWordDocument(const QString& path, const QStringList& paragraphs, const QString& password)
@@ -205,12 +228,38 @@ QString odfFloatingPicture(int widthPx, int heightPx)
     return picture("paragraph", widthPx, heightPx);
 }
 
-QString odfNumberedList(const QStringList& items)
+QString odfNumberedList(const QStringList& items, const QString& style, int start)
 {
-    QString list = "<text:list text:style-name=\"Numbered\">";
-    for (const QString& item : items)
-        list += "<text:list-item>" + odfParagraph(odfText(item)) + "</text:list-item>";
+    QString list = "<text:list text:style-name=\"" + style + "\">";
+    for (const QString& item : items) {
+        list += item == items.first() && start != 1
+                    ? QString("<text:list-item text:start-value=\"%1\">").arg(start)
+                    : QString("<text:list-item>");
+        list += odfParagraph(odfText(item)) + "</text:list-item>";
+    }
     return list + "</text:list>";
+}
+
+QString odfCaptionedPicture(int widthPx, int heightPx, const QString& caption)
+{
+    const QString width = QString::number(widthPx * 2.54 / 96.0, 'f', 3) + "cm";
+    QString inner = picture("as-char", widthPx, heightPx);
+    inner.replace("<draw:frame ", "<draw:frame draw:style-name=\"CaptionPicture\" style:rel-width=\"100%\" "
+                                  "style:rel-height=\"scale\" ");
+    return QString("<draw:frame draw:style-name=\"CaptionFrame\" draw:name=\"Frame1\" "
+                   "text:anchor-type=\"paragraph\" svg:width=\"%1\" draw:z-index=\"1\">"
+                   "<draw:text-box><text:p>%2<text:line-break/>%3</text:p></draw:text-box></draw:frame>")
+        .arg(width, inner, odfText(caption));
+}
+
+QString odfRightToLeftParagraph(const QString& text)
+{
+    return "<text:p text:style-name=\"RightToLeft\">" + odfText(text) + "</text:p>";
+}
+
+QString odfInFont(const QString& font, const QString& text)
+{
+    return "<text:span text:style-name=\"" + font + "\">" + odfText(text) + "</text:span>";
 }
 
 QString odfComment(const QString& text)

@@ -9,12 +9,14 @@
 namespace testsupport {
 
 // Writes `path` as a Word 97 .doc made from the given flat-ODF body (the XML inside <office:text>, using
-// the automatic styles "Bold" and "Sub"), encrypted when `password` is not empty, with `odfFooter` (the
+// the automatic styles of the snippets below), encrypted when `password` is not empty, with `odfFooter` (the
 // XML inside <style:footer>) as the footer of every page when it is not empty.
 void makeWordDocument(const QString& path, const QString& odfBody, const QString& password = {},
                       const QString& odfFooter = {});
 // The same from plain paragraphs, one per element.
 void makeWordDocument(const QString& path, const QStringList& paragraphs, const QString& password = {});
+// The same body as an OpenDocument text (.odt), unencrypted.
+void makeOpenDocument(const QString& path, const QString& odfBody);
 
 // The body of a generated test of `questions` questions with 5 variants each, a picture in every
 // question's text when `pictures`: for measuring what the size of a test costs.
@@ -29,8 +31,16 @@ QString odfSubscript(const QString& text);
 QString odfInlinePicture(int widthPx = 16, int heightPx = 16);
 // The same picture floating: anchored to its paragraph, with the text wrapped around it.
 QString odfFloatingPicture(int widthPx = 16, int heightPx = 16);
-// Paragraphs numbered by the word processor ("1.", "2.", ...), one per item.
-QString odfNumberedList(const QStringList& items);
+// Paragraphs numbered by the word processor, one per item: "1.", "2.", ... by the list style "Numbered",
+// "10.", "11.", ... by "NumberedFromTen"; the first item numbered `start` when it is not 1.
+QString odfNumberedList(const QStringList& items, const QString& style = "Numbered", int start = 1);
+// A frame anchored to its paragraph, text wrapped beside it, holding a picture as wide as the frame and a
+// caption under it, as the word processor's captions are made.
+QString odfCaptionedPicture(int widthPx, int heightPx, const QString& caption);
+// A paragraph written right to left.
+QString odfRightToLeftParagraph(const QString& text);
+// Text in the font "Symbol" or "Wingdings", as the word processor's inserted symbols are.
+QString odfInFont(const QString& font, const QString& text);
 // A reviewer's comment anchored at this point.
 QString odfComment(const QString& text);
 // A footnote whose citation stands at this point.
