@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFile>
 #include <QRadioButton>
 #include <QStringList>
 
@@ -74,6 +75,19 @@ void pickRight(TTestForm& form, const TRunState& state)
         form.RadioGroupVariants->ItemButton(static_cast<int>(right - state.VariantOrder.begin())));
     if (!form.BitBtnNext->isEnabled())
         throw std::runtime_error("the pick was not scored");
+}
+
+// The proportional set size of this process, in megabytes: its private pages and its share of those it
+// shares, as a room of programs on one machine counts them; -1 where the kernel does not tell.
+double ownPssMegabytes()
+{
+    QFile rollup("/proc/self/smaps_rollup");
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
 }
 
 } // namespace
@@ -154,6 +168,7 @@ int main(int argc, char** argv)
             for (int run = 0; run < Runs; ++run)
                 journals.push_back(millisecondsOf([&] { program.KachVoprosForm->WriteJournal(); }));
             program.Journal.Remove();
+            const double pss = ownPssMegabytes();
             form.TimerTime->SetEnabled(false);
             form.hide();
 
@@ -177,10 +192,13 @@ int main(int argc, char** argv)
                                    percentile(journals, 0.5), percentile(journals, 0.95), journals.size());
             benchsupport::printRow("%-40s %10.2f\n", "ratio page / floor (medians)",
                                    pageMedian / floorMedian);
+            benchsupport::printRow("%-40s %10.1f\n", "the program's memory, its view in, PSS MB", pss);
             benchsupport::printRow(
-                "targets: page median <= 16 ms (%s), page p95 <= 33 ms (%s), journal p95 <= 5 ms (%s)\n",
+                "targets: page median <= 16 ms (%s), page p95 <= 33 ms (%s), journal p95 <= 5 ms (%s), "
+                "memory <= 250 MB PSS (%s)\n",
                 pageMedian <= 16 ? "met" : "missed", percentile(pages, 0.95) <= 33 ? "met" : "missed",
-                percentile(journals, 0.95) <= 5 ? "met" : "missed");
+                percentile(journals, 0.95) <= 5 ? "met" : "missed",
+                pss >= 0 && pss <= 250 ? "met" : "missed");
         } catch (const std::exception& error) {
             std::fprintf(stderr, "benchmark failed: %s\n", error.what());
             result = 1;
