@@ -15,6 +15,7 @@
 #include "report/ReportTemplate.h"
 #include "report/ReportText.h"
 #include "run/PageBuilder.h"
+#include "run/RunClock.h"
 #include "run/ScoreFormat.h"
 #include "run/Scoring.h"
 #include "run/TestFormUnit.h"
@@ -212,8 +213,15 @@ TRunRecord TKachVoprosForm::RecordOfRun(TRunEnd end, TReportValues& values)
     values.LearnerName = state.LearnerName;
     values.GroupNumber = state.GroupNumber;
     values.Points = ScoreText(state.Points, program_.RegionalSettings.DecimalSeparator());
+    const QDateTime ended = program_.Now();
+    // A run its time limit ended took the whole limit, however late a tick of the clock found that out.
+    const QDateTime spentUntil =
+        end == TRunEnd::TimeUp ? TimeLimitEnd(state.StartTime, state.Test.TimeLimitMinutes) : ended;
     // Under a time limit the clock shows the time left; the report says the time spent.
-    values.TimeText = program_.TestForm->ElapsedTimeText();
+    values.TimeText = end == TRunEnd::TimeUp
+                          ? program_.RegionalSettings.FormatElapsed(state.StartTime, spentUntil)
+                          : program_.TestForm->ElapsedTimeText();
+    values.TimeRanOut = end == TRunEnd::TimeUp;
     values.AttemptStates = AttemptStatesOf(state.Test);
     if (qualitativeQuestionAsked()) {
         if (const TAdditionalQuestion* item =
@@ -224,7 +232,6 @@ TRunRecord TKachVoprosForm::RecordOfRun(TRunEnd end, TReportValues& values)
             values.Answer = MemoAnswer->Text();
         }
     }
-    const QDateTime ended = program_.Now();
     values.DateText = program_.RegionalSettings.FormatShortDate(ended.date());
 
     TRunRecord record;
@@ -237,7 +244,7 @@ TRunRecord TKachVoprosForm::RecordOfRun(TRunEnd end, TReportValues& values)
     record.Score = ShownScoreValue(state.Points);
     record.ScoreText = values.Points;
     record.TimeSpentText = values.TimeText;
-    record.TimeSpentSeconds = std::max<qint64>(0, state.StartTime.secsTo(ended));
+    record.TimeSpentSeconds = std::max<qint64>(0, state.StartTime.secsTo(spentUntil));
     record.Started = state.StartTime;
     record.Ended = ended;
     record.Host = QSysInfo::machineHostName();
@@ -267,6 +274,11 @@ void TKachVoprosForm::WriteJournal()
 
 void TKachVoprosForm::GenerateReport(TRunEnd end)
 {
+    OpenReport(WriteReport(end));
+}
+
+QString TKachVoprosForm::WriteReport(TRunEnd end)
+{
     const TRunState& state = program_.State;
     TReportValues values;
     const TRunRecord record = RecordOfRun(end, values);
@@ -287,9 +299,14 @@ void TKachVoprosForm::GenerateReport(TRunEnd end)
         ShowError(
             reportBoxOwner(),
             QString::fromUtf8("Не удалось обновить сводную таблицу: %1").arg(delivered.ClassTableFailure));
+    return delivered.Written.ReportPath;
+}
+
+void TKachVoprosForm::OpenReport(const QString& reportPath)
+{
     // Nobody is at the computer to read it when the program ends at a logout or shutdown.
     if (!program_.EndingBySignal)
-        program_.Shell->Open(delivered.Written.ReportPath);
+        program_.Shell->Open(reportPath);
 }
 
 QWidget* TKachVoprosForm::reportBoxOwner() const

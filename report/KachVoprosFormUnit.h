@@ -38,6 +38,10 @@ public:
     // Writes the report of the test run that ends, with its record and the class table, and opens it with
     // the shell.
     void GenerateReport(TRunEnd end);
+    // The two halves of GenerateReport, for an end that tells the learner something in between: the
+    // report written (its path returned), then handed to the shell.
+    QString WriteReport(TRunEnd end);
+    void OpenReport(const QString& reportPath);
     // Writes the run's journal: what its report would hold if the run ended now.
     void WriteJournal();
 

@@ -34,6 +34,19 @@ public:
         next_ = position + value.size();
     }
 
+    // A paragraph of its own after the one that holds the last value inserted, set apart by an empty line
+    // as the template's paragraphs are.
+    void insertParagraphAfter(const QString& paragraph)
+    {
+        const QString end = QStringLiteral("</p>");
+        const qsizetype found = text_.indexOf(end, next_);
+        if (found < 0)
+            throw std::runtime_error("В шаблоне отчета нет конца абзаца после метки");
+        const QString inserted = QStringLiteral("\r\n\r\n") + paragraph;
+        text_.insert(found + end.size(), inserted);
+        next_ = found + end.size() + inserted.size();
+    }
+
     void replace(const QString& label, const QString& value)
     {
         const qsizetype position = find(label);
@@ -92,6 +105,9 @@ QString FillReport(const QStringList& templateLines, const TReportValues& values
     filling.insertBehind(QString::fromUtf8("инициалы:"), blank + escaped(values.LearnerName));
     filling.insertBehind(QString::fromUtf8("группы:"), blank + escaped(values.GroupNumber));
     filling.insertBehind(QString::fromUtf8("баллов:"), blank + escaped(values.Points));
+    if (values.TimeRanOut)
+        filling.insertParagraphAfter(
+            QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Время тестирования истекло</p>"));
     filling.insertBehind(QString::fromUtf8("время:"), blank + escaped(values.TimeText));
     filling.insertBehind(QString::fromUtf8("раза:"),
                          blank + escaped(QuestionNumbersText(values.AttemptStates)));

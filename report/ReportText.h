@@ -16,6 +16,8 @@ struct TReportValues
     QString GroupNumber;
     QString Points;                     // already formatted: "3,75"
     QString TimeText;                   // the time label's caption: "0:12:41"
+    // The test's time limit ended the run: a paragraph of its own under the score says so.
+    bool TimeRanOut = false;
     std::vector<uint8_t> AttemptStates; // of Test.Questions, in their order
     // False without a qualitative block, and for a run broken off before its qualitative question was
     // asked: the two labels are then removed and their paragraphs stay, empty.

@@ -103,6 +103,7 @@ TReportValues ReportValuesOf(const TRunRecord& record, const TRegionalSettings& 
     values.GroupNumber = record.GroupNumber;
     values.Points = record.ScoreText;
     values.TimeText = record.TimeSpentText;
+    values.TimeRanOut = record.End == TRunEnd::TimeUp;
     values.AttemptStates.assign(record.Questions.size(), asRightAtFirstAttempt);
     for (int32_t number : record.NotRightAtOnce)
         if (number >= 1 && static_cast<size_t>(number) <= values.AttemptStates.size())

@@ -20,3 +20,8 @@ TRunClockReading ReadRunClock(const TRegionalSettings& settings, const QDateTime
     reading.TimeUp = left == 0;
     return reading;
 }
+
+QDateTime TimeLimitEnd(const QDateTime& start, int32_t timeLimitMinutes)
+{
+    return start.addSecs(static_cast<qint64>(timeLimitMinutes) * 60);
+}

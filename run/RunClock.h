@@ -24,3 +24,6 @@ struct TRunClockReading
 // grows past the limit when the computer's clock is set back.
 TRunClockReading ReadRunClock(const TRegionalSettings& settings, const QDateTime& start, const QDateTime& now,
                               int32_t timeLimitMinutes);
+
+// The moment a run that started at `start` reaches its limit of `timeLimitMinutes` (above 0).
+QDateTime TimeLimitEnd(const QDateTime& start, int32_t timeLimitMinutes);

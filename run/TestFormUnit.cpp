@@ -1,5 +1,6 @@
 #include "run/TestFormUnit.h"
 
+#include <exception>
 #include <utility>
 
 #include <QFile>
@@ -554,18 +555,24 @@ void TTestForm::EndAtTimeLimit()
         // The run ends at its limit all the same.
         ShowException(failure);
     }
-    ShowInformation(window, TimeUpMessage);
+    // Written before the box: the report is there the moment the time is up, whenever the learner reads
+    // the box, and it is opened once the box has been read.
+    QString reportPath;
+    std::exception_ptr reportFailure;
     try {
-        qualitative.GenerateReport(TRunEnd::TimeUp);
+        reportPath = qualitative.WriteReport(TRunEnd::TimeUp);
     } catch (...) {
-        qualitative.hide();
-        hide();
-        // The run is over: the intro window gives the user a way on.
-        program_.IntroForm->show();
-        throw;
+        reportFailure = std::current_exception();
     }
+    ShowInformation(window, TimeUpMessage);
     qualitative.hide();
     hide();
+    if (reportFailure) {
+        // The run is over: the intro window gives the user a way on.
+        program_.IntroForm->show();
+        std::rethrow_exception(reportFailure);
+    }
+    qualitative.OpenReport(reportPath);
     BeginTest();
 }
 

@@ -71,6 +71,23 @@ TEST_F(ReportTextFixture, EveryValueBehindItsLabel)
         }));
 }
 
+// A run its time limit ended says so in a paragraph of its own, set apart as the others are, right under
+// the score; any other run has no such paragraph.
+TEST_F(ReportTextFixture, ARunEndedByItsTimeLimitSaysSoUnderTheScore)
+{
+    const QStringList untimed = filledLines();
+    values.TimeRanOut = true;
+    const QStringList timed = filledLines();
+    const qsizetype score = timed.indexOf(Indented + u("Количество баллов: 2,00</p>"));
+    ASSERT_GE(score, 0);
+    EXPECT_EQ(timed.mid(score + 1, 3),
+              QStringList({"", Indented + u("Время тестирования истекло</p>"), ""}));
+    QStringList withoutTheLine = timed;
+    withoutTheLine.remove(score + 1, 2);
+    EXPECT_EQ(withoutTheLine, untimed);
+    EXPECT_EQ(untimed.filter(u("истекло")), QStringList());
+}
+
 TEST_F(ReportTextFixture, WithoutQualitativePartTheParagraphsStayEmpty)
 {
     values.QualitativeQuestion = u("не показывать");

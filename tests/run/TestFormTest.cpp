@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +26,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
+#include "toolkit/Cp1251TextFile.h"
 #include "toolkit/ErrorGuard.h"
 
 using testsupport::ModalAnswers;
@@ -236,19 +238,40 @@ struct TestFormFixture : testing::Test
     }
     qsizetype callsBeforeTimeUp = 0;
 
-    // The end of a run at its limit, in `window`: the box, and the report only after it.
+    // The records of the reports written so far.
+    QStringList writtenRecords() const
+    {
+        return QDir(program.State.tempDir()).entryList({"Отчет_*.json"}, QDir::Files, QDir::Time);
+    }
+
+    // The end of a run at its limit, in `window`: the report written, then the box, which the learner
+    // reads for a while, and the report opened only after it.
     void expectTimeUpBox(ModalAnswers& answers, QWidget* window)
     {
         answers.expect("Информация", TimeUp)
-            .check([this, window, reports = shell.opened().size()](QWidget* box) {
+            .check([this, window, reports = shell.opened().size(), records = writtenRecords().size()](
+                       QWidget* box) {
                 EXPECT_EQ(box->parentWidget(), window);
                 EXPECT_EQ(qobject_cast<QMessageBox*>(box)->icon(), QMessageBox::Information);
                 EXPECT_EQ(wordApp->openDocumentCount(), 0) << "closed as in a run broken off";
+                EXPECT_EQ(writtenRecords().size(), records + 1) << "the report is written before the box";
                 EXPECT_EQ(shell.opened().size(), reports);
                 EXPECT_TRUE(wordApp->calls().mid(callsBeforeTimeUp).filter("SaveAs").isEmpty())
                     << "no page is built once the time is up";
+                now = now.addSecs(50);
             })
             .click("OK");
+    }
+
+    // What the report of a run that its limit of one minute ended says of the time.
+    static void expectTimeRanOut(const QString& reportPath, const QJsonObject& record)
+    {
+        EXPECT_EQ(record["ending"].toString(), "time_up");
+        EXPECT_EQ(record["time_spent"].toString(), "0:01:00") << "the time until the limit";
+        EXPECT_EQ(record["time_spent_seconds"].toInt(), 60) << "not the time the box stood open";
+        QFile report(reportPath);
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(report.readAll().contains(encodeCp1251("Время тестирования истекло", TUnencodable::Fail)));
     }
 
     // The record written beside a report.
@@ -890,7 +913,7 @@ TEST_F(TestFormFixture, WhenTheTimeRunsOutTheRunEndsWithTheBoxTheReportAndTheNex
 
         ASSERT_EQ(shell.opened().size(), reports + 1);
         const QJsonObject record = recordOf(shell.opened().last());
-        EXPECT_EQ(record["ending"].toString(), "time_up");
+        expectTimeRanOut(shell.opened().last(), record);
         EXPECT_EQ(record["score_text"].toString(), "3,00");
         EXPECT_FALSE(record["time_spent"].toString().contains("осталось"))
             << "the report says the time spent, not the time left";
@@ -992,7 +1015,7 @@ TEST_F(TestFormFixture, WhenTheTimeRunsOutInTheQualitativeWindowTheAnswerTypedSo
 
         ASSERT_EQ(shell.opened().size(), reports + 1);
         const QJsonObject record = recordOf(shell.opened().last());
-        EXPECT_EQ(record["ending"].toString(), "time_up");
+        expectTimeRanOut(shell.opened().last(), record);
         EXPECT_EQ(record["qualitative"].toObject()["question"].toString().trimmed(), "Теория1");
         EXPECT_EQ(record["qualitative"].toObject()["answer"].toString(), "Поток зарядов");
         EXPECT_FALSE(qualitative.MemoAnswer->isReadOnly()) << "the answer was never accepted";
