@@ -9,7 +9,8 @@ TPassForm::TPassForm(TProgram& /*program*/)
     setFont(MakeFont(QStringLiteral("MS Sans Serif"), 11));
     SetBorderStyle(TFormBorderStyle::Dialog);
     SetBorderIcons(TBorderIcon::SystemMenu);
-    SetClientSize(304, 134);
+    // Designed 134 high; the line under the choice that tells why OK did not close needs 20 more.
+    SetClientSize(304, 154);
     SetPosition(TPosition::ScreenCenter);
 
     // Created in tab order, which Qt's focus chain follows.
@@ -22,18 +23,26 @@ TPassForm::TPassForm(TProgram& /*program*/)
     BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"));
     BitBtn1->SetKind(TBitBtnKind::Ok);
     BitBtn1->setText(QStringLiteral("OK"));
-    BitBtn1->setGeometry(56, 104, 89, 25);
+    BitBtn1->setGeometry(56, 124, 89, 25);
 
     BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"));
     BitBtn2->SetKind(TBitBtnKind::Cancel);
     BitBtn2->setText(QStringLiteral("Cancel"));
-    BitBtn2->setGeometry(160, 104, 89, 25);
+    BitBtn2->setGeometry(160, 124, 89, 25);
 
     // A child of the window, not of the group, standing inside the group's frame beside the first item.
     EditPass = new TEdit(this, QStringLiteral("EditPass"));
     EditPass->setGeometry(136, 30, 137, 21);
     EditPass->SetPasswordChar(QChar('#'));
     EditPass->raise();
+    connect(EditPass, &QLineEdit::textEdited, this, [this] { LabelEmptyPassword->hide(); });
+
+    LabelEmptyPassword = new TLabel(this, QStringLiteral("LabelEmptyPassword"));
+    LabelEmptyPassword->SetCaption(QString::fromUtf8("Введите пароль или выберите «нет пароля»"));
+    LabelEmptyPassword->setAlignment(Qt::AlignCenter);
+    LabelEmptyPassword->SetFontColor(QColor(192, 0, 0));
+    LabelEmptyPassword->setGeometry(16, 101, 273, 17);
+    LabelEmptyPassword->hide();
 
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -42,6 +51,7 @@ TPassForm::TPassForm(TProgram& /*program*/)
 void TPassForm::FormShow()
 {
     EditPass->clear();
+    LabelEmptyPassword->hide();
     // The group runs its click handler only when the selection changes.
     const bool alreadyFirst = RadioGroupPass->ItemIndex() == 0;
     RadioGroupPass->SetItemIndex(0);
@@ -54,9 +64,18 @@ void TPassForm::RadioGroupPassClick()
     EditPass->setEnabled(RadioGroupPass->ItemIndex() == 0);
     if (EditPass->isEnabled())
         EditPass->setFocus();
+    else
+        LabelEmptyPassword->hide();
 }
 
 void TPassForm::FormCloseQuery(bool& canClose)
 {
+    // Whoever cancels wants out, with or without a password: the loader then goes no further.
+    if (ModalResult() != TModalResult::Ok)
+        return;
     canClose = RadioGroupPass->ItemIndex() == 1 || !EditPass->text().isEmpty();
+    if (!canClose) {
+        LabelEmptyPassword->show();
+        EditPass->setFocus();
+    }
 }

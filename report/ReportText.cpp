@@ -106,8 +106,8 @@ QString FillReport(const QStringList& templateLines, const TReportValues& values
     filling.insertBehind(QString::fromUtf8("группы:"), blank + escaped(values.GroupNumber));
     filling.insertBehind(QString::fromUtf8("баллов:"), blank + escaped(values.Points));
     if (values.TimeRanOut)
-        filling.insertParagraphAfter(
-            QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Время тестирования истекло</p>"));
+        filling.insertParagraphAfter(QString::fromUtf8(
+            "<p class=MsoNormal style='text-indent:35.4pt'>Время тестирования истекло</p>"));
     filling.insertBehind(QString::fromUtf8("время:"), blank + escaped(values.TimeText));
     filling.insertBehind(QString::fromUtf8("раза:"),
                          blank + escaped(QuestionNumbersText(values.AttemptStates)));

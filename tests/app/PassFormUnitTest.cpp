@@ -61,12 +61,11 @@ TEST_F(PassForm, FirstShowingSelectsTheFirstItemWithTheFieldEmptyEnabledAndFocus
     EXPECT_EQ(form.EditPass->text(), "секрет");
 }
 
-// One way of trying to close the dialog, and the result it gives when the close rule lets it close.
+// One way of trying to close the dialog.
 struct CloseWay
 {
     std::string name;
     std::function<void(ModalStep&)> attempt;
-    TModalResult result;
 };
 
 void PrintTo(const CloseWay& way, std::ostream* os)
@@ -74,47 +73,88 @@ void PrintTo(const CloseWay& way, std::ostream* os)
     *os << way.name;
 }
 
-const CloseWay closeWays[] = {
-    {"OkButton", [](ModalStep& step) { step.click("OK"); }, TModalResult::Ok},
-    {"EnterKey", [](ModalStep& step) { step.press(Qt::Key_Return); }, TModalResult::Ok},
-    {"CancelButton", [](ModalStep& step) { step.click("Cancel"); }, TModalResult::Cancel},
-    {"EscKey", [](ModalStep& step) { step.press(Qt::Key_Escape); }, TModalResult::Cancel},
-    {"CloseBox", [](ModalStep& step) { step.check([](QWidget* box) { box->close(); }); },
-     TModalResult::Cancel},
+const QString EmptyPasswordHint = "Введите пароль или выберите «нет пароля»";
+
+const CloseWay okWays[] = {
+    {"OkButton", [](ModalStep& step) { step.click("OK"); }},
+    {"EnterKey", [](ModalStep& step) { step.press(Qt::Key_Return); }},
 };
 
-class PassFormClosing : public PassForm, public testing::WithParamInterface<CloseWay>
+const CloseWay cancelWays[] = {
+    {"CancelButton", [](ModalStep& step) { step.click("Cancel"); }},
+    {"EscKey", [](ModalStep& step) { step.press(Qt::Key_Escape); }},
+    {"CloseBox", [](ModalStep& step) { step.check([](QWidget* box) { box->close(); }); }},
+};
+
+class PassFormOk : public PassForm, public testing::WithParamInterface<CloseWay>
 {
+protected:
+    // OK refused: the dialog stays, says why under the choice, and the field has the focus again; the
+    // step that answers it next is returned.
+    ModalStep& expectRefused(ModalAnswers& answers)
+    {
+        GetParam().attempt(answers.expect("Контроль доступа").keepsOpen());
+        return answers.expect("Контроль доступа").check([&](QWidget* box) {
+            EXPECT_TRUE(box->isVisible()) << "closed with an empty field";
+            EXPECT_TRUE(form.LabelEmptyPassword->isVisible());
+            EXPECT_EQ(form.LabelEmptyPassword->text(), EmptyPasswordHint);
+            EXPECT_EQ(form.focusWidget(), form.EditPass);
+        });
+    }
 };
 
-TEST_P(PassFormClosing, AnEmptyFieldRefusesThenNoPasswordCloses)
+TEST_P(PassFormOk, AnEmptyFieldRefusesAndSaysWhyThenNoPasswordCloses)
 {
     ModalAnswers answers;
-    GetParam().attempt(answers.expect("Контроль доступа").keepsOpen());
-    GetParam().attempt(answers.expect("Контроль доступа").check([&](QWidget* box) {
-        EXPECT_TRUE(box->isVisible()) << "closed with an empty field";
+    EXPECT_FALSE(form.LabelEmptyPassword->isVisible());
+    GetParam().attempt(expectRefused(answers).check([&](QWidget*) {
         chooseNoPassword();
         EXPECT_FALSE(form.EditPass->isEnabled());
+        EXPECT_FALSE(form.LabelEmptyPassword->isVisible()) << "the choice answers it";
     }));
-    EXPECT_EQ(form.ShowModal(), GetParam().result);
+    EXPECT_EQ(form.ShowModal(), TModalResult::Ok);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.RadioGroupPass->ItemIndex(), 1);
 }
 
-TEST_P(PassFormClosing, AnEmptyFieldRefusesThenOneTypedCharacterCloses)
+TEST_P(PassFormOk, AnEmptyFieldRefusesAndSaysWhyThenOneTypedCharacterCloses)
 {
     ModalAnswers answers;
-    GetParam().attempt(answers.expect("Контроль доступа").keepsOpen());
-    GetParam().attempt(
-        answers.expect("Контроль доступа")
-            .check([&](QWidget* box) { EXPECT_TRUE(box->isVisible()) << "closed with an empty field"; })
-            .type("x", "EditPass"));
-    EXPECT_EQ(form.ShowModal(), GetParam().result);
+    GetParam().attempt(expectRefused(answers).check([&](QWidget*) {
+        testsupport::typeText(form.EditPass, "x");
+        EXPECT_FALSE(form.LabelEmptyPassword->isVisible()) << "typing answers it";
+    }));
+    EXPECT_EQ(form.ShowModal(), TModalResult::Ok);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.EditPass->text(), "x");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWay, PassFormClosing, testing::ValuesIn(closeWays),
+INSTANTIATE_TEST_SUITE_P(EveryWay, PassFormOk, testing::ValuesIn(okWays),
+                         [](const testing::TestParamInfo<CloseWay>& info) { return info.param.name; });
+
+class PassFormCancel : public PassForm, public testing::WithParamInterface<CloseWay>
+{
+};
+
+// Nobody is kept in the dialog: with the field empty, typed into, or "нет пароля" chosen, a cancel ends it.
+TEST_P(PassFormCancel, AlwaysEndsTheDialogWithCancel)
+{
+    const std::function<void()> before[] = {
+        [] {},
+        [this] { form.EditPass->setText("тайна"); },
+        [this] { chooseNoPassword(); },
+    };
+    for (size_t i = 0; i < std::size(before); ++i) {
+        SCOPED_TRACE(i);
+        ModalAnswers answers;
+        GetParam().attempt(answers.expect("Контроль доступа").check([&](QWidget*) { before[i](); }));
+        EXPECT_EQ(form.ShowModal(), TModalResult::Cancel);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(answers.answeredCount(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, PassFormCancel, testing::ValuesIn(cancelWays),
                          [](const testing::TestParamInfo<CloseWay>& info) { return info.param.name; });
 
 TEST_F(PassForm, NoPasswordAfterTypingDisablesTheFieldAndKeepsTheText)
@@ -166,10 +206,6 @@ TEST_F(PassForm, ShownAgainItIsReset)
             EXPECT_TRUE(form.EditPass->text().isEmpty());
             EXPECT_EQ(form.focusWidget(), form.EditPass);
         })
-        .click("Cancel")
-        .keepsOpen()
-        .expect("Контроль доступа")
-        .check([&](QWidget*) { chooseNoPassword(); })
         .click("Cancel");
     EXPECT_EQ(form.ShowModal(), TModalResult::Cancel);
 }

@@ -80,8 +80,7 @@ TEST_F(ReportTextFixture, ARunEndedByItsTimeLimitSaysSoUnderTheScore)
     const QStringList timed = filledLines();
     const qsizetype score = timed.indexOf(Indented + u("Количество баллов: 2,00</p>"));
     ASSERT_GE(score, 0);
-    EXPECT_EQ(timed.mid(score + 1, 3),
-              QStringList({"", Indented + u("Время тестирования истекло</p>"), ""}));
+    EXPECT_EQ(timed.mid(score + 1, 3), QStringList({"", Indented + u("Время тестирования истекло</p>"), ""}));
     QStringList withoutTheLine = timed;
     withoutTheLine.remove(score + 1, 2);
     EXPECT_EQ(withoutTheLine, untimed);

@@ -249,8 +249,8 @@ struct TestFormFixture : testing::Test
     void expectTimeUpBox(ModalAnswers& answers, QWidget* window)
     {
         answers.expect("Информация", TimeUp)
-            .check([this, window, reports = shell.opened().size(), records = writtenRecords().size()](
-                       QWidget* box) {
+            .check([this, window, reports = shell.opened().size(),
+                    records = writtenRecords().size()](QWidget* box) {
                 EXPECT_EQ(box->parentWidget(), window);
                 EXPECT_EQ(qobject_cast<QMessageBox*>(box)->icon(), QMessageBox::Information);
                 EXPECT_EQ(wordApp->openDocumentCount(), 0) << "closed as in a run broken off";
@@ -271,7 +271,8 @@ struct TestFormFixture : testing::Test
         EXPECT_EQ(record["time_spent_seconds"].toInt(), 60) << "not the time the box stood open";
         QFile report(reportPath);
         ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(report.readAll().contains(encodeCp1251("Время тестирования истекло", TUnencodable::Fail)));
+        EXPECT_TRUE(
+            report.readAll().contains(encodeCp1251("Время тестирования истекло", TUnencodable::Fail)));
     }
 
     // The record written beside a report.
