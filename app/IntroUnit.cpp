@@ -80,9 +80,10 @@ TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
 
     OpenDialog1 = new TOpenDialog(this, QStringLiteral("OpenDialog1"));
     OpenDialog1->SetTitle(QString::fromUtf8("Открыть тест"));
-    OpenDialog1->SetFilter(QString::fromUtf8("Тесты в формате Word|*.doc|Документы Word 2007 и новее|*.docx|"
-                                             "Документы OpenDocument|*.odt;*.fodt|Документы RTF|*.rtf|"
-                                             "Все тесты|*.doc;*.docx;*.odt;*.fodt;*.rtf"));
+    // Every format first, so that a test in any of them, the installed sample among them, shows at once.
+    OpenDialog1->SetFilter(QString::fromUtf8("Все тесты|*.doc;*.docx;*.odt;*.fodt;*.rtf|"
+                                             "Тесты в формате Word|*.doc|Документы Word 2007 и новее|*.docx|"
+                                             "Документы OpenDocument|*.odt;*.fodt|Документы RTF|*.rtf"));
     OpenDialog1->SetFilterIndex(0);
 
     BitBtn3 = new TBitBtn(this, QStringLiteral("BitBtn3"));

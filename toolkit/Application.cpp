@@ -7,6 +7,32 @@
 
 #include "toolkit/Form.h"
 
+namespace {
+
+// Qt 6.4 names the file dialog's kinds of entry ("Folder", "Drive") in the context of its icon provider,
+// which Qt's Russian translations of that version do not hold yet; they hold the same words in the file
+// dialog's own context, and are asked there.
+class TFileKindTranslator : public QTranslator
+{
+public:
+    TFileKindTranslator(const QTranslator& qtbase, QObject* parent) : QTranslator(parent), qtbase_(qtbase) {}
+
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int n) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        return qtbase_.translate("QFileDialog", sourceText, nullptr, n);
+    }
+
+    bool isEmpty() const override { return false; }
+
+private:
+    const QTranslator& qtbase_;
+};
+
+} // namespace
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setQuitOnLastWindowClosed(false);
@@ -58,6 +84,8 @@ bool TApplication::LoadRussianTranslations()
         delete translator;
         return false;
     }
+    // Asked after Qt's own, which are installed last, so that a translation of a later Qt comes first.
+    installTranslator(new TFileKindTranslator(*translator, translator));
     installTranslator(translator);
     translator_ = translator;
     return true;

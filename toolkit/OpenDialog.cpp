@@ -2,7 +2,49 @@
 
 #include <algorithm>
 
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLocale>
+#include <QStyle>
+#include <QTreeView>
+
+namespace {
+
+enum DetailColumn
+{
+    SizeColumn = 1,
+    TypeColumn = 2,
+    DateColumn = 3,
+};
+
+// Qt sizes the detail view's columns for English texts ("10/29/81 02:02PM", "mp3Folder"): a Russian date
+// ("24.12.2026 15:46") is cut. The date column is made as wide as the widest date of the regional format,
+// and every column, once a folder's entries are known, as wide as they and its heading need.
+void widenDetailColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return;
+    QHeaderView* header = view->header();
+    const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) +
+                        2 * view->fontMetrics().averageCharWidth();
+    const QString widestDate =
+        QLocale::system().toString(QDateTime(QDate(2028, 12, 28), QTime(20, 48)), QLocale::ShortFormat);
+    header->resizeSection(DateColumn, std::max(header->sectionSize(DateColumn),
+                                               view->fontMetrics().horizontalAdvance(widestDate) + padding));
+    const QAbstractItemView* entries = view;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [entries, header] {
+        for (int column : {SizeColumn, TypeColumn, DateColumn})
+            header->resizeSection(column,
+                                  std::max({header->sectionSize(column), entries->sizeHintForColumn(column),
+                                            header->sectionSizeHint(column)}));
+    });
+}
+
+} // namespace
 
 TOpenDialog::TOpenDialog(QWidget* owner, const QString& name) : QObject(owner), owner_(owner)
 {
@@ -37,6 +79,7 @@ bool TOpenDialog::Execute()
     }
     if (!fileName_.isEmpty())
         dialog.selectFile(fileName_);
+    widenDetailColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName_ = dialog.selectedFiles().first();

@@ -188,7 +188,10 @@ TEST_F(IntroWindow, CreationConnectsAHiddenServerAndPreparesThePaths)
     EXPECT_FALSE(program.State.SaveChanges);
 
     EXPECT_EQ(intro->OpenDialog1->Title(), "Открыть тест");
-    EXPECT_TRUE(intro->OpenDialog1->Filter().startsWith("Тесты в формате Word|*.doc|"));
+    // Every format the first and chosen filter, so that the installed sample (.fodt) shows at once.
+    EXPECT_EQ(NameFiltersFromClassic(intro->OpenDialog1->Filter()).value(0),
+              "Все тесты (*.doc *.docx *.odt *.fodt *.rtf)");
+    EXPECT_EQ(intro->OpenDialog1->FilterIndex(), 0);
     EXPECT_EQ(intro->OpenDialog1->InitialDir(), QDir::homePath());
 
     // Created, not shown: the program body shows the intro window alone.

@@ -3,10 +3,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowTesting.h"
+#include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/OpenDialog.h"
 
@@ -63,6 +68,42 @@ TEST_F(OpenDialog, CancelChoosesNothing)
     answers.expect("Открыть тест").press(Qt::Key_Escape);
     EXPECT_FALSE(dialog->Execute());
     EXPECT_EQ(dialog->FileName(), "/elsewhere/old.doc");
+}
+
+// The dialog in Russian, as the program loads Qt's translations at start-up, with columns that show whole
+// what they hold: a folder's kind and a date of the regional format ("24.12.2026 15:46").
+TEST_F(OpenDialog, TheDetailViewSpeaksRussianAndShowsWholeDates)
+{
+    ASSERT_TRUE(TApplication::Instance()->LoadRussianTranslations());
+    ASSERT_TRUE(QDir().mkpath(directory + "/Тесты 8 класса"));
+    testsupport::ModalAnswers answers;
+    answers.expect("Открыть тест")
+        .check([&](QWidget* box) {
+            auto* view = box->findChild<QTreeView*>("treeView");
+            auto* model = box->findChild<QFileSystemModel*>();
+            ASSERT_NE(view, nullptr);
+            ASSERT_NE(model, nullptr);
+            const QModelIndex folder = model->index(directory + "/Тесты 8 класса");
+            const QModelIndex file = model->index(directory + "/Физика.doc");
+            for (int waited = 0; waited < 5000 && model->rowCount(folder.parent()) < 2; waited += 50)
+                testsupport::processEventsFor(50);
+            testsupport::processEventsFor(100);
+            EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Тип");
+            EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), "Дата изменения");
+            EXPECT_EQ(folder.siblingAtColumn(2).data().toString(), "Папка");
+            const QFontMetrics metrics = view->fontMetrics();
+            for (const QModelIndex& entry : {folder, file})
+                for (int column : {1, 2, 3}) {
+                    const QString shown = entry.siblingAtColumn(column).data().toString();
+                    SCOPED_TRACE(shown.toStdString());
+                    EXPECT_GT(view->header()->sectionSize(column), metrics.horizontalAdvance(shown));
+                }
+            const QString date = QLocale::system().toString(QDateTime(QDate(2026, 12, 24), QTime(15, 46)),
+                                                            QLocale::ShortFormat);
+            EXPECT_GT(view->header()->sectionSize(3), metrics.horizontalAdvance(date)) << date.toStdString();
+        })
+        .press(Qt::Key_Escape);
+    EXPECT_FALSE(dialog->Execute());
 }
 
 } // namespace
