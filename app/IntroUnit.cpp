@@ -53,8 +53,7 @@ QString serverStartFailedMessage(const std::exception& failure)
 
 } // namespace
 
-TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
-    : program_(program), texts_(DefaultProgramTexts())
+TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart) : program_(program)
 {
     setObjectName(QStringLiteral("IntroForm"));
     setWindowTitle(QString::fromUtf8("Тестирование"));
@@ -95,7 +94,7 @@ TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
     Memo1 = new TMemo(this, QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 8, 425, 180);
     Memo1->setReadOnly(true);
-    Memo1->SetLines(texts_.CreditsLines);
+    Memo1->SetLines(program_.Texts.CreditsLines);
 
     MemoHelp = new TMemo(this, QStringLiteral("MemoHelp"));
     MemoHelp->SetWordWrap(false);
@@ -105,14 +104,14 @@ TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
     const QColor windowColour = palette().color(QPalette::Base);
 
     StaticTextLink = new TLabel(this, QStringLiteral("StaticTextLink"));
-    StaticTextLink->SetCaption(texts_.ArticleAddress);
+    StaticTextLink->SetCaption(program_.Texts.ArticleAddress);
     StaticTextLink->SetColor(windowColour);
     StaticTextLink->SetLinkLook();
     PlaceOverMemoLine(StaticTextLink, ArticleLine, 251);
     StaticTextLink->OnClick = [this] { StaticTextLinkClick(); };
 
     StaticTextMail = new TLabel(this, QStringLiteral("StaticTextMail"));
-    StaticTextMail->SetCaption(texts_.MethodAuthorMail);
+    StaticTextMail->SetCaption(program_.Texts.MethodAuthorMail);
     StaticTextMail->SetColor(windowColour);
     StaticTextMail->SetFontColor(QColor(0, 0, 255));
     StaticTextMail->setCursor(Qt::DragCopyCursor);
@@ -120,12 +119,15 @@ TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
     StaticTextMail->OnClick = [this] { StaticTextMailClick(); };
 
     StaticTextMyMail = new TLabel(this, QStringLiteral("StaticTextMyMail"));
-    StaticTextMyMail->SetCaption(texts_.ProgrammerMail);
+    StaticTextMyMail->SetCaption(program_.Texts.ProgrammerMail);
     StaticTextMyMail->SetColor(windowColour);
     StaticTextMyMail->SetFontColor(QColor(0, 0, 255));
     StaticTextMyMail->setCursor(Qt::DragCopyCursor);
     PlaceOverMemoLine(StaticTextMyMail, ProgrammerMailLine, 142);
     StaticTextMyMail->OnClick = [this] { StaticTextMyMailClick(); };
+    // An address that is not given has no label to show or click.
+    for (TLabel* link : {StaticTextLink, StaticTextMail, StaticTextMyMail})
+        link->setVisible(!link->text().isEmpty());
 
     BitBtn1->setFocus();
     // Shown again after a run or a cancelled sign-in, the window must answer Enter and Esc as at start-up:
@@ -185,7 +187,8 @@ void TIntroForm::FormCreate(TServerStart serverStart)
     std::copy(tempDir.begin(), tempDir.end(), state.TempDir.begin());
     state.PagePath = state.tempDir() + "test.htm";
     MemoHelp->SetLines(
-        HelpPageLines(program_.ReportsFolder.isEmpty() ? state.tempDir() : program_.ReportsFolder));
+        HelpPageLines(program_.ReportsFolder.isEmpty() ? state.tempDir() : program_.ReportsFolder,
+                      program_.SampleTestsFolder));
 
     state.FileFormat = wdFormatHTML;
     state.SaveChanges = false;
@@ -239,9 +242,17 @@ void TIntroForm::ConnectBehindTheWindow()
     qInfo("The intro window is on screen %lld ms after the program started, %lld ms of them drawing it",
           static_cast<long long>(MillisecondsSinceThisProcessStarted()),
           static_cast<long long>(waited.elapsed()));
-    if (program_.WordApp && program_.WordApp->IsConnected())
+    // A test named on the command line is asked about first; the server starts after its password.
+    if (const QString test = std::exchange(testToOpen_, {}); !test.isEmpty())
+        RunGuarded([&] { OpenTest(test); });
+    if (IsConnected() || !isVisible())
         return;
     ConnectDocumentServer();
+}
+
+bool TIntroForm::IsConnected() const
+{
+    return program_.WordApp && program_.WordApp->IsConnected();
 }
 
 bool TIntroForm::ConnectDocumentServer()
@@ -282,9 +293,8 @@ void TIntroForm::BitBtn2Click()
 
 void TIntroForm::BitBtn1Click()
 {
-    if (!program_.WordApp || !program_.WordApp->IsConnected())
-        if (!ConnectDocumentServer())
-            return;
+    if (!IsConnected() && !ConnectDocumentServer())
+        return;
 
     OpenDialog1->SetInitialDir(LastTestFolder());
     if (!OpenDialog1->Execute())
@@ -294,10 +304,17 @@ void TIntroForm::BitBtn1Click()
 
 void TIntroForm::OpenTest(const QString& fileName)
 {
-    if (!program_.WordApp || !program_.WordApp->IsConnected())
-        if (!ConnectDocumentServer())
-            return;
-    StartTest(QFileInfo(fileName).absoluteFilePath());
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "The test document" << path << "cannot be read:"
+                             << (QFileInfo::exists(path) ? file.errorString()
+                                                         : QStringLiteral("no such file"));
+        ShowError(this, OpenFailedMessage);
+        return;
+    }
+    file.close();
+    StartTest(path);
 }
 
 void TIntroForm::StartTest(const QString& fileName)
@@ -312,6 +329,9 @@ void TIntroForm::StartTest(const QString& fileName)
     state.DocumentPassword = passForm.EditPass->text();
     if (passForm.RadioGroupPass->ItemIndex() == 1)
         state.DocumentPassword = program_.LoaderSettings.NoPasswordValue;
+    // A test named on the command line may come before the server has started.
+    if (!IsConnected() && !ConnectDocumentServer())
+        return;
 
     const TLoadOutcome outcome = LoadTestDocument(*state.WordApp, state.TestFileName, state.DocumentPassword,
                                                   state.Test, state.AdditionalQuestions);
@@ -380,17 +400,20 @@ void TIntroForm::BitBtn3Click()
 
 void TIntroForm::StaticTextLinkClick()
 {
-    OpenWithShell(texts_.ArticleAddress);
+    if (!program_.Texts.ArticleAddress.isEmpty())
+        OpenWithShell(program_.Texts.ArticleAddress);
 }
 
 void TIntroForm::StaticTextMailClick()
 {
-    OpenWithShell("mailto:" + texts_.MethodAuthorMail);
+    if (!program_.Texts.MethodAuthorMail.isEmpty())
+        OpenWithShell("mailto:" + program_.Texts.MethodAuthorMail);
 }
 
 void TIntroForm::StaticTextMyMailClick()
 {
-    OpenWithShell("mailto:" + texts_.ProgrammerMail);
+    if (!program_.Texts.ProgrammerMail.isEmpty())
+        OpenWithShell("mailto:" + program_.Texts.ProgrammerMail);
 }
 
 void TIntroForm::OpenWithShell(const QString& target)

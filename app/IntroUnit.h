@@ -41,16 +41,20 @@ public:
     void BitBtn3Click();
 
     // A test named on the command line or opened from the file manager: as if the start button had been
-    // pressed and the file chosen.
+    // pressed and the file chosen. A file that is missing or cannot be read is said at once, before the
+    // password is asked.
     void OpenTest(const QString& fileName);
+    // The same once this window is first on screen, the document server started after the password.
+    void OpenTestWhenShown(const QString& fileName) { testToOpen_ = fileName; }
 
 private:
     // Makes the document-server connection when there is none, connects it and hides the server, with a
     // busy cursor meanwhile; a failure is shown with what to install, and the window goes on without a
     // server.
     bool ConnectDocumentServer();
-    // The start of the document server once this window has been drawn.
+    // The start of the document server once this window has been drawn; a test to open comes first.
     void ConnectBehindTheWindow();
+    bool IsConnected() const;
     // The run journal of this program, and the reports of runs that killed programs left in theirs.
     void KeepRunJournals();
     // The information box about those reports, once this window is on screen.
@@ -68,8 +72,8 @@ private:
     static QString TestCaptionFor(const QString& fileName);
 
     TProgram& program_;
-    TProgramTexts texts_;
     bool connectWhenShown_ = false;
+    QString testToOpen_;
     // Learners whose runs, broken off by a program that was killed, were reported at this start.
     QStringList recoveredLearners_;
 };

@@ -41,21 +41,28 @@ TProgramForms CreateProgramForms(TProgram& program, TServerStart serverStart)
     return forms;
 }
 
+QIcon ProgramIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("testirovanie"), QIcon(QStringLiteral(":/testirovanie.svg")));
+}
+
 int RunProgram(TApplication& application, TProgram& program, const QString& testFile)
 {
     application.SetTitle(QString::fromUtf8("Тестирование"));
+    // Every window and box, the toolkit's own dialogs too, as the desktop shows the program.
+    application.setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("testirovanie"));
     // Before the office starts, whose own handlers then leave these signals to the program.
     TTerminationSignals terminationSignals;
     TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
-    QObject::connect(&terminationSignals, &TTerminationSignals::Received, forms.TestForm.get(), [&program](int signal) {
-        qInfo("Signal %d: the program ends", signal);
-        RunGuarded([&program] { program.TestForm->EndWithTheProgram(); });
-    });
+    QObject::connect(&terminationSignals, &TTerminationSignals::Received, forms.TestForm.get(),
+                     [&program](int signal) {
+                         qInfo("Signal %d: the program ends", signal);
+                         RunGuarded([&program] { program.TestForm->EndWithTheProgram(); });
+                     });
     application.SetMainForm(forms.IntroForm.get());
     if (!testFile.isEmpty())
-        QTimer::singleShot(0, forms.IntroForm.get(), [&program, testFile] {
-            RunGuarded([&] { program.IntroForm->OpenTest(testFile); });
-        });
+        forms.IntroForm->OpenTestWhenShown(testFile);
     const int exitCode = application.Run();
     // The office has gone with the intro window; its pages go now.
     RemoveProgramDirectory(program.State.tempDir());

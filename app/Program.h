@@ -4,7 +4,9 @@
 #include <memory>
 
 #include <QDateTime>
+#include <QIcon>
 
+#include "app/ProgramTexts.h"
 #include "docserver/WordUnit.h"
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
@@ -33,6 +35,10 @@ struct TProgram
     TShellOpener* Shell = nullptr;
     // Where reports, their records and the class table go; empty keeps them in the private directory.
     QString ReportsFolder;
+    // The intro window's credits and addresses.
+    TProgramTexts Texts = DefaultProgramTexts();
+    // Where the sample tests are installed, for the help page; empty when not known.
+    QString SampleTestsFolder;
     // The running test's journal, kept from the intro window's creation on.
     TRunJournal Journal;
     // The program is ending at a logout or shutdown: the broken-off run's report is written, not opened.
@@ -78,8 +84,12 @@ enum class TServerStart
 TProgramForms CreateProgramForms(TProgram& program,
                                  TServerStart serverStart = TServerStart::WithTheIntroWindow);
 
-// The program body: titles the application "Тестирование", creates the five windows, shows the intro
-// window and handles events until it closes; returns the exit code. A failure to create the windows
-// (no private directory, say) is thrown to the caller. A `testFile` given is opened as soon as the intro
-// window is on screen, as if chosen after the start button.
+// The program's icon, the one its desktop entry shows: the icon theme's, else the one built in.
+QIcon ProgramIcon();
+
+// The program body: titles the application "Тестирование", gives every window the program's icon,
+// creates the five windows, shows the intro window and handles events until it closes; returns the exit
+// code. A failure to create the windows (no private directory, say) is thrown to the caller. A `testFile`
+// given is opened as soon as the intro window is on screen, as if chosen after the start button, before
+// the document server has started.
 int RunProgram(TApplication& application, TProgram& program, const QString& testFile = {});

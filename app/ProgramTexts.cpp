@@ -1,30 +1,72 @@
 #include "app/ProgramTexts.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+// A value of the settings as text: a value with unquoted commas, which the settings read as a list, is
+// joined again.
+QString settingText(const QSettings& settings, const QString& key)
+{
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", ")).trimmed();
+    return value.toString().trimmed();
+}
+
+} // namespace
+
 TProgramTexts DefaultProgramTexts()
 {
     TProgramTexts texts;
-    // Twelve lines: the labels with the article and the two addresses lie over the blank ones.
+    // Twelve lines, the text in the first six: the labels with the addresses, when a school gives them,
+    // lie over the empty 7th, 8th and 13th.
     texts.CreditsLines = {
-        QString::fromUtf8("Учебный центр"),
-        QString::fromUtf8("Кафедра информационных технологий"),
+        QString::fromUtf8("ТЕСТИРОВАНИЕ"),
+        QString::fromUtf8("версия %1").arg(QStringLiteral(TESTIROVANIE_VERSION)),
         QString(),
-        QString::fromUtf8("ПРОГРАММА КОНТРОЛЬНО-ОБУЧАЮЩЕГО ТЕСТИРОВАНИЯ"),
+        QString::fromUtf8("Контрольные и обучающие тесты по любому предмету:"),
+        QString::fromUtf8("преподаватель пишет тест в обычном документе,"),
+        QString::fromUtf8("слушатель отвечает на вопросы и получает отчет с оценкой."),
         QString(),
-        QString::fromUtf8("Автор методики тестирования: автор методики"),
         QString(),
         QString(),
         QString(),
-        QString::fromUtf8("Научный руководитель: научный руководитель"),
         QString(),
-        QString::fromUtf8("Программист: программист"),
+        QString(),
     };
-    texts.ArticleAddress = QStringLiteral("https://example.org/testing-method");
-    texts.MethodAuthorMail = QStringLiteral("author@example.org");
-    texts.ProgrammerMail = QStringLiteral("programmer@example.org");
     return texts;
 }
 
-QStringList HelpPageLines(const QString& reportsFolder)
+TProgramTexts ProgramTextsFromSettings(const QSettings& settings)
+{
+    TProgramTexts texts = DefaultProgramTexts();
+    if (const QString credits = settingText(settings, QStringLiteral("credits")); !credits.isEmpty())
+        texts.CreditsLines = credits.split(u'\n');
+    const struct
+    {
+        const char* key;
+        QString* text;
+    } addresses[] = {
+        {"article", &texts.ArticleAddress},
+        {"author-mail", &texts.MethodAuthorMail},
+        {"programmer-mail", &texts.ProgrammerMail},
+    };
+    for (const auto& address : addresses)
+        if (const QString value = settingText(settings, QLatin1String(address.key)); !value.isEmpty())
+            *address.text = value;
+    return texts;
+}
+
+QString SampleTestsFolder(const QString& programPath)
+{
+    return QDir::cleanPath(QFileInfo(programPath).absolutePath() + QStringLiteral("/") +
+                           QStringLiteral(TESTIROVANIE_SAMPLES_FROM_PROGRAM));
+}
+
+QStringList HelpPageLines(const QString& reportsFolder, const QString& sampleFolder)
 {
     const char* page = R"(<html xmlns:o="urn:schemas-microsoft-com:office:office"
 xmlns:w="urn:schemas-microsoft-com:office:word"
@@ -158,7 +200,7 @@ h1
 
 <p class=MsoNormal>&nbsp;</p>
 
-<p class=MsoNormal>Отчёты слушателей, записи о каждом прохождении теста и сводная таблица класса
+%2<p class=MsoNormal>Отчёты слушателей, записи о каждом прохождении теста и сводная таблица класса
 (&laquo;Итоги.htm&raquo; для просмотра и &laquo;Итоги.csv&raquo; для электронных таблиц) записываются в папку
 %1. Другую папку, например общую сетевую папку компьютерного класса, можно указать при запуске программы:
 testirovanie --reports ПАПКА, или строкой reports=ПАПКА в файле настроек
@@ -168,5 +210,12 @@ testirovanie --reports ПАПКА, или строкой reports=ПАПКА в �
 </body>
 
 </html>)";
-    return QString::fromUtf8(page).arg(reportsFolder.toHtmlEscaped()).split('\n');
+    const QString sample =
+        sampleFolder.isEmpty()
+            ? QString()
+            : QString::fromUtf8("<p class=MsoNormal>Пример теста, «Пример теста.fodt», лежит в папке %1: его "
+                                "можно открыть кнопкой &quot;Начать тестирование&quot; или скопировать и "
+                                "взять за образец своего теста.</p>\n\n<p class=MsoNormal>&nbsp;</p>\n\n")
+                  .arg(sampleFolder.toHtmlEscaped());
+    return QString::fromUtf8(page).arg(reportsFolder.toHtmlEscaped(), sample).split('\n');
 }

@@ -3,11 +3,14 @@
 #include <QString>
 #include <QStringList>
 
-// The intro window's credits and links, kept in one place so that they can be filled in without touching
-// the window. The addresses stay under example.org until real ones are given.
+class QSettings;
+
+// The intro window's credits and links. The program's own are its name, its version and what it does,
+// with no address; a school gives its own in the program's settings (see ProgramTextsFromSettings).
 struct TProgramTexts
 {
     QStringList CreditsLines;
+    // Each empty when not given: its label is then not shown.
     QString ArticleAddress;
     QString MethodAuthorMail;
     QString ProgrammerMail;
@@ -15,6 +18,17 @@ struct TProgramTexts
 
 TProgramTexts DefaultProgramTexts();
 
-// The help page, one stored line per line of "help.htm"; its last paragraph says that reports and the
-// class table go to `reportsFolder` and how to choose another folder.
-QStringList HelpPageLines(const QString& reportsFolder);
+// The texts as the settings give them, each one not given left as the program's own: "credits", the
+// credits' lines separated by "\n" (the web address stands on the 7th line, the method author's mail
+// address on the 8th and the programmer's on the 13th, over lines left empty for them), "article",
+// "author-mail" and "programmer-mail". Blanks around a value are dropped.
+TProgramTexts ProgramTextsFromSettings(const QSettings& settings);
+
+// The folder of the sample tests as installed beside the program at `programPath`: the package's
+// /usr/share/testirovanie/examples for /usr/bin/testirovanie.
+QString SampleTestsFolder(const QString& programPath);
+
+// The help page, one stored line per line of "help.htm"; its last paragraphs say where the sample test is
+// (`sampleFolder`, left out when empty), that reports and the class table go to `reportsFolder` and how to
+// choose another folder.
+QStringList HelpPageLines(const QString& reportsFolder, const QString& sampleFolder = {});

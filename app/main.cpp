@@ -4,10 +4,13 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QtDebug>
 
 #include "app/Program.h"
+#include "app/ProgramTexts.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "report/ReportsFolder.h"
 #include "toolkit/Application.h"
@@ -21,8 +24,13 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // The program's own file, as the system started it, whatever the command line calls it.
+    const QString sampleTestsFolder =
+        SampleTestsFolder(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8("Тестирование: контрольные и обучающие тесты"));
+    parser.setApplicationDescription(QString::fromUtf8("Тестирование: контрольные и обучающие тесты.\n"
+                                                       "Пример теста лежит в папке %1")
+                                         .arg(sampleTestsFolder));
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QString::fromUtf8("Показать эту справку."));
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
@@ -69,6 +77,10 @@ int main(int argc, char** argv)
     program.RegionalSettings = TRegionalSettings(QLocale::system());
     program.Random = TRandomGenerator();
     program.ReportsFolder = ChosenReportsFolder(parser.value(reportsOption));
+    // A school's own credits and addresses, from the same settings as the reports folder.
+    program.Texts =
+        ProgramTextsFromSettings(QSettings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie")));
+    program.SampleTestsFolder = sampleTestsFolder;
     program.MakeWordApp = [&program] {
         // The office's profile lives beside the pages in the program's own directory, never in the user's
         // own office profile.

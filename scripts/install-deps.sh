@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs, from Debian's packages, whatever the build, the tests and the program need (xdg-open opens the
-# help page and the reports) and is not yet present. The office's spreadsheet is for the tests only: they open
-# the class table's CSV in it as a teacher would.
+# help page and the reports; Qt's SVG plugins draw the windows' icon) and is not yet present. The office's
+# spreadsheet is for the tests only: they open the class table's CSV in it as a teacher would.
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.
 # Runs as root or through sudo; does nothing when every package and locale is already there.
@@ -9,7 +9,7 @@ set -eu
 
 PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
 libreoffice-writer libreoffice-calc libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
-dpkg-dev file desktop-file-utils locales"
+libqt6svg6 dpkg-dev file desktop-file-utils locales"
 
 LOCALES="ru_RU en_US"
 

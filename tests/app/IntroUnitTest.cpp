@@ -10,6 +10,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTextEdit>
 #include <QRadioButton>
 #include <QTextBlock>
 
@@ -305,6 +312,14 @@ TEST_F(IntroWindow, CancellingTheFileOrThePasswordDialogEndsTheLoaderQuietly)
         answers.expect("Контроль доступа").type("тайна", "EditPass").click("Cancel");
         mouseClick(intro->BitBtn1);
     }
+    // Also with the field empty: nobody is kept in the dialog.
+    {
+        ModalAnswers answers;
+        chooseFile(answers, path);
+        answers.expect("Контроль доступа").press(Qt::Key_Escape);
+        mouseClick(intro->BitBtn1);
+        EXPECT_TRUE(answers.waitUntilAnswered());
+    }
     EXPECT_EQ(program.State.TestFileName, path);
     EXPECT_TRUE(program.State.DocumentPassword.isEmpty());
     EXPECT_TRUE(office->calls().isEmpty());
@@ -314,6 +329,9 @@ TEST_F(IntroWindow, CancellingTheFileOrThePasswordDialogEndsTheLoaderQuietly)
 TEST_F(IntroWindow, ATestNamedOnTheCommandLineOpensAsIfChosenAfterTheStartButton)
 {
     const QString path = directory + "/Тест.doc";
+    QFile onDisk(path);
+    ASSERT_TRUE(onDisk.open(QIODevice::WriteOnly));
+    onDisk.close();
     office->addDocument(path, goodTestWords);
     start();
     intro->show();
@@ -327,19 +345,29 @@ TEST_F(IntroWindow, ATestNamedOnTheCommandLineOpensAsIfChosenAfterTheStartButton
     EXPECT_EQ(program.State.TestFileName, path);
     EXPECT_EQ(program.State.Test.Questions.size(), 1u);
     EXPECT_TRUE(intro->isVisible());
+}
 
-    // A file that cannot be opened: the same message as from the file dialog, and the intro window stays.
-    {
+// A file that is not there, or not a file: said at once, before any password is asked, with the message
+// of a file that the office cannot open; the intro window stays.
+TEST_F(IntroWindow, ATestNamedOnTheCommandLineThatCannotBeReadIsSaidBeforeThePassword)
+{
+    ASSERT_TRUE(QDir().mkpath(directory + "/Папка.doc"));
+    start();
+    intro->show();
+    office->clearCalls();
+    for (const QString& path : {directory + "/Нет такого.doc", directory + "/Папка.doc"}) {
+        SCOPED_TRACE(path.toStdString());
         ModalAnswers answers;
-        declareNoPassword(answers);
         answers.expect("Ошибка", OpenFailedMessage)
             .check([&](QWidget* box) { EXPECT_EQ(box->parentWidget(), intro); })
             .click("OK");
-        intro->OpenTest(directory + "/Нет такого.doc");
+        intro->OpenTest(path);
         EXPECT_TRUE(answers.waitUntilAnswered());
+        EXPECT_EQ(answers.answeredTitles(), QStringList({"Ошибка"})) << "no password asked";
+        EXPECT_TRUE(intro->isVisible());
+        EXPECT_FALSE(program.TestForm->isVisible());
     }
-    EXPECT_TRUE(intro->isVisible());
-    EXPECT_FALSE(program.TestForm->isVisible());
+    EXPECT_TRUE(office->calls().isEmpty());
 }
 
 TEST_F(IntroWindow, TheFileDialogOpensInTheFolderOfTheLastTestOpened)
@@ -482,6 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IntroWindow, HelpIsWrittenInWindows1251WithCrLfAndOpenedAtEachPress)
 {
+    program.SampleTestsFolder = "/usr/share/testirovanie/examples";
     start();
     intro->show();
     const QString helpPath = program.State.tempDir() + "help.htm";
@@ -497,7 +526,10 @@ TEST_F(IntroWindow, HelpIsWrittenInWindows1251WithCrLfAndOpenedAtEachPress)
     EXPECT_TRUE(bytes.endsWith("</html>\r\n"));
     for (qsizetype at = bytes.indexOf('\n'); at >= 0; at = bytes.indexOf('\n', at + 1))
         ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line feed without a carriage return at " << at;
-    EXPECT_EQ(decodedCp1251(bytes), HelpPageLines(program.State.tempDir()).join("\r\n") + "\r\n");
+    EXPECT_EQ(decodedCp1251(bytes),
+              HelpPageLines(program.State.tempDir(), program.SampleTestsFolder).join("\r\n") + "\r\n");
+    EXPECT_TRUE(
+        decodedCp1251(bytes).contains("Пример теста.fodt», лежит в папке /usr/share/testirovanie/examples"));
 
     ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
     written.write("old");
@@ -508,20 +540,92 @@ TEST_F(IntroWindow, HelpIsWrittenInWindows1251WithCrLfAndOpenedAtEachPress)
     EXPECT_EQ(shell.opened(), QStringList({helpPath, helpPath}));
 }
 
-TEST_F(IntroWindow, LinksAreHandedToTheShell)
+TEST_F(IntroWindow, AddressesGivenAreHandedToTheShellAndThoseNotGivenAreNeitherShownNorOpened)
 {
+    program.Texts.ArticleAddress = "https://школа.рф/методика";
+    program.Texts.ProgrammerMail = "programmist@школа.рф";
     start();
     intro->show();
+    EXPECT_TRUE(intro->StaticTextLink->isVisible());
+    EXPECT_FALSE(intro->StaticTextMail->isVisible());
+    EXPECT_TRUE(intro->StaticTextMyMail->isVisible());
+    EXPECT_EQ(intro->StaticTextLink->text(), program.Texts.ArticleAddress);
     mouseClick(intro->StaticTextLink);
-    mouseClick(intro->StaticTextMail);
+    intro->StaticTextMailClick();
     mouseClick(intro->StaticTextMyMail);
-    const TProgramTexts texts = DefaultProgramTexts();
-    EXPECT_EQ(shell.opened(), QStringList({texts.ArticleAddress, "mailto:" + texts.MethodAuthorMail,
-                                           "mailto:" + texts.ProgrammerMail}));
+    EXPECT_EQ(shell.opened(), QStringList({"https://школа.рф/методика", "mailto:programmist@школа.рф"}));
+}
+
+// The program's own texts: its name, version and what it does, with no address to show; a school's
+// from the settings, each one it gives in place of the program's.
+TEST(ProgramTexts, TheProgramsOwnUnlessTheSettingsGiveASchoolsOwn)
+{
+    const TProgramTexts own = DefaultProgramTexts();
+    const QString credits = own.CreditsLines.join('\n');
+    EXPECT_TRUE(credits.contains("ТЕСТИРОВАНИЕ"));
+    EXPECT_TRUE(credits.contains("версия " + QString(TESTIROVANIE_VERSION))) << credits.toStdString();
+    EXPECT_TRUE(credits.contains("тесты по любому предмету"));
+    EXPECT_EQ(own.CreditsLines.size(), 12);
+    for (int line : {6, 7, 12})
+        EXPECT_TRUE(own.CreditsLines.value(line).isEmpty()) << line;
+    EXPECT_TRUE(own.ArticleAddress.isEmpty());
+    EXPECT_TRUE(own.MethodAuthorMail.isEmpty());
+    EXPECT_TRUE(own.ProgrammerMail.isEmpty());
+
+    const QString path = testsupport::temporaryDirectory() + "/testirovanie.conf";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\n"
+               "reports=/srv/Отчеты\n"
+               "credits=\"Школа № 1, кафедра информатики\\n\\nТЕСТИРОВАНИЕ\"\n"
+               "article=https://школа.рф/методика\n"
+               "author-mail = Иванова, автор <ivanova@школа.рф>\n");
+    file.close();
+    const TProgramTexts school = ProgramTextsFromSettings(QSettings(path, QSettings::IniFormat));
+    EXPECT_EQ(school.CreditsLines, QStringList({"Школа № 1, кафедра информатики", "", "ТЕСТИРОВАНИЕ"}));
+    EXPECT_EQ(school.ArticleAddress, "https://школа.рф/методика");
+    EXPECT_EQ(school.MethodAuthorMail, "Иванова, автор <ivanova@школа.рф>");
+    EXPECT_TRUE(school.ProgrammerMail.isEmpty()) << "not given";
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\nreports=/srv/Отчеты\n");
+    file.close();
+    EXPECT_EQ(ProgramTextsFromSettings(QSettings(path, QSettings::IniFormat)).CreditsLines, own.CreditsLines);
+}
+
+// Every text of every window, the hidden help page's included: none is a placeholder address.
+TEST_F(IntroWindow, NoWindowShowsAPlaceholder)
+{
+    start();
+    QStringList texts;
+    for (QWidget* window : std::initializer_list<QWidget*>{intro, program.TestForm, program.RetryForm,
+                                                           program.KachVoprosForm, program.PassForm}) {
+        texts << window->windowTitle();
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            texts << control->toolTip();
+            if (auto* label = qobject_cast<QLabel*>(control))
+                texts << label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(control))
+                texts << button->text();
+            if (auto* group = qobject_cast<QGroupBox*>(control))
+                texts << group->title();
+            if (auto* edit = qobject_cast<QLineEdit*>(control))
+                texts << edit->text();
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
+                texts << memo->toPlainText();
+            if (auto* memo = qobject_cast<QTextEdit*>(control))
+                texts << memo->toPlainText();
+        }
+    }
+    EXPECT_GT(texts.size(), 50);
+    EXPECT_EQ(texts.filter("example.", Qt::CaseInsensitive), QStringList());
 }
 
 TEST_F(IntroWindow, LinkLabelsLieOverBlankLinesOfTheCreditsAndShowTheirWholeText)
 {
+    program.Texts.ArticleAddress = "https://school.example/testing-method";
+    program.Texts.MethodAuthorMail = "author@school.example";
+    program.Texts.ProgrammerMail = "programmer@school.example";
     start();
     intro->show();
     const struct

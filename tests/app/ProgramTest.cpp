@@ -7,9 +7,11 @@
 #include <memory>
 
 #include <QDir>
+#include <QFile>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
@@ -18,6 +20,8 @@
 #include "report/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/TestFormUnit.h"
+#include "model/Loader.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/TestEnvironment.h"
@@ -80,6 +84,11 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
         ASSERT_NE(office, nullptr);
         officePid = office->OfficeProcessId();
         log << "shown: " + visibleWindows(program);
+        // The icon of the desktop entry on every window, drawn.
+        for (const QWidget* window :
+             std::initializer_list<const QWidget*>{program.IntroForm, program.TestForm, program.RetryForm,
+                                                   program.KachVoprosForm, program.PassForm})
+            EXPECT_FALSE(window->windowIcon().pixmap(32).isNull()) << window->objectName().toStdString();
         // As while a test runs: the intro window hidden, another window shown and closed.
         program.IntroForm->hide();
         program.RetryForm->show();
@@ -110,6 +119,71 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
     EXPECT_TRUE(processGroupGone(officePid)) << "office process " << officePid << " is still there";
     if (!processGroupGone(officePid))
         ::kill(-officePid, SIGKILL);
+}
+
+// A test named on the command line, with the real office: the intro window is on screen before anything
+// is asked, a file that cannot be read is said before the office has started, and the password is asked
+// before it has; the office then starts behind the intro window, and goes with it.
+TEST(Program, ATestOnTheCommandLineIsAskedAboutOnceTheIntroWindowIsOnScreen)
+{
+    TApplication* application = TApplication::Instance();
+    const QString readable = testsupport::temporaryDirectory() + "/Тест.doc";
+    QFile file(readable);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct
+    {
+        QString file;
+        QString title;
+        QString text;
+        Qt::Key answer;
+    } cases[] = {
+        {testsupport::temporaryDirectory() + "/Нет такого.doc", "Ошибка", OpenFailedMessage, Qt::Key_Return},
+        {readable, "Контроль доступа", {}, Qt::Key_Escape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        RecordingShellOpener shell;
+        TProgram program;
+        program.Shell = &shell;
+        program.MakeWordApp = []() -> std::unique_ptr<TWordApplication> {
+            TLibreOfficeSettings settings;
+            settings.profileParent = testsupport::temporaryDirectory() + "/office";
+            return std::make_unique<TLibreOfficeWordApplication>(settings);
+        };
+        const auto connected = [&program] { return program.WordApp && program.WordApp->IsConnected(); };
+        testsupport::ModalAnswers answers(std::chrono::seconds(30));
+        answers.expect(c.title, c.text)
+            .check([&](QWidget* box) {
+                EXPECT_TRUE(program.IntroForm->isVisible());
+                EXPECT_TRUE(program.IntroForm->windowHandle()->isExposed());
+                EXPECT_FALSE(connected()) << "asked before the office has started";
+                EXPECT_FALSE(box->windowIcon().pixmap(32).isNull());
+            })
+            .press(c.answer);
+        QObject scope;
+        int officePid = 0;
+        std::function<void()> closeOnceConnected = [&] {
+            if (answers.answeredCount() < 1 || !connected()) {
+                QTimer::singleShot(10, &scope, [&] { closeOnceConnected(); });
+                return;
+            }
+            officePid = dynamic_cast<const TLibreOfficeWordApplication&>(*program.WordApp).OfficeProcessId();
+            EXPECT_FALSE(program.TestForm->isVisible());
+            program.IntroForm->close();
+        };
+        QTimer::singleShot(0, &scope, [&] { closeOnceConnected(); });
+        QTimer::singleShot(120000, &scope, [&] {
+            ADD_FAILURE() << "the program did not end";
+            application->Terminate();
+        });
+        EXPECT_EQ(RunProgram(*application, program, c.file), 0);
+        EXPECT_EQ(answers.answeredCount(), 1);
+        ASSERT_GT(officePid, 0);
+        EXPECT_TRUE(processGroupGone(officePid)) << "office process " << officePid << " is still there";
+        if (!processGroupGone(officePid))
+            ::kill(-officePid, SIGKILL);
+    }
 }
 
 } // namespace

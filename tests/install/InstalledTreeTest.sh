@@ -37,6 +37,8 @@ if ! HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/home" QT_QPA_PLATFORM=offscreen \
     fail "the installed program does not start"
 fi
 grep -q -- "--reports" "$tmp/help.txt" || fail "the installed program's help lacks --reports"
+grep -qF "$prefix/share/testirovanie/examples" "$tmp/help.txt" ||
+    fail "the installed program's help does not name the sample's folder"
 status=0
 HOME="$tmp/home" "$prefix/bin/testirovanie-check" >"$tmp/usage.txt" 2>&1 || status=$?
 if [ "$status" -ne 1 ] || ! grep -q "^usage: testirovanie-check" "$tmp/usage.txt"; then
