@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLocale>
+#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
 
@@ -17,6 +19,24 @@ enum DetailColumn
     SizeColumn = 1,
     TypeColumn = 2,
     DateColumn = 3,
+};
+
+// Sizes in the units the regional settings name ("8,45 кБ"): Qt's own are the binary units, which have no
+// Russian names in its locale data and show as "KiB".
+class TRegionalSizes : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        const QModelIndex source = mapToSource(index);
+        if (role != Qt::DisplayRole || index.column() != SizeColumn || !files || files->isDir(source))
+            return QIdentityProxyModel::data(index, role);
+        return QLocale::system().formattedDataSize(files->size(source), 1,
+                                                   QLocale::DataSizeTraditionalFormat);
+    }
 };
 
 // Qt sizes the detail view's columns for English texts ("10/29/81 02:02PM", "mp3Folder"): a Russian date
@@ -36,11 +56,21 @@ void widenDetailColumns(QFileDialog& dialog)
     header->resizeSection(DateColumn, std::max(header->sectionSize(DateColumn),
                                                view->fontMetrics().horizontalAdvance(widestDate) + padding));
     const QAbstractItemView* entries = view;
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [entries, header] {
+    // The dialog grows, as far as the screen allows, so that the columns need no scrolling.
+    const auto fitDialog = [&dialog, view, header] {
+        const int missing = header->length() - view->viewport()->width();
+        const QScreen* screen = dialog.screen();
+        if (missing <= 0 || !screen)
+            return;
+        dialog.resize(std::min(dialog.width() + missing, screen->availableGeometry().width() * 9 / 10),
+                      dialog.height());
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [entries, header, fitDialog] {
         for (int column : {SizeColumn, TypeColumn, DateColumn})
             header->resizeSection(column,
                                   std::max({header->sectionSize(column), entries->sizeHintForColumn(column),
                                             header->sectionSizeHint(column)}));
+        fitDialog();
     });
 }
 
@@ -70,6 +100,7 @@ bool TOpenDialog::Execute()
     dialog.setObjectName(objectName());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setProxyModel(new TRegionalSizes(&dialog));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList filters = NameFiltersFromClassic(filter_);

@@ -76,6 +76,10 @@ TEST_F(OpenDialog, TheDetailViewSpeaksRussianAndShowsWholeDates)
 {
     ASSERT_TRUE(TApplication::Instance()->LoadRussianTranslations());
     ASSERT_TRUE(QDir().mkpath(directory + "/Тесты 8 класса"));
+    QFile large(directory + "/Большой.doc");
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    large.write(QByteArray(8650, 'x'));
+    large.close();
     testsupport::ModalAnswers answers;
     answers.expect("Открыть тест")
         .check([&](QWidget* box) {
@@ -85,12 +89,18 @@ TEST_F(OpenDialog, TheDetailViewSpeaksRussianAndShowsWholeDates)
             ASSERT_NE(model, nullptr);
             const QModelIndex folder = model->index(directory + "/Тесты 8 класса");
             const QModelIndex file = model->index(directory + "/Физика.doc");
-            for (int waited = 0; waited < 5000 && model->rowCount(folder.parent()) < 2; waited += 50)
+            for (int waited = 0; waited < 5000 && model->rowCount(folder.parent()) < 3; waited += 50)
                 testsupport::processEventsFor(50);
             testsupport::processEventsFor(100);
             EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Тип");
             EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), "Дата изменения");
             EXPECT_EQ(folder.siblingAtColumn(2).data().toString(), "Папка");
+            // As the view shows it: the size in the regional units, not in the binary ones ("8,45 KiB"),
+            // which Qt's Russian locale data leaves in English.
+            const QModelIndex large = model->index(directory + "/Большой.doc");
+            const QString size = view->model()->index(large.row(), 1, view->rootIndex()).data().toString();
+            EXPECT_TRUE(size.startsWith("8")) << size.toStdString();
+            EXPECT_FALSE(size.contains("iB")) << size.toStdString();
             const QFontMetrics metrics = view->fontMetrics();
             for (const QModelIndex& entry : {folder, file})
                 for (int column : {1, 2, 3}) {
