@@ -24,6 +24,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
+#include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/Application.h"
 
@@ -54,11 +55,7 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
     RecordingShellOpener shell;
     TProgram program;
     program.Shell = &shell;
-    program.MakeWordApp = []() -> std::unique_ptr<TWordApplication> {
-        TLibreOfficeSettings settings;
-        settings.profileParent = testsupport::temporaryDirectory() + "/office";
-        return std::make_unique<TLibreOfficeWordApplication>(settings);
-    };
+    program.MakeWordApp = testsupport::makesRealOffice(testsupport::temporaryDirectory() + "/office");
 
     QObject scope;
     QStringList log;
@@ -146,11 +143,7 @@ TEST(Program, ATestOnTheCommandLineIsAskedAboutOnceTheIntroWindowIsOnScreen)
         RecordingShellOpener shell;
         TProgram program;
         program.Shell = &shell;
-        program.MakeWordApp = []() -> std::unique_ptr<TWordApplication> {
-            TLibreOfficeSettings settings;
-            settings.profileParent = testsupport::temporaryDirectory() + "/office";
-            return std::make_unique<TLibreOfficeWordApplication>(settings);
-        };
+        program.MakeWordApp = testsupport::makesRealOffice(testsupport::temporaryDirectory() + "/office");
         const auto connected = [&program] { return program.WordApp && program.WordApp->IsConnected(); };
         testsupport::ModalAnswers answers(std::chrono::seconds(30));
         answers.expect(c.title, c.text)
