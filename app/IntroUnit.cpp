@@ -24,12 +24,12 @@
 #include "report/RunJournal.h"
 #include "run/TestFormUnit.h"
 #include "toolkit/Application.h"
-#include "toolkit/Cp1251TextFile.h"
+#include "system/Cp1251TextFile.h"
 #include "toolkit/ErrorGuard.h"
 #include "toolkit/Font.h"
 #include "toolkit/MessageBoxes.h"
-#include "toolkit/PrivateDirectory.h"
-#include "toolkit/ProcessStart.h"
+#include "system/PrivateDirectory.h"
+#include "system/ProcessStart.h"
 
 namespace {
 

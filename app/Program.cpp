@@ -10,7 +10,7 @@
 #include "run/TestFormUnit.h"
 #include "toolkit/Application.h"
 #include "toolkit/ErrorGuard.h"
-#include "toolkit/PrivateDirectory.h"
+#include "system/PrivateDirectory.h"
 
 TProgramForms::TProgramForms() = default;
 TProgramForms::TProgramForms(TProgramForms&&) noexcept = default;

@@ -11,8 +11,8 @@
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
 #include "report/RunJournal.h"
-#include "toolkit/RandomGenerator.h"
-#include "toolkit/RegionalSettings.h"
+#include "system/RandomGenerator.h"
+#include "system/RegionalSettings.h"
 #include "toolkit/ShellOpener.h"
 
 class TApplication;

@@ -15,7 +15,7 @@
 #include "report/ReportsFolder.h"
 #include "toolkit/Application.h"
 #include "toolkit/MessageBoxes.h"
-#include "toolkit/PrivateDirectory.h"
+#include "system/PrivateDirectory.h"
 
 int main(int argc, char** argv)
 {

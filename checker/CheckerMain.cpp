@@ -22,8 +22,8 @@
 #include "model/RunState.h"
 #include "report/ClassTable.h"
 #include "run/PageBuilder.h"
-#include "toolkit/PrivateDirectory.h"
-#include "toolkit/RegionalSettings.h"
+#include "system/PrivateDirectory.h"
+#include "system/RegionalSettings.h"
 
 namespace {
 

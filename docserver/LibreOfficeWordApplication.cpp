@@ -63,7 +63,7 @@
 #include "docserver/TextMap.h"
 #include "docserver/UnoTextReader.h"
 #include "docserver/ViewlessLoading.h"
-#include "toolkit/OwnerMark.h"
+#include "system/OwnerMark.h"
 
 using namespace css;
 using rtl::OUString;

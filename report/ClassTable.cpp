@@ -11,7 +11,7 @@
 #include <QUrl>
 
 #include "run/ScoreFormat.h"
-#include "toolkit/AtomicFile.h"
+#include "system/AtomicFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "report/RunRecord.h"
-#include "toolkit/RegionalSettings.h"
+#include "system/RegionalSettings.h"
 
 // The class table: every run recorded in a reports folder, the other computers' runs included, as a page
 // ("Итоги.htm", one table per test, newest run first, each row linking to its report) and as a file for

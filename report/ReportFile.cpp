@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
 
-#include "toolkit/AtomicFile.h"
-#include "toolkit/Cp1251TextFile.h"
+#include "system/AtomicFile.h"
+#include "system/Cp1251TextFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 
 #include "report/ClassTable.h"
-#include "toolkit/PrivateDirectory.h"
+#include "system/PrivateDirectory.h"
 
 QString DefaultReportsFolder()
 {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "report/ReportFile.h"
-#include "toolkit/RegionalSettings.h"
+#include "system/RegionalSettings.h"
 
 // The folder that reports, their records and the class table go to: one the teacher can find and share.
 

@@ -6,7 +6,7 @@
 #include <QJsonObject>
 
 #include "report/ReportText.h"
-#include "toolkit/AtomicFile.h"
+#include "system/AtomicFile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "report/ReportText.h"
 #include "report/ReportsFolder.h"
 #include "report/RunRecord.h"
-#include "toolkit/OwnerMark.h"
-#include "toolkit/RegionalSettings.h"
+#include "system/OwnerMark.h"
+#include "system/RegionalSettings.h"
 
 // The journal of the running test: what its report and record would hold if the run ended now, written
 // after every change of that, so that a program killed outright, a crash or a power cut loses nothing. One

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "toolkit/RegionalSettings.h"
+#include "system/RegionalSettings.h"
 
 // What the run clock shows at one moment of a test run.
 struct TRunClockReading

@@ -12,7 +12,7 @@
 #include "toolkit/Label.h"
 #include "toolkit/Panel.h"
 #include "toolkit/RadioGroup.h"
-#include "toolkit/RandomGenerator.h"
+#include "system/RandomGenerator.h"
 #include "toolkit/Timer.h"
 #include "toolkit/WebBrowser.h"
 

@@ -5,18 +5,10 @@
 #include <QWidget>
 #include <QtDebug>
 
-#include "docserver/DocumentServerError.h"
 #include "toolkit/Application.h"
 #include "toolkit/MessageBoxes.h"
 
 namespace {
-
-QString messageOf(const std::exception& failure)
-{
-    if (const auto* serverError = dynamic_cast<const DocumentServerError*>(&failure))
-        return serverError->message();
-    return QString::fromUtf8(failure.what());
-}
 
 void report(const QString& message)
 {
@@ -34,7 +26,8 @@ void report(const QString& message)
 
 void ShowException(const std::exception& failure)
 {
-    report(messageOf(failure));
+    // Every failure of the program carries its message, in UTF-8, in what().
+    report(QString::fromUtf8(failure.what()));
 }
 
 bool RunGuarded(const std::function<void()>& handler)

@@ -37,8 +37,8 @@
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowTesting.h"
-#include "toolkit/OwnerMark.h"
-#include "toolkit/PrivateDirectory.h"
+#include "system/OwnerMark.h"
+#include "system/PrivateDirectory.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "docserver/LibreOfficeWordApplication.h"
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/OwnerMark.h"
-#include "toolkit/ProcessStart.h"
+#include "system/OwnerMark.h"
+#include "system/ProcessStart.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "report/ReportText.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/Cp1251TextFile.h"
+#include "system/Cp1251TextFile.h"
 
 namespace {
 

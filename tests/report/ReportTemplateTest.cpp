@@ -2,7 +2,7 @@
 
 #include "report/ReportTemplate.h"
 #include "tests/support/QtPrinters.h"
-#include "toolkit/Cp1251TextFile.h"
+#include "system/Cp1251TextFile.h"
 
 namespace {
 

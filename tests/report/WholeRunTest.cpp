@@ -41,8 +41,8 @@
 #include "tests/support/WindowTesting.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/Application.h"
-#include "toolkit/PrivateDirectory.h"
-#include "toolkit/ProcessStart.h"
+#include "system/PrivateDirectory.h"
+#include "system/ProcessStart.h"
 #include "toolkit/WebBrowser.h"
 
 // Whole test runs as learners make them, on real test documents with the real LibreOffice as the

@@ -1,4 +1,4 @@
-#include "toolkit/RegionalSettings.h"
+#include "system/RegionalSettings.h"
 
 #include <algorithm>
 #include <cstdlib>

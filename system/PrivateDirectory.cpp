@@ -1,4 +1,4 @@
-#include "toolkit/PrivateDirectory.h"
+#include "system/PrivateDirectory.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "toolkit/OwnerMark.h"
+#include "system/OwnerMark.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QDateTime>
 
 #include "tests/support/QtPrinters.h"
-#include "toolkit/RegionalSettings.h"
+#include "system/RegionalSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/ProcessStart.h"
+#include "system/ProcessStart.h"
 
 #include <ctime>
 

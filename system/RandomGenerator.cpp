@@ -1,4 +1,4 @@
-#include "toolkit/RandomGenerator.h"
+#include "system/RandomGenerator.h"
 
 #include <chrono>
 #include <stdexcept>

@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "toolkit/Cp1251TextFile.h"
+#include "system/Cp1251TextFile.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/OwnerMark.h"
+#include "system/OwnerMark.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,7 +8,7 @@
 #include <QList>
 #include <QSysInfo>
 
-#include "toolkit/ProcessStart.h"
+#include "system/ProcessStart.h"
 
 TOwnerMark ThisProgramsMark()
 {

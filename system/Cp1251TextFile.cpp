@@ -1,4 +1,4 @@
-#include "toolkit/Cp1251TextFile.h"
+#include "system/Cp1251TextFile.h"
 
 #include <array>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "toolkit/AtomicFile.h"
+#include "system/AtomicFile.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/OwnerMark.h"
-#include "toolkit/PrivateDirectory.h"
+#include "system/OwnerMark.h"
+#include "system/PrivateDirectory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "toolkit/RandomGenerator.h"
+#include "system/RandomGenerator.h"
 
 namespace {
 

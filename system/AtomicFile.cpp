@@ -1,4 +1,4 @@
-#include "toolkit/AtomicFile.h"
+#include "system/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>
