@@ -150,7 +150,8 @@ TEST(TestListing, ShowsTheTimeLimitAndWarnsOfOneItCannotRead)
             load(wordApp, c.before + QStringList{test.front()} + c.inside + test.mid(1));
         EXPECT_EQ(listing.TimeLimitMinutes, c.minutes);
         EXPECT_EQ(listing.Warnings, c.warnings);
-        EXPECT_TRUE(ListingAsJson(listing).contains(QString::fromUtf8(c.json))) << ListingAsJson(listing).toStdString();
+        EXPECT_TRUE(ListingAsJson(listing).contains(QString::fromUtf8(c.json)))
+            << ListingAsJson(listing).toStdString();
         const QString text = ListingAsText(listing);
         if (c.minutes > 0)
             EXPECT_TRUE(text.startsWith(QString::fromUtf8("Время на тест: %1 мин.\n\n").arg(c.minutes)))

@@ -37,7 +37,6 @@ struct PageFixture : testing::Test
         state.Test.Questions = {question};
         state.CurrentQuestion = 0;
     }
-
 };
 
 // A draw that plays back the given numbers.

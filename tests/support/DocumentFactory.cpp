@@ -132,9 +132,10 @@ QString odfGeneratedTest(int questions, bool pictures)
 {
     QString body = odfParagraph("TestBegin");
     for (int q = 1; q <= questions; ++q) {
-        body += odfParagraph("!!") +
-                odfParagraph(odfText(QString::fromUtf8("Вопрос номер %1: что из перечисленного верно?").arg(q)) +
-                             (pictures ? odfInlinePicture(48, 32) : QString()));
+        body +=
+            odfParagraph("!!") +
+            odfParagraph(odfText(QString::fromUtf8("Вопрос номер %1: что из перечисленного верно?").arg(q)) +
+                         (pictures ? odfInlinePicture(48, 32) : QString()));
         for (int v = 1; v <= 5; ++v)
             body += odfParagraph("**") +
                     odfParagraph(odfText(QString::fromUtf8("Вариант %1 вопроса %2").arg(v).arg(q)));

@@ -14,8 +14,7 @@ namespace testsupport {
 
 // One real office for all the cases of a test suite, started before the first and ended after the last:
 // a suite of many documents would otherwise spend most of its time starting offices.
-template <class Base = testing::Test>
-class WithSuiteOffice : public Base
+template <class Base = testing::Test> class WithSuiteOffice : public Base
 {
 protected:
     static void SetUpTestSuite()

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include <QImage>
 
 #include "tests/support/QtPrinters.h"
