@@ -586,30 +586,31 @@ void TTestForm::EndWithTheProgram()
     DropPreparedPage();
     if (runOnScreen)
         state.RunStopped = true;
-    // As at the time limit: the boxes open now close first, and the code that opened them goes on.
-    CloseModalWindowsThen(this, [this] {
-        TRunState& state = program_.State;
-        TKachVoprosForm& qualitative = *program_.KachVoprosForm;
-        // A run that ended meanwhile (at its time limit, its box closed by the signal) has its report.
-        if (isVisible() || qualitative.isVisible()) {
-            try {
-                CloseOpenDocuments(state);
-            } catch (const std::exception& failure) {
-                qWarning("The documents could not be closed as the program ends: %s", failure.what());
+    // As at the time limit: the boxes open now close first, and the code that opened them goes on. What
+    // follows runs once they are gone, on the program-wide objects themselves.
+    CloseModalWindowsThen(
+        this, [this, &runState = program_.State, &qualitativeForm = *program_.KachVoprosForm] {
+            // A run that ended meanwhile (at its time limit, its box closed by the signal) has its report.
+            if (isVisible() || qualitativeForm.isVisible()) {
+                try {
+                    CloseOpenDocuments(runState);
+                } catch (const std::exception& failure) {
+                    qWarning("The documents could not be closed as the program ends: %s", failure.what());
+                }
+                // As if the window had been closed and the stop confirmed; the journal stays should this
+                // fail.
+                try {
+                    qualitativeForm.GenerateReport(TRunEnd::BrokenOff);
+                } catch (const std::exception& failure) {
+                    qWarning("The report of the broken-off run could not be written: %s", failure.what());
+                }
+                qualitativeForm.TimerColor->SetEnabled(false);
+                qualitativeForm.hide();
+                hide();
             }
-            // As if the window had been closed and the stop confirmed; the journal stays should this fail.
-            try {
-                qualitative.GenerateReport(TRunEnd::BrokenOff);
-            } catch (const std::exception& failure) {
-                qWarning("The report of the broken-off run could not be written: %s", failure.what());
-            }
-            qualitative.TimerColor->SetEnabled(false);
-            qualitative.hide();
-            hide();
-        }
-        program_.IntroForm->FormClose();
-        TApplication::Instance()->Terminate();
-    });
+            program_.IntroForm->FormClose();
+            TApplication::Instance()->Terminate();
+        });
 }
 
 void TTestForm::TimerColorTimer(QObject*)
