@@ -5,7 +5,7 @@
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
 #include "app/TerminationSignals.h"
-#include "report/KachVoprosFormUnit.h"
+#include "run/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/TestFormUnit.h"
 #include "toolkit/Application.h"

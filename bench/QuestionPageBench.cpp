@@ -16,7 +16,7 @@
 #include "bench/TableOutput.h"
 #include "app/Program.h"
 #include "model/Loader.h"
-#include "report/KachVoprosFormUnit.h"
+#include "run/KachVoprosFormUnit.h"
 #include "run/TestFormUnit.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/ModalAnswer.h"

@@ -8,7 +8,7 @@
 
 #include "app/IntroUnit.h"
 #include "app/Program.h"
-#include "report/KachVoprosFormUnit.h"
+#include "run/KachVoprosFormUnit.h"
 #include "run/PageBuilder.h"
 #include "run/QuestionRotation.h"
 #include "run/RetryFormUnit.h"

@@ -26,7 +26,7 @@
 #include "app/ProgramTexts.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
-#include "report/KachVoprosFormUnit.h"
+#include "run/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/TestFormUnit.h"
 #include "tests/support/DocumentFactory.h"

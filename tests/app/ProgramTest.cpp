@@ -17,7 +17,7 @@
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
 #include "docserver/LibreOfficeWordApplication.h"
-#include "report/KachVoprosFormUnit.h"
+#include "run/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/TestFormUnit.h"
 #include "model/Loader.h"

@@ -28,7 +28,7 @@
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
 #include "docserver/LibreOfficeWordApplication.h"
-#include "report/KachVoprosFormUnit.h"
+#include "run/KachVoprosFormUnit.h"
 #include "report/RunJournal.h"
 #include "run/TestFormUnit.h"
 #include "tests/support/DocumentFactory.h"

@@ -16,7 +16,7 @@
 
 #include "app/IntroUnit.h"
 #include "app/Program.h"
-#include "report/KachVoprosFormUnit.h"
+#include "run/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/TestFormUnit.h"
 #include "tests/support/ModalAnswer.h"

@@ -1,4 +1,4 @@
-#include "report/KachVoprosFormUnit.h"
+#include "run/KachVoprosFormUnit.h"
 
 #include <algorithm>
 #include <exception>

@@ -10,7 +10,7 @@
 
 #include "app/IntroUnit.h"
 #include "app/Program.h"
-#include "report/KachVoprosFormUnit.h"
+#include "run/KachVoprosFormUnit.h"
 #include "report/ReportTemplate.h"
 #include "run/TestFormUnit.h"
 #include "tests/support/ModalAnswer.h"
