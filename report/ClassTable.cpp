@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "run/ScoreFormat.h"
+#include "report/ScoreFormat.h"
 #include "system/AtomicFile.h"
 
 namespace {

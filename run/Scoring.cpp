@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "run/ScoreFormat.h"
+#include "report/ScoreFormat.h"
 
 TPickRule PickRule(uint8_t attemptState, bool right)
 {

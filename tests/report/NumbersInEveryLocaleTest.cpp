@@ -10,7 +10,7 @@
 #include "model/Loader.h"
 #include "report/ClassTable.h"
 #include "report/RunRecord.h"
-#include "run/ScoreFormat.h"
+#include "report/ScoreFormat.h"
 #include "run/Scoring.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingWordApplication.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "run/ScoreFormat.h"
+#include "report/ScoreFormat.h"
 #include "tests/support/QtPrinters.h"
 #include "run/Scoring.h"
 

@@ -1,4 +1,4 @@
-#include "run/ScoreFormat.h"
+#include "report/ScoreFormat.h"
 
 #include <charconv>
 #include <cmath>
