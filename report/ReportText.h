@@ -14,8 +14,8 @@ struct TReportValues
     QString TestName; // the test window's caption
     QString LearnerName;
     QString GroupNumber;
-    QString Points;                     // already formatted: "3,75"
-    QString TimeText;                   // the time label's caption: "0:12:41"
+    QString Points;   // already formatted: "3,75"
+    QString TimeText; // the time label's caption: "0:12:41"
     // The test's time limit ended the run: a paragraph of its own under the score says so.
     bool TimeRanOut = false;
     std::vector<uint8_t> AttemptStates; // of Test.Questions, in their order

@@ -26,7 +26,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
-#include "toolkit/Cp1251TextFile.h"
+#include "system/Cp1251TextFile.h"
 #include "toolkit/ErrorGuard.h"
 
 using testsupport::ModalAnswers;
