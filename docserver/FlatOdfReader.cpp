@@ -137,14 +137,18 @@ private:
                     if (isTable("table-cell")) {
                         const auto attributes = xml_.attributes();
                         if (attributes.hasAttribute(TableNs, QLatin1String("number-columns-spanned")) ||
-                            attributes.hasAttribute(TableNs, QLatin1String("number-rows-spanned")) ||
                             attributes.hasAttribute(TableNs, QLatin1String("number-columns-repeated")))
                             throw Unsure{};
-                        map_.beginCell(cellName(column++, row));
+                        map_.beginCell(cellName(column++, row), rowsSpanned(attributes));
                         readBlocks();
                         map_.endCell();
                     } else if (isTable("covered-table-cell")) {
-                        throw Unsure{};
+                        // Covered by a cell merged down from a row above: no text of its own, but its
+                        // column still counts in the names of the cells after it.
+                        if (xml_.attributes().hasAttribute(TableNs, QLatin1String("number-columns-repeated")))
+                            throw Unsure{};
+                        ++column;
+                        xml_.skipCurrentElement();
                     } else {
                         xml_.skipCurrentElement();
                     }
@@ -157,6 +161,18 @@ private:
                 xml_.skipCurrentElement();
             }
         }
+    }
+
+    static int32_t rowsSpanned(const QXmlStreamAttributes& attributes)
+    {
+        const QStringView text = attributes.value(TableNs, QLatin1String("number-rows-spanned"));
+        if (text.isEmpty())
+            return 1;
+        bool valid = false;
+        const int32_t rows = text.toInt(&valid);
+        if (!valid || rows < 1)
+            throw Unsure{};
+        return rows;
     }
 
     // Blanks in ODF text collapse: line ends and tabs are blanks, a blank after a blank and a blank at the

@@ -60,6 +60,7 @@
 #include "docserver/OfficeProcess.h"
 #include "docserver/PlainTextReader.h"
 #include "docserver/PrintedReading.h"
+#include "docserver/TableCheck.h"
 #include "docserver/TextMap.h"
 #include "docserver/UnoTextReader.h"
 #include "docserver/ViewlessLoading.h"
@@ -560,9 +561,9 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
             if (!settings.readPortionByPortion)
                 qWarning("\"%s\" is read portion by portion", qUtf8Printable(documentName(document)));
             auto result = std::make_shared<const TTextMap>(ReadTextMap(body));
+            // Pages built from positions the cursor does not follow would show other words.
             if (!BodyStepsMatch(body, *result))
-                qWarning("The positions read from \"%s\" do not match the office's cursor steps",
-                         qUtf8Printable(documentName(document)));
+                throw DocumentServerError(PositionsOffTheCursorMessage(body, *result, documentName(document)));
             return result;
         });
     if (!document.contentKey.isEmpty()) {

@@ -11,6 +11,9 @@ struct TTextMap::Text
 {
     int32_t start = 0;
     int32_t end = 0;
+    // The cursor's steps from the text's start to its end: its positions, each table counted as the
+    // cursor walks it.
+    int32_t steps = 0;
     std::vector<textmap::Block> blocks;
 };
 
@@ -19,6 +22,7 @@ namespace textmap {
 struct Cell
 {
     QString name;
+    int32_t rowSpan = 1;
     std::unique_ptr<TTextMap::Text> text;
 };
 
@@ -29,7 +33,27 @@ struct Block
     int32_t end = 0; // a paragraph's end is after its mark
     QString name;
     std::vector<Cell> cells;
+    int32_t steps = 0; // a table's, see stepsOf
 };
+
+// The cursor walks a table row by row, and in each row that a merged cell covers it walks that cell's text
+// again: a cell spanning three rows takes its steps three times, while its text is there once.
+int32_t stepsOf(const Block& table)
+{
+    int32_t steps = 0;
+    for (const Cell& cell : table.cells)
+        steps += cell.text->steps * cell.rowSpan;
+    return steps;
+}
+
+int32_t stepsOf(const TTextMap::Text& text)
+{
+    int32_t steps = text.end - text.start;
+    for (const Block& block : text.blocks)
+        if (block.table)
+            steps += block.steps - (block.end - block.start);
+    return steps;
+}
 
 // The text cursor's start: it cannot stand before a table that opens its text.
 int32_t originOf(const TTextMap::Text& text)
@@ -58,22 +82,65 @@ std::pair<int32_t, int32_t> tableRunAt(const TTextMap::Text& text, int32_t posit
     return {position, position};
 }
 
-// Cursor moves of at most MaxMove steps from `from` to `to`. A counted move that ends inside a table
-// ends after it, so only the last move may end there.
+// Cursor moves of at most MaxMove steps from position `from` to position `to`, `from` being in no table.
+// Outside tables a position is a step. A counted move that would end inside a table ends right after it, so
+// a run of tables is crossed by one move together with the mark before it, and a move that ends inside
+// one is the last.
 std::vector<int32_t> movesBetween(const TTextMap::Text& text, int32_t from, int32_t to)
 {
     constexpr int32_t MaxMove = 32000;
     std::vector<int32_t> moves;
-    while (from < to) {
-        int32_t next = std::min(from + MaxMove, to);
-        if (next < to) {
-            const auto [runStart, runEnd] = tableRunAt(text, next);
-            if (runStart < runEnd)
-                next = runStart - 1 > from ? runStart - 1 : runEnd;
+    int32_t pending = 0; // the steps of the move being made
+    const auto flush = [&] {
+        if (pending > 0)
+            moves.push_back(pending);
+        pending = 0;
+    };
+    const auto walk = [&](int32_t steps) {
+        while (steps > 0) {
+            const int32_t taken = std::min(steps, MaxMove - pending);
+            pending += taken;
+            steps -= taken;
+            if (pending == MaxMove)
+                flush();
         }
-        moves.push_back(next - from);
-        from = next;
+    };
+    int32_t at = from;
+    for (size_t index = 0; index < text.blocks.size() && at < to; ++index) {
+        const Block& first = text.blocks[index];
+        if (!first.table || first.start <= at)
+            continue;
+        size_t last = index;
+        int32_t runSteps = first.steps;
+        while (last + 1 < text.blocks.size() && text.blocks[last + 1].table)
+            runSteps += text.blocks[++last].steps;
+        const int32_t markBefore = first.start - 1;
+        const int32_t runEnd = text.blocks[last].end;
+        index = last;
+        if (to <= markBefore)
+            break;
+        walk(markBefore - at);
+        at = markBefore;
+        if (to < runEnd) {
+            // Any count that goes into the run ends after it.
+            const int32_t into = std::min(to - markBefore, MaxMove);
+            if (pending + into > MaxMove)
+                flush();
+            pending += into;
+            flush();
+            return moves;
+        }
+        const int32_t crossing = 1 + runSteps;
+        if (pending + crossing > MaxMove)
+            flush();
+        if (crossing > MaxMove)
+            moves.push_back(MaxMove); // ends inside the run, so after it
+        else
+            pending += crossing;
+        at = runEnd;
     }
+    walk(to - at);
+    flush();
     return moves;
 }
 
@@ -198,10 +265,10 @@ void TTextMap::beginTable(const QString& name)
     open_.back()->blocks.push_back(std::move(block));
 }
 
-void TTextMap::beginCell(const QString& name)
+void TTextMap::beginCell(const QString& name, int32_t rowSpan)
 {
     Block& table = open_.back()->blocks.back();
-    Cell cell{name, std::make_unique<Text>()};
+    Cell cell{name, std::max(1, rowSpan), std::make_unique<Text>()};
     cell.text->start = length();
     Text* text = cell.text.get();
     table.cells.push_back(std::move(cell));
@@ -217,6 +284,7 @@ void TTextMap::endCell()
         endParagraph();
     }
     cell->end = length();
+    cell->steps = stepsOf(*cell);
     open_.pop_back();
 }
 
@@ -224,6 +292,7 @@ void TTextMap::endTable()
 {
     Block& table = open_.back()->blocks.back();
     table.end = length();
+    table.steps = stepsOf(table);
 }
 
 void TTextMap::finish()
@@ -235,6 +304,7 @@ void TTextMap::finish()
         endParagraph();
     }
     body_->end = length();
+    body_->steps = stepsOf(*body_);
     words_ = SplitWordItems(characters_);
 }
 
@@ -247,6 +317,15 @@ std::vector<int32_t> TTextMap::bodyMovesBetween(int32_t fromStep, int32_t toStep
 {
     const int32_t origin = originOf(*body_);
     return movesBetween(*body_, origin + fromStep, origin + toStep);
+}
+
+std::vector<TTextMap::TableSpan> TTextMap::bodyTables() const
+{
+    std::vector<TableSpan> tables;
+    for (const Block& block : body_->blocks)
+        if (block.table)
+            tables.push_back({block.name, block.start, block.end});
+    return tables;
 }
 
 TTextTarget TTextMap::resolve(int32_t start, int32_t end) const

@@ -18,9 +18,11 @@ struct TTextTarget
         QString cell;
     };
     std::vector<CellStep> path;
+    // Positions counted from the cursor's start in that text.
     int32_t startStep = 0;
     int32_t endStep = 0;
-    // The counted cursor moves from the text's start to startStep, then from there to endStep.
+    // The counted cursor moves from the text's start to startStep, then from there to endStep, in the
+    // cursor's own steps.
     std::vector<int32_t> startMoves;
     std::vector<int32_t> endMoves;
     // The document positions that the selection takes in, tables included as the rules above take them;
@@ -34,8 +36,9 @@ struct TTextTarget
 //
 // Positions run through the document as a reader sees it: paragraphs with their marks, and the text of
 // tables cell after cell, each cell closed by a mark (its last paragraph's). The office's text cursor,
-// moved by a count, counts the same way: it never stands inside a table, but a move that would end inside
-// one ends right after it, and the mark before a table is one step together with the table. So:
+// moved by a count, counts the same way, but for a cell merged with the cells below it, which it walks
+// once in each of its rows; it never stands inside a table, but a move that would end inside one ends
+// right after it, and the mark before a table is one step together with the table. So:
 // - a range inside one table cell is taken in that cell's own text;
 // - a range that starts inside a table (or crosses from one cell to another) starts before the mark in
 //   front of the table, and one that ends inside a table ends after it: the whole table is taken, which is
@@ -56,7 +59,8 @@ public:
     void addText(const QString& text);
     void endParagraph();
     void beginTable(const QString& name);
-    void beginCell(const QString& name);
+    // A cell merged with the cells below it spans their rows.
+    void beginCell(const QString& name, int32_t rowSpan = 1);
     void endCell();
     void endTable();
     // Closes the body; after it the map is read-only.
@@ -71,6 +75,15 @@ public:
     std::vector<int32_t> bodyMovesBetween(int32_t fromStep, int32_t toStep) const;
 
     const std::vector<TWordSpan>& words() const { return words_; }
+
+    // The tables of the body itself, in document order, as the positions they take.
+    struct TableSpan
+    {
+        QString name;
+        int32_t start = 0;
+        int32_t end = 0;
+    };
+    std::vector<TableSpan> bodyTables() const;
 
     // [start, end] clamped to the document, then resolved as described above.
     TTextTarget resolve(int32_t start, int32_t end) const;

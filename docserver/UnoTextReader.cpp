@@ -93,9 +93,14 @@ void readTable(const uno::Reference<text::XTextTable>& table, TTextMap& map)
 {
     const uno::Reference<container::XNamed> named(table, uno::UNO_QUERY_THROW);
     map.beginTable(toQString(named->getName()));
+    // The cells that a merged cell covers are not listed: the merged cell tells how many rows it spans.
     for (const OUString& cellName : table->getCellNames()) {
-        map.beginCell(toQString(cellName));
-        const uno::Reference<text::XText> cellText(table->getCellByName(cellName), uno::UNO_QUERY_THROW);
+        const uno::Reference<table::XCell> cell = table->getCellByName(cellName);
+        sal_Int32 rowSpan = 1;
+        uno::Reference<beans::XPropertySet>(cell, uno::UNO_QUERY_THROW)->getPropertyValue("RowSpan") >>=
+            rowSpan;
+        map.beginCell(toQString(cellName), rowSpan);
+        const uno::Reference<text::XText> cellText(cell, uno::UNO_QUERY_THROW);
         readParagraphs(cellText, map);
         map.endCell();
     }

@@ -440,6 +440,14 @@ TEST_F(OfficeFixture, EveryWayOfReadingGivesTheCharactersOfReadingPortionByPorti
          question + odfTable({{"А", "Б"}, {"В", "Г"}}) + odfParagraph(odfText("после")),
          {},
          TTextReading::FlatOdf},
+        {"a table with vertically merged cells",
+         question +
+             odfTableOfCells({{odfParagraph(odfText("А")), odfParagraph(odfText("Б")), odfParagraph({})},
+                              {QString(), odfParagraph(odfText("В")), QString()},
+                              {QString(), odfParagraph(odfText("Г")), odfParagraph(odfText("Д"))}}) +
+             odfParagraph(odfText("после")),
+         {},
+         TTextReading::FlatOdf},
     };
 
     TLibreOfficeSettings portionSettings = settings;

@@ -99,6 +99,76 @@ TEST(TextMapTest, LongMovesNeverEndInsideATable)
     EXPECT_EQ(target.endMoves, std::vector<int32_t>{10});
 }
 
+// "AB" | table [m merged down over two rows | x, y] | "XY" | "E": positions 0-2 AB¶, 3-4 m¶, 5-6 x¶,
+// 7-8 y¶, 9-11 XY¶, 12-13 E¶. The cursor walks "m¶" in both rows: the table takes 8 steps for 6 positions.
+TEST(TextMapTest, ACellMergedDownIsSteppedOverInEachOfItsRows)
+{
+    TTextMap map;
+    paragraph(map, "AB");
+    map.beginTable("Table1");
+    map.beginCell("A1", 2);
+    paragraph(map, "m");
+    map.endCell();
+    map.beginCell("B1");
+    paragraph(map, "x");
+    map.endCell();
+    map.beginCell("B2");
+    paragraph(map, "y");
+    map.endCell();
+    map.endTable();
+    paragraph(map, "XY");
+    paragraph(map, "E");
+    map.finish();
+    EXPECT_EQ(map.characters(), "AB\rm\rx\ry\rXY\rE\r");
+    EXPECT_EQ(map.bodyMoves(), std::vector<int32_t>{15});
+
+    struct Moves
+    {
+        const char* name;
+        int32_t start;
+        int32_t end;
+        std::vector<int32_t> startMoves;
+        std::vector<int32_t> endMoves;
+    };
+    const Moves cases[] = {
+        {"from before the table to after it", 0, 11, {}, {13}},
+        {"after the table", 10, 11, {12}, {1}},
+        {"from one cell into the next ends after the table", 4, 7, {2}, {5}},
+        {"inside the merged cell", 3, 4, {}, {1}},
+    };
+    for (const Moves& item : cases) {
+        SCOPED_TRACE(item.name);
+        const TTextTarget target = map.resolve(item.start, item.end);
+        EXPECT_EQ(target.startMoves, item.startMoves);
+        EXPECT_EQ(target.endMoves, item.endMoves);
+    }
+    ASSERT_EQ(map.bodyTables().size(), 1u);
+    EXPECT_EQ(map.bodyTables()[0].start, 3);
+    EXPECT_EQ(map.bodyTables()[0].end, 9);
+}
+
+TEST(TextMapTest, LongMovesCountAMergedCellInEachOfItsRows)
+{
+    TTextMap map;
+    paragraph(map, QString(31980, 'a'));
+    map.beginTable("Table1");
+    map.beginCell("A1", 3);
+    paragraph(map, QString(10, 'c'));
+    map.endCell();
+    for (const char* name : {"B1", "B2", "B3"}) {
+        map.beginCell(name);
+        paragraph(map, "d");
+        map.endCell();
+    }
+    map.endTable();
+    paragraph(map, QString(40000, 'b'));
+    map.finish();
+    // 0-31980 the first paragraph, 31981-31998 the table (39 steps), then the last paragraph.
+    const TTextTarget target = map.resolve(60000, 60010);
+    EXPECT_EQ(target.startMoves, (std::vector<int32_t>{31980, 28042}));
+    EXPECT_EQ(target.endMoves, std::vector<int32_t>{10});
+}
+
 TEST(TextMapTest, TableOpeningTheDocumentCannotBeReachedByTheCursor)
 {
     TTextMap map;

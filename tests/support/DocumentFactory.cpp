@@ -79,6 +79,7 @@ void makeDocument(const QString& path, const QString& filterName, const QString&
  xmlns:xlink="http://www.w3.org/1999/xlink"
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
  xmlns:dc="http://purl.org/dc/elements/1.1/"
+ xmlns:chart="urn:oasis:names:tc:opendocument:xmlns:chart:1.0"
  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
 <office:automatic-styles>
 <style:style style:name="Bold" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
@@ -112,12 +113,21 @@ void makeDocument(const QString& path, const QString& filterName, const QString&
 void makeWordDocument(const QString& path, const QString& odfBody, const QString& password,
                       const QString& odfFooter)
 {
-    makeDocument(path, "MS Word 97", odfBody, password, odfFooter);
+    makeDocument(path, path.endsWith(".docx", Qt::CaseInsensitive) ? "MS Word 2007 XML" : "MS Word 97",
+                 odfBody, password, odfFooter);
 }
 
 void makeOpenDocument(const QString& path, const QString& odfBody)
 {
     makeDocument(path, "writer8", odfBody, {}, {});
+}
+
+void makeDocumentAsNamed(const QString& path, const QString& odfBody)
+{
+    if (path.endsWith(".odt", Qt::CaseInsensitive))
+        makeOpenDocument(path, odfBody);
+    else
+        makeWordDocument(path, odfBody);
 }
 
 void makeWordDocument(const QString& path, const QStringList& paragraphs, const QString& password)
@@ -324,6 +334,67 @@ QString odfTable(const QList<QStringList>& rows)
         result += "</table:table-row>";
     }
     return result + "</table:table>";
+}
+
+QString odfTableOfCells(const QList<QList<QString>>& rows)
+{
+    const qsizetype columns = rows.isEmpty() ? 1 : rows.first().size();
+    QString result =
+        QString("<table:table><table:table-column table:number-columns-repeated=\"%1\"/>").arg(columns);
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        result += "<table:table-row>";
+        for (qsizetype column = 0; column < columns; ++column) {
+            const QString cell = rows[row].value(column);
+            if (cell.isNull()) {
+                result += "<table:covered-table-cell/>";
+                continue;
+            }
+            int spanned = 1;
+            while (row + spanned < rows.size() && rows[row + spanned].value(column).isNull())
+                ++spanned;
+            result += "<table:table-cell office:value-type=\"string\"" +
+                      (spanned > 1 ? QString(" table:number-rows-spanned=\"%1\"").arg(spanned) : QString()) +
+                      ">" + cell + "</table:table-cell>";
+        }
+        result += "</table:table-row>";
+    }
+    return result + "</table:table>";
+}
+
+QString odfChart(const QList<double>& values)
+{
+    QString rows;
+    for (qsizetype index = 0; index < values.size(); ++index)
+        rows +=
+            QString("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>%1</text:p>"
+                    "</table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"%2\">"
+                    "<text:p>%2</text:p></table:table-cell></table:table-row>")
+                .arg(index + 1)
+                .arg(values[index]);
+    const QString last = QString::number(values.size() + 1);
+    return "<draw:frame text:anchor-type=\"as-char\" svg:width=\"8cm\" svg:height=\"5cm\" draw:z-index=\"0\">"
+           "<draw:object><office:document office:version=\"1.2\" "
+           "office:mimetype=\"application/vnd.oasis.opendocument.chart\"><office:body><office:chart>"
+           "<chart:chart svg:width=\"8cm\" svg:height=\"5cm\" chart:class=\"chart:bar\">"
+           "<chart:plot-area table:cell-range-address=\"local-table.$A$1:.$B$" +
+           last +
+           "\" chart:data-source-has-labels=\"both\">"
+           "<chart:axis chart:dimension=\"x\" chart:name=\"primary-x\"><chart:categories "
+           "table:cell-range-address=\"local-table.$A$2:.$A$" +
+           last +
+           "\"/></chart:axis><chart:axis chart:dimension=\"y\" chart:name=\"primary-y\"/>"
+           "<chart:series chart:values-cell-range-address=\"local-table.$B$2:.$B$" +
+           last +
+           "\" chart:label-cell-address=\"local-table.$B$1\" chart:class=\"chart:bar\"/>"
+           "</chart:plot-area><table:table table:name=\"local-table\">"
+           "<table:table-header-columns><table:table-column/></table:table-header-columns>"
+           "<table:table-columns><table:table-column/></table:table-columns>"
+           "<table:table-header-rows><table:table-row><table:table-cell><text:p/></table:table-cell>"
+           "<table:table-cell office:value-type=\"string\"><text:p>Ряд</text:p></table:table-cell>"
+           "</table:table-row></table:table-header-rows><table:table-rows>" +
+           rows +
+           "</table:table-rows></table:table></chart:chart></office:chart></office:body></office:document>"
+           "</draw:object></draw:frame>";
 }
 
 } // namespace testsupport

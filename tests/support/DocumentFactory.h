@@ -8,15 +8,18 @@
 // (started on first use, shut down when the process ends).
 namespace testsupport {
 
-// Writes `path` as a Word 97 .doc made from the given flat-ODF body (the XML inside <office:text>, using
-// the automatic styles of the snippets below), encrypted when `password` is not empty, with `odfFooter` (the
-// XML inside <style:footer>) as the footer of every page when it is not empty.
+// Writes `path` as a Word 97 .doc (a Word 2007 document when it ends with ".docx") made from the given
+// flat-ODF body (the XML inside <office:text>, using the automatic styles of the snippets below), encrypted
+// when `password` is not empty, with `odfFooter` (the XML inside <style:footer>) as the footer of every
+// page when it is not empty.
 void makeWordDocument(const QString& path, const QString& odfBody, const QString& password = {},
                       const QString& odfFooter = {});
 // The same from plain paragraphs, one per element.
 void makeWordDocument(const QString& path, const QStringList& paragraphs, const QString& password = {});
 // The same body as an OpenDocument text (.odt), unencrypted.
 void makeOpenDocument(const QString& path, const QString& odfBody);
+// The same body in the format that the file's suffix names: ".odt", else as makeWordDocument.
+void makeDocumentAsNamed(const QString& path, const QString& odfBody);
 
 // The body of a generated test of `questions` questions with 5 variants each, a picture in every
 // question's text when `pictures`: for measuring what the size of a test costs.
@@ -61,5 +64,11 @@ QString odfDeletedHere(const QString& id);
 QString odfInserted(const QString& id, const QString& innerXml);
 // A table with one row per element, each cell holding one paragraph of plain text.
 QString odfTable(const QList<QStringList>& rows);
+// A table of cells holding the given XML as it is (paragraphs), one row per element, every row as wide; a
+// null cell is covered by the cell above it, which spans down over it, as a vertical merge does.
+QString odfTableOfCells(const QList<QList<QString>>& rows);
+// A bar chart of `values` (one series, one bar per value), the office's own chart object anchored as a
+// character, with no picture of it stored beside it.
+QString odfChart(const QList<double>& values);
 
 } // namespace testsupport

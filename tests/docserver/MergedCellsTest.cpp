@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTextDocument>
+
+#include "docserver/LibreOfficeWordApplication.h"
+#include "model/Loader.h"
+#include "model/RunState.h"
+#include "run/PageBuilder.h"
+#include "tests/support/DocumentFactory.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/SuiteOffice.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace testsupport;
+
+namespace {
+
+// A two-question test whose first question holds a table with vertically merged cells, saved by the
+// office in one of the formats teachers use.
+struct MergedTableDocument
+{
+    const char* name;
+    const char* suffix;
+    bool picture;
+};
+
+void PrintTo(const MergedTableDocument& document, std::ostream* out)
+{
+    *out << document.name;
+}
+
+QString paragraphs(const QStringList& texts)
+{
+    QString body;
+    for (const QString& text : texts)
+        body += odfParagraph(odfText(text));
+    return body;
+}
+
+QString mergedTable(bool picture)
+{
+    const QString merged =
+        odfParagraph(odfText("Слагаемые") + (picture ? odfInlinePicture(24, 16) : QString()));
+    return odfTableOfCells({{merged, odfParagraph(odfText("первое: два")), odfParagraph(odfText("ответ"))},
+                            {QString(), odfParagraph(odfText("второе: два")), QString()},
+                            {QString(), odfParagraph(odfText("итог")), odfParagraph(odfText("?"))}});
+}
+
+// The second question's text holds `secondTable` when it is given.
+QString mergedTableTest(bool picture, const QString& secondTable = {})
+{
+    return paragraphs({"TestBegin", "!!", "Сколько будет два плюс два?"}) + mergedTable(picture) +
+           paragraphs({"После таблицы", "**", "Верно четыре", "**", "Неверно пять", "!!",
+                       "Сколько будет три плюс три?"}) +
+           secondTable + paragraphs({"**", "Шесть", "**", "Семь", "TestEnd"});
+}
+
+class MergedCells : public WithSuiteOffice<testing::TestWithParam<MergedTableDocument>>
+{
+protected:
+    // The page of question `index` as the view shows it, objects left out.
+    QString questionPage(TRunState& state, int32_t index)
+    {
+        state.CurrentQuestion = index;
+        int32_t draws = 0;
+        BuildQuestionPage(
+            state, [&draws](int32_t n) { return draws++ % n; }, [] {},
+            [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+        QFile page(state.PagePath);
+        if (!page.open(QIODevice::ReadOnly))
+            return {};
+        QTextDocument shown;
+        shown.setHtml(QString::fromUtf8(page.readAll()));
+        return shown.toPlainText().remove(QChar(0xFFFC)).simplified();
+    }
+};
+
+TEST_P(MergedCells, EveryPageShowsItsOwnWords)
+{
+    const MergedTableDocument& document = GetParam();
+    TRunState state;
+    state.WordApp = office;
+    state.TestFileName = temporaryDirectory() + "/merged." + document.suffix;
+    state.PagePath = temporaryDirectory() + "/test.htm";
+    state.FileFormat = wdFormatHTML;
+    state.SaveChanges = false;
+    makeDocumentAsNamed(state.TestFileName, mergedTableTest(document.picture));
+
+    const TLoadOutcome outcome =
+        LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    ASSERT_EQ(state.Test.Questions.size(), 2u);
+
+    const QString first = questionPage(state, 0);
+    for (const char* expected : {"Сколько будет два плюс два?", "Слагаемые", "первое: два", "второе: два",
+                                 "итог", "После таблицы", "1) Верно четыре", "2) Неверно пять"})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << " in " << first.toStdString();
+    const QString second = questionPage(state, 1);
+    EXPECT_TRUE(second.startsWith(QString::fromUtf8("Сколько будет три плюс три? 1) Шесть 2) Семь")))
+        << second.toStdString();
+    for (const QString& page : {first, second}) {
+        EXPECT_FALSE(page.contains("**")) << page.toStdString();
+        EXPECT_FALSE(page.contains("!!")) << page.toStdString();
+    }
+    EXPECT_EQ(office->DocumentsCount(), 0);
+}
+
+// The office's cursor never gets past a merged cell that holds a table: counted moves through it end right
+// after it whatever their count. Such a document is refused, and the message names the table.
+TEST_P(MergedCells, ATableTheCursorCannotCrossIsNamedAndTheDocumentRefused)
+{
+    const MergedTableDocument& document = GetParam();
+    const QString inner = odfTable({{"внутри", "один"}, {"два", "три"}});
+    const QString holdingATable =
+        odfTableOfCells({{odfParagraph(odfText("Таблица в объединённой ячейке")) + inner + odfParagraph({}),
+                          odfParagraph(odfText("справа"))},
+                         {QString(), odfParagraph(odfText("ниже"))}});
+    const QString path = temporaryDirectory() + "/refused." + document.suffix;
+    makeDocumentAsNamed(path, mergedTableTest(document.picture, holdingATable));
+
+    TTest test;
+    TAdditionalQuestions additionalQuestions;
+    const TLoadOutcome outcome = LoadTestDocument(*office, path, {}, test, additionalQuestions);
+    EXPECT_EQ(outcome.Status, TLoadStatus::ServerFailed);
+    EXPECT_TRUE(test.Questions.empty());
+    const QString message = outcome.ServerMessage;
+    EXPECT_TRUE(message.contains(QString::fromUtf8("в таблице №2 (начинается словами «Таблица в объединённой "
+                                                   "ячейке внутри…»)")))
+        << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8("Тест «%1» не может быть открыт").arg(path)))
+        << message.toStdString();
+    EXPECT_EQ(office->DocumentsCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, MergedCells,
+                         testing::Values(MergedTableDocument{"odt", "odt", false},
+                                         MergedTableDocument{"docx", "docx", false},
+                                         MergedTableDocument{"docx_with_a_picture", "docx", true},
+                                         MergedTableDocument{"doc", "doc", false}),
+                         [](const testing::TestParamInfo<MergedTableDocument>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
