@@ -54,6 +54,7 @@
 #include <rtl/ref.hxx>
 
 #include "docserver/CallWatchdog.h"
+#include "docserver/ChartPictures.h"
 #include "docserver/FlatOdfReader.h"
 #include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
@@ -146,6 +147,7 @@ struct TLibreOfficeWordApplication::State
         QByteArray contentKey;  // the file's digest while the document is as loaded
         QByteArray passwordKey; // the digest of the password it was opened with
         int32_t acceptedRevisions = 0;
+        bool chartsReplaced = false; // see ReplaceChartsByPictures
         std::shared_ptr<const TTextMap> map;
         TTextReading reading = TTextReading::PlainText;
         // The selection as last set by position, while nothing else has moved it.
@@ -253,6 +255,7 @@ struct TLibreOfficeWordApplication::State
                         const char* fileName);
     uno::Reference<frame::XController> controllerOf(Document& document);
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
+    void replaceCharts(Document& document);
     void selectPending(Document& document);
     uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target);
     void modified(Document& document);
@@ -621,6 +624,19 @@ uno::Reference<text::XTextViewCursor> TLibreOfficeWordApplication::State::viewCu
     return document.viewCursor;
 }
 
+// Before a document read from a file is first copied from, once its text has been read.
+void TLibreOfficeWordApplication::State::replaceCharts(Document& document)
+{
+    if (document.chartsReplaced || document.fileName.isEmpty())
+        return;
+    mapOf(document);
+    const QString what =
+        QString::fromUtf8("Не удалось заменить диаграммы рисунками в документе «%1»").arg(documentName(document));
+    if (remote(what, [&] { return ReplaceChartsByPictures(document.component); }) > 0)
+        document.anchor.clear(); // a cursor may have stood by a chart
+    document.chartsReplaced = true;
+}
+
 // Makes the selection last set by position in the office's view, before anything works on it there.
 void TLibreOfficeWordApplication::State::selectPending(Document& document)
 {
@@ -954,6 +970,7 @@ void TLibreOfficeWordApplication::SelectionCopy()
     const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось скопировать выделенный фрагмент");
     State::Document& document = state_->activeDocument(what);
+    state_->replaceCharts(document);
     state_->selectPending(document);
     state_->releaseTransferable();
     state_->remote(what + QString::fromUtf8(" документа «%1»").arg(state_->documentName(document)), [&] {

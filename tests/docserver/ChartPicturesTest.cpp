@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextDocument>
+#include <QUrl>
+
+#include "docserver/LibreOfficeWordApplication.h"
+#include "model/Loader.h"
+#include "model/RunState.h"
+#include "run/PageBuilder.h"
+#include "tests/support/DocumentFactory.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/SuiteOffice.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace testsupport;
+
+namespace {
+
+struct ChartDocument
+{
+    const char* name;
+    const char* suffix;
+};
+
+void PrintTo(const ChartDocument& document, std::ostream* out)
+{
+    *out << document.name;
+}
+
+class ChartPictures : public WithSuiteOffice<testing::TestWithParam<ChartDocument>>
+{
+};
+
+// A chart in the question's text reaches the page as a picture of it, in the file beside the page.
+TEST_P(ChartPictures, AChartReachesThePageAsItsPicture)
+{
+    const ChartDocument& document = GetParam();
+    TRunState state;
+    state.WordApp = office;
+    state.TestFileName = temporaryDirectory() + "/chart." + document.suffix;
+    state.PagePath = temporaryDirectory() + "/test.htm";
+    state.FileFormat = wdFormatHTML;
+    state.SaveChanges = false;
+    makeDocumentAsNamed(state.TestFileName,
+                        odfParagraph("TestBegin") + odfParagraph("!!") +
+                            odfParagraph(odfText("Какой столбец выше? ") + odfChart({3, 7, 5})) +
+                            odfParagraph("**") + odfParagraph(odfText("Второй")) + odfParagraph("**") +
+                            odfParagraph(odfText("Первый")) + odfParagraph("TestEnd"));
+
+    const TLoadOutcome outcome =
+        LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    state.CurrentQuestion = 0;
+    int32_t draws = 0;
+    BuildQuestionPage(
+        state, [&draws](int32_t n) { return draws++ % n; }, [] {},
+        [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+
+    QFile page(state.PagePath);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const QRegularExpression imageTag("<img[^>]*>");
+    const QRegularExpression source("src=\"([^\"]+)\"");
+    int pictures = 0;
+    for (const QRegularExpressionMatch& tag : imageTag.globalMatch(html)) {
+        ++pictures;
+        const QRegularExpressionMatch src = source.match(tag.captured(0));
+        ASSERT_TRUE(src.hasMatch()) << tag.captured(0).toStdString();
+        const QString file = QFileInfo(state.PagePath)
+                                 .absoluteDir()
+                                 .absoluteFilePath(QUrl::fromPercentEncoding(src.captured(1).toUtf8()));
+        const QImage picture(file);
+        ASSERT_FALSE(picture.isNull()) << file.toStdString();
+        EXPECT_GT(picture.width(), 50) << file.toStdString();
+        // The bars, their axes and the page show: no blank rectangle.
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 3)
+            for (int x = 0; x < picture.width(); x += 3)
+                colours.insert(picture.pixel(x, y));
+        EXPECT_GE(colours.size(), 3) << file.toStdString();
+    }
+    EXPECT_EQ(pictures, 1) << html.toStdString();
+    QTextDocument shown;
+    shown.setHtml(html);
+    EXPECT_TRUE(shown.toPlainText().contains(QString::fromUtf8("Какой столбец выше?")))
+        << shown.toPlainText().toStdString();
+    EXPECT_EQ(office->DocumentsCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ChartPictures,
+                         testing::Values(ChartDocument{"docx", "docx"}, ChartDocument{"doc", "doc"},
+                                         ChartDocument{"odt", "odt"}),
+                         [](const testing::TestParamInfo<ChartDocument>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
