@@ -14,6 +14,7 @@
 #include "model/RunState.h"
 #include "run/PageBuilder.h"
 #include "tests/support/DocumentFactory.h"
+#include "tests/support/PagePiece.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
@@ -41,12 +42,8 @@ class ChartPictures : public WithSuiteOffice<testing::TestWithParam<ChartDocumen
 TEST_P(ChartPictures, AChartReachesThePageAsItsPicture)
 {
     const ChartDocument& document = GetParam();
-    TRunState state;
-    state.WordApp = office;
-    state.TestFileName = temporaryDirectory() + "/chart." + document.suffix;
-    state.PagePath = temporaryDirectory() + "/test.htm";
-    state.FileFormat = wdFormatHTML;
-    state.SaveChanges = false;
+    TRunState state = pageRunState(*office, temporaryDirectory() + "/chart." + document.suffix,
+                                   temporaryDirectory() + "/test.htm");
     makeDocumentAsNamed(state.TestFileName,
                         odfParagraph("TestBegin") + odfParagraph("!!") +
                             odfParagraph(odfText("Какой столбец выше? ") + odfChart({3, 7, 5})) +

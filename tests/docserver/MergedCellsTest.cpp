@@ -8,6 +8,7 @@
 #include "model/RunState.h"
 #include "run/PageBuilder.h"
 #include "tests/support/DocumentFactory.h"
+#include "tests/support/PagePiece.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
@@ -30,14 +31,6 @@ void PrintTo(const MergedTableDocument& document, std::ostream* out)
     *out << document.name;
 }
 
-QString paragraphs(const QStringList& texts)
-{
-    QString body;
-    for (const QString& text : texts)
-        body += odfParagraph(odfText(text));
-    return body;
-}
-
 QString mergedTable(bool picture)
 {
     const QString merged =
@@ -50,10 +43,10 @@ QString mergedTable(bool picture)
 // The second question's text holds `secondTable` when it is given.
 QString mergedTableTest(bool picture, const QString& secondTable = {})
 {
-    return paragraphs({"TestBegin", "!!", "Сколько будет два плюс два?"}) + mergedTable(picture) +
-           paragraphs({"После таблицы", "**", "Верно четыре", "**", "Неверно пять", "!!",
-                       "Сколько будет три плюс три?"}) +
-           secondTable + paragraphs({"**", "Шесть", "**", "Семь", "TestEnd"});
+    return odfParagraphs({"TestBegin", "!!", "Сколько будет два плюс два?"}) + mergedTable(picture) +
+           odfParagraphs({"После таблицы", "**", "Верно четыре", "**", "Неверно пять", "!!",
+                          "Сколько будет три плюс три?"}) +
+           secondTable + odfParagraphs({"**", "Шесть", "**", "Семь", "TestEnd"});
 }
 
 class MergedCells : public WithSuiteOffice<testing::TestWithParam<MergedTableDocument>>
@@ -79,12 +72,8 @@ protected:
 TEST_P(MergedCells, EveryPageShowsItsOwnWords)
 {
     const MergedTableDocument& document = GetParam();
-    TRunState state;
-    state.WordApp = office;
-    state.TestFileName = temporaryDirectory() + "/merged." + document.suffix;
-    state.PagePath = temporaryDirectory() + "/test.htm";
-    state.FileFormat = wdFormatHTML;
-    state.SaveChanges = false;
+    TRunState state = pageRunState(*office, temporaryDirectory() + "/merged." + document.suffix,
+                                   temporaryDirectory() + "/test.htm");
     makeDocumentAsNamed(state.TestFileName, mergedTableTest(document.picture));
 
     const TLoadOutcome outcome =

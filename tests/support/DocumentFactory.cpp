@@ -132,10 +132,7 @@ void makeDocumentAsNamed(const QString& path, const QString& odfBody)
 
 void makeWordDocument(const QString& path, const QStringList& paragraphs, const QString& password)
 {
-    QString body;
-    for (const QString& paragraph : paragraphs)
-        body += odfParagraph(odfText(paragraph));
-    makeWordDocument(path, body, password);
+    makeWordDocument(path, odfParagraphs(paragraphs), password);
 }
 
 QString odfGeneratedTest(int questions, bool pictures)
@@ -156,6 +153,14 @@ QString odfGeneratedTest(int questions, bool pictures)
 QString odfParagraph(const QString& innerXml)
 {
     return "<text:p>" + innerXml + "</text:p>";
+}
+
+QString odfParagraphs(const QStringList& texts)
+{
+    QString body;
+    for (const QString& text : texts)
+        body += odfParagraph(odfText(text));
+    return body;
 }
 
 // Blanks in ODF collapse unless written as elements: every space after the first of a run, and one at the

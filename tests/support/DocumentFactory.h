@@ -27,6 +27,8 @@ QString odfGeneratedTest(int questions, bool pictures);
 
 // Snippets for bodies. Texts are escaped here; innerXml is taken as it is.
 QString odfParagraph(const QString& innerXml);
+// Paragraphs of plain text, one per element.
+QString odfParagraphs(const QStringList& texts);
 QString odfText(const QString& text);
 QString odfBold(const QString& text);
 QString odfSubscript(const QString& text);

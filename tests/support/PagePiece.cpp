@@ -21,4 +21,15 @@ void copyPagePiece(TWordApplication& app, int32_t marker, int32_t last, const QS
     app.SelectionPaste();
 }
 
+TRunState pageRunState(TWordApplication& app, const QString& testFile, const QString& pagePath)
+{
+    TRunState state;
+    state.WordApp = &app;
+    state.TestFileName = testFile;
+    state.PagePath = pagePath;
+    state.FileFormat = wdFormatHTML;
+    state.SaveChanges = false;
+    return state;
+}
+
 } // namespace testsupport
