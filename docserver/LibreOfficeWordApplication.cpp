@@ -566,7 +566,8 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
             auto result = std::make_shared<const TTextMap>(ReadTextMap(body));
             // Pages built from positions the cursor does not follow would show other words.
             if (!BodyStepsMatch(body, *result))
-                throw DocumentServerError(PositionsOffTheCursorMessage(body, *result, documentName(document)));
+                throw DocumentServerError(
+                    PositionsOffTheCursorMessage(body, *result, documentName(document)));
             return result;
         });
     if (!document.contentKey.isEmpty()) {
@@ -630,8 +631,8 @@ void TLibreOfficeWordApplication::State::replaceCharts(Document& document)
     if (document.chartsReplaced || document.fileName.isEmpty())
         return;
     mapOf(document);
-    const QString what =
-        QString::fromUtf8("Не удалось заменить диаграммы рисунками в документе «%1»").arg(documentName(document));
+    const QString what = QString::fromUtf8("Не удалось заменить диаграммы рисунками в документе «%1»")
+                             .arg(documentName(document));
     if (remote(what, [&] { return ReplaceChartsByPictures(document.component); }) > 0)
         document.anchor.clear(); // a cursor may have stood by a chart
     document.chartsReplaced = true;

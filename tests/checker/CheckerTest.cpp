@@ -284,21 +284,22 @@ TEST(Checker, MergedTablesAreReadAndOneThatCannotBeIsNamed)
                odfParagraph(odfText("Неверно")) + odfParagraph("TestEnd");
     };
     const QString cell = odfParagraph(odfText("ячейка"));
-    makeWordDocument(path("merged.docx"),
-                     test(odfTableOfCells({{odfParagraph(odfText("объединённая")), cell}, {QString(), cell}})));
+    makeWordDocument(path("merged.docx"), test(odfTableOfCells({{odfParagraph(odfText("объединённая")), cell},
+                                                                {QString(), cell}})));
     const CheckerRun merged = check({"--json", path("merged.docx")});
     ASSERT_EQ(merged.exitCode, 0) << merged.err.toStdString();
     EXPECT_EQ(json(merged)["questions"].toArray()[0].toObject()["variants"].toArray().toVariantList(),
               (QVariantList{QString::fromUtf8("Верно"), QString::fromUtf8("Неверно")}));
 
-    makeWordDocument(path("nested.docx"),
-                     test(odfTableOfCells({{odfParagraph(odfText("Квадрат")) + odfTable({{"a", "b"}}) +
-                                                odfParagraph({}),
-                                            cell},
-                                           {QString(), cell}})));
+    makeWordDocument(
+        path("nested.docx"),
+        test(odfTableOfCells(
+            {{odfParagraph(odfText("Квадрат")) + odfTable({{"a", "b"}}) + odfParagraph({}), cell},
+             {QString(), cell}})));
     const CheckerRun nested = check({path("nested.docx")});
     EXPECT_EQ(nested.exitCode, 4);
-    EXPECT_TRUE(nested.err.contains(QString::fromUtf8("в таблице №1 (начинается словами «Квадрат a b ячейка ячейка»)")))
+    EXPECT_TRUE(nested.err.contains(
+        QString::fromUtf8("в таблице №1 (начинается словами «Квадрат a b ячейка ячейка»)")))
         << nested.err.toStdString();
     EXPECT_TRUE(nested.out.isEmpty()) << nested.out.toStdString();
 }
