@@ -32,12 +32,22 @@ protected:
 
     void TearDown() override { application->SetMainForm(nullptr); }
 
-    // Runs `step` once the event loop runs.
-    void at(int milliseconds, std::function<void()> step)
+    // Runs `step` `milliseconds` after the step before it has finished, the first once the event loop runs:
+    // a box that one step holds open never lets a later step run inside it, however slow the machine.
+    void then(int milliseconds, std::function<void()> step)
     {
-        QTimer::singleShot(milliseconds, &scope, [this, step] {
-            step();
+        steps.emplace_back(milliseconds, std::move(step));
+        if (steps.size() == 1)
+            schedule(0);
+    }
+
+    void schedule(size_t index)
+    {
+        QTimer::singleShot(steps[index].first, &scope, [this, index] {
+            steps[index].second();
             log << QString("%1 %2").arg(intro.isVisible() ? "intro" : "-", other.isVisible() ? "other" : "-");
+            if (index + 1 < steps.size())
+                schedule(index + 1);
         });
     }
 
@@ -47,25 +57,26 @@ protected:
     TForm intro;
     TForm other;
     QStringList log;
+    std::vector<std::pair<int, std::function<void()>>> steps;
 };
 
 TEST_F(Application, EndsOnlyWhenTheMainFormCloses)
 {
-    at(10, [&] {
+    then(10, [&] {
         intro.hide();
         other.show();
     });
-    at(30, [&] { other.close(); });
+    then(20, [&] { other.close(); });
     // Every window hidden while a box asks something, as during a sign-in.
-    at(50, [&] {
+    then(20, [&] {
         testsupport::ModalAnswers answers;
         answers.expect("Авторизация слушателя").type("Иванов").click("OK");
         QString name;
         EXPECT_TRUE(InputQuery("Авторизация слушателя", "Введите свою фамилию и инициалы", name));
     });
-    at(80, [&] { intro.show(); });
-    at(100, [&] { intro.close(); });
-    at(150, [&] { ADD_FAILURE() << "the program went on after the main form closed"; });
+    then(30, [&] { intro.show(); });
+    then(20, [&] { intro.close(); });
+    then(50, [&] { ADD_FAILURE() << "the program went on after the main form closed"; });
 
     EXPECT_EQ(application->Run(), 0);
     EXPECT_EQ(log, QStringList({"- other", "- -", "- -", "intro -", "- -"}));
@@ -76,8 +87,8 @@ TEST_F(Application, ARefusedCloseQueryOfTheMainFormKeepsTheProgram)
 {
     int queries = 0;
     intro.OnCloseQuery = [&](bool& canClose) { canClose = ++queries > 1; };
-    at(10, [&] { intro.close(); });
-    at(30, [&] { intro.close(); });
+    then(10, [&] { intro.close(); });
+    then(20, [&] { intro.close(); });
     EXPECT_EQ(application->Run(), 0);
     EXPECT_EQ(log, QStringList({"intro -", "- -"}));
     EXPECT_EQ(queries, 2);
@@ -86,8 +97,11 @@ TEST_F(Application, ARefusedCloseQueryOfTheMainFormKeepsTheProgram)
 TEST_F(Application, AModalWindowOpenWhenTheProgramEndsReturnsCancel)
 {
     TModalResult result = TModalResult::None;
-    at(10, [&] { result = other.ShowModal(); });
-    QTimer::singleShot(30, &scope, [&] { intro.close(); });
+    then(10, [&] {
+        // The program ends while the window is open.
+        QTimer::singleShot(20, &scope, [&] { intro.close(); });
+        result = other.ShowModal();
+    });
     application->Run();
     EXPECT_EQ(result, TModalResult::Cancel);
     EXPECT_FALSE(other.isVisible());
