@@ -56,6 +56,16 @@ QString shortened(const QString& name, qsizetype bytes)
     return name.first(fitting);
 }
 
+// "Иванова М. П." would end its file name in "..htm", which reads as a slip; a name that ends in a blank
+// or a dot is also one that some file systems refuse.
+QString withoutTrailingDotsAndBlanks(const QString& name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && (name.at(end - 1) == u'.' || name.at(end - 1).isSpace()))
+        --end;
+    return name.first(end);
+}
+
 } // namespace
 
 QString ReportFileName(const QString& learnerName, int copyNumber)
@@ -65,7 +75,8 @@ QString ReportFileName(const QString& learnerName, int copyNumber)
     // Room is left for the longer ending of the record beside the report, so that both keep one base name.
     const qsizetype room = FileNameBytes - prefix.toUtf8().size() - copy.toUtf8().size() -
                            std::max(ReportEnding.size(), RecordEnding.size());
-    return prefix + shortened(withoutForbiddenCharacters(learnerName), room) + copy + ReportEnding;
+    return prefix + shortened(withoutForbiddenCharacters(withoutTrailingDotsAndBlanks(learnerName)), room) +
+           copy + ReportEnding;
 }
 
 namespace {

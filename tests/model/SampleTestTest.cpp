@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -109,6 +111,12 @@ TEST_F(SampleTest, FirstQuestionPageKeepsTheTeachersFormattingAndPicture)
     const QString picture = QFileInfo(state.PagePath).absolutePath() + "/" +
                             QUrl::fromPercentEncoding(image.captured(1).toUtf8());
     EXPECT_GT(QFileInfo(picture).size(), 0) << image.captured(1).toStdString();
+    // A picture drawn smaller than the page shows it is enlarged pixel by pixel and looks blurred.
+    const QImage drawn(picture);
+    const QRegularExpressionMatch shownWidth = QRegularExpression("<img[^>]*width=\"([0-9]+)\"").match(html);
+    ASSERT_TRUE(shownWidth.hasMatch());
+    EXPECT_GE(shownWidth.captured(1).toInt(), 240) << "too small to read the labels";
+    EXPECT_GE(drawn.width(), shownWidth.captured(1).toInt()) << "picture " << drawn.width() << " px wide";
 
     QTextDocument shown;
     shown.setHtml(html);
@@ -116,6 +124,35 @@ TEST_F(SampleTest, FirstQuestionPageKeepsTheTeachersFormattingAndPicture)
     EXPECT_TRUE(text.contains(QString::fromUtf8("Какое равенство верно?"))) << text.toStdString();
     for (const char* marker : {"!!", "**", "TestBegin"})
         EXPECT_FALSE(text.contains(marker)) << marker << " in " << text.toStdString();
+}
+
+// The question speaks of the legs a1 and a2 and the hypotenuse c: the picture must name them, as text of a
+// drawing that stays sharp at any size.
+TEST(SampleTestPicture, TheTriangleIsADrawingWithItsLabels)
+{
+    QFile sample(QString::fromUtf8(SAMPLE_TEST));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QXmlStreamReader document(&sample);
+    QByteArray drawing;
+    QString mimeType;
+    while (!document.atEnd() && drawing.isEmpty()) {
+        if (document.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (document.name() == QLatin1String("image"))
+            mimeType = document.attributes().value("draw:mime-type").toString();
+        if (document.name() == QLatin1String("binary-data"))
+            drawing = QByteArray::fromBase64(document.readElementText().toLatin1());
+    }
+    ASSERT_FALSE(drawing.isEmpty()) << "no picture in the sample";
+    EXPECT_EQ(mimeType, "image/svg+xml");
+
+    QXmlStreamReader svg(drawing);
+    QStringList labels;
+    while (!svg.atEnd())
+        if (svg.readNext() == QXmlStreamReader::StartElement && svg.name() == QLatin1String("text"))
+            labels << svg.readElementText().trimmed();
+    ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_EQ(labels.join(' '), "a 1 a 2 c");
 }
 
 } // namespace

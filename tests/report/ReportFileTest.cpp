@@ -70,12 +70,15 @@ TEST(ReportFileName, CharactersThatCannotStandInAFileName)
         QString fileName;
     };
     const Case cases[] = {
-        {u("Иванов И.И."), u("Отчет_Иванов И.И..htm")},
+        {u("Иванов И.И."), u("Отчет_Иванов И.И.htm")},
+        {u("Иванова М. П. "), u("Отчет_Иванова М. П.htm")},
+        {u("Сидоров . . \t"), u("Отчет_Сидоров.htm")},
+        {u("..."), u("Отчет_.htm")},
         {u("Петров/Сидоров: 2"), u("Отчет_Петров_Сидоров_ 2.htm")},
         {"\\/:*?\"<>|", u("Отчет_") + QString(9, u'_') + ".htm"},
         {QString("a\tb\nc") + QChar(0x01) + QChar(0x7F) + QChar(0x85) + "d", u("Отчет_a_b_c___d.htm")},
         {QString(u("Ёлкин")) + QChar(0xD800), u("Отчет_Ёлкин_.htm")},
-        {u("Müller ☃ 😀 'x' #1 . .."), u("Отчет_Müller ☃ 😀 'x' #1 . ...htm")},
+        {u("Müller ☃ 😀 'x' #1 . .. x"), u("Отчет_Müller ☃ 😀 'x' #1 . .. x.htm")},
         {"", u("Отчет_.htm")},
     };
     for (const Case& c : cases) {
@@ -86,9 +89,9 @@ TEST(ReportFileName, CharactersThatCannotStandInAFileName)
 
 TEST(ReportFileName, LaterCopiesNumbered)
 {
-    EXPECT_EQ(ReportFileName(u("Иванов И.И."), 1), u("Отчет_Иванов И.И..htm"));
-    EXPECT_EQ(ReportFileName(u("Иванов И.И."), 2), u("Отчет_Иванов И.И. (2).htm"));
-    EXPECT_EQ(ReportFileName(u("Иванов И.И."), 13), u("Отчет_Иванов И.И. (13).htm"));
+    EXPECT_EQ(ReportFileName(u("Иванов И.И."), 1), u("Отчет_Иванов И.И.htm"));
+    EXPECT_EQ(ReportFileName(u("Иванов И.И."), 2), u("Отчет_Иванов И.И (2).htm"));
+    EXPECT_EQ(ReportFileName(u("Иванов И.И."), 13), u("Отчет_Иванов И.И (13).htm"));
 }
 
 TEST(ReportFileName, LongNameShortenedToTheLimitOfAFileName)
@@ -131,7 +134,7 @@ TEST(ReportFileName, ShorteningNeverCutsACharacterInHalf)
 TEST_F(ReportFileFixture, WrittenInWindows1251WithCrLfAfterEveryLine)
 {
     const QString path = write();
-    EXPECT_EQ(path, directory + u("Отчет_Иванов И.И..htm"));
+    EXPECT_EQ(path, directory + u("Отчет_Иванов И.И.htm"));
     const QByteArray bytes = readAll(path);
     EXPECT_EQ(bytes.count("\r\n"), 148);
     EXPECT_EQ(bytes.count('\r'), 148);
@@ -179,9 +182,9 @@ TEST_F(ReportFileFixture, SameNameTwiceKeepsBothReports)
     const QString second = write();
     values.Points = "4,00";
     const QString third = write();
-    EXPECT_EQ(first, directory + u("Отчет_Иванов И.И..htm"));
-    EXPECT_EQ(second, directory + u("Отчет_Иванов И.И. (2).htm"));
-    EXPECT_EQ(third, directory + u("Отчет_Иванов И.И. (3).htm"));
+    EXPECT_EQ(first, directory + u("Отчет_Иванов И.И.htm"));
+    EXPECT_EQ(second, directory + u("Отчет_Иванов И.И (2).htm"));
+    EXPECT_EQ(third, directory + u("Отчет_Иванов И.И (3).htm"));
     EXPECT_TRUE(readAll(first).contains(cp1251(u("баллов: 3,75"))));
     EXPECT_TRUE(readAll(second).contains(cp1251(u("баллов: 5,00"))));
     EXPECT_TRUE(readAll(third).contains(cp1251(u("баллов: 4,00"))));
@@ -190,10 +193,10 @@ TEST_F(ReportFileFixture, SameNameTwiceKeepsBothReports)
 
 TEST_F(ReportFileFixture, FreeNameFoundPastTakenOnes)
 {
-    writeCp1251Text(directory + u("Отчет_Иванов И.И. (2).htm"), "other", TUnencodable::Fail);
-    EXPECT_EQ(write(), directory + u("Отчет_Иванов И.И..htm"));
-    EXPECT_EQ(write(), directory + u("Отчет_Иванов И.И. (3).htm"));
-    EXPECT_EQ(readAll(directory + u("Отчет_Иванов И.И. (2).htm")), "other\r\n");
+    writeCp1251Text(directory + u("Отчет_Иванов И.И (2).htm"), "other", TUnencodable::Fail);
+    EXPECT_EQ(write(), directory + u("Отчет_Иванов И.И.htm"));
+    EXPECT_EQ(write(), directory + u("Отчет_Иванов И.И (3).htm"));
+    EXPECT_EQ(readAll(directory + u("Отчет_Иванов И.И (2).htm")), "other\r\n");
 }
 
 TEST_F(ReportFileFixture, LongNameShortenedInTheFileNameOnly)
@@ -213,15 +216,15 @@ TEST_F(ReportFileFixture, NameWithSlashAndColonKeptInTheText)
 {
     values.LearnerName = u("Иванов/Петров: И.И.");
     const QString path = write();
-    EXPECT_EQ(path, directory + u("Отчет_Иванов_Петров_ И.И..htm"));
+    EXPECT_EQ(path, directory + u("Отчет_Иванов_Петров_ И.И.htm"));
     EXPECT_TRUE(readAll(path).contains(cp1251(u("инициалы: Иванов/Петров: И.И.</p>"))));
-    EXPECT_EQ(files(), QStringList{u("Отчет_Иванов_Петров_ И.И..htm")});
+    EXPECT_EQ(files(), QStringList{u("Отчет_Иванов_Петров_ И.И.htm")});
 }
 
 TEST_F(ReportFileFixture, DirectoryWithoutTheFinalSlash)
 {
     directory.chop(1);
-    EXPECT_EQ(write(), directory + u("/Отчет_Иванов И.И..htm"));
+    EXPECT_EQ(write(), directory + u("/Отчет_Иванов И.И.htm"));
 }
 
 TEST_F(ReportFileFixture, MissingDirectoryIsAClearErrorAndWritesNothing)
@@ -231,7 +234,7 @@ TEST_F(ReportFileFixture, MissingDirectoryIsAClearErrorAndWritesNothing)
         WriteReportFile(missing, values.LearnerName, FillReport(reportTemplateLines(), values));
         FAIL() << "no error";
     } catch (const std::runtime_error& failure) {
-        EXPECT_TRUE(QString::fromUtf8(failure.what()).contains(missing + u("Отчет_Иванов И.И..htm")))
+        EXPECT_TRUE(QString::fromUtf8(failure.what()).contains(missing + u("Отчет_Иванов И.И.htm")))
             << failure.what();
     }
     EXPECT_FALSE(QDir(missing).exists());

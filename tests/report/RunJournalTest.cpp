@@ -202,13 +202,13 @@ TEST(RunJournal, OnlyTheRunsOfProgramsThatAreGoneAreRecovered)
 
     ASSERT_EQ(recovered.size(), 1u);
     EXPECT_EQ(recovered[0].LearnerName, learner);
-    const QString report = QDir(reports).filePath(QString::fromUtf8("Отчет_Морозов М.М..htm"));
+    const QString report = QDir(reports).filePath(QString::fromUtf8("Отчет_Морозов М.М.htm"));
     EXPECT_EQ(recovered[0].Delivered.Written.ReportPath, report);
     EXPECT_TRUE(recovered[0].Delivered.FallbackReason.isEmpty());
     EXPECT_EQ(QDir(reports).entryList(QDir::Files, QDir::Name),
               (QStringList{QString::fromUtf8("Итоги.csv"), QString::fromUtf8("Итоги.htm"),
-                           QString::fromUtf8("Отчет_Морозов М.М..htm"),
-                           QString::fromUtf8("Отчет_Морозов М.М..json")}));
+                           QString::fromUtf8("Отчет_Морозов М.М.htm"),
+                           QString::fromUtf8("Отчет_Морозов М.М.json")}));
     EXPECT_EQ(QDir(fallback).entryList(QDir::Files), QStringList{});
 
     const QString page = readCp1251(report);
@@ -222,14 +222,14 @@ TEST(RunJournal, OnlyTheRunsOfProgramsThatAreGoneAreRecovered)
         EXPECT_TRUE(page.contains(piece)) << piece.toStdString() << "\n" << page.toStdString();
     QString why;
     const std::optional<TRunRecord> record = RunRecordFromJson(
-        readBytes(QDir(reports).filePath(QString::fromUtf8("Отчет_Морозов М.М..json"))), &why);
+        readBytes(QDir(reports).filePath(QString::fromUtf8("Отчет_Морозов М.М.json"))), &why);
     ASSERT_TRUE(record) << why.toStdString();
     EXPECT_EQ(record->End, TRunEnd::BrokenOff);
     EXPECT_EQ(record->ScoreText, "3,50");
     EXPECT_EQ(record->TimeSpentText, "0:07:12");
     EXPECT_EQ(record->NotRightAtOnce, (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(record->Answer, gone.Record.Answer);
-    EXPECT_EQ(record->ReportFile, QString::fromUtf8("Отчет_Морозов М.М..htm"));
+    EXPECT_EQ(record->ReportFile, QString::fromUtf8("Отчет_Морозов М.М.htm"));
 
     EXPECT_EQ(
         folder.entryList(QDir::Files, QDir::Name),

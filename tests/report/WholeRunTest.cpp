@@ -30,6 +30,7 @@
 #include "docserver/LibreOfficeWordApplication.h"
 #include "run/KachVoprosFormUnit.h"
 #include "report/RunJournal.h"
+#include "report/ReportFile.h"
 #include "run/TestFormUnit.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/ModalAnswer.h"
@@ -331,7 +332,7 @@ protected:
 
     QString reportOf(const QString& learner) const
     {
-        return readCp1251(program.State.tempDir() + QString::fromUtf8("Отчет_") + learner + ".htm");
+        return readCp1251(program.State.tempDir() + ReportFileName(learner));
     }
 
     QString today() const { return program.RegionalSettings.FormatShortDate(now.date()); }
@@ -433,7 +434,7 @@ TEST_F(WholeRunTest, TestWithAQualitativeBlock)
         answers.expect(SignIn, NamePrompt)
             .check([&](QWidget*) {
                 EXPECT_FALSE(qualitative->isVisible());
-                EXPECT_EQ(reportFiles(), QStringList{QString::fromUtf8("Отчет_Петров П.П..htm")});
+                EXPECT_EQ(reportFiles(), QStringList{QString::fromUtf8("Отчет_Петров П.П.htm")});
             })
             .click("Cancel");
         testsupport::mouseClick(qualitative->BitBtnNext);
@@ -441,7 +442,7 @@ TEST_F(WholeRunTest, TestWithAQualitativeBlock)
     }
     EXPECT_TRUE(intro->isVisible());
     ASSERT_EQ(shell.opened().size(), 1);
-    EXPECT_EQ(shell.opened().first(), program.State.tempDir() + QString::fromUtf8("Отчет_Петров П.П..htm"));
+    EXPECT_EQ(shell.opened().first(), program.State.tempDir() + QString::fromUtf8("Отчет_Петров П.П.htm"));
     EXPECT_EQ(program.State.WordApp->DocumentsCount(), 0);
 
     const QString page = readCp1251(shell.opened().first());
@@ -572,8 +573,8 @@ TEST_F(WholeRunTest, TwoLearnersWithTheSameNameGetTwoReports)
         next();
         answers.waitUntilAnswered();
     }
-    EXPECT_EQ(reportFiles(), (QStringList{QString::fromUtf8("Отчет_Сидоров С.С. (2).htm"),
-                                          QString::fromUtf8("Отчет_Сидоров С.С..htm")}));
+    EXPECT_EQ(reportFiles(), (QStringList{QString::fromUtf8("Отчет_Сидоров С.С (2).htm"),
+                                          QString::fromUtf8("Отчет_Сидоров С.С.htm")}));
     ASSERT_EQ(shell.opened().size(), 2);
     EXPECT_NE(shell.opened()[0], shell.opened()[1]);
     EXPECT_TRUE(readCp1251(shell.opened()[0]).contains(QString::fromUtf8("группы: 303</p>")));
@@ -601,16 +602,16 @@ TEST_F(WholeRunTest, ReportsFolderReceivesTheReportItsRecordAndTheClassTable)
         finishRun(answers);
     }
 
-    const QString reportName = QString::fromUtf8("Отчет_Петров П.П..htm");
+    const QString reportName = QString::fromUtf8("Отчет_Петров П.П.htm");
     EXPECT_EQ(reportsIn(folder), (QStringList{QString::fromUtf8("Итоги.csv"), QString::fromUtf8("Итоги.htm"),
-                                              reportName, QString::fromUtf8("Отчет_Петров П.П..json")}));
+                                              reportName, QString::fromUtf8("Отчет_Петров П.П.json")}));
     EXPECT_EQ(reportsIn(program.State.tempDir()), QStringList{});
     EXPECT_EQ(shell.opened(), QStringList{QDir(folder).filePath(reportName)});
 
     const QString shownScore = scoreShownIn(readCp1251(QDir(folder).filePath(reportName)));
     EXPECT_TRUE(QRegularExpression("^\\d,\\d\\d$").match(shownScore).hasMatch()) << shownScore.toStdString();
     const QJsonObject record =
-        readJsonObject(QDir(folder).filePath(QString::fromUtf8("Отчет_Петров П.П..json")));
+        readJsonObject(QDir(folder).filePath(QString::fromUtf8("Отчет_Петров П.П.json")));
     EXPECT_EQ(record["test"].toObject()["name"].toString(), QString::fromUtf8("Химия"));
     EXPECT_EQ(record["test"].toObject()["file"].toString(), path);
     EXPECT_EQ(record["learner"].toObject()["name"].toString(), learner);
@@ -714,7 +715,7 @@ TEST_F(WholeRunTest, TwoProgramsShareOneReportsFolder)
         finishRun(answers);
     }
 
-    const QString first = QString::fromUtf8("Отчет_Лебедев _Ли_; Л.Л.");
+    const QString first = QString::fromUtf8("Отчет_Лебедев _Ли_; Л.Л");
     EXPECT_EQ(reportsIn(folder), (QStringList{QString::fromUtf8("Итоги.csv"), QString::fromUtf8("Итоги.htm"),
                                               QString::fromUtf8("Отчет_Битый.json"), first + " (2).htm",
                                               first + " (2).json", first + ".htm", first + ".json"}));
@@ -766,7 +767,7 @@ TEST_F(WholeRunTest, UnwritableReportsFolderLeavesTheReportInThePrivateDirectory
     const QString path = makeTest(QString::fromUtf8("Один.doc"), testDocument(ThreeQuestions.mid(4, 3)));
     startTest(path, QString::fromUtf8("Зайцев З.З."), "707");
     pick(true);
-    const QString fallback = PreparePrivateDirectory() + QString::fromUtf8("Отчет_Зайцев З.З..htm");
+    const QString fallback = PreparePrivateDirectory() + QString::fromUtf8("Отчет_Зайцев З.З.htm");
     {
         ModalAnswers answers(Patience);
         answers.expect(QString::fromUtf8("Ошибка"))
@@ -784,7 +785,7 @@ TEST_F(WholeRunTest, UnwritableReportsFolderLeavesTheReportInThePrivateDirectory
     EXPECT_EQ(shell.opened(), QStringList{fallback});
     EXPECT_EQ(scoreShownIn(readCp1251(fallback)), "5,00");
     const QJsonObject record =
-        readJsonObject(PreparePrivateDirectory() + QString::fromUtf8("Отчет_Зайцев З.З..json"));
+        readJsonObject(PreparePrivateDirectory() + QString::fromUtf8("Отчет_Зайцев З.З.json"));
     EXPECT_EQ(record["learner"].toObject()["group"].toString(), "707");
 }
 
@@ -1108,8 +1109,8 @@ TEST_F(WholeProgramTest, TwoProgramsAtOnceShowOnlyTheirOwnPages)
         finishRun(answers);
     }
 
-    const QString firstReport = QDir(folder).filePath(QString::fromUtf8("Отчет_Андреева А.А..htm"));
-    const QString secondReport = QDir(folder).filePath(QString::fromUtf8("Отчет_Борисов Б.Б..htm"));
+    const QString firstReport = QDir(folder).filePath(QString::fromUtf8("Отчет_Андреева А.А.htm"));
+    const QString secondReport = QDir(folder).filePath(QString::fromUtf8("Отчет_Борисов Б.Б.htm"));
     EXPECT_EQ(shell.opened(), (QStringList{firstReport, secondReport}));
     const QString firstPage = readCp1251(firstReport);
     const QString secondPage = readCp1251(secondReport);

@@ -70,7 +70,7 @@ QString selection(int32_t firstWord, int32_t lastWord)
 }
 
 const QString Learner = QString::fromUtf8("Иванов И.И.");
-const QString ReportName = QString::fromUtf8("Отчет_Иванов И.И..htm");
+const QString ReportName = QString::fromUtf8("Отчет_Иванов И.И.htm");
 
 // The program wired as its body wires it, with the recording double as the document server, a recording
 // shell opener, a seeded generator, a fixed clock and Russian regional settings; a two-question test with
@@ -510,7 +510,7 @@ TEST_F(KachVoprosFormTest, TheLearnersNameIsChangedOnlyInTheFileName)
         QString name;
         QString fileName;
     } cases[] = {
-        {QString::fromUtf8("Иванов/И:И."), QString::fromUtf8("Отчет_Иванов_И_И..htm")},
+        {QString::fromUtf8("Иванов/И:И."), QString::fromUtf8("Отчет_Иванов_И_И.htm")},
         {longName, QString::fromUtf8("Отчет_") + QString(119, QChar(0x042F)) + ".htm"},
     };
     for (const auto& c : cases) {
