@@ -1,14 +1,15 @@
 #include "model/Loader.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QtGlobal>
 
+#include "docserver/WordItems.h"
+#include "model/MarkerLookAlike.h"
+
 namespace {
 
-const QString TestBeginMarker = QStringLiteral("TestBegin");
-const QString TestEndMarker = QStringLiteral("TestEnd");
-const QString QuestionsBeginMarker = QStringLiteral("QuestionsBegin");
-const QString QuestionsEndMarker = QStringLiteral("QuestionsEnd");
 const QString QuestionMarker = QStringLiteral("!!");
 const QString VariantMarker = QStringLiteral("**");
 const QString TimeLimitMarker = QStringLiteral("TimeLimit");
@@ -26,6 +27,53 @@ WordTexts readWordTexts(TWordApplication& wordApp)
         texts.push_back(wordApp.WordsItem(word).Text);
     return texts;
 }
+
+// The paragraphs of a document as its word texts show them: a paragraph ends with the word that holds its
+// paragraph mark.
+class Paragraphs
+{
+public:
+    explicit Paragraphs(const WordTexts& texts) : texts_(texts)
+    {
+        for (int32_t word = 1; word < static_cast<int32_t>(texts.size()); ++word)
+            if (word == 1 || texts[word - 1].contains(QChar(wordchars::ParagraphMark)))
+                firstWords_.push_back(word);
+    }
+
+    int32_t count() const { return static_cast<int32_t>(firstWords_.size()); }
+    int32_t firstWord(int32_t number) const { return firstWords_[static_cast<size_t>(number - 1)]; }
+    int32_t numberOf(int32_t word) const
+    {
+        return static_cast<int32_t>(std::upper_bound(firstWords_.begin(), firstWords_.end(), word) -
+                                    firstWords_.begin());
+    }
+
+    // The paragraph's text without its mark and objects, blanks run together, `limit` characters at most.
+    QString text(int32_t number, qsizetype limit) const
+    {
+        const int32_t end = number < count() ? firstWord(number + 1) : static_cast<int32_t>(texts_.size());
+        QString text;
+        for (int32_t word = firstWord(number); word < end && text.trimmed().size() <= limit; ++word)
+            text += texts_[word];
+        text.remove(QChar(wordchars::ObjectMark));
+        text.replace(QChar(wordchars::ParagraphMark), u' ');
+        text.replace(QChar(wordchars::LineBreak), u' ');
+        return text.simplified().left(limit);
+    }
+
+    TParagraphRef ref(int32_t number) const
+    {
+        constexpr qsizetype Shown = 60;
+        QString shown = text(number, Shown + 1);
+        if (shown.size() > Shown)
+            shown = shown.left(Shown) + QString::fromUtf8("…");
+        return TParagraphRef{number, shown};
+    }
+
+private:
+    const WordTexts& texts_;
+    std::vector<int32_t> firstWords_;
+};
 
 struct BlockBounds
 {
@@ -47,6 +95,38 @@ BlockBounds findBlock(const WordTexts& texts, const QString& beginMarker, const 
             bounds.EndWord = word;
     }
     return bounds;
+}
+
+// Paragraphs that look like a marker the block lacks, or like either marker when they stand the wrong way
+// round.
+void remarkMarkerLookAlikes(const Paragraphs& paragraphs, BlockBounds bounds, const QString& beginMarker,
+                            const QString& endMarker, TLoadRemarks& remarks)
+{
+    const bool reversed = bounds.BeginWord != 0 && bounds.EndWord != 0;
+    std::vector<QString> markers;
+    if (bounds.BeginWord == 0 || reversed)
+        markers.push_back(beginMarker);
+    if (bounds.EndWord == 0 || reversed)
+        markers.push_back(endMarker);
+    for (int32_t number = 1; number <= paragraphs.count(); ++number) {
+        const QString start = paragraphs.text(number, 4 * std::max(beginMarker.size(), endMarker.size()));
+        for (const QString& marker : markers)
+            if (LooksLikeMarker(start, marker))
+                remarks.MarkerLookAlikes.push_back({marker, paragraphs.ref(number)});
+    }
+}
+
+// Paragraphs of the test block that begin with one "!" or "*" where a marker takes two.
+void remarkLoneMarks(const Paragraphs& paragraphs, BlockBounds bounds, TLoadRemarks& remarks)
+{
+    for (int32_t number = paragraphs.numberOf(bounds.BeginWord) + 1;
+         number <= paragraphs.count() && paragraphs.firstWord(number) < bounds.EndWord; ++number) {
+        const QString start = paragraphs.text(number, 2);
+        if (start.isEmpty() || (start[0] != u'!' && start[0] != u'*') ||
+            (start.size() > 1 && start[1] == start[0]))
+            continue;
+        remarks.LoneMarks.push_back({start[0], paragraphs.firstWord(number), paragraphs.ref(number)});
+    }
 }
 
 // Scans the test block and closes the ranges; questions with fewer than two variants are dropped before
@@ -202,8 +282,19 @@ TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName
 
     try {
         const WordTexts testTexts = readWordTexts(wordApp);
-        TTest loaded =
-            readTest(testTexts, findBlock(testTexts, TestBeginMarker, TestEndMarker), outcome.Remarks);
+        const Paragraphs paragraphs(testTexts);
+        const BlockBounds testBounds = findBlock(testTexts, TestBeginMarker, TestEndMarker);
+        TTest loaded = readTest(testTexts, testBounds, outcome.Remarks);
+        if (testBounds.valid()) {
+            remarkLoneMarks(paragraphs, testBounds, outcome.Remarks);
+        } else {
+            if (testBounds.BeginWord != 0)
+                outcome.Remarks.TestBeginParagraph =
+                    paragraphs.ref(paragraphs.numberOf(testBounds.BeginWord));
+            if (testBounds.EndWord != 0)
+                outcome.Remarks.TestEndParagraph = paragraphs.ref(paragraphs.numberOf(testBounds.EndWord));
+            remarkMarkerLookAlikes(paragraphs, testBounds, TestBeginMarker, TestEndMarker, outcome.Remarks);
+        }
         if (loaded.Questions.empty()) {
             wordApp.ActiveDocumentClose(false);
             test = std::move(loaded);
@@ -214,8 +305,12 @@ TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName
         loaded.TimeLimitMinutes = readTimeLimit(testTexts, loaded.BeginWord, outcome.Remarks);
 
         const WordTexts blockTexts = readWordTexts(wordApp);
-        TAdditionalQuestions additional = readAdditionalQuestions(
-            blockTexts, findBlock(blockTexts, QuestionsBeginMarker, QuestionsEndMarker), outcome.Remarks);
+        const BlockBounds qualitativeBounds = findBlock(blockTexts, QuestionsBeginMarker, QuestionsEndMarker);
+        if (!qualitativeBounds.valid())
+            remarkMarkerLookAlikes(Paragraphs(blockTexts), qualitativeBounds, QuestionsBeginMarker,
+                                   QuestionsEndMarker, outcome.Remarks);
+        TAdditionalQuestions additional =
+            readAdditionalQuestions(blockTexts, qualitativeBounds, outcome.Remarks);
         wordApp.ActiveDocumentClose(false);
 
         test = std::move(loaded);

@@ -19,6 +19,14 @@ enum class TLoadStatus
     ServerFailed,
 };
 
+// A paragraph of the test document, to tell the teacher where something is: its number from 1 (the
+// paragraphs of table cells counted as well) and the start of its text.
+struct TParagraphRef
+{
+    int32_t Number = 0; // 0: no such paragraph
+    QString Text;
+};
+
 // What the loader dropped or ignored, so that a teacher can be told where the document goes wrong.
 struct TLoadRemarks
 {
@@ -42,6 +50,29 @@ struct TLoadRemarks
     std::vector<int32_t> UnreadableTimeLimits;
     // Words from TestBegin on holding "TimeLimit": only a paragraph before the test block sets a limit.
     std::vector<int32_t> MisplacedTimeLimits;
+
+    // Where the words holding TestBegin and TestEnd stand, when the test block was not found (Number 0
+    // for a marker that is missing).
+    TParagraphRef TestBeginParagraph;
+    TParagraphRef TestEndParagraph;
+    // Paragraphs that look like a marker of a block that was not found ("Test Begin", "testend"): of a
+    // marker that is missing, or of either marker when the end comes first. The test block's markers are
+    // looked for when it was not found, the qualitative block's when it was not.
+    struct MarkerLookAlike
+    {
+        QString Marker;
+        TParagraphRef Paragraph;
+    };
+    std::vector<MarkerLookAlike> MarkerLookAlikes;
+    // Paragraphs of the test block that begin with a single "!" or "*", which marks nothing: the paragraph
+    // is read as text of the question or variant before it.
+    struct LoneMark
+    {
+        QChar Mark;
+        int32_t Word = 0; // the word the paragraph begins with
+        TParagraphRef Paragraph;
+    };
+    std::vector<LoneMark> LoneMarks;
 };
 
 struct TLoadOutcome
@@ -59,6 +90,11 @@ struct TLoadOutcome
 // was rejected and `additionalQuestions` stays as it was. No test run may start unless the status is Loaded.
 TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName, const QString& password,
                               TTest& test, TAdditionalQuestions& additionalQuestions);
+
+inline const QString TestBeginMarker = QStringLiteral("TestBegin");
+inline const QString TestEndMarker = QStringLiteral("TestEnd");
+inline const QString QuestionsBeginMarker = QStringLiteral("QuestionsBegin");
+inline const QString QuestionsEndMarker = QStringLiteral("QuestionsEnd");
 
 inline const QString OpenFailedMessage = QString::fromUtf8("Не удалось открыть файл");
 inline const QString NoQuestionsMessage =

@@ -181,6 +181,119 @@ TEST(Loader, RemarksSayWhatWasDroppedAndWhere)
     EXPECT_FALSE(additional.Present);
 }
 
+std::vector<std::string> lookAlikes(const TLoadRemarks& remarks)
+{
+    std::vector<std::string> found;
+    for (const auto& lookAlike : remarks.MarkerLookAlikes)
+        found.push_back(QString("%1 %2 %3")
+                            .arg(lookAlike.Marker)
+                            .arg(lookAlike.Paragraph.Number)
+                            .arg(lookAlike.Paragraph.Text)
+                            .toStdString());
+    return found;
+}
+
+// A test block that is not found is told apart: which marker is missing, where the markers stand, and which
+// paragraphs look like the marker the teacher meant.
+TEST(Loader, RemarksSayWhichMarkerIsMissingAndWhatLooksLikeIt)
+{
+    const struct
+    {
+        const char* name;
+        const char* layout;
+        int32_t beginParagraph;
+        int32_t endParagraph;
+        std::vector<std::string> lookAlikes;
+    } cases[] = {
+        {"BeginMisspelt",
+         "Физика\r | Test  | Begin\r | !! | q\r | ** | a\r | ** | b\r | TestEnd\r",
+         0,
+         6,
+         {"TestBegin 2 Test Begin"}},
+        {"EndInLowerCase",
+         "TestBegin\r | !! | q\r | ** | a\r | ** | b\r | testend\r",
+         1,
+         0,
+         {"TestEnd 5 testend"}},
+        {"BothMissing",
+         "Testbegin\r | !! | q\r | ** | a\r | ** | b\r | Test  | End\r",
+         0,
+         0,
+         {"TestBegin 1 Testbegin", "TestEnd 5 Test End"}},
+        {"NothingLikeThem", "!! | q\r | ** | a\r | ** | b\r", 0, 0, {}},
+        // The end first: each marker's look-alikes are named, since either may be the slip.
+        {"EndFirst",
+         "TestEnd\r | !! | q\r | ** | a\r | ** | b\r | TestBegin\r | test  | end\r",
+         5,
+         1,
+         {"TestEnd 6 test end"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWordApplication wordApp;
+        wordApp.addDocument(DocumentName, words(c.layout));
+        TTest test;
+        TAdditionalQuestions additional;
+        const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
+        EXPECT_EQ(outcome.Status, TLoadStatus::NoQuestions);
+        EXPECT_EQ(outcome.Remarks.TestBeginParagraph.Number, c.beginParagraph);
+        EXPECT_EQ(outcome.Remarks.TestEndParagraph.Number, c.endParagraph);
+        EXPECT_EQ(lookAlikes(outcome.Remarks), c.lookAlikes);
+    }
+}
+
+TEST(Loader, RemarksNameLookAlikesOfTheQualitativeBlockOnlyWhenItIsNotFound)
+{
+    const char* const test = "TestBegin\r | !! | q\r | ** | a\r | ** | b\r | TestEnd\r | ";
+    RecordingWordApplication wordApp;
+    wordApp.addDocument(
+        "/tests/misspelt.doc",
+        words((std::string(test) + "Questions  | begin\r | !! | k\r | ** | m\r | QuestionsEnd\r").c_str()));
+    wordApp.addDocument(
+        "/tests/right.doc",
+        words((std::string(test) +
+               "QuestionsBegin\r | questions  | begin\r | !! | k\r | ** | m\r | QuestionsEnd\r")
+                  .c_str()));
+    TTest loaded;
+    TAdditionalQuestions additional;
+    TLoadOutcome outcome = LoadTestDocument(wordApp, "/tests/misspelt.doc", "pw", loaded, additional);
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded);
+    EXPECT_FALSE(additional.Present);
+    EXPECT_EQ(lookAlikes(outcome.Remarks), std::vector<std::string>{"QuestionsBegin 6 Questions begin"});
+
+    outcome = LoadTestDocument(wordApp, "/tests/right.doc", "pw", loaded, additional);
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded);
+    EXPECT_TRUE(additional.Present);
+    EXPECT_TRUE(outcome.Remarks.MarkerLookAlikes.empty());
+}
+
+// "* Лион" is no variant and "! Вопрос" no question: both are read as the text before them.
+TEST(Loader, RemarksNameParagraphsThatBeginWithALoneMark)
+{
+    RecordingWordApplication wordApp;
+    //                                       1            2    3     4    5       6   7      8    9
+    wordApp.addDocument(
+        DocumentName,
+        words("TestBegin\r | !! | q\r | ** | Париж\r | *  | Лион\r | ** | b\r | "
+              //                                       10   11         12    13          14    15   16   17 18
+              "! | Вопрос?\r | ** | 5 * 3\r | *Рим\r | !! | r\r | ** | c\r | "
+              //                                       19     20   21    22
+              "** | d\r | **\r | TestEnd\r"));
+    TTest test;
+    TAdditionalQuestions additional;
+    const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded);
+    std::vector<std::string> lone;
+    for (const auto& mark : outcome.Remarks.LoneMarks)
+        lone.push_back(QString("%1 %2 %3 %4")
+                           .arg(mark.Mark)
+                           .arg(mark.Word)
+                           .arg(mark.Paragraph.Number)
+                           .arg(mark.Paragraph.Text)
+                           .toStdString());
+    EXPECT_EQ(lone, (std::vector<std::string>{"* 6 4 * Лион", "! 10 6 !Вопрос?", "* 14 8 *Рим"}));
+}
+
 struct TimeLimitCase
 {
     const char* name;
