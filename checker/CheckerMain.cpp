@@ -42,7 +42,46 @@ const char* const Usage =
     "       testirovanie-check [--password P | --no-password] --page N --out PAGE [--seed S] FILE\n"
     "       testirovanie-check [--password P | --no-password] --answer N --out PAGE FILE\n"
     "       testirovanie-check [--password P | --no-password] --pages DIR [--seed S] FILE\n"
-    "       testirovanie-check --results DIR\n";
+    "       testirovanie-check --results DIR\n"
+    "       testirovanie-check --help\n";
+
+// For a teacher at a terminal; the manual page says the same at more length.
+const char* const Help =
+    "testirovanie-check — проверка теста перед занятием: что программа «Тестирование» сделает\n"
+    "из документа с тестом.\n"
+    "\n"
+    "Запуск:\n"
+    "  testirovanie-check [--password ПАРОЛЬ | --no-password] [--json] ФАЙЛ\n"
+    "      Вопросы теста с вариантами ответа (правильный отмечен), качественные вопросы,\n"
+    "      время на тест и предупреждения о том, что программа пропустит или поймёт не так.\n"
+    "  testirovanie-check [пароль] --page N --out СТРАНИЦА.htm [--seed ЧИСЛО] ФАЙЛ\n"
+    "      Страница вопроса №N такой, какой её увидит ученик.\n"
+    "  testirovanie-check [пароль] --answer N --out СТРАНИЦА.htm ФАЙЛ\n"
+    "      Страница с правильным ответом на вопрос №N.\n"
+    "  testirovanie-check [пароль] --pages ПАПКА [--seed ЧИСЛО] ФАЙЛ\n"
+    "      Все страницы теста и оглавление ПАПКА/index.htm: вопросы, варианты, правильные\n"
+    "      ответы и предупреждения.\n"
+    "  testirovanie-check --results ПАПКА\n"
+    "      Заново собрать сводную таблицу класса (Итоги.htm, Итоги.csv) из отчётов в папке.\n"
+    "  testirovanie-check --help\n"
+    "      Эта справка.\n"
+    "\n"
+    "Параметры:\n"
+    "  --password ПАРОЛЬ  пароль документа, заданный в текстовом редакторе\n"
+    "  --no-password      у документа нет пароля (так же, если пароль не указан)\n"
+    "  --json             вывод в формате JSON, для программ\n"
+    "  --seed ЧИСЛО       один и тот же порядок вариантов при каждом запуске\n"
+    "\n"
+    "Код завершения:\n"
+    "  0  тест прочитан (или страницы и таблица записаны)\n"
+    "  1  неверная командная строка, или в тесте нет вопроса с таким номером\n"
+    "  2  файл не открылся: нет файла, не документ, неверный пароль\n"
+    "  3  в документе нет тестовых вопросов или он оформлен неправильно; что именно не так,\n"
+    "     сказано в сообщении\n"
+    "  4  сбой LibreOffice или не удалось записать страницу\n"
+    "  5  нет папки с отчётами или её не удалось записать\n"
+    "\n"
+    "Как оформить тест, написано в справке программы «Тестирование» и в man testirovanie.\n";
 
 struct Options
 {
@@ -184,9 +223,9 @@ int preview(TRunState& state, const Options& options)
     return pages.exitStatus();
 }
 
-// Every question's page and correct-answer page, as learners will see them, with an index page that links
-// them in the order of the test.
-int previewAll(TRunState& state, const Options& options)
+// Every question's page and correct-answer page, as learners will see them, with an index page that shows
+// the warnings and every question with its variants, and links the pages in the order of the test.
+int previewAll(TRunState& state, const Options& options, const TTestListing& listing)
 {
     const QDir directory(options.pagesDirectory);
     if (!QDir().mkpath(directory.absolutePath())) {
@@ -194,25 +233,16 @@ int previewAll(TRunState& state, const Options& options)
         return UsageError;
     }
     TPreviewPages pages(options);
-    QString rows;
     for (size_t index = 0; index < state.Test.Questions.size(); ++index) {
         const int number = static_cast<int>(index) + 1;
         state.CurrentQuestion = static_cast<int32_t>(index);
-        const QString questionPage = QString("question-%1.htm").arg(number);
-        const QString answerPage = QString("answer-%1.htm").arg(number);
-        state.PagePath = directory.absoluteFilePath(questionPage);
+        state.PagePath = directory.absoluteFilePath(QuestionPageFileName(number));
         BuildQuestionPage(
             state, pages.draw(), [] {}, pages.onSaveFailed());
-        state.PagePath = directory.absoluteFilePath(answerPage);
+        state.PagePath = directory.absoluteFilePath(AnswerPageFileName(number));
         BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[index]), pages.onSaveFailed());
-        rows += QString::fromUtf8("<li><a href=\"%1\">%2</a> · <a href=\"%3\">правильный ответ</a></li>\n")
-                    .arg(questionPage, QuestionCaption(state.CurrentQuestion), answerPage);
     }
-    const QString title = QFileInfo(state.TestFileName).fileName().toHtmlEscaped();
-    const QString index =
-        QString::fromUtf8("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>"
-                          "</head>\n<body><h1>%1</h1>\n<ol>\n%2</ol></body></html>\n")
-            .arg(title, rows);
+    const QString index = ListingAsIndexPage(listing, QFileInfo(state.TestFileName).fileName());
     QFile indexFile(directory.absoluteFilePath("index.htm"));
     if (!indexFile.open(QIODevice::WriteOnly) || indexFile.write(index.toUtf8()) < 0 || !indexFile.flush()) {
         printError(QString::fromUtf8("Не удалось записать «%1»: %2")
@@ -247,6 +277,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    if (arguments.contains("--help") || arguments.contains("-h")) {
+        std::fputs(Help, stdout);
+        return Listed;
+    }
     if (arguments.size() >= 2 && arguments[1] == "--results") {
         if (arguments.size() != 3 || arguments[2].isEmpty()) {
             std::fputs(Usage, stderr);
@@ -294,9 +328,19 @@ int main(int argc, char** argv)
             printError(OpenFailedMessage);
             printError(outcome.ServerMessage);
             return OpenFailed;
-        case TLoadStatus::NoQuestions:
+        case TLoadStatus::NoQuestions: {
             printError(NoQuestionsMessage);
+            for (const QString& reason : NoQuestionsReasons(state.Test, outcome.Remarks))
+                printError("  - " + reason);
+            // A block that was found but kept no question: say what became of the questions in it.
+            if (state.Test.BeginWord != 0 && state.Test.BeginWord < state.Test.EndWord) {
+                const TTestListing listing = ListTest(wordApp, state.TestFileName, state.DocumentPassword,
+                                                      state.Test, state.AdditionalQuestions, outcome.Remarks);
+                for (const QString& warning : listing.Warnings)
+                    printError("  - " + warning);
+            }
             return NoQuestions;
+        }
         case TLoadStatus::ServerFailed:
             printError(outcome.ServerMessage);
             return ServerFailed;
@@ -305,11 +349,11 @@ int main(int argc, char** argv)
         }
         if (options->page > 0 || options->answer > 0)
             return preview(state, *options);
-        if (!options->pagesDirectory.isEmpty())
-            return previewAll(state, *options);
 
         const TTestListing listing = ListTest(wordApp, state.TestFileName, state.DocumentPassword, state.Test,
                                               state.AdditionalQuestions, outcome.Remarks);
+        if (!options->pagesDirectory.isEmpty())
+            return previewAll(state, *options, listing);
         const QString output = options->json ? ListingAsJson(listing) : ListingAsText(listing);
         std::fputs(output.toUtf8().constData(), stdout);
         return Listed;

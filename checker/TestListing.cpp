@@ -1,6 +1,7 @@
 #include "checker/TestListing.h"
 
 #include <algorithm>
+#include <set>
 
 #include "docserver/WordItems.h"
 
@@ -19,6 +20,67 @@ QString snippet(TWordApplication& wordApp, int32_t markerWord, int32_t wordCount
 QString quoted(const QString& text)
 {
     return QString::fromUtf8("«") + text + QString::fromUtf8("»");
+}
+
+QString paragraphPlace(const TParagraphRef& paragraph)
+{
+    return QString::fromUtf8("Абзац №%1 %2").arg(paragraph.Number).arg(quoted(paragraph.Text));
+}
+
+// How a marker is spelt, for a teacher who typed it otherwise.
+QString spelling(const QString& marker)
+{
+    QStringList capitals;
+    for (const QChar letter : marker)
+        if (letter.isUpper())
+            capitals << QString(letter);
+    return QString::fromUtf8("маркер пишется латиницей, слитно, с большими %1: %2")
+        .arg(capitals.join(QString::fromUtf8(" и ")), marker);
+}
+
+QString lookAlikeWarning(const TLoadRemarks::MarkerLookAlike& lookAlike)
+{
+    return QString::fromUtf8("%1 — похоже на %2; %3.")
+        .arg(paragraphPlace(lookAlike.Paragraph), lookAlike.Marker, spelling(lookAlike.Marker));
+}
+
+// The lines of a text: its paragraphs, and the lines of a paragraph broken by hand.
+QStringList linesOf(const QString& text)
+{
+    return QString(text).replace(QChar(wordchars::LineBreak), u'\n').split(u'\n');
+}
+
+// Unicode's raised and lowered forms of the characters that have both a common use in tests and such a
+// form; a letter like "q" has no raised form, Cyrillic letters have none.
+const QString Plain = QString::fromUtf8("0123456789+-−=()");
+const QString Raised = QString::fromUtf8("⁰¹²³⁴⁵⁶⁷⁸⁹⁺⁻⁻⁼⁽⁾");
+const QString Lowered = QString::fromUtf8("₀₁₂₃₄₅₆₇₈₉₊₋₋₌₍₎");
+const QString RaisedLetters = QString::fromUtf8("abcdefghijklmnoprstuvwxyz");
+const QString RaisedLetterForms = QString::fromUtf8("ᵃᵇᶜᵈᵉᶠᵍʰⁱʲᵏˡᵐⁿᵒᵖʳˢᵗᵘᵛʷˣʸᶻ");
+const QString LoweredLetters = QString::fromUtf8("aehijklmnoprstuvx");
+const QString LoweredLetterForms = QString::fromUtf8("ₐₑₕᵢⱼₖₗₘₙₒₚᵣₛₜᵤᵥₓ");
+
+QString scripted(const QString& stretch, bool raised)
+{
+    QString written;
+    for (const QChar character : stretch) {
+        if (character.isSpace()) {
+            written += character;
+            continue;
+        }
+        qsizetype at = Plain.indexOf(character);
+        if (at >= 0) {
+            written += (raised ? Raised : Lowered).at(at);
+            continue;
+        }
+        at = (raised ? RaisedLetters : LoweredLetters).indexOf(character);
+        if (at < 0) {
+            const QString mark = raised ? QStringLiteral("^") : QStringLiteral("_");
+            return stretch.trimmed().size() == 1 ? mark + stretch : mark + "(" + stretch + ")";
+        }
+        written += (raised ? RaisedLetterForms : LoweredLetterForms).at(at);
+    }
+    return written;
 }
 
 QString jsonString(const QString& text)
@@ -97,7 +159,119 @@ void AddContentWarnings(TWordApplication& wordApp, const TTest& test, TTestListi
     }
 }
 
+// Where a word of the test block went: the kept question it belongs to (index, or -1), and its variant
+// there (index, or -1 for the question's text).
+struct TPlace
+{
+    int Question = -1;
+    int Variant = -1;
+};
+
+TPlace placeOf(const TTest& test, int32_t word)
+{
+    for (size_t q = 0; q < test.Questions.size(); ++q) {
+        const TQuestion& question = test.Questions[q];
+        if (word <= question.FirstWord || word > question.Answers.back().LastWord)
+            continue;
+        TPlace place{static_cast<int>(q), -1};
+        for (size_t v = 0; v < question.Answers.size(); ++v)
+            if (word > question.Answers[v].FirstWord && word <= question.Answers[v].LastWord)
+                place.Variant = static_cast<int>(v);
+        return place;
+    }
+    return {};
+}
+
+// A variant of several paragraphs is shown as one: the teacher may have meant several variants.
+// Variants whose further paragraphs are already explained by another warning (a dropped question taken in,
+// a paragraph with a lone mark) are not warned of again.
+void AddVariantParagraphWarnings(const TTest& test, const TLoadRemarks& remarks, TTestListing& listing)
+{
+    std::set<std::pair<int, int>> explained;
+    for (const auto& dropped : remarks.DroppedQuestions)
+        if (dropped.SwallowedBy >= 0)
+            explained.insert(
+                {dropped.SwallowedBy,
+                 static_cast<int>(test.Questions[static_cast<size_t>(dropped.SwallowedBy)].Answers.size()) -
+                     1});
+    for (const auto& mark : remarks.LoneMarks) {
+        const TPlace place = placeOf(test, mark.Word);
+        explained.insert({place.Question, place.Variant});
+    }
+    for (int q = 0; q < listing.Questions.size(); ++q) {
+        const TTestListing::Question& question = listing.Questions[q];
+        for (int v = 0; v < question.Variants.size(); ++v) {
+            QStringList paragraphs = question.Variants[v].split(u'\n', Qt::SkipEmptyParts);
+            if (paragraphs.size() < 2 || explained.count({q, v}) > 0)
+                continue;
+            for (QString& paragraph : paragraphs)
+                paragraph = quoted(paragraph.simplified());
+            listing.Warnings << QString::fromUtf8("Вариант %1 вопроса №%2 состоит из %3 абзацев: %4. Ученик "
+                                                  "увидит их вместе как один вариант; "
+                                                  "если это разные варианты, "
+                                                  "поставьте «**» перед каждым.")
+                                    .arg(v + 1)
+                                    .arg(question.Number)
+                                    .arg(paragraphs.size())
+                                    .arg(paragraphs.join(", "));
+        }
+    }
+}
+
+// "* Лион" is read as the end of the variant before it, and "! Вопрос" as the end of the question before
+// it, whose variants then take in the ones that follow.
+void AddLoneMarkWarnings(const TTest& test, const TLoadRemarks& remarks, TTestListing& listing)
+{
+    std::vector<int> loneVariants(test.Questions.size());
+    for (const auto& mark : remarks.LoneMarks) {
+        const TPlace place = placeOf(test, mark.Word);
+        if (mark.Mark == u'*' && place.Question >= 0)
+            ++loneVariants[static_cast<size_t>(place.Question)];
+    }
+    for (const auto& mark : remarks.LoneMarks) {
+        const bool variant = mark.Mark == u'*';
+        QString warning =
+            QString::fromUtf8(variant
+                                  ? "%1 начинается с одной «*», а вариант ответа отмечается двумя («**»): "
+                                  : "%1 начинается с одного «!», а вопрос отмечается двумя («!!»): ")
+                .arg(paragraphPlace(mark.Paragraph));
+        const TPlace place = placeOf(test, mark.Word);
+        if (place.Question < 0) {
+            listing.Warnings << warning + QString::fromUtf8("этот абзац не вошёл ни в один вопрос.");
+            continue;
+        }
+        const int number = place.Question + 1;
+        warning += place.Variant < 0 ? QString::fromUtf8("этот абзац вошёл в текст вопроса №%1").arg(number)
+                                     : QString::fromUtf8("этот абзац вошёл в вариант %1 вопроса №%2")
+                                           .arg(place.Variant + 1)
+                                           .arg(number);
+        const int variants =
+            static_cast<int>(test.Questions[static_cast<size_t>(place.Question)].Answers.size());
+        if (variant)
+            warning += QString::fromUtf8(", и у вопроса №%1 вариантов %2, а не %3.")
+                           .arg(number)
+                           .arg(variants)
+                           .arg(variants + loneVariants[static_cast<size_t>(place.Question)]);
+        else
+            warning += QString::fromUtf8(", а варианты после него стали вариантами вопроса №%1.").arg(number);
+        listing.Warnings << warning;
+    }
+}
+
 } // namespace
+
+QString ScriptedText(const QString& text, const std::vector<TScriptStretch>& scripts)
+{
+    QString written;
+    qsizetype done = 0;
+    for (const TScriptStretch& stretch : scripts) {
+        const qsizetype start = std::clamp<qsizetype>(stretch.Start, done, text.size());
+        const qsizetype end = std::clamp<qsizetype>(stretch.End, start, text.size());
+        written += text.mid(done, start - done) + scripted(text.mid(start, end - start), stretch.Raised);
+        done = end;
+    }
+    return written + text.mid(done);
+}
 
 QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t lastWord)
 {
@@ -107,6 +281,7 @@ QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t lastWor
     const int32_t start = wordApp.WordsItem(markerWord + 1).Start;
     wordApp.SelectionSetRange(start, end);
     QString text = wordApp.SelectionText();
+    text = ScriptedText(text, wordApp.SelectionScripts());
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
     return text.trimmed();
@@ -174,6 +349,11 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
             listing.Warnings << QString::fromUtf8("Ограничение времени %1 стоит после TestBegin и пропущено: "
                                                   "время на тест задаётся абзацем до TestBegin.")
                                     .arg(quoted(snippet(wordApp, word - 1, wordCount)));
+        for (const auto& lookAlike : remarks.MarkerLookAlikes)
+            listing.Warnings << QString::fromUtf8("Блок качественных вопросов не найден. ") +
+                                    lookAlikeWarning(lookAlike);
+        AddLoneMarkWarnings(test, remarks, listing);
+        AddVariantParagraphWarnings(test, remarks, listing);
         AddContentWarnings(wordApp, test, listing);
     } catch (...) {
         wordApp.ActiveDocumentClose(false);
@@ -183,6 +363,29 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
     return listing;
 }
 
+QStringList NoQuestionsReasons(const TTest& test, const TLoadRemarks& remarks)
+{
+    QStringList reasons;
+    if (test.BeginWord == 0)
+        reasons << QString::fromUtf8("Не найден маркер TestBegin — абзац, после которого начинается тест.");
+    if (test.EndWord == 0)
+        reasons << QString::fromUtf8("Не найден маркер TestEnd — абзац, которым тест заканчивается.");
+    if (test.BeginWord != 0 && test.EndWord != 0 && test.BeginWord >= test.EndWord)
+        reasons << QString::fromUtf8(
+                       "Маркер TestEnd (абзац №%1 %2) стоит не после маркера TestBegin (абзац №%3 "
+                       "%4): тест — это абзацы между TestBegin и TestEnd.")
+                       .arg(remarks.TestEndParagraph.Number)
+                       .arg(quoted(remarks.TestEndParagraph.Text))
+                       .arg(remarks.TestBeginParagraph.Number)
+                       .arg(quoted(remarks.TestBeginParagraph.Text));
+    for (const auto& lookAlike : remarks.MarkerLookAlikes)
+        reasons << lookAlikeWarning(lookAlike);
+    if (reasons.isEmpty())
+        reasons << QString::fromUtf8("Между TestBegin и TestEnd нет ни одного вопроса («!!») хотя бы с двумя "
+                                     "вариантами ответа («**»).");
+    return reasons;
+}
+
 QString ListingAsText(const TTestListing& listing)
 {
     QString out;
@@ -190,11 +393,16 @@ QString ListingAsText(const TTestListing& listing)
         out += QString::fromUtf8("Время на тест: %1 мин.\n\n").arg(listing.TimeLimitMinutes);
     for (const auto& question : listing.Questions) {
         out += QString::fromUtf8("Вопрос №%1\n").arg(question.Number);
-        out += "  " + QString(question.Text).replace("\n", "\n  ") + "\n";
+        out += "  " + linesOf(question.Text).join("\n  ") + "\n";
+        // Every paragraph of a variant on a line of its own, indented under the variant's first one, so
+        // that a second paragraph never reads as a variant of its own.
         for (int v = 0; v < question.Variants.size(); ++v) {
-            const QString mark = v == 0 ? QString::fromUtf8("  + ") : QString("    ");
-            out += mark + QString(question.Variants[v]).replace("\n", "\n    ") +
-                   (v == 0 ? QString::fromUtf8("   (правильный)") : QString()) + "\n";
+            const QString mark =
+                (v == 0 ? QString::fromUtf8("  + ") : QString("    ")) + QString("%1. ").arg(v + 1);
+            const QStringList lines = linesOf(question.Variants[v]);
+            out += mark + lines.first() + (v == 0 ? QString::fromUtf8("   (правильный)") : QString()) + "\n";
+            for (qsizetype line = 1; line < lines.size(); ++line)
+                out += QString(mark.size(), u' ') + lines[line] + "\n";
         }
         out += "\n";
     }
@@ -202,9 +410,8 @@ QString ListingAsText(const TTestListing& listing)
         out += QString::fromUtf8("Качественные вопросы\n");
         for (int i = 0; i < listing.QualitativeQuestions.size(); ++i) {
             const auto& item = listing.QualitativeQuestions[i];
-            out += QString("  %1. ").arg(i + 1) + QString(item.Question).replace("\n", "\n     ") + "\n";
-            out += QString::fromUtf8("     Правильный ответ: ") +
-                   QString(item.Answer).replace("\n", "\n     ") + "\n";
+            out += QString("  %1. ").arg(i + 1) + linesOf(item.Question).join("\n     ") + "\n";
+            out += QString::fromUtf8("     Правильный ответ: ") + linesOf(item.Answer).join("\n     ") + "\n";
         }
         out += "\n";
     }
@@ -239,4 +446,64 @@ QString ListingAsJson(const TTestListing& listing)
     return QString("{\"questions\": [%1], \"qualitative\": [%2], \"time_limit_minutes\": %3, "
                    "\"warnings\": [%4]}\n")
         .arg(questions.join(", "), qualitative.join(", "), timeLimit, warnings.join(", "));
+}
+
+QString QuestionPageFileName(int number)
+{
+    return QString("question-%1.htm").arg(number);
+}
+
+QString AnswerPageFileName(int number)
+{
+    return QString("answer-%1.htm").arg(number);
+}
+
+namespace {
+
+QString htmlLines(const QString& text)
+{
+    QStringList lines = linesOf(text);
+    for (QString& line : lines)
+        line = line.toHtmlEscaped();
+    return lines.join("<br>\n");
+}
+
+} // namespace
+
+QString ListingAsIndexPage(const TTestListing& listing, const QString& title)
+{
+    QString body = QString("<h1>%1</h1>\n").arg(title.toHtmlEscaped());
+    if (listing.TimeLimitMinutes > 0)
+        body += QString::fromUtf8("<p>Время на тест: %1 мин.</p>\n").arg(listing.TimeLimitMinutes);
+    if (!listing.Warnings.isEmpty()) {
+        body += QString::fromUtf8("<div class=\"warnings\"><h2>Предупреждения</h2>\n<ul>\n");
+        for (const QString& warning : listing.Warnings)
+            body += "<li>" + warning.toHtmlEscaped() + "</li>\n";
+        body += "</ul></div>\n";
+    }
+    for (const auto& question : listing.Questions) {
+        body += QString::fromUtf8("<h2>Вопрос №%1</h2>\n<p>%2</p>\n<ol>\n")
+                    .arg(question.Number)
+                    .arg(htmlLines(question.Text));
+        for (int v = 0; v < question.Variants.size(); ++v)
+            body += v == 0 ? QString::fromUtf8("<li class=\"correct\"><b>%1</b> ✔ правильный</li>\n")
+                                 .arg(htmlLines(question.Variants[v]))
+                           : QString("<li>%1</li>\n").arg(htmlLines(question.Variants[v]));
+        body += QString::fromUtf8("</ol>\n<p><a href=\"%1\">страница вопроса</a> · <a href=\"%2\">правильный "
+                                  "ответ</a></p>\n")
+                    .arg(QuestionPageFileName(question.Number), AnswerPageFileName(question.Number));
+    }
+    if (!listing.QualitativeQuestions.isEmpty()) {
+        body += QString::fromUtf8("<h2>Качественные вопросы</h2>\n<ol>\n");
+        for (const auto& item : listing.QualitativeQuestions)
+            body += QString::fromUtf8("<li><p>%1</p><p><i>Правильный ответ:</i> %2</p></li>\n")
+                        .arg(htmlLines(item.Question), htmlLines(item.Answer));
+        body += "</ol>\n";
+    }
+    return QString::fromUtf8(
+               "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\"><title>%1</title>\n"
+               "<style>body{font-family:sans-serif;max-width:50em;margin:1em auto}"
+               ".warnings{border:2px solid #c60;padding:0 1em;background:#fff4e5}"
+               ".correct{color:#060}</style>\n</head>\n<body>\n%2</body></html>\n")
+        .arg(title.toHtmlEscaped(), body);
 }

@@ -14,7 +14,7 @@ struct TTestListing
     {
         int Number = 0;
         QString Text;
-        QStringList Variants; // the correct one first
+        QStringList Variants; // the correct one first; "\n" between the paragraphs of one
     };
     struct Qualitative
     {
@@ -36,11 +36,27 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
                       const TLoadRemarks& remarks);
 
 // The plain text of the content of a range (the word after the marker to the last word), paragraph marks
-// as "\n", white space at both ends removed.
+// as "\n", superscripts and subscripts as ScriptedText writes them, white space at both ends removed.
 QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t lastWord);
+
+// `text` with its superscripts and subscripts written in Unicode's raised and lowered characters ("c²",
+// "a₁"), or after "^" and "_" where a stretch holds a character that has none ("10^(-3)", "x_max").
+QString ScriptedText(const QString& text, const std::vector<TScriptStretch>& scripts);
+
+// What a teacher needs to mend a document that the loader rejected as holding no questions: which marker
+// of the test block is missing or where the two stand, the paragraphs that look like the marker meant, or
+// that no question has two variants.
+QStringList NoQuestionsReasons(const TTest& test, const TLoadRemarks& remarks);
 
 QString ListingAsText(const TTestListing& listing);
 QString ListingAsJson(const TTestListing& listing);
+
+// The file names of question `number`'s page and of its correct-answer page in a folder of previews.
+QString QuestionPageFileName(int number);
+QString AnswerPageFileName(int number);
+// The index of a folder of previews, titled `title`: the warnings first, then every question with its
+// variants, the correct one marked, and links to its two pages.
+QString ListingAsIndexPage(const TTestListing& listing, const QString& title);
 
 inline const QString UnacceptedRevisionsWarning =
     QString::fromUtf8("в документе есть непринятые исправления; они учтены как принятые");

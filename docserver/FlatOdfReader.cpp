@@ -1,5 +1,7 @@
 #include "docserver/FlatOdfReader.h"
 
+#include <map>
+
 #include <QXmlStreamReader>
 
 namespace {
@@ -10,6 +12,20 @@ const QString OfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:o
 const QString DrawNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
 const QString DrawPrefixNs3d = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0");
 const QString FieldNs = QStringLiteral("urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0");
+const QString StyleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+
+// The level of a text position ("super 58%", "-33% 58%", "0% 100%"): 1 above the line, -1 below, 0 on it.
+int scriptLevel(QStringView position)
+{
+    const QStringView raise = position.trimmed().split(u' ').first();
+    if (raise == QLatin1String("super"))
+        return 1;
+    if (raise == QLatin1String("sub"))
+        return -1;
+    bool ok = false;
+    const double percent = raise.endsWith(u'%') ? raise.chopped(1).toDouble(&ok) : 0;
+    return !ok || percent == 0 ? 0 : (percent > 0 ? 1 : -1);
+}
 
 struct Unsure
 {
@@ -27,7 +43,10 @@ QString cellName(int column, int row)
 class Reader
 {
 public:
-    explicit Reader(const QByteArray& xml) : xml_(xml) {}
+    // With `withScripts` the styles are read as well, and the stretches they raise or lower noted.
+    Reader(const QByteArray& xml, bool withScripts) : xml_(xml), withScripts_(withScripts) {}
+
+    const std::vector<TScriptStretch>& scripts() const { return scripts_; }
 
     TTextMap read()
     {
@@ -36,6 +55,12 @@ public:
                 continue; // descend
             if (xml_.namespaceUri() == OfficeNs && xml_.name() == QLatin1String("body"))
                 continue;
+            if (withScripts_ && xml_.namespaceUri() == OfficeNs &&
+                (xml_.name() == QLatin1String("styles") ||
+                 xml_.name() == QLatin1String("automatic-styles"))) {
+                readStyles();
+                continue;
+            }
             if (xml_.namespaceUri() == OfficeNs && xml_.name() == QLatin1String("text")) {
                 readBlocks();
                 continue;
@@ -59,11 +84,78 @@ private:
     }
     bool isDrawing() const { return xml_.namespaceUri() == DrawNs || xml_.namespaceUri() == DrawPrefixNs3d; }
 
+    struct Style
+    {
+        QString parent;
+        std::optional<int> level; // set by the style itself
+    };
+
+    void readStyles()
+    {
+        while (xml_.readNextStartElement()) {
+            if (xml_.namespaceUri() != StyleNs || xml_.name() != QLatin1String("style")) {
+                xml_.skipCurrentElement();
+                continue;
+            }
+            const QString key = xml_.attributes().value(StyleNs, QLatin1String("family")).toString() + u'/' +
+                                xml_.attributes().value(StyleNs, QLatin1String("name")).toString();
+            Style style;
+            style.parent = xml_.attributes().value(StyleNs, QLatin1String("parent-style-name")).toString();
+            while (xml_.readNextStartElement()) {
+                if (xml_.namespaceUri() == StyleNs && xml_.name() == QLatin1String("text-properties") &&
+                    xml_.attributes().hasAttribute(StyleNs, QLatin1String("text-position")))
+                    style.level =
+                        scriptLevel(xml_.attributes().value(StyleNs, QLatin1String("text-position")));
+                xml_.skipCurrentElement();
+            }
+            styles_[key] = style;
+        }
+    }
+
+    // The level the named style of `family` sets, itself or through the styles it is based on.
+    std::optional<int> styleLevel(const QString& family, QString name) const
+    {
+        for (int depth = 0; depth < 32 && !name.isEmpty(); ++depth) {
+            const auto style = styles_.find(family + u'/' + name);
+            if (style == styles_.end())
+                return std::nullopt;
+            if (style->second.level)
+                return style->second.level;
+            name = style->second.parent;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<int> elementLevel(const char* family) const
+    {
+        if (!withScripts_)
+            return std::nullopt;
+        return styleLevel(QLatin1String(family),
+                          xml_.attributes().value(TextNs, QLatin1String("style-name")).toString());
+    }
+
+    // Appends to the paragraph's characters, noting a raised or lowered stretch.
+    void append(const QString& characters)
+    {
+        if (characters.isEmpty())
+            return;
+        const int32_t start = paragraphPosition_ + static_cast<int32_t>(content_.size());
+        content_ += characters;
+        if (level_ == 0)
+            return;
+        const int32_t end = start + static_cast<int32_t>(characters.size());
+        if (!scripts_.empty() && scripts_.back().End == start && scripts_.back().Raised == (level_ > 0))
+            scripts_.back().End = end;
+        else
+            scripts_.push_back(TScriptStretch{start, end, level_ > 0});
+    }
+
     // The content of a body, section, list item, index body or table cell, up to its end tag.
     void readBlocks()
     {
         while (xml_.readNextStartElement()) {
             if (isText("p") || isText("h")) {
+                level_ = elementLevel("paragraph").value_or(0);
                 map_.beginParagraph();
                 readParagraph();
                 map_.endParagraph();
@@ -184,7 +276,7 @@ private:
                 character = ' ';
             if (character == ' ' && (paragraphStart_ || lastWasBlank_))
                 continue;
-            content_ += character;
+            append(QString(character));
             lastWasBlank_ = character == ' ';
             paragraphStart_ = false;
         }
@@ -192,7 +284,7 @@ private:
 
     void addPositions(QChar character, int count = 1)
     {
-        content_ += QString(count, character);
+        append(QString(count, character));
         lastWasBlank_ = false;
         paragraphStart_ = false;
     }
@@ -200,6 +292,7 @@ private:
     void readParagraph()
     {
         content_.clear();
+        paragraphPosition_ = map_.length();
         paragraphStart_ = true;
         lastWasBlank_ = false;
         readInline();
@@ -227,7 +320,12 @@ private:
     {
         const QString ns = xml_.namespaceUri().toString();
         if (ns == TextNs) {
-            if (isText("span") || isText("a") || isText("ruby") || isText("ruby-base")) {
+            if (isText("span")) {
+                const int outer = level_;
+                level_ = elementLevel("text").value_or(outer);
+                readInline();
+                level_ = outer;
+            } else if (isText("a") || isText("ruby") || isText("ruby-base")) {
                 readInline();
             } else if (isText("s")) {
                 const QStringView count = xml_.attributes().value(TextNs, QLatin1String("c"));
@@ -278,6 +376,11 @@ private:
     }
 
     QXmlStreamReader xml_;
+    const bool withScripts_;
+    std::map<QString, Style> styles_; // by family and name
+    std::vector<TScriptStretch> scripts_;
+    int level_ = 0;
+    int32_t paragraphPosition_ = 0;
     TTextMap map_;
     QString content_;
     bool paragraphStart_ = true;
@@ -289,7 +392,20 @@ private:
 std::optional<TTextMap> ReadFlatOdfTextMap(const QByteArray& flatOdf)
 {
     try {
-        return Reader(flatOdf).read();
+        return Reader(flatOdf, false).read();
+    } catch (const Unsure&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<TScriptStretch>> ReadFlatOdfScripts(const QByteArray& flatOdf,
+                                                              const QString& characters)
+{
+    try {
+        Reader reader(flatOdf, true);
+        if (reader.read().characters() != characters)
+            return std::nullopt;
+        return reader.scripts();
     } catch (const Unsure&) {
         return std::nullopt;
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 
 #include "docserver/TextMap.h"
+#include "docserver/WordUnit.h"
 
 // Reads a document's characters from its flat-ODF export (one call to the office instead of several per
 // paragraph). It knows how many positions each element takes in the office's own text; where the export
@@ -12,3 +14,10 @@
 // element it does not know, wide tables) it returns nothing, and the caller reads the document portion by
 // portion.
 std::optional<TTextMap> ReadFlatOdfTextMap(const QByteArray& flatOdf);
+
+// Where a document's superscripts and subscripts stand, as positions of its characters, from its flat-ODF
+// export: text whose style (or paragraph style) raises or lowers it. Nothing where ReadFlatOdfTextMap
+// gives nothing, and nothing when the characters the export holds are not `characters`, the document's own
+// reading, which the positions must fit.
+std::optional<std::vector<TScriptStretch>> ReadFlatOdfScripts(const QByteArray& flatOdf,
+                                                              const QString& characters);

@@ -150,6 +150,8 @@ struct TLibreOfficeWordApplication::State
         bool chartsReplaced = false; // see ReplaceChartsByPictures
         std::shared_ptr<const TTextMap> map;
         TTextReading reading = TTextReading::PlainText;
+        // The superscripts and subscripts, as positions of the map, once asked for.
+        std::optional<std::vector<TScriptStretch>> scripts;
         // The selection as last set by position, while nothing else has moved it.
         std::optional<std::pair<int32_t, int32_t>> knownSelection;
         // A selection set by position but not yet made in the office's view: reading its text needs no
@@ -251,6 +253,7 @@ struct TLibreOfficeWordApplication::State
     std::optional<Document> takeParked(const QString& fileName, const QByteArray& contentKey,
                                        const QByteArray& passwordKey);
     const TTextMap& mapOf(Document& document);
+    const std::vector<TScriptStretch>& scriptsOf(Document& document);
     QByteArray exported(Document& document, const char* filter, const OUString& options,
                         const char* fileName);
     uno::Reference<frame::XController> controllerOf(Document& document);
@@ -580,6 +583,26 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
     return *document.map;
 }
 
+// Only the teacher's listing asks for them, so they are read on their own, from one export, rather than
+// with every map.
+const std::vector<TScriptStretch>& TLibreOfficeWordApplication::State::scriptsOf(Document& document)
+{
+    if (document.scripts)
+        return *document.scripts;
+    const TTextMap& map = mapOf(document);
+    const QString what =
+        QString::fromUtf8("Не удалось прочитать индексы документа «%1»").arg(documentName(document));
+    std::optional<std::vector<TScriptStretch>> scripts = remote(what, [&] {
+        return ReadFlatOdfScripts(exported(document, "OpenDocument Text Flat XML", {}, "scripts.fodt"),
+                                  map.characters());
+    });
+    if (!scripts)
+        qWarning("The superscripts and subscripts of \"%s\" cannot be placed in its text",
+                 qUtf8Printable(documentName(document)));
+    document.scripts = scripts.value_or(std::vector<TScriptStretch>{});
+    return *document.scripts;
+}
+
 // The whole text in one export by `filter`, written into the profile, which only this program reads; empty
 // when the file cannot be read back.
 QByteArray TLibreOfficeWordApplication::State::exported(Document& document, const char* filter,
@@ -700,6 +723,7 @@ void TLibreOfficeWordApplication::State::modified(Document& document)
 {
     document.contentKey.clear();
     document.map.reset();
+    document.scripts.reset();
     document.knownSelection.reset();
     document.pendingSelection.reset();
     document.anchor.clear();
@@ -964,6 +988,36 @@ QString TLibreOfficeWordApplication::SelectionText()
         state_->remote(what, [&] { return toQString(state_->viewCursorOf(document)->getString()); });
     text.replace(QChar(u'\n'), QChar(wordchars::ParagraphMark));
     return text;
+}
+
+std::vector<TScriptStretch> TLibreOfficeWordApplication::SelectionScripts()
+{
+    const std::lock_guard lock(state_->mutex);
+    State::Document& document =
+        state_->activeDocument(QString::fromUtf8("Не удалось прочитать индексы выделенного текста"));
+    if (!document.knownSelection || !document.map)
+        return {};
+    const auto [start, end] = *document.knownSelection;
+    const QString& characters = document.map->characters();
+    // Offsets into the selection's plain text, which leaves the objects out.
+    std::vector<TScriptStretch> offsets;
+    int32_t offset = 0;
+    int32_t position = std::max(start, 0);
+    for (const TScriptStretch& stretch : state_->scriptsOf(document)) {
+        if (stretch.End <= start || stretch.Start >= end)
+            continue;
+        const auto offsetAt = [&](int32_t target) {
+            for (; position < target; ++position)
+                if (characters.at(position) != QChar(wordchars::ObjectMark))
+                    ++offset;
+            return offset;
+        };
+        const int32_t from = offsetAt(std::max(stretch.Start, start));
+        const int32_t to = offsetAt(std::min(stretch.End, end));
+        if (to > from)
+            offsets.push_back(TScriptStretch{from, to, stretch.Raised});
+    }
+    return offsets;
 }
 
 void TLibreOfficeWordApplication::SelectionCopy()

@@ -48,6 +48,7 @@ public:
     TWordRange WordsItem(int32_t n) override;
     void SelectionSetRange(int32_t start, int32_t end) override;
     QString SelectionText() override;
+    std::vector<TScriptStretch> SelectionScripts() override;
     void SelectionCopy() override;
     void SelectionPaste() override;
     void SelectionCollapse(int32_t direction) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 
@@ -14,6 +15,14 @@ struct TWordRange
     QString Text;
     int32_t Start = 0;
     int32_t End = 0;
+};
+
+// A stretch of text set above the line (a superscript, Raised) or below it (a subscript): [Start, End).
+struct TScriptStretch
+{
+    int32_t Start = 0;
+    int32_t End = 0;
+    bool Raised = false;
 };
 
 // The document server as the program drives it: the few operations of the word processor's object model
@@ -55,6 +64,10 @@ public:
     virtual void SelectionSetRange(int32_t start, int32_t end) = 0;
     // Plain text of the selection, paragraph marks as carriage returns.
     virtual QString SelectionText() = 0;
+    // Beyond the object model, for the teacher's listing, where "c2 = a12" would misread "c²": the
+    // superscripts and subscripts of the selection's plain text, as offsets into what SelectionText returns.
+    // A server that cannot tell them gives none.
+    virtual std::vector<TScriptStretch> SelectionScripts() { return {}; }
     // Copy and Paste move content with its formatting, pictures and tables between the server's own
     // documents; the desktop clipboard is not touched.
     virtual void SelectionCopy() = 0;

@@ -33,6 +33,11 @@ CheckerRun check(const QStringList& arguments,
                       QString::fromUtf8(process.readAllStandardError())};
 }
 
+QString readPage(const QString& file);
+
+const QString NoQuestionsText =
+    QString::fromUtf8("Указанный файл не содержит тестовых вопросов или оформлен неправильно");
+
 QString path(const QString& name)
 {
     return testsupport::temporaryDirectory() + "/" + name;
@@ -95,7 +100,7 @@ TEST(Checker, ListsTheExampleWithBothMarkerStyles)
     const CheckerRun human = check({path("example.doc")});
     EXPECT_EQ(human.exitCode, 0);
     EXPECT_TRUE(
-        human.out.contains(QString::fromUtf8("Вопрос №1\n  Сколько будет 2х2?\n  + 4   (правильный)\n")))
+        human.out.contains(QString::fromUtf8("Вопрос №1\n  Сколько будет 2х2?\n  + 1. 4   (правильный)\n")))
         << human.out.toStdString();
 }
 
@@ -151,6 +156,114 @@ TEST(Checker, NoQuestionsAndWarnings)
               QString::fromUtf8("b\n!! Одинокий\n** c"));
     ASSERT_EQ(listing["warnings"].toArray().size(), 1);
     EXPECT_TRUE(listing["warnings"].toArray()[0].toString().contains(QString::fromUtf8("вопроса №1")));
+}
+
+// A teacher who misspelt or left out a marker is told which one, and which paragraph looks like it.
+TEST(Checker, AMissingOrMisspeltMarkerIsNamed)
+{
+    const QStringList questions{"!! Столица Франции?", "** Париж", "** Рим"};
+    const struct
+    {
+        const char* name;
+        QStringList paragraphs;
+        QStringList told;
+    } cases[] = {
+        {"Test Begin",
+         QStringList{"Физика", "Test Begin"} + questions + QStringList{"TestEnd"},
+         {"Не найден маркер TestBegin", "Абзац №2 «Test Begin» — похоже на TestBegin"}},
+        {"testbegin",
+         QStringList{"testbegin"} + questions + QStringList{"TestEnd"},
+         {"Абзац №1 «testbegin» — похоже на TestBegin"}},
+        {"Testend",
+         QStringList{"TestBegin"} + questions + QStringList{"Testend"},
+         {"Не найден маркер TestEnd", "Абзац №5 «Testend» — похоже на TestEnd"}},
+        {"no TestEnd", QStringList{"TestBegin"} + questions, {"Не найден маркер TestEnd"}},
+        {"one variant",
+         QStringList{"TestBegin", "!! Столица Франции?", "** Париж", "* Рим", "TestEnd"},
+         {"Вопрос «Столица Франции?» пропущен: вариантов ответа 1",
+          "Абзац №4 «* Рим» начинается с одной «*»"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::makeWordDocument(path("marker.doc"), c.paragraphs);
+        const CheckerRun run = check({path("marker.doc")});
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_TRUE(run.err.startsWith(NoQuestionsText)) << run.err.toStdString();
+        for (const QString& told : c.told)
+            EXPECT_TRUE(run.err.contains(told)) << told.toStdString() << "\n" << run.err.toStdString();
+    }
+}
+
+TEST(Checker, VariantsOfSeveralParagraphsAndParagraphsWithALoneMark)
+{
+    testsupport::makeWordDocument(path("paragraphs.doc"),
+                                  QStringList{"TestBegin", "!! Столица Франции?", "** Париж", "Лион",
+                                              "** Рим", "!! Столица Германии?", "** Берлин", "* Мюнхен",
+                                              "** Бонн", "TestEnd"});
+    const CheckerRun run = check({path("paragraphs.doc")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromUtf8("  + 1. Париж   (правильный)\n       Лион\n    2. Рим\n")))
+        << run.out.toStdString();
+    EXPECT_TRUE(
+        run.out.contains(QString::fromUtf8("Вариант 1 вопроса №1 состоит из 2 абзацев: «Париж», «Лион».")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromUtf8(
+        "Абзац №8 «* Мюнхен» начинается с одной «*», а вариант ответа отмечается двумя («**»): этот абзац "
+        "вошёл в вариант 1 вопроса №2, и у вопроса №2 вариантов 2, а не 3.")))
+        << run.out.toStdString();
+
+    const CheckerRun pages = check({"--pages", path("paragraphs"), path("paragraphs.doc")});
+    ASSERT_EQ(pages.exitCode, 0) << pages.err.toStdString();
+    const QString index = readPage(path("paragraphs/index.htm"));
+    const qsizetype warning = index.indexOf(QString::fromUtf8("«* Мюнхен» начинается с одной «*»"));
+    EXPECT_GT(warning, 0) << index.toStdString();
+    EXPECT_LT(warning, index.indexOf(QString::fromUtf8("Столица Франции?"))) << "the warnings come first";
+}
+
+// The sample's formulas as a teacher reads them, not "c2 = a12 + a22".
+TEST(Checker, SuperscriptsAndSubscriptsOfTheSample)
+{
+    const CheckerRun run = check({"--json", QString::fromUtf8(SAMPLE_TEST)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray questions = json(run)["questions"].toArray();
+    ASSERT_EQ(questions.size(), 5);
+    EXPECT_EQ(questions[0].toObject()["variants"].toArray().toVariantList(),
+              (QVariantList{QString::fromUtf8("c² = a₁² + a₂²"), QString::fromUtf8("c = a₁ + a₂"),
+                            QString::fromUtf8("c² = a₁² − a₂²")}));
+    EXPECT_EQ(questions[1].toObject()["variants"].toArray()[0].toString(), QString::fromUtf8("H₂SO₄"));
+    EXPECT_TRUE(questions[2].toObject()["text"].toString().contains(QString::fromUtf8("(1000 кг/м³)")))
+        << questions[2].toObject()["text"].toString().toStdString();
+
+    // A Word document of plain paragraphs, which the server reads another way than the sample.
+    using namespace testsupport;
+    makeWordDocument(
+        path("water.doc"),
+        odfParagraph("TestBegin") + odfParagraph(odfText("!! Формула воды?")) +
+            odfParagraph(odfText("** H") + odfSubscript("2") + odfText("O")) +
+            odfParagraph(odfText("** H") + odfSubscript("2") + odfText("O") + odfSubscript("2")) +
+            odfParagraph("TestEnd"));
+    const CheckerRun water = check({"--json", path("water.doc")});
+    ASSERT_EQ(water.exitCode, 0) << water.err.toStdString();
+    EXPECT_EQ(json(water)["questions"].toArray()[0].toObject()["variants"].toArray().toVariantList(),
+              (QVariantList{QString::fromUtf8("H₂O"), QString::fromUtf8("H₂O₂")}));
+}
+
+TEST(Checker, HelpInRussianOnStandardOutput)
+{
+    for (const QStringList& arguments :
+         {QStringList{"--help"}, QStringList{"-h"}, QStringList{"--json", "--help"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const CheckerRun run = check(arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        for (const char* piece :
+             {"Запуск:", "--password ПАРОЛЬ", "--pages ПАПКА", "--results ПАПКА", "Код завершения:"})
+            EXPECT_TRUE(run.out.contains(QString::fromUtf8(piece))) << piece << "\n" << run.out.toStdString();
+    }
+    const CheckerRun wrong = check({"--wrong"});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_TRUE(wrong.out.isEmpty());
+    EXPECT_TRUE(wrong.err.contains("testirovanie-check --help")) << wrong.err.toStdString();
 }
 
 // The word items of a real document: "TimeLimit" and its number in a paragraph of their own.
@@ -230,6 +343,11 @@ TEST(Checker, PreviewsThePagesAsLearnersSeeThem)
     ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
     EXPECT_EQ(all.out.trimmed(), path("all/index.htm"));
     const QString index = readPage(path("all/index.htm"));
+    // The index shows the test itself, the correct variants marked.
+    EXPECT_TRUE(index.contains(QString::fromUtf8("Сколько будет 2х2?"))) << index.toStdString();
+    EXPECT_TRUE(index.contains(QString::fromUtf8("<li class=\"correct\"><b>Меркурий</b> ✔ правильный</li>")));
+    EXPECT_TRUE(index.contains(QString::fromUtf8("<li>Венера</li>")));
+    EXPECT_TRUE(index.contains(QString::fromUtf8("Почему небо голубое?")));
     for (const char* file : {"question-1.htm", "answer-1.htm", "question-2.htm", "answer-2.htm"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(index.contains(QString("href=\"%1\"").arg(file))) << index.toStdString();
@@ -267,7 +385,7 @@ TEST(Checker, PictureAndTableInsideTheTest)
     const CheckerRun run = check({"--json", path("rich.doc")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject question = json(run)["questions"].toArray()[0].toObject();
-    EXPECT_TRUE(question["text"].toString().startsWith(QString::fromUtf8("Формула воды: H2O")))
+    EXPECT_TRUE(question["text"].toString().startsWith(QString::fromUtf8("Формула воды: H₂O")))
         << run.out.toStdString();
     EXPECT_EQ(question["variants"].toArray().toVariantList(),
               (QVariantList{QString::fromUtf8("Верно"), QString::fromUtf8("Неверно")}));

@@ -67,7 +67,8 @@ TEST(TestListing, TextsOfEveryRangeTrimmedWithLineBreaks)
             "\"warnings\": [\"Вопрос №2 без текста: ученик увидит только варианты ответа.\"]}\n"));
     const QString text = ListingAsText(listing);
     EXPECT_TRUE(text.contains(QString::fromUtf8("Вопрос №2\n")));
-    EXPECT_TRUE(text.contains(QString::fromUtf8("  + 4   (правильный)\n    2\n")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("  + 1. 4   (правильный)\n    2. 2\n")))
+        << text.toStdString();
 }
 
 TEST(TestListing, WarningsSayWhereTheDocumentGoesWrong)
@@ -175,6 +176,134 @@ TEST(TestListing, WarnsOfQuestionsALearnerCouldNotMakeSenseOf)
                                              "вариант не отличить от неверного."),
                            QString::fromUtf8("Вариант 2 вопроса №1 пуст: ученик увидит только его номер.")}))
         << "a picture is something to see: a question or variant of pictures alone is no warning";
+}
+
+// "+ Париж / Лион (правильный)" read as if Лион were the right answer: each paragraph of a variant has a
+// line of its own under the variant's first, the mark of the correct one on that first line.
+TEST(TestListing, AVariantOfSeveralParagraphsIsListedLineByLineAndWarnedOf)
+{
+    RecordingWordApplication wordApp;
+    const TTestListing listing = load(
+        wordApp, {"TestBegin\r", "!! ", "Столица?\r", "** ", "Париж\r", "Лион\r", "** ", "Рим\r", "TestEnd"});
+
+    EXPECT_EQ(ListingAsText(listing).section(QString::fromUtf8("Предупреждения"), 0, 0),
+              QString::fromUtf8("Вопрос №1\n"
+                                "  Столица?\n"
+                                "  + 1. Париж   (правильный)\n"
+                                "       Лион\n"
+                                "    2. Рим\n\n"));
+    EXPECT_EQ(listing.Warnings,
+              QStringList{QString::fromUtf8(
+                  "Вариант 1 вопроса №1 состоит из 2 абзацев: «Париж», «Лион». Ученик увидит их вместе как "
+                  "один вариант; если это разные варианты, поставьте «**» перед каждым.")});
+}
+
+TEST(TestListing, AParagraphWithALoneMarkSaysWhichQuestionHasFewerVariantsThanItSeems)
+{
+    RecordingWordApplication wordApp;
+    const TTestListing listing =
+        load(wordApp, {"TestBegin\r", "* ", "Ничей\r", "!! ", "Столица?\r", "** ", "Париж\r", "* ", "Лион\r",
+                       "** ", "Рим\r", "! ", "Ещё?\r", "** ", "Да\r", "** ", "Нет\r", "TestEnd"});
+
+    EXPECT_EQ(
+        listing.Warnings,
+        (QStringList{
+            QString::fromUtf8("Абзац №2 «* Ничей» начинается с одной «*», а вариант ответа отмечается двумя "
+                              "(«**»): этот абзац не вошёл ни в один вопрос."),
+            QString::fromUtf8(
+                "Абзац №5 «* Лион» начинается с одной «*», а вариант ответа отмечается двумя "
+                "(«**»): этот абзац вошёл в вариант 1 вопроса №1, и у вопроса №1 вариантов 4, а не "
+                "5."),
+            QString::fromUtf8(
+                "Абзац №7 «! Ещё?» начинается с одного «!», а вопрос отмечается двумя («!!»): этот "
+                "абзац вошёл в вариант 2 вопроса №1, а варианты после него стали вариантами "
+                "вопроса №1.")}));
+}
+
+TEST(TestListing, SuperscriptsAndSubscriptsAsUnicodeWhereItHasThem)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<TScriptStretch> scripts;
+        const char* written;
+    } cases[] = {
+        {"c2 = a12 + a22",
+         {{1, 2, true}, {6, 7, false}, {7, 8, true}, {12, 13, false}, {13, 14, true}},
+         "c² = a₁² + a₂²"},
+        {"H2SO4", {{1, 2, false}, {4, 5, false}}, "H₂SO₄"},
+        {"10-3 м", {{2, 4, true}}, "10⁻³ м"},
+        {"xn+1", {{1, 4, false}}, "xₙ₊₁"},
+        {"Vмакс", {{1, 5, false}}, "V_(макс)"}, // no lowered Cyrillic letters in Unicode
+        {"Aq", {{1, 2, true}}, "A^q"},
+        {"1-й", {{1, 3, true}}, "1^(-й)"},
+        {"plain", {}, "plain"},
+        {"xmax", {{1, 4, false}}, "xₘₐₓ"},
+        {"мм2", {{2, 99, true}}, "мм²"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ScriptedText(QString::fromUtf8(c.text), c.scripts), QString::fromUtf8(c.written));
+    }
+}
+
+TEST(TestListing, NoQuestionsReasonsSayWhichMarkerIsMissing)
+{
+    const struct
+    {
+        const char* name;
+        QStringList words;
+        QStringList reasons;
+    } cases[] = {
+        {"misspelt begin",
+         {"Test ", "Begin\r", "!! ", "q\r", "** ", "a\r", "** ", "b\r", "TestEnd\r"},
+         {QString::fromUtf8("Не найден маркер TestBegin — абзац, после которого начинается тест."),
+          QString::fromUtf8(
+              "Абзац №1 «Test Begin» — похоже на TestBegin; маркер пишется латиницей, слитно, с "
+              "большими T и B: TestBegin.")}},
+        {"no end",
+         {"TestBegin\r", "!! ", "q\r", "** ", "a\r", "** ", "b\r"},
+         {QString::fromUtf8("Не найден маркер TestEnd — абзац, которым тест заканчивается.")}},
+        {"end first",
+         {"TestEnd\r", "!! ", "q\r", "** ", "a\r", "** ", "b\r", "TestBegin\r"},
+         {QString::fromUtf8("Маркер TestEnd (абзац №1 «TestEnd») стоит не после маркера TestBegin (абзац №5 "
+                            "«TestBegin»): тест — это абзацы между TestBegin и TestEnd.")}},
+        {"one variant",
+         {"TestBegin\r", "!! ", "q\r", "** ", "a\r", "TestEnd\r"},
+         {QString::fromUtf8(
+             "Между TestBegin и TestEnd нет ни одного вопроса («!!») хотя бы с двумя вариантами "
+             "ответа («**»).")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWordApplication wordApp;
+        wordApp.addDocument(DocumentName, c.words);
+        TTest test;
+        TAdditionalQuestions additional;
+        const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
+        ASSERT_EQ(outcome.Status, TLoadStatus::NoQuestions);
+        EXPECT_EQ(NoQuestionsReasons(test, outcome.Remarks), c.reasons);
+    }
+}
+
+TEST(TestListing, IndexPageShowsTheWarningsFirstThenEveryQuestion)
+{
+    TTestListing listing;
+    listing.Questions = {
+        {1, QString::fromUtf8("Столица <Франции>?"), {QString::fromUtf8("Париж\nЛион"), "Рим"}}};
+    listing.Warnings = {QString::fromUtf8("Вариант 1 вопроса №1 состоит из 2 абзацев")};
+    const QString page = ListingAsIndexPage(listing, QString::fromUtf8("Тест.doc"));
+
+    const qsizetype warning = page.indexOf(QString::fromUtf8("Вариант 1 вопроса №1 состоит из 2 абзацев"));
+    const qsizetype question = page.indexOf(QString::fromUtf8("Столица &lt;Франции&gt;?"));
+    EXPECT_GT(warning, 0) << page.toStdString();
+    EXPECT_GT(question, warning) << page.toStdString();
+    EXPECT_TRUE(
+        page.contains(QString::fromUtf8("<li class=\"correct\"><b>Париж<br>\nЛион</b> ✔ правильный</li>")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains("<li>" + QString::fromUtf8("Рим") + "</li>"));
+    EXPECT_TRUE(page.contains("href=\"question-1.htm\""));
+    EXPECT_TRUE(page.contains("href=\"answer-1.htm\""));
 }
 
 } // namespace
