@@ -28,7 +28,8 @@ TProgramTexts ProgramTextsFromSettings(const QSettings& settings);
 // /usr/share/testirovanie/examples for /usr/bin/testirovanie.
 QString SampleTestsFolder(const QString& programPath);
 
-// The help page, one stored line per line of "help.htm"; its last paragraphs say where the sample test is
+// The help page, one stored line per line of "help.htm": how to write a test, the time limit and the
+// checker; its last paragraphs say where the sample test is
 // (`sampleFolder`, left out when empty), that reports and the class table go to `reportsFolder` and how to
 // choose another folder.
 QStringList HelpPageLines(const QString& reportsFolder, const QString& sampleFolder = {});

@@ -30,12 +30,23 @@ unwanted="$(grep -x -e libreoffice-writer-nogui -e '.*-dev' "$tmp/depends" || tr
 dpkg-deb --fsys-tarfile "$package" | tar -t --quoting-style=literal >"$tmp/files"
 for file in ./usr/bin/testirovanie ./usr/bin/testirovanie-check ./usr/share/applications/testirovanie.desktop \
     ./usr/share/icons/hicolor/scalable/apps/testirovanie.svg \
-    "./usr/share/testirovanie/examples/Пример теста.fodt"; do
+    "./usr/share/testirovanie/examples/Пример теста.fodt" ./usr/share/man/man1/testirovanie.1.gz \
+    ./usr/share/man/man1/testirovanie-check.1.gz ./usr/share/doc/testirovanie/copyright \
+    ./usr/share/doc/testirovanie/changelog.gz ./usr/share/doc/testirovanie/README.md; do
     grep -qxF "$file" "$tmp/files" || fail "the package lacks $file"
 done
+# Nothing of the tests or the benchmarks.
+built="$(grep -e 'Test$' -e '/bench_' "$tmp/files" || true)"
+[ -z "$built" ] || fail "the package holds tests or benchmarks: $built"
 # The installed program must not reach back into the trees it was built from: no path of theirs in the
 # binaries, whether a narrow string or a UTF-16 one (NULs dropped, a UTF-16 path reads as a plain one).
 dpkg-deb -x "$package" "$tmp/root"
+# The changelog's newest entry is this version, and documentation is readable by everyone.
+gzip -dc "$tmp/root/usr/share/doc/testirovanie/changelog.gz" | head -n 1 |
+    grep -q "^testirovanie ($expected_version) " || fail "changelog.gz does not start with $expected_version"
+for file in usr/share/doc/testirovanie/copyright usr/share/man/man1/testirovanie.1.gz; do
+    [ "$(stat -c %a "$tmp/root/$file")" = 644 ] || fail "$file is not mode 644"
+done
 for binary in testirovanie testirovanie-check; do
     for tree in "$build" "$source"; do
         tr -d '\000' <"$tmp/root/usr/bin/$binary" | grep -aqF "$tree" && fail "$binary names $tree"
