@@ -665,11 +665,11 @@ TEST_F(WholeRunTest, ARussianComputerShowsAndRecordsTheScoresThatAnyOtherDoes)
         answers.waitUntilAnswered();
     }
 
-    const QString reportName = QString::fromUtf8("Отчет_Смирнова А.А..htm");
+    const QString reportName = QString::fromUtf8("Отчет_Смирнова А.А.htm");
     EXPECT_TRUE(
         readCp1251(QDir(folder).filePath(reportName)).contains(QString::fromUtf8("Количество баллов: 4,63")));
     const QJsonObject record =
-        readJsonObject(QDir(folder).filePath(QString::fromUtf8("Отчет_Смирнова А.А..json")));
+        readJsonObject(QDir(folder).filePath(QString::fromUtf8("Отчет_Смирнова А.А.json")));
     EXPECT_EQ(record["score"].toDouble(), 4.63);
     EXPECT_EQ(record["score_text"].toString(), "4,63");
     const QList<QStringList> rows =
@@ -841,7 +841,7 @@ TEST_F(WholeProgramTest, TerminationSignalEndsTheProgramWithTheReportOfTheRunSoF
     EXPECT_EQ(shell.opened(), QStringList{});
     EXPECT_EQ(journalsIn(PrepareStateDirectory()), QStringList{});
 
-    const QString report = QString::fromUtf8("Отчет_Белов Б.Б.");
+    const QString report = QString::fromUtf8("Отчет_Белов Б.Б");
     EXPECT_EQ(reportsIn(folder), (QStringList{QString::fromUtf8("Итоги.csv"), QString::fromUtf8("Итоги.htm"),
                                               report + ".htm", report + ".json"}));
     ASSERT_FALSE(shownScore.isEmpty());
@@ -974,7 +974,7 @@ TEST_F(WholeProgramTest, RunOfAKilledProgramIsReportedByTheNextStart)
               (QStringList{"journal-cut-short.json.damaged", "journal-live-program.json"}));
     EXPECT_EQ(readBytes(QDir(journals).filePath("journal-live-program.json")), liveJournal);
     EXPECT_EQ(readBytes(QDir(journals).filePath("journal-cut-short.json.damaged")), cutShort);
-    const QString report = QString::fromUtf8("Отчет_Крылов К.К.");
+    const QString report = QString::fromUtf8("Отчет_Крылов К.К");
     EXPECT_EQ(reportsIn(folder), (QStringList{QString::fromUtf8("Итоги.csv"), QString::fromUtf8("Итоги.htm"),
                                               report + ".htm", report + ".json"}));
     const QString page = readCp1251(QDir(folder).filePath(report + ".htm"));
@@ -1154,7 +1154,7 @@ TEST_F(WholeProgramTest, TerminationSignalAtTheTimeUpBoxEndsTheProgramWithOneRep
     runProgramToItsEnd(*application, path, scope);
     answers.waitUntilAnswered();
 
-    const QString report = QString::fromUtf8("Отчет_Быстров Б.Б.");
+    const QString report = QString::fromUtf8("Отчет_Быстров Б.Б");
     EXPECT_EQ(reportsIn(folder), (QStringList{QString::fromUtf8("Итоги.csv"), QString::fromUtf8("Итоги.htm"),
                                               report + ".htm", report + ".json"}));
     EXPECT_EQ(readJsonObject(QDir(folder).filePath(report + ".json"))["ending"].toString(), "time_up");
