@@ -4,10 +4,11 @@
 
 #include "report/RunRecord.h"
 
-// "Отчет_" + the learner's name + ".htm", the name's trailing dots and blanks left out, every character of the name that cannot stand in a file name
-// (\ / : * ? " < > |, the control characters) replaced by "_". From the second copy on, " (n)" stands in
-// front of ".htm". A name that would make the file name (or its record's, which ends in ".json") longer than
-// the 255 bytes a file name may hold is shortened in the file name only, at a character boundary.
+// "Отчет_" + the learner's name + ".htm", the name's trailing dots and blanks left out (the report itself
+// keeps the name as typed), every character of the name that cannot stand in a file name (\ / : * ? " < > |,
+// the control characters) replaced by "_". From the second copy on, " (n)" stands in front of ".htm". A name
+// that would make the file name (or its record's, which ends in ".json") longer than the 255 bytes a file
+// name may hold is shortened in the file name only, at a character boundary.
 QString ReportFileName(const QString& learnerName, int copyNumber = 1);
 
 // Writes the filled report into `directory` (ending with "/") under the first of ReportFileName(name, 1),
