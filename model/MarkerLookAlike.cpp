@@ -1,6 +1,7 @@
 #include "model/MarkerLookAlike.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -68,7 +69,8 @@ bool LooksLikeMarker(const QString& paragraphText, const QString& marker)
     for (const QString& letters : readings) {
         if (letters.startsWith(wanted))
             return true;
-        if (wholeParagraph && editDistance(letters, wanted) <= 1)
+        if (wholeParagraph && std::abs(letters.size() - wanted.size()) <= 1 &&
+            editDistance(letters, wanted) <= 1)
             return true;
     }
     return false;
