@@ -881,9 +881,12 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         throw DocumentServerError(what + QString::fromUtf8(": файл не является текстовым документом"));
     }
     try {
-        document.acceptedRevisions =
-            state_->remote(what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"),
-                           [&] { return MakeReadAsPrinted(component); });
+        document.acceptedRevisions = state_->remote(
+            what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"), [&] {
+                if (HoldsComments(component))
+                    state_->controllerOf(document);
+                return MakeReadAsPrinted(component);
+            });
     } catch (const DocumentServerError&) {
         if (state_->connected)
             state_->remote(what, [&] { state_->closeComponent(component); });

@@ -66,24 +66,34 @@ void acceptDeletions(const uno::Reference<lang::XComponent>& document,
         cursor->setString(OUString());
 }
 
-void removeComments(const uno::Reference<lang::XComponent>& document)
+std::vector<uno::Reference<lang::XComponent>> commentsOf(const uno::Reference<lang::XComponent>& document)
 {
+    std::vector<uno::Reference<lang::XComponent>> comments;
     const uno::Reference<text::XTextFieldsSupplier> supplier(document, uno::UNO_QUERY);
     if (!supplier.is())
-        return;
-    std::vector<uno::Reference<lang::XComponent>> comments;
+        return comments;
     const uno::Reference<container::XEnumeration> fields = supplier->getTextFields()->createEnumeration();
     while (fields->hasMoreElements()) {
         const uno::Reference<lang::XServiceInfo> field(fields->nextElement(), uno::UNO_QUERY);
         if (field.is() && field->supportsService("com.sun.star.text.TextField.Annotation"))
             comments.emplace_back(field, uno::UNO_QUERY_THROW);
     }
+    return comments;
+}
+
+void removeComments(const uno::Reference<lang::XComponent>& document)
+{
     // Removed after the walk: the enumeration is over the fields as they were.
-    for (const uno::Reference<lang::XComponent>& comment : comments)
+    for (const uno::Reference<lang::XComponent>& comment : commentsOf(document))
         comment->dispose();
 }
 
 } // namespace
+
+bool HoldsComments(const uno::Reference<lang::XComponent>& document)
+{
+    return !commentsOf(document).empty();
+}
 
 int32_t MakeReadAsPrinted(const uno::Reference<lang::XComponent>& document)
 {

@@ -8,7 +8,7 @@
 set -eu
 
 PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-libreoffice-writer libreoffice-calc libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
+libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
 libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format"
 
 LOCALES="ru_RU en_US"

@@ -30,6 +30,7 @@ struct RealDocument
     QStringList nowhere; // not in the words read, not on the page, not in its file
     bool recordedChanges = false;
     bool picture = false;
+    const char* suffix = ".doc";
 };
 
 void PrintTo(const RealDocument& document, std::ostream* out)
@@ -65,6 +66,60 @@ std::vector<RealDocument> realDocuments()
                      2,
                      {"Кто открыл закон тяготения?", "Ньютон", "Галилей"},
                      {"Рецензент", "рецензента", "Reviewer"}});
+    // Comments over a range: the office crashed on the first copy of such a range.
+    const QString secret = "Рецензент: ответ Ньютон";
+    const QString withRange = odfParagraph(odfText("Кто ") + odfCommentOver(odfText("открыл"), secret) +
+                                           odfText(" закон тяготения?"));
+    const QString overPicture =
+        odfParagraph(odfCommentOver(odfInlinePicture(30, 20), secret) + odfText(" Что на рисунке?"));
+    const QString amongFields = odfParagraph(odfText("Дата ") + odfDate() +
+                                             odfCommentOver(odfText(" стр. ") + odfPageNumber(), secret) +
+                                             odfText(" Кто открыл закон тяготения?"));
+    const QString insideField =
+        odfParagraph(odfText("Кто открыл ") +
+                     odfUnknownField(" QUOTE \"закон\" ",
+                                     odfText("за") + odfCommentOver(odfText("к"), secret) + odfText("он")) +
+                     odfText(" тяготения?"));
+    const QString variants = paragraphs({"**", "Ньютон", "**", "Галилей"});
+    for (const char* suffix : {".doc", ".docx"}) {
+        const bool docx = QString(suffix) == ".docx";
+        cases.push_back({docx ? "comment over words docx" : "comment over words",
+                         begin + withRange + variants + secondQuestion(),
+                         {},
+                         2,
+                         {"Кто открыл закон тяготения?", "Ньютон", "Галилей"},
+                         {"Рецензент"},
+                         false,
+                         false,
+                         suffix});
+        cases.push_back({docx ? "comment over a picture docx" : "comment over a picture",
+                         begin + overPicture + variants + secondQuestion(),
+                         {},
+                         2,
+                         {"Что на рисунке?", "Ньютон", "Галилей"},
+                         {"Рецензент"},
+                         false,
+                         true,
+                         suffix});
+        cases.push_back({docx ? "comment among fields docx" : "comment among fields",
+                         begin + amongFields + variants + secondQuestion(),
+                         {},
+                         2,
+                         {"стр. 1 Кто открыл закон тяготения?", "Ньютон", "Галилей"},
+                         {"Рецензент"},
+                         false,
+                         false,
+                         suffix});
+        cases.push_back({docx ? "comment inside a field docx" : "comment inside a field",
+                         begin + insideField + variants + secondQuestion(),
+                         {},
+                         2,
+                         {"Кто открыл", "тяготения?", "Ньютон", "Галилей"},
+                         {"Рецензент"},
+                         false,
+                         false,
+                         suffix});
+    }
     cases.push_back({"footnote",
                      begin +
                          odfParagraph(odfText("Сколько планет в Солнечной системе?") +
@@ -125,7 +180,7 @@ TEST_P(PrintedReading, LoadsAndShowsWhatThePrintShows)
     const QString directory = temporaryDirectory();
     TRunState state;
     state.WordApp = office;
-    state.TestFileName = directory + "/" + QString(document.name).replace(' ', '-') + ".doc";
+    state.TestFileName = directory + "/" + QString(document.name).replace(' ', '-') + document.suffix;
     state.PagePath = directory + "/test.htm";
     state.FileFormat = wdFormatHTML;
     state.SaveChanges = false;

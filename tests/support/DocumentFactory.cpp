@@ -80,6 +80,8 @@ void makeDocument(const QString& path, const QString& filterName, const QString&
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
  xmlns:dc="http://purl.org/dc/elements/1.1/"
  xmlns:chart="urn:oasis:names:tc:opendocument:xmlns:chart:1.0"
+ xmlns:math="http://www.w3.org/1998/Math/MathML"
+ xmlns:field="urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0"
  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
 <office:automatic-styles>
 <style:style style:name="Bold" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
@@ -282,6 +284,32 @@ QString odfComment(const QString& text)
 {
     return "<office:annotation><dc:creator>Reviewer</dc:creator><dc:date>2026-01-01T10:00:00</dc:date>" +
            odfParagraph(odfText(text)) + "</office:annotation>";
+}
+
+QString odfCommentOver(const QString& innerXml, const QString& text)
+{
+    static int count = 0;
+    const QString name = QString("comment%1").arg(++count);
+    return "<office:annotation office:name=\"" + name +
+           "\"><dc:creator>Reviewer</dc:creator><dc:date>2026-01-01T10:00:00</dc:date>" +
+           odfParagraph(odfText(text)) + "</office:annotation>" + innerXml +
+           "<office:annotation-end office:name=\"" + name + "\"/>";
+}
+
+QString odfUnknownField(const QString& code, const QString& resultXml)
+{
+    static int count = 0;
+    return QString("<field:fieldmark-start text:name=\"__Fieldmark__%1\" "
+                   "field:type=\"vnd.oasis.opendocument.field.UNHANDLED\"><field:param "
+                   "field:name=\"vnd.oasis.opendocument.field.code\" field:value=\"%2\"/>"
+                   "</field:fieldmark-start>%3<field:fieldmark-end/>")
+        .arg(++count)
+        .arg(code.toHtmlEscaped(), resultXml);
+}
+
+QString odfDate()
+{
+    return "<text:date>01.01.2026</text:date>";
 }
 
 QString odfFootnote(const QString& text)

@@ -48,6 +48,12 @@ QString odfRightToLeftParagraph(const QString& text);
 QString odfInFont(const QString& font, const QString& text);
 // A reviewer's comment anchored at this point.
 QString odfComment(const QString& text);
+// A reviewer's comment over a stretch of the body: text, a picture, fields.
+QString odfCommentOver(const QString& innerXml, const QString& text);
+// A field the word processor keeps only as its code and its result, as Word's own fields come.
+QString odfUnknownField(const QString& code, const QString& resultXml);
+// Today's date, a field.
+QString odfDate();
 // A footnote whose citation stands at this point.
 QString odfFootnote(const QString& text);
 // The current page's number, a field.
