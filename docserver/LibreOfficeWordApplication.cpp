@@ -116,6 +116,13 @@ QString randomPipeName()
     return name;
 }
 
+// Where the office makes the socket of a pipe of that name: the runtime's default directory, since the
+// program sets no other.
+QString pipeSocketPath(const QString& pipe)
+{
+    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipe);
+}
+
 // The client's own UNO runtime, set up once from the office's bootstrap file rather than from whatever
 // the user's environment says.
 uno::Reference<uno::XComponentContext> localContext()
@@ -347,13 +354,13 @@ void TLibreOfficeWordApplication::State::start()
 
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.startTimeoutMs);
-        process.start(settings.officeProgram, arguments, profile);
+        process.start(settings.officeProgram, arguments, profile, pipeSocketPath(pipe));
         int restarts = 0;
         while (!remoteContext.is()) {
             if (const std::optional<int> status = process.exitStatus()) {
                 process.finish();
                 if (*status == RestartExitCode && restarts++ < 3) {
-                    process.start(settings.officeProgram, arguments, profile);
+                    process.start(settings.officeProgram, arguments, profile, pipeSocketPath(pipe));
                     continue;
                 }
                 throw DocumentServerError(
@@ -774,6 +781,12 @@ int TLibreOfficeWordApplication::OfficeProcessId() const
 {
     const std::lock_guard lock(state_->mutex);
     return static_cast<int>(state_->process.pid());
+}
+
+QString TLibreOfficeWordApplication::OfficePipeSocket() const
+{
+    const std::lock_guard lock(state_->mutex);
+    return state_->process.pipeSocket();
 }
 
 void TLibreOfficeWordApplication::SetVisible(bool visible)

@@ -74,6 +74,8 @@ public:
 
     // The process id of the running office, 0 when there is none; also its process group.
     int OfficeProcessId() const;
+    // The socket the running office accepts on, empty when there is none.
+    QString OfficePipeSocket() const;
 
 private:
     struct State;

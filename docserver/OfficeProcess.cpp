@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -37,6 +39,7 @@ struct LiveOffice
 {
     std::atomic<pid_t> group{0};
     std::array<char, 4096> profile{};
+    std::array<char, 4096> socket{};
 };
 std::array<LiveOffice, MaxGroups> liveOffices;
 
@@ -104,8 +107,12 @@ void endLiveOffices()
     const timespec deadline = deadlineIn(2);
     for (LiveOffice& office : liveOffices) {
         const pid_t id = office.group.load();
-        if (id > 0 && reapBefore(id, deadline) && office.profile[0] != '\0')
+        if (id <= 0 || !reapBefore(id, deadline))
+            continue;
+        if (office.profile[0] != '\0')
             removeTree(office.profile.data());
+        if (office.socket[0] != '\0')
+            ::unlink(office.socket.data());
     }
 }
 
@@ -152,21 +159,43 @@ void installProcessHooks()
     });
 }
 
-void registerGroup(pid_t group, const QString& profile)
+// A path too long is left to the next start's clean-up.
+void storePath(std::array<char, 4096>& slot, const QString& path)
 {
-    const QByteArray path = QFile::encodeName(profile);
+    const QByteArray encoded = QFile::encodeName(path);
+    const size_t length =
+        static_cast<size_t>(encoded.size()) < slot.size() ? static_cast<size_t>(encoded.size()) : 0;
+    std::memcpy(slot.data(), encoded.constData(), length);
+    slot[length] = '\0';
+}
+
+void registerGroup(pid_t group, const QString& profile, const QString& socket)
+{
     for (LiveOffice& office : liveOffices) {
         pid_t expected = 0;
         if (!office.group.compare_exchange_strong(expected, ReservedSlot))
             continue;
-        const size_t length = static_cast<size_t>(path.size()) < office.profile.size()
-                                  ? static_cast<size_t>(path.size())
-                                  : 0; // a path too long is left to the next start's clean-up
-        std::memcpy(office.profile.data(), path.constData(), length);
-        office.profile[length] = '\0';
+        storePath(office.profile, profile);
+        storePath(office.socket, socket);
         office.group.store(group);
         return;
     }
+}
+
+// Only a socket of this user's is removed: the path is the office's, but whatever stands there now is
+// checked first.
+void removeLeftSocket(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(encoded.constData(), &info) != 0)
+        return;
+    if (!S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())
+        return;
+    if (::unlink(encoded.constData()) != 0 && errno != ENOENT)
+        qWarning("Cannot remove the office's socket %s: %s", encoded.constData(), std::strerror(errno));
 }
 
 void unregisterGroup(pid_t group)
@@ -213,7 +242,7 @@ TOfficeProcess::~TOfficeProcess()
 }
 
 void TOfficeProcess::start(const QString& program, const QStringList& arguments,
-                           const QString& profileDirectory)
+                           const QString& profileDirectory, const QString& pipeSocket)
 {
     finish();
     const QFileInfo programInfo(program);
@@ -275,8 +304,9 @@ void TOfficeProcess::start(const QString& program, const QStringList& arguments,
         std::lock_guard lock(mutex_);
         pid_ = child;
         status_.reset();
+        pipeSocket_ = pipeSocket;
     }
-    registerGroup(child, profileDirectory);
+    registerGroup(child, profileDirectory, pipeSocket);
 }
 
 bool TOfficeProcess::started() const
@@ -289,6 +319,12 @@ pid_t TOfficeProcess::pid() const
 {
     std::lock_guard lock(mutex_);
     return pid_;
+}
+
+QString TOfficeProcess::pipeSocket() const
+{
+    std::lock_guard lock(mutex_);
+    return pipeSocket_;
 }
 
 bool TOfficeProcess::hasExited()
@@ -347,4 +383,5 @@ void TOfficeProcess::finish()
     unregisterGroup(pid);
     std::lock_guard lock(mutex_);
     pid_ = 0;
+    removeLeftSocket(std::exchange(pipeSocket_, QString()));
 }

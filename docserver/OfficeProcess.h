@@ -22,11 +22,16 @@ public:
     ~TOfficeProcess();
 
     // Starts `program` with an owner-only umask, its output discarded. `profileDirectory` is removed by
-    // the exit or signal handler should the program end without finish(). Throws DocumentServerError.
-    void start(const QString& program, const QStringList& arguments, const QString& profileDirectory);
+    // the exit or signal handler should the program end without finish(). `pipeSocket` is the socket the
+    // office accepts on: an office that crashes or is killed leaves it behind, so it is removed once the
+    // office is gone, by finish() or by those handlers. Throws DocumentServerError.
+    void start(const QString& program, const QStringList& arguments, const QString& profileDirectory,
+               const QString& pipeSocket = {});
 
     bool started() const;
     pid_t pid() const;
+    // The socket given to start(), while the office is not finished.
+    QString pipeSocket() const;
     // Whether the office has exited; it is not reaped, so its group id stays reserved until finish().
     bool hasExited();
     // The exit code, or 128 + the signal that ended it; empty while it runs.
@@ -35,11 +40,13 @@ public:
     bool waitForExit(int timeoutMs);
     // Kills the whole group at once; safe from another thread while a call to the office is under way.
     void killGroup();
-    // Kills what is left of the group and reaps the office. Safe to call when not started.
+    // Kills what is left of the group, reaps the office and removes the socket it leaves. Safe to call when
+    // not started.
     void finish();
 
 private:
     mutable std::mutex mutex_;
     pid_t pid_ = 0;
     std::optional<int> status_;
+    QString pipeSocket_;
 };

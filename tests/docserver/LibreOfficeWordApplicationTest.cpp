@@ -623,10 +623,15 @@ TEST_F(OfficeFixture, OfficeKilledFromOutsideIsReportedAndReplaced)
     app.DocumentsOpenOld(path, NoPassword);
     const int first = app.OfficeProcessId();
     ASSERT_GT(first, 0);
+    const QString socket = app.OfficePipeSocket();
+    EXPECT_TRUE(QFileInfo(socket).exists()) << socket.toStdString();
     killOffice(first);
     EXPECT_THROW(app.WordsCount(), DocumentServerError);
     EXPECT_FALSE(app.IsConnected());
     EXPECT_TRUE(groupGone(first));
+    // A killed office cannot remove its socket; left, one would gather in /tmp for every crash.
+    EXPECT_FALSE(QFileInfo::exists(socket)) << socket.toStdString();
+    EXPECT_TRUE(app.OfficePipeSocket().isEmpty());
 
     // Opening starts a new instance by itself.
     app.DocumentsOpenOld(path, NoPassword);
