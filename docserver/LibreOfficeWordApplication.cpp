@@ -41,6 +41,7 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
@@ -59,6 +60,7 @@
 #include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
 #include "docserver/OfficeProcess.h"
+#include "docserver/PageFootnotes.h"
 #include "docserver/PlainTextReader.h"
 #include "docserver/PrintedReading.h"
 #include "docserver/TableCheck.h"
@@ -169,6 +171,8 @@ struct TLibreOfficeWordApplication::State
         // so a range near it is reached from there rather than from the document's start.
         uno::Reference<text::XTextCursor> anchor;
         int32_t anchorStep = 0;
+        // The footnotes that each piece pasted at the end brought, for the page to show under the piece.
+        std::vector<TPieceFootnotes> pieceFootnotes;
     };
 
     explicit State(TLibreOfficeSettings options)
@@ -269,6 +273,7 @@ struct TLibreOfficeWordApplication::State
     void selectPending(Document& document);
     uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target);
     void modified(Document& document);
+    void notePastedFootnotes(Document& document, int32_t footnotesBefore);
     void releaseTransferable();
 };
 
@@ -726,6 +731,22 @@ uno::Reference<text::XTextCursor> TLibreOfficeWordApplication::State::cursorAtSt
     return cursor;
 }
 
+// Only a piece pasted at the end of the document, as a page is built, ends in its last element and brings
+// its footnotes last.
+void TLibreOfficeWordApplication::State::notePastedFootnotes(Document& document, int32_t footnotesBefore)
+{
+    const int32_t footnotes = FootnoteCount(document.component);
+    if (footnotes <= footnotesBefore)
+        return;
+    const uno::Reference<text::XTextViewCursor> cursor = viewCursorOf(document);
+    const uno::Reference<text::XTextRangeCompare> compare(cursor->getText(), uno::UNO_QUERY_THROW);
+    if (compare->compareRegionEnds(uno::Reference<text::XTextRange>(cursor.get()),
+                                   document.text->getText()->getEnd()) != 0)
+        return;
+    document.pieceFootnotes.push_back(
+        {footnotesBefore, footnotes - footnotesBefore, BodyElementCount(document.component) - 1});
+}
+
 void TLibreOfficeWordApplication::State::modified(Document& document)
 {
     document.contentKey.clear();
@@ -1063,7 +1084,9 @@ void TLibreOfficeWordApplication::SelectionPaste()
     state_->remote(what, [&] {
         const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
                                                                            uno::UNO_QUERY_THROW);
+        const int32_t footnotesBefore = FootnoteCount(document.component);
         supplier->insertTransferable(state_->transferable);
+        state_->notePastedFootnotes(document, footnotesBefore);
     });
     state_->modified(document);
 }
@@ -1140,8 +1163,10 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
     if (!target.absoluteDir().exists())
         throw DocumentServerError(what + QString::fromUtf8(": нет каталога «%1»").arg(target.absolutePath()));
     state_->remote(what, [&] {
-        if (fileFormat == wdFormatHTML)
+        if (fileFormat == wdFormatHTML) {
             AnchorFloatingPicturesToParagraphs(document.component);
+            WriteFootnotesUnderPieces(document.component, std::exchange(document.pieceFootnotes, {}));
+        }
         const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
         const beans::PropertyValue properties[] = {
             property("FilterName", uno::Any(OUString::createFromAscii(filter))),

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include "docserver/LibreOfficeWordApplication.h"
@@ -234,5 +235,75 @@ INSTANTIATE_TEST_SUITE_P(Documents, PrintedReading, testing::ValuesIn(realDocume
                              name.replace(' ', '_');
                              return name.toStdString();
                          });
+
+// What the question page shows, as plain text, and its HTML.
+struct ShownPage
+{
+    QString text;
+    QString html;
+};
+
+class PageOfARealDocument : public WithSuiteOffice<>
+{
+protected:
+    ShownPage firstQuestionPage(const QString& fileName, const QString& body)
+    {
+        const QString directory = temporaryDirectory();
+        TRunState state;
+        state.WordApp = office;
+        state.TestFileName = directory + "/" + fileName;
+        state.PagePath = directory + "/test.htm";
+        state.FileFormat = wdFormatHTML;
+        state.SaveChanges = false;
+        makeWordDocument(state.TestFileName, body);
+        const TLoadOutcome outcome =
+            LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
+        EXPECT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+        if (outcome.Status != TLoadStatus::Loaded)
+            return {};
+        state.CurrentQuestion = 0;
+        BuildQuestionPage(
+            state, [draws = 0](int32_t n) mutable { return draws++ % n; }, [] {},
+            [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+        EXPECT_EQ(office->DocumentsCount(), 0);
+        QFile page(state.PagePath);
+        if (!page.open(QIODevice::ReadOnly))
+            return {};
+        const QString html = QString::fromUtf8(page.readAll());
+        QTextDocument shown;
+        shown.setHtml(html);
+        return {shown.toPlainText(), html};
+    }
+};
+
+TEST_F(PageOfARealDocument, QuestionsFootnotesStandUnderItsTextBeforeTheVariants)
+{
+    const QString body =
+        paragraphs({"TestBegin", "!!"}) +
+        odfParagraph(odfText("Сколько планет") + odfFootnote("По решению 2006 года") +
+                     odfText(" в Солнечной системе?")) +
+        odfParagraph(odfText("Считая карликовые") + odfFootnote("Плутон и другие") + odfText(".")) +
+        paragraphs({"**", "Восемь", "**", "Девять"}) + secondQuestion();
+    for (const char* suffix : {".doc", ".docx"}) {
+        SCOPED_TRACE(suffix);
+        const ShownPage page = firstQuestionPage(QString("footnotes") + suffix, body);
+        const QString text = page.text.simplified();
+        const qsizetype question = text.indexOf("Сколько планет1 в Солнечной системе?");
+        const qsizetype second = text.indexOf("Считая карликовые2.");
+        const qsizetype firstNote = text.indexOf("1 По решению 2006 года");
+        const qsizetype secondNote = text.indexOf("2 Плутон и другие");
+        const qsizetype variants = text.indexOf("1) Восемь");
+        EXPECT_GE(question, 0) << text.toStdString();
+        EXPECT_LT(question, second) << text.toStdString();
+        EXPECT_LT(second, firstNote) << text.toStdString();
+        EXPECT_LT(firstNote, secondNote) << text.toStdString();
+        EXPECT_LT(secondNote, variants) << text.toStdString();
+        EXPECT_TRUE(page.html.contains("<sup>1</sup>") && page.html.contains("<sup>2</sup>"))
+            << page.html.toStdString();
+        // The rule above the notes is short, as on a printed page.
+        EXPECT_TRUE(page.html.contains(QRegularExpression("<hr width=\"\\d+\" align=\"left\"")))
+            << page.html.toStdString();
+    }
+}
 
 } // namespace

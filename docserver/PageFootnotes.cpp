@@ -1,0 +1,226 @@
+#include "docserver/PageFootnotes.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <com/sun/star/beans/XMultiPropertyStates.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XFootnote.hpp>
+#include <com/sun/star/text/XFootnotesSupplier.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+
+using namespace css;
+using rtl::OUString;
+
+namespace {
+
+// The printed page's footnote rule is a quarter of the text's width.
+constexpr double RuleShare = 0.25;
+// Superscript as the office writes it: raised automatically, at 58 % of the size.
+constexpr sal_Int16 AutomaticSuperscript = 14000;
+constexpr sal_Int8 SuperscriptHeight = 58;
+
+uno::Reference<container::XIndexAccess> footnotesOf(const uno::Reference<lang::XComponent>& document)
+{
+    const uno::Reference<text::XFootnotesSupplier> supplier(document, uno::UNO_QUERY);
+    return supplier.is() ? supplier->getFootnotes() : uno::Reference<container::XIndexAccess>();
+}
+
+uno::Reference<container::XEnumeration> bodyElements(const uno::Reference<lang::XComponent>& document)
+{
+    const uno::Reference<text::XTextDocument> text(document, uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XEnumerationAccess> body(text->getText(), uno::UNO_QUERY_THROW);
+    return body->createEnumeration();
+}
+
+// The text's width on the page, in hundredths of a millimetre.
+sal_Int32 textWidth(const uno::Reference<lang::XComponent>& document)
+{
+    const uno::Reference<style::XStyleFamiliesSupplier> styles(document, uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XNameAccess> pages(styles->getStyleFamilies()->getByName("PageStyles"),
+                                                       uno::UNO_QUERY_THROW);
+    const uno::Reference<beans::XPropertySet> page(pages->getByName("Standard"), uno::UNO_QUERY_THROW);
+    sal_Int32 width = 0;
+    sal_Int32 left = 0;
+    sal_Int32 right = 0;
+    page->getPropertyValue("Width") >>= width;
+    page->getPropertyValue("LeftMargin") >>= left;
+    page->getPropertyValue("RightMargin") >>= right;
+    return std::max<sal_Int32>(width - left - right, 0);
+}
+
+// A new paragraph after the one `cursor` stands at the end of, in `style` and without the direct
+// formatting of the one before; the cursor ends up in it.
+void newParagraph(const uno::Reference<text::XText>& text, const uno::Reference<text::XTextCursor>& cursor,
+                  const char* style)
+{
+    text->insertControlCharacter(uno::Reference<text::XTextRange>(cursor.get()),
+                                 text::ControlCharacter::PARAGRAPH_BREAK, false);
+    uno::Reference<beans::XMultiPropertyStates>(cursor, uno::UNO_QUERY_THROW)->setAllPropertiesToDefault();
+    uno::Reference<beans::XPropertySet>(cursor, uno::UNO_QUERY_THROW)
+        ->setPropertyValue("ParaStyleName", uno::Any(OUString::createFromAscii(style)));
+}
+
+void raise(const uno::Reference<text::XTextRange>& range)
+{
+    const uno::Reference<beans::XPropertySet> characters(range, uno::UNO_QUERY_THROW);
+    characters->setPropertyValue("CharEscapement", uno::Any(AutomaticSuperscript));
+    characters->setPropertyValue("CharEscapementHeight", uno::Any(SuperscriptHeight));
+}
+
+// Writes `string` at `cursor`, which ends up after it, the first `raised` characters as superscript.
+void write(const uno::Reference<text::XText>& text, const uno::Reference<text::XTextCursor>& cursor,
+           const OUString& string, sal_Int32 raised = 0)
+{
+    text->insertString(uno::Reference<text::XTextRange>(cursor.get()), string, true);
+    if (raised > 0) {
+        const uno::Reference<text::XTextCursor> mark = text->createTextCursorByRange(cursor->getStart());
+        mark->goRight(static_cast<sal_Int16>(raised), true);
+        raise(uno::Reference<text::XTextRange>(mark.get()));
+    }
+    cursor->collapseToEnd();
+}
+
+// The mark as the text shows it: the number the office counts, or the footnote's own label.
+OUString markOf(const uno::Reference<text::XFootnote>& footnote)
+{
+    const OUString shown = footnote->getAnchor()->getString();
+    return shown.isEmpty() ? footnote->getLabel() : shown;
+}
+
+// The note's paragraphs as text, the first led by the mark.
+void writeNote(const uno::Reference<text::XText>& text, const uno::Reference<text::XTextCursor>& cursor,
+               const uno::Reference<text::XFootnote>& footnote, const OUString& mark)
+{
+    const uno::Reference<container::XEnumeration> paragraphs =
+        uno::Reference<container::XEnumerationAccess>(footnote, uno::UNO_QUERY_THROW)->createEnumeration();
+    bool first = true;
+    while (paragraphs->hasMoreElements()) {
+        const uno::Reference<text::XTextRange> paragraph(paragraphs->nextElement(), uno::UNO_QUERY);
+        if (!paragraph.is())
+            continue;
+        newParagraph(text, cursor, "Footnote");
+        if (first)
+            write(text, cursor, mark + " " + paragraph->getString(), mark.getLength());
+        else
+            write(text, cursor, paragraph->getString());
+        first = false;
+    }
+    if (first) {
+        newParagraph(text, cursor, "Footnote");
+        write(text, cursor, mark, mark.getLength());
+    }
+}
+
+// The footnote gives way to its mark, written where it stood.
+void leaveMark(const uno::Reference<text::XFootnote>& footnote, const OUString& mark)
+{
+    const uno::Reference<text::XTextRange> anchor = footnote->getAnchor();
+    const uno::Reference<text::XText> text = anchor->getText();
+    const uno::Reference<text::XTextCursor> cursor = text->createTextCursorByRange(anchor->getEnd());
+    write(text, cursor, mark, mark.getLength());
+    text->removeTextContent(uno::Reference<text::XTextContent>(footnote.get()));
+}
+
+// A piece's footnotes under a rule after `last`, the piece's last paragraph, each with the mark it had.
+void writeUnder(const uno::Reference<lang::XComponent>& document,
+                const uno::Reference<text::XTextRange>& last,
+                const std::vector<std::pair<uno::Reference<text::XFootnote>, OUString>>& footnotes)
+{
+    const uno::Reference<text::XText> text = last->getText();
+    const uno::Reference<text::XTextCursor> cursor = text->createTextCursorByRange(last->getEnd());
+    // The export writes an empty paragraph of this style as a rule, as wide as the paragraph.
+    newParagraph(text, cursor, "Horizontal Line");
+    uno::Reference<beans::XPropertySet>(cursor, uno::UNO_QUERY_THROW)
+        ->setPropertyValue("ParaRightMargin",
+                           uno::Any(static_cast<sal_Int32>(textWidth(document) * (1.0 - RuleShare))));
+    for (const auto& [footnote, mark] : footnotes)
+        writeNote(text, cursor, footnote, mark);
+    for (const auto& [footnote, mark] : footnotes)
+        leaveMark(footnote, mark);
+}
+
+bool isParagraph(const uno::Reference<lang::XServiceInfo>& element)
+{
+    return element.is() && element->supportsService("com.sun.star.text.Paragraph");
+}
+
+// Nothing in it, not even a picture.
+bool isEmptyParagraph(const uno::Reference<lang::XServiceInfo>& paragraph)
+{
+    const uno::Reference<container::XEnumeration> portions =
+        uno::Reference<container::XEnumerationAccess>(paragraph, uno::UNO_QUERY_THROW)->createEnumeration();
+    while (portions->hasMoreElements()) {
+        const uno::Reference<beans::XPropertySet> portion(portions->nextElement(), uno::UNO_QUERY_THROW);
+        OUString type;
+        portion->getPropertyValue("TextPortionType") >>= type;
+        if (type != "Text" ||
+            !uno::Reference<text::XTextRange>(portion, uno::UNO_QUERY_THROW)->getString().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t FootnoteCount(const uno::Reference<lang::XComponent>& document)
+{
+    const uno::Reference<container::XIndexAccess> footnotes = footnotesOf(document);
+    return footnotes.is() ? footnotes->getCount() : 0;
+}
+
+int32_t BodyElementCount(const uno::Reference<lang::XComponent>& document)
+{
+    const uno::Reference<container::XEnumeration> elements = bodyElements(document);
+    int32_t count = 0;
+    for (; elements->hasMoreElements(); elements->nextElement())
+        ++count;
+    return count;
+}
+
+void WriteFootnotesUnderPieces(const uno::Reference<lang::XComponent>& document,
+                               const std::vector<TPieceFootnotes>& pieces)
+{
+    if (pieces.empty())
+        return;
+    // Both taken before anything changes: the pieces name footnotes and elements as they are now.
+    const uno::Reference<container::XIndexAccess> all = footnotesOf(document);
+    std::vector<uno::Reference<text::XFootnote>> footnotes;
+    for (sal_Int32 i = 0; i < all->getCount(); ++i)
+        footnotes.emplace_back(all->getByIndex(i), uno::UNO_QUERY_THROW);
+    std::vector<uno::Reference<lang::XServiceInfo>> elements;
+    for (const uno::Reference<container::XEnumeration> body = bodyElements(document);
+         body->hasMoreElements();)
+        elements.emplace_back(body->nextElement(), uno::UNO_QUERY);
+
+    // The marks are read before any footnote goes: the office numbers those left anew.
+    std::vector<std::pair<uno::Reference<text::XFootnote>, OUString>> marked;
+    for (const uno::Reference<text::XFootnote>& footnote : footnotes)
+        marked.emplace_back(footnote, markOf(footnote));
+
+    for (const TPieceFootnotes& piece : pieces) {
+        if (piece.lastElement < 0 || piece.lastElement >= static_cast<int32_t>(elements.size()) ||
+            piece.first < 0 || piece.first + piece.count > static_cast<int32_t>(marked.size()))
+            continue;
+        size_t last = static_cast<size_t>(piece.lastElement);
+        // A piece that ends in a table keeps its footnotes at the end of the page.
+        if (!isParagraph(elements[last]))
+            continue;
+        // A piece that ends with its paragraph's end ends in an empty paragraph: the notes go right under the
+        // text above it.
+        if (last > 0 && isEmptyParagraph(elements[last]) && isParagraph(elements[last - 1]))
+            --last;
+        writeUnder(document, uno::Reference<text::XTextRange>(elements[last], uno::UNO_QUERY_THROW),
+                   {marked.begin() + piece.first, marked.begin() + piece.first + piece.count});
+    }
+}
