@@ -60,6 +60,7 @@
 #include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
 #include "docserver/OfficeProcess.h"
+#include "docserver/PageEquations.h"
 #include "docserver/PageFootnotes.h"
 #include "docserver/PlainTextReader.h"
 #include "docserver/PrintedReading.h"
@@ -917,6 +918,7 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     try {
         document.acceptedRevisions = state_->remote(
             what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"), [&] {
+                KeepEquationsInTheirLines(component);
                 if (HoldsComments(component))
                     state_->controllerOf(document);
                 return MakeReadAsPrinted(component);

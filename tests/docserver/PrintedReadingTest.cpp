@@ -306,4 +306,46 @@ TEST_F(PageOfARealDocument, QuestionsFootnotesStandUnderItsTextBeforeTheVariants
     }
 }
 
+// Every equation reaches the page as a picture in its own line: Word's equations (a .docx), and old
+// equation objects (a .doc), floating ones too; a display equation stays centred.
+TEST_F(PageOfARealDocument, EquationsReachThePageInTheirSentences)
+{
+    const QString begin = paragraphs({"TestBegin", "!!"});
+    const QString end = paragraphs({"**", "Да", "**", "Нет"}) + secondQuestion();
+    struct Case
+    {
+        const char* file;
+        QString body;
+        int equations;
+    };
+    const Case cases[] = {
+        {"word-equations.docx",
+         begin +
+             odfParagraph(odfText("Если ") + odfFormula("x = 2") + odfText(", то угол равен ") +
+                          odfFormula("a^2") + odfText(".")) +
+             odfParagraph(odfFormula("b^2")) + end,
+         3},
+        {"old-equations.doc",
+         begin +
+             odfParagraph(odfText("где ") + odfFloatingFormula("x = 2", false) +
+                          odfText("среднее значение.")) +
+             odfParagraph(odfFloatingFormula("a^2", true)) + end,
+         2},
+    };
+    const QRegularExpression inTheSentence(
+        "(Если|где)\\s*<img [^>]*align=\"absmiddle\"[^>]*>\\s*(, то угол равен|среднее значение)");
+    const QRegularExpression centred("<p align=\"center\"[^>]*><img [^>]*align=\"absmiddle\"");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.file);
+        const ShownPage page = firstQuestionPage(test.file, test.body);
+        const QString html = page.html.simplified();
+        EXPECT_EQ(html.count("<img "), test.equations) << page.html.toStdString();
+        EXPECT_TRUE(html.contains(inTheSentence)) << page.html.toStdString();
+        EXPECT_FALSE(html.contains("align=\"left\" width")) << page.html.toStdString();
+        if (QString(test.file).endsWith(".doc")) {
+            EXPECT_TRUE(html.contains(centred)) << page.html.toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -97,6 +97,8 @@ void makeDocument(const QString& path, const QString& filterName, const QString&
 <text:list-style style:name="NumberedFromTen"><text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1" text:start-value="10">
 <style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.635cm" fo:margin-left="1.27cm"/></style:list-level-properties>
 </text:list-level-style-number></text:list-style>
+<style:style style:name="BesideTheText" style:family="graphic"><style:graphic-properties style:wrap="parallel" style:vertical-pos="from-top" style:horizontal-pos="from-left" style:horizontal-rel="paragraph"/></style:style>
+<style:style style:name="CentredOnItsLine" style:family="graphic"><style:graphic-properties style:wrap="none" style:vertical-pos="top" style:vertical-rel="paragraph" style:horizontal-pos="center" style:horizontal-rel="paragraph"/></style:style>
 <style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"/>
 <style:footer-style/></style:page-layout>
 </office:automatic-styles>
@@ -244,6 +246,34 @@ QString odfInlinePicture(int widthPx, int heightPx)
 QString odfFloatingPicture(int widthPx, int heightPx)
 {
     return picture("paragraph", widthPx, heightPx);
+}
+
+namespace {
+
+QString formula(const QString& frameAttributes, const QString& starMath)
+{
+    return "<draw:frame " + frameAttributes +
+           " svg:width=\"1.5cm\" svg:height=\"0.6cm\" draw:z-index=\"0\"><draw:object><math:math>"
+           "<math:semantics><math:mrow><math:mi>x</math:mi><math:mo>=</math:mo><math:mn>2</math:mn></"
+           "math:mrow>"
+           "<math:annotation math:encoding=\"StarMath 5.0\">" +
+           starMath.toHtmlEscaped() +
+           "</math:annotation></math:semantics></math:math></draw:object></draw:frame>";
+}
+
+} // namespace
+
+QString odfFormula(const QString& starMath)
+{
+    return formula("text:anchor-type=\"as-char\"", starMath);
+}
+
+QString odfFloatingFormula(const QString& starMath, bool centred)
+{
+    return centred ? formula("text:anchor-type=\"paragraph\" draw:style-name=\"CentredOnItsLine\"", starMath)
+                   : formula("text:anchor-type=\"char\" draw:style-name=\"BesideTheText\" svg:x=\"5cm\" "
+                             "svg:y=\"0cm\"",
+                             starMath);
 }
 
 QString odfNumberedList(const QStringList& items, const QString& style, int start)

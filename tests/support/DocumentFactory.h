@@ -36,6 +36,12 @@ QString odfSubscript(const QString& text);
 QString odfInlinePicture(int widthPx = 16, int heightPx = 16);
 // The same picture floating: anchored to its paragraph, with the text wrapped around it.
 QString odfFloatingPicture(int widthPx = 16, int heightPx = 16);
+// A formula of the office's formula editor, written `starMath` in its own language, in the line. Saved as
+// .docx it becomes one of Word's equations; saved as .doc, an old equation object.
+QString odfFormula(const QString& starMath = "x = 2");
+// The same floating: beside the text, anchored at this character and placed 5 cm from the paragraph's left,
+// or `centred` on a line of its own, anchored to the paragraph.
+QString odfFloatingFormula(const QString& starMath, bool centred);
 // Paragraphs numbered by the word processor, one per item: "1.", "2.", ... by the list style "Numbered",
 // "10.", "11.", ... by "NumberedFromTen"; the first item numbered `start` when it is not 1.
 QString odfNumberedList(const QStringList& items, const QString& style = "Numbered", int start = 1);
