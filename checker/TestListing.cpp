@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "checker/FileEquations.h"
 #include "docserver/WordItems.h"
 
 namespace {
@@ -258,6 +259,19 @@ void AddLoneMarkWarnings(const TTest& test, const TLoadRemarks& remarks, TTestLi
     }
 }
 
+// The office drops the equations it cannot load without a word, and the learner would see sentences with
+// holes in them.
+void AddLostEquationsWarning(TWordApplication& wordApp, const QString& fileName, TTestListing& listing)
+{
+    const int32_t inFile = EquationsInFile(fileName);
+    if (inFile == 0)
+        return;
+    const int32_t loaded = wordApp.ActiveDocumentEquations();
+    if (loaded < 0 || loaded >= inFile)
+        return;
+    listing.Warnings << LostEquationsWarning.arg(inFile).arg(loaded);
+}
+
 } // namespace
 
 QString ScriptedText(const QString& text, const std::vector<TScriptStretch>& scripts)
@@ -297,6 +311,7 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
     try {
         if (wordApp.ActiveDocumentAcceptedRevisions() > 0)
             listing.Warnings << UnacceptedRevisionsWarning;
+        AddLostEquationsWarning(wordApp, fileName, listing);
         const int32_t wordCount = wordApp.WordsCount();
         for (size_t i = 0; i < test.Questions.size(); ++i) {
             const TQuestion& question = test.Questions[i];

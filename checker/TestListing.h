@@ -29,8 +29,8 @@ struct TTestListing
 
 // Opens the loaded document again and reads the plain text of every range and takes the time limit; also
 // turns the loader's remarks into warnings that say where the document goes wrong, and warns of kept
-// questions that a learner could not make sense of (no text, an empty variant, variants alike), and that
-// recorded changes were read as accepted.
+// questions that a learner could not make sense of (no text, an empty variant, variants alike), that
+// recorded changes were read as accepted, and that the file holds equations the office did not load.
 TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const QString& password,
                       const TTest& test, const TAdditionalQuestions& additionalQuestions,
                       const TLoadRemarks& remarks);
@@ -58,5 +58,9 @@ QString AnswerPageFileName(int number);
 // variants, the correct one marked, and links to its two pages.
 QString ListingAsIndexPage(const TTestListing& listing, const QString& title);
 
+// With the number of equations in the file, then the number loaded.
+inline const QString LostEquationsWarning = QString::fromUtf8(
+    "формул в документе: %1, а LibreOffice прочитал из них %2; остальных ученик не увидит. Обычно это "
+    "значит, что не установлен модуль формул LibreOffice (пакет libreoffice-math)");
 inline const QString UnacceptedRevisionsWarning =
     QString::fromUtf8("в документе есть непринятые исправления; они учтены как принятые");

@@ -969,6 +969,14 @@ int32_t TLibreOfficeWordApplication::ActiveDocumentAcceptedRevisions()
     return state_->activeDocument(QString::fromUtf8("Не удалось узнать число исправлений")).acceptedRevisions;
 }
 
+int32_t TLibreOfficeWordApplication::ActiveDocumentEquations()
+{
+    const std::lock_guard lock(state_->mutex);
+    const QString what = QString::fromUtf8("Не удалось сосчитать формулы");
+    State::Document& document = state_->activeDocument(what);
+    return state_->remote(what, [&] { return EquationCount(document.component); });
+}
+
 TTextReading TLibreOfficeWordApplication::ActiveDocumentTextReading()
 {
     const std::lock_guard lock(state_->mutex);

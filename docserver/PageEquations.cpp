@@ -19,7 +19,7 @@ namespace {
 
 // The office's own formulas (Word's equations become these on load), and Word's equation editor and
 // MathType objects that the office keeps as they are.
-bool isEquation(const OUString& classId)
+bool isEquationClass(const OUString& classId)
 {
     return classId.equalsIgnoreAsciiCase("078B7ABA-54FC-457F-8551-6147e776a997") ||
            classId.equalsIgnoreAsciiCase("0002CE02-0000-0000-C000-000000000046") ||
@@ -46,23 +46,43 @@ void centreParagraphOf(const uno::Reference<text::XTextContent>& object)
                                 uno::Any(static_cast<sal_Int16>(style::ParagraphAdjust_CENTER)));
 }
 
-} // namespace
-
-void KeepEquationsInTheirLines(const uno::Reference<lang::XComponent>& document)
+// The document's embedded objects: formulas, charts, other objects.
+uno::Reference<container::XIndexAccess> embeddedObjects(const uno::Reference<lang::XComponent>& document)
 {
     const uno::Reference<text::XTextEmbeddedObjectsSupplier> supplier(document, uno::UNO_QUERY);
     if (!supplier.is())
-        return;
-    const uno::Reference<container::XIndexAccess> objects(supplier->getEmbeddedObjects(),
-                                                          uno::UNO_QUERY_THROW);
-    for (sal_Int32 i = 0; i < objects->getCount(); ++i) {
+        return {};
+    return uno::Reference<container::XIndexAccess>(supplier->getEmbeddedObjects(), uno::UNO_QUERY_THROW);
+}
+
+bool isEquation(const uno::Reference<beans::XPropertySet>& object)
+{
+    OUString classId;
+    object->getPropertyValue("CLSID") >>= classId;
+    return isEquationClass(classId);
+}
+
+} // namespace
+
+int32_t EquationCount(const uno::Reference<lang::XComponent>& document)
+{
+    const uno::Reference<container::XIndexAccess> objects = embeddedObjects(document);
+    int32_t count = 0;
+    for (sal_Int32 i = 0; objects.is() && i < objects->getCount(); ++i)
+        if (isEquation(uno::Reference<beans::XPropertySet>(objects->getByIndex(i), uno::UNO_QUERY_THROW)))
+            ++count;
+    return count;
+}
+
+void KeepEquationsInTheirLines(const uno::Reference<lang::XComponent>& document)
+{
+    const uno::Reference<container::XIndexAccess> objects = embeddedObjects(document);
+    for (sal_Int32 i = 0; objects.is() && i < objects->getCount(); ++i) {
         const uno::Reference<beans::XPropertySet> object(objects->getByIndex(i), uno::UNO_QUERY_THROW);
-        OUString classId;
-        object->getPropertyValue("CLSID") >>= classId;
         text::TextContentAnchorType anchor = text::TextContentAnchorType_AS_CHARACTER;
         object->getPropertyValue("AnchorType") >>= anchor;
-        if (!isEquation(classId) || (anchor != text::TextContentAnchorType_AT_CHARACTER &&
-                                     anchor != text::TextContentAnchorType_AT_PARAGRAPH))
+        if (!isEquation(object) || (anchor != text::TextContentAnchorType_AT_CHARACTER &&
+                                    anchor != text::TextContentAnchorType_AT_PARAGRAPH))
             continue;
         sal_Int16 horizontal = text::HoriOrientation::NONE;
         object->getPropertyValue("HoriOrient") >>= horizontal;

@@ -56,6 +56,10 @@ public:
     // the loaded copy only. This is how many recorded changes the open of the active document accepted
     // (ActiveDocument.Revisions.Count as the file holds them).
     virtual int32_t ActiveDocumentAcceptedRevisions() = 0;
+    // Beyond the object model, for the teacher's checker: how many equations the office loaded from the
+    // active document (its own formulas and Word's equation objects), to compare with what the file holds;
+    // -1 from a server that cannot tell.
+    virtual int32_t ActiveDocumentEquations() { return -1; }
 
     // ActiveDocument.Words.Count and ActiveDocument.Words.Item(n).Range, n from 1.
     virtual int32_t WordsCount() = 0;

@@ -103,6 +103,18 @@ int32_t RecordingWordApplication::ActiveDocumentAcceptedRevisions()
     return active().acceptedRevisions;
 }
 
+void RecordingWordApplication::setLoadedEquations(const QString& fileName, int32_t equations)
+{
+    loadedEquations_[fileName] = equations;
+}
+
+int32_t RecordingWordApplication::ActiveDocumentEquations()
+{
+    record("ActiveDocumentEquations");
+    const auto found = loadedEquations_.find(active().name);
+    return found == loadedEquations_.end() ? -1 : found->second;
+}
+
 int32_t RecordingWordApplication::WordsCount()
 {
     record("WordsCount");

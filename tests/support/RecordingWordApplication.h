@@ -22,6 +22,9 @@ public:
     void addDocument(const QString& fileName, const QStringList& words, const QString& password = {},
                      int32_t acceptedRevisions = 0);
 
+    // How many equations the office is to say it loaded from `fileName`; unknown (-1) unless set.
+    void setLoadedEquations(const QString& fileName, int32_t equations);
+
     // The next call named `operation` (its number `occurrence` from now) throws DocumentServerError.
     void failOn(const QString& operation, int occurrence = 1, const QString& message = "injected failure");
 
@@ -44,6 +47,7 @@ public:
     int32_t DocumentsCount() override;
     void DocumentsItemActivate(int32_t index) override;
     int32_t ActiveDocumentAcceptedRevisions() override;
+    int32_t ActiveDocumentEquations() override;
     int32_t WordsCount() override;
     TWordRange WordsItem(int32_t n) override;
     void SelectionSetRange(int32_t start, int32_t end) override;
@@ -78,6 +82,7 @@ private:
 
     bool connected_ = false;
     std::map<QString, RegisteredDocument> registered_;
+    std::map<QString, int32_t> loadedEquations_;
     std::deque<Document> open_; // newest first
     int activeIndex_ = -1;      // index into open_
     QString clipboard_;

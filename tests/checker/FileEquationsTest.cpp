@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "checker/FileEquations.h"
+#include "checker/TestListing.h"
+#include "tests/support/DocumentFactory.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingWordApplication.h"
+#include "tests/support/SuiteOffice.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+using namespace testsupport;
+
+namespace {
+
+QString withEquations()
+{
+    return odfParagraph(odfText("Если ") + odfFormula("x = 2") + odfText(", то угол равен ") +
+                        odfFormula("a^2") + odfText(".")) +
+           odfParagraph(odfFloatingFormula("b^2", true));
+}
+
+class FileEquations : public WithSuiteOffice<>
+{
+};
+
+// Counted in the file the way the office loads them: a checker that miscounted would warn of equations
+// lost that are on the page.
+TEST_F(FileEquations, CountsWhatTheOfficeLoadsFromWordFiles)
+{
+    const QString directory = temporaryDirectory();
+    struct Case
+    {
+        const char* file;
+        QString body;
+        int32_t equations;
+    };
+    const Case cases[] = {
+        {"equations.docx", withEquations(), 3},
+        {"equations.doc", withEquations(), 3},
+        {"plain.docx", odfParagraph(odfText("Без формул")) + odfParagraph(odfInlinePicture()), 0},
+        {"plain.doc", odfParagraph(odfText("Без формул")) + odfParagraph(odfInlinePicture()), 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.file);
+        const QString path = directory + "/" + test.file;
+        makeWordDocument(path, test.body);
+        EXPECT_EQ(EquationsInFile(path), test.equations);
+        office->DocumentsOpenOld(path, {});
+        EXPECT_EQ(office->ActiveDocumentEquations(), test.equations);
+        office->ActiveDocumentClose(false);
+    }
+}
+
+TEST_F(FileEquations, NothingIsCountedInWhatIsNoWordFile)
+{
+    const QString directory = temporaryDirectory();
+    const QString docx = directory + "/whole.docx";
+    makeWordDocument(docx, withEquations());
+    const QByteArray bytes = readBytes(docx);
+    struct Case
+    {
+        const char* file;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"text.docx", "m:oMath <m:oMath> Equation Native"},
+        {"cut.docx", bytes.left(bytes.size() / 2)},
+        {"empty.doc", {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.file);
+        writeBytes(directory + "/" + test.file, test.content);
+        EXPECT_EQ(EquationsInFile(directory + "/" + test.file), 0);
+    }
+    EXPECT_EQ(EquationsInFile(directory + "/missing.docx"), 0);
+}
+
+// An office without its formula module drops every one of Word's equations on load.
+TEST(LostEquations, TheCheckerWarnsOfEquationsTheOfficeDidNotLoad)
+{
+    const QString path = temporaryDirectory() + "/equations.docx";
+    makeWordDocument(path, odfParagraph("TestBegin") + odfParagraph("!!") + withEquations() +
+                               odfParagraph("**") + odfParagraph(odfText("Да")) + odfParagraph("**") +
+                               odfParagraph(odfText("Нет")) + odfParagraph("TestEnd"));
+    const QStringList words{"TestBegin\r", "!!\r", "Если ", ", ",   "то ",   "угол ",  "равен ",
+                            ".\r",         "**\r", "Да\r",  "**\r", "Нет\r", "TestEnd"};
+    struct Case
+    {
+        const char* name;
+        int32_t loaded;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {"none loaded", 0, {LostEquationsWarning.arg(3).arg(0)}},
+        {"some loaded", 2, {LostEquationsWarning.arg(3).arg(2)}},
+        {"all loaded", 3, {}},
+        {"a server that cannot tell", -1, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RecordingWordApplication wordApp;
+        wordApp.addDocument(path, words);
+        if (test.loaded >= 0)
+            wordApp.setLoadedEquations(path, test.loaded);
+        TTest loaded;
+        TAdditionalQuestions additional;
+        const TLoadOutcome outcome = LoadTestDocument(wordApp, path, {}, loaded, additional);
+        ASSERT_EQ(outcome.Status, TLoadStatus::Loaded);
+        const TTestListing listing = ListTest(wordApp, path, {}, loaded, additional, outcome.Remarks);
+        EXPECT_EQ(listing.Warnings, test.warnings);
+    }
+}
+
+} // namespace
