@@ -75,30 +75,36 @@ std::vector<Chart> charts(const uno::Reference<text::XTextEmbeddedObjectsSupplie
 
 } // namespace
 
+void ReplaceObjectByPicture(const uno::Reference<lang::XComponent>& document,
+                            const uno::Reference<text::XTextContent>& object,
+                            const uno::Reference<graphic::XGraphic>& picture)
+{
+    const uno::Reference<lang::XMultiServiceFactory> factory(document, uno::UNO_QUERY_THROW);
+    const uno::Reference<beans::XPropertySet> from(object, uno::UNO_QUERY_THROW);
+    const uno::Reference<beans::XPropertySet> frame(
+        factory->createInstance("com.sun.star.text.TextGraphicObject"), uno::UNO_QUERY_THROW);
+    const uno::Reference<beans::XPropertySetInfo> known = frame->getPropertySetInfo();
+    for (const char* name : PlacingProperties) {
+        const OUString property = OUString::createFromAscii(name);
+        if (known->hasPropertyByName(property))
+            frame->setPropertyValue(property, from->getPropertyValue(property));
+    }
+    frame->setPropertyValue("Graphic", uno::Any(picture));
+    const uno::Reference<text::XTextRange> anchor = object->getAnchor();
+    const uno::Reference<text::XText> text = anchor->getText();
+    text->insertTextContent(anchor->getStart(),
+                            uno::Reference<text::XTextContent>(frame, uno::UNO_QUERY_THROW), false);
+    text->removeTextContent(object);
+}
+
 int32_t ReplaceChartsByPictures(const uno::Reference<lang::XComponent>& document)
 {
     const uno::Reference<text::XTextEmbeddedObjectsSupplier> supplier(document, uno::UNO_QUERY);
     if (!supplier.is())
         return 0;
-    const uno::Reference<lang::XMultiServiceFactory> factory(document, uno::UNO_QUERY_THROW);
     // Replaced after the walk: the collection is of the objects as they were.
     const std::vector<Chart> found = charts(supplier);
-    for (const Chart& chart : found) {
-        const uno::Reference<beans::XPropertySet> from(chart.content, uno::UNO_QUERY_THROW);
-        const uno::Reference<beans::XPropertySet> picture(
-            factory->createInstance("com.sun.star.text.TextGraphicObject"), uno::UNO_QUERY_THROW);
-        const uno::Reference<beans::XPropertySetInfo> known = picture->getPropertySetInfo();
-        for (const char* name : PlacingProperties) {
-            const OUString property = OUString::createFromAscii(name);
-            if (known->hasPropertyByName(property))
-                picture->setPropertyValue(property, from->getPropertyValue(property));
-        }
-        picture->setPropertyValue("Graphic", uno::Any(chart.picture));
-        const uno::Reference<text::XTextRange> anchor = chart.content->getAnchor();
-        const uno::Reference<text::XText> text = anchor->getText();
-        text->insertTextContent(anchor->getStart(),
-                                uno::Reference<text::XTextContent>(picture, uno::UNO_QUERY_THROW), false);
-        text->removeTextContent(chart.content);
-    }
+    for (const Chart& chart : found)
+        ReplaceObjectByPicture(document, chart.content, chart.picture);
     return static_cast<int32_t>(found.size());
 }

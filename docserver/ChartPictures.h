@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
 
 // A chart of a Word 2007 document does not survive the office's copy into a page's document: it arrives
 // as an empty object, which the HTML export writes as a picture without a file. So every chart of the
@@ -14,3 +16,8 @@
 // office keeps no picture stays as it is. Returns how many charts were replaced; throws a UNO exception
 // when the office fails.
 int32_t ReplaceChartsByPictures(const css::uno::Reference<css::lang::XComponent>& document);
+
+// Puts `picture` in the place of the embedded `object` of `document`, with its size, anchor and wrapping.
+void ReplaceObjectByPicture(const css::uno::Reference<css::lang::XComponent>& document,
+                            const css::uno::Reference<css::text::XTextContent>& object,
+                            const css::uno::Reference<css::graphic::XGraphic>& picture);

@@ -1174,6 +1174,7 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
         throw DocumentServerError(what + QString::fromUtf8(": нет каталога «%1»").arg(target.absolutePath()));
     state_->remote(what, [&] {
         if (fileFormat == wdFormatHTML) {
+            DrawEquationsSharply(document.component, state_->remoteContext, state_->profile);
             AnchorFloatingPicturesToParagraphs(document.component);
             WriteFootnotesUnderPieces(document.component, std::exchange(document.pieceFootnotes, {}));
         }

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
+#include <QString>
+
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
 
 // Word's old equation objects are often floating objects anchored at a character of their sentence. The
 // office's HTML export writes a floating object at the start of its paragraph, floated to the left margin:
@@ -14,3 +17,13 @@
 int32_t EquationCount(const css::uno::Reference<css::lang::XComponent>& document);
 
 void KeepEquationsInTheirLines(const css::uno::Reference<css::lang::XComponent>& document);
+
+// The office's HTML export writes an equation as a GIF of 256 colours at the screen's 96 dots an inch,
+// smaller than the equation itself where its frame is larger: blurred on the page, and more so on a screen
+// of more dots. So each equation of the document about to be saved as a page is drawn, from the vector
+// picture the office keeps of it, at three times that resolution and put in its place as a PNG picture of
+// the same size, which the export writes as it is. `context` is the office's; `scratchDirectory` holds the
+// pictures on their way. An equation of which the office keeps no picture stays as it is.
+void DrawEquationsSharply(const css::uno::Reference<css::lang::XComponent>& document,
+                          const css::uno::Reference<css::uno::XComponentContext>& context,
+                          const QString& scratchDirectory);

@@ -4,6 +4,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -241,6 +243,7 @@ struct ShownPage
 {
     QString text;
     QString html;
+    QString path;
 };
 
 class PageOfARealDocument : public WithSuiteOffice<>
@@ -272,7 +275,7 @@ protected:
         const QString html = QString::fromUtf8(page.readAll());
         QTextDocument shown;
         shown.setHtml(html);
-        return {shown.toPlainText(), html};
+        return {shown.toPlainText(), html, state.PagePath};
     }
 };
 
@@ -345,6 +348,16 @@ TEST_F(PageOfARealDocument, EquationsReachThePageInTheirSentences)
         if (QString(test.file).endsWith(".doc")) {
             EXPECT_TRUE(html.contains(centred)) << page.html.toStdString();
         }
+        // Sharp: drawn with more pixels than the page shows it with, so that no view enlarges it.
+        const QRegularExpression picture("<img src=\"([^\"]+)\"[^>]* width=\"(\\d+)\" height=\"(\\d+)\"");
+        int pictures = 0;
+        for (const QRegularExpressionMatch& match : picture.globalMatch(html)) {
+            ++pictures;
+            const QImage drawn(QFileInfo(page.path).absolutePath() + "/" + match.captured(1));
+            EXPECT_GE(drawn.width(), 2 * match.captured(2).toInt()) << match.captured(0).toStdString();
+            EXPECT_GE(drawn.height(), 2 * match.captured(3).toInt()) << match.captured(0).toStdString();
+        }
+        EXPECT_EQ(pictures, test.equations) << page.html.toStdString();
     }
 }
 
