@@ -19,16 +19,13 @@
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
 #include "model/Loader.h"
-#include "report/ReportTemplate.h"
-#include "report/ReportsFolder.h"
-#include "report/RunJournal.h"
 #include "run/TestFormUnit.h"
+#include "run/TestRun.h"
 #include "toolkit/Application.h"
 #include "system/Cp1251TextFile.h"
 #include "toolkit/ErrorGuard.h"
 #include "toolkit/Font.h"
 #include "toolkit/MessageBoxes.h"
-#include "system/PrivateDirectory.h"
 #include "system/ProcessStart.h"
 
 namespace {
@@ -142,7 +139,7 @@ TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart) : program_(p
             connectWhenShown_ = false;
             QTimer::singleShot(0, this, [this] { ConnectBehindTheWindow(); });
         }
-        if (!recoveredLearners_.isEmpty())
+        if (!program_.RecoveredLearners.isEmpty())
             QTimer::singleShot(0, this, [this] { RunGuarded([this] { TellOfRecoveredRuns(); }); });
     };
     OnClose = [this] { FormClose(); };
@@ -166,65 +163,26 @@ void TIntroForm::PlaceOverMemoLine(TLabel* label, int line, int designWidth)
 
 void TIntroForm::FormCreate(TServerStart serverStart)
 {
-    program_.Random.Randomize();
     // Windows starts the dialog at the program's drive; here the folder of the last test, or the user's
     // home, where tests are kept.
     OpenDialog1->SetInitialDir(LastTestFolder());
-
-    TRunState& state = program_.State;
-    if (const int removed = RemoveAbandonedProgramDirectories(); removed > 0)
-        qInfo("Removed %d directories of programs of this computer that were killed or lost their power",
-              removed);
-    const QByteArray tempDir = PrepareProgramDirectory().toUtf8();
-    if (tempDir.size() >= static_cast<qsizetype>(state.TempDir.size()))
-        throw std::runtime_error(
-            QString::fromUtf8("Путь к папке программы длиннее %1 байт, в нём не поместятся страницы и "
-                              "отчёты: %2")
-                .arg(state.TempDir.size() - 1)
-                .arg(QString::fromUtf8(tempDir))
-                .toStdString());
-    state.TempDir.fill('\0');
-    std::copy(tempDir.begin(), tempDir.end(), state.TempDir.begin());
-    state.PagePath = state.tempDir() + "test.htm";
+    const TRunState& state = program_.State;
     MemoHelp->SetLines(
         HelpPageLines(program_.ReportsFolder.isEmpty() ? state.tempDir() : program_.ReportsFolder,
                       program_.SampleTestsFolder));
-
-    state.FileFormat = wdFormatHTML;
-    state.SaveChanges = false;
-
-    KeepRunJournals();
-
-    // The office's profile goes into the program's own directory, so the directory comes first.
+    // The office's profile goes into the program's own directory, which the start-up has made.
     if (serverStart == TServerStart::WithTheIntroWindow)
         ConnectDocumentServer();
     else
         connectWhenShown_ = true;
 }
 
-void TIntroForm::KeepRunJournals()
-{
-    QString journals;
-    try {
-        journals = PrepareStateDirectory();
-    } catch (const std::exception& failure) {
-        // The program works without; a run it loses can only be one that a killed program leaves.
-        qWarning("Runs are kept without a journal: %s", failure.what());
-        return;
-    }
-    program_.Journal = TRunJournal(journals);
-    const TReportsPlace place = ReportsPlace(program_.ReportsFolder, program_.State.tempDir());
-    for (const TRecoveredRun& run : RecoverAbandonedRuns(journals, place.Folder, place.Fallback,
-                                                         reportTemplateLines(), program_.RegionalSettings))
-        recoveredLearners_ << run.LearnerName;
-}
-
 void TIntroForm::TellOfRecoveredRuns()
 {
-    if (recoveredLearners_.isEmpty())
+    if (program_.RecoveredLearners.isEmpty())
         return;
     QStringList lines;
-    for (const QString& learner : std::exchange(recoveredLearners_, {}))
+    for (const QString& learner : std::exchange(program_.RecoveredLearners, {}))
         lines << QString::fromUtf8("Восстановлен отчет прерванного тестирования: ") + learner;
     ShowInformation(this, lines.join(u'\n'));
 }
@@ -252,7 +210,7 @@ void TIntroForm::ConnectBehindTheWindow()
 
 bool TIntroForm::IsConnected() const
 {
-    return program_.WordApp && program_.WordApp->IsConnected();
+    return DocumentServerConnected(program_);
 }
 
 bool TIntroForm::ConnectDocumentServer()
@@ -265,12 +223,7 @@ bool TIntroForm::ConnectDocumentServer()
     };
     try {
         const TBusyCursor busy;
-        if (!program_.WordApp) {
-            program_.WordApp = program_.MakeWordApp();
-            program_.State.WordApp = program_.WordApp.get();
-        }
-        program_.WordApp->Connect();
-        program_.WordApp->SetVisible(false);
+        ::ConnectDocumentServer(program_);
         return true;
     } catch (const std::exception& failure) {
         ShowError(this, serverStartFailedMessage(failure));
@@ -353,7 +306,7 @@ void TIntroForm::StartTest(const QString& fileName)
 
     RememberTestFolder(state.TestFileName);
     hide();
-    program_.TestForm->setWindowTitle(TestCaptionFor(state.TestFileName));
+    program_.Run->SetTestName(TestCaptionFor(state.TestFileName));
     program_.TestForm->BeginTest();
 }
 

@@ -13,7 +13,7 @@ struct TProgram;
 enum class TServerStart;
 
 // The main window: credits, the start button that loads a test, the help page and the links. Its
-// creation connects the document server and prepares the private paths; its closing ends the program.
+// creation connects the document server (after the program's start-up); its closing ends the program.
 class TIntroForm : public TForm
 {
     Q_OBJECT
@@ -55,8 +55,6 @@ private:
     // The start of the document server once this window has been drawn; a test to open comes first.
     void ConnectBehindTheWindow();
     bool IsConnected() const;
-    // The run journal of this program, and the reports of runs that killed programs left in theirs.
-    void KeepRunJournals();
     // The information box about those reports, once this window is on screen.
     void TellOfRecoveredRuns();
     // The password dialog, the load and the sign-in of a chosen test file.
@@ -74,6 +72,4 @@ private:
     TProgram& program_;
     bool connectWhenShown_ = false;
     QString testToOpen_;
-    // Learners whose runs, broken off by a program that was killed, were reported at this start.
-    QStringList recoveredLearners_;
 };

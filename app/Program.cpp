@@ -1,5 +1,8 @@
 #include "app/Program.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <QTimer>
 
 #include "app/IntroUnit.h"
@@ -7,10 +10,84 @@
 #include "app/TerminationSignals.h"
 #include "run/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
+#include "report/ReportTemplate.h"
+#include "report/ReportsFolder.h"
 #include "run/TestFormUnit.h"
+#include "run/TestRun.h"
+#include "system/PrivateDirectory.h"
 #include "toolkit/Application.h"
 #include "toolkit/ErrorGuard.h"
-#include "system/PrivateDirectory.h"
+#include "toolkit/MessageBoxes.h"
+
+namespace {
+
+// The run journal of this program, and the reports of runs that killed programs left in theirs.
+void KeepRunJournals(TProgram& program)
+{
+    QString journals;
+    try {
+        journals = PrepareStateDirectory();
+    } catch (const std::exception& failure) {
+        // The program works without; a run it loses can only be one that a killed program leaves.
+        qWarning("Runs are kept without a journal: %s", failure.what());
+        return;
+    }
+    program.Journal = TRunJournal(journals);
+    const TReportsPlace place = ReportsPlace(program.ReportsFolder, program.State.tempDir());
+    for (const TRecoveredRun& run : RecoverAbandonedRuns(journals, place.Folder, place.Fallback,
+                                                         reportTemplateLines(), program.RegionalSettings))
+        program.RecoveredLearners << run.LearnerName;
+}
+
+// A box about the report belongs to the window on screen, whichever that is by now.
+QWidget* ReportBoxOwner(const TProgram& program)
+{
+    for (QWidget* window : {static_cast<QWidget*>(program.IntroForm), static_cast<QWidget*>(program.TestForm),
+                            static_cast<QWidget*>(program.KachVoprosForm)})
+        if (window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
+void StartUpProgram(TProgram& program)
+{
+    program.Random.Randomize();
+    TRunState& state = program.State;
+    if (const int removed = RemoveAbandonedProgramDirectories(); removed > 0)
+        qInfo("Removed %d directories of programs of this computer that were killed or lost their power",
+              removed);
+    const QByteArray tempDir = PrepareProgramDirectory().toUtf8();
+    if (tempDir.size() >= static_cast<qsizetype>(state.TempDir.size()))
+        throw std::runtime_error(
+            QString::fromUtf8("Путь к папке программы длиннее %1 байт, в нём не поместятся страницы и "
+                              "отчёты: %2")
+                .arg(state.TempDir.size() - 1)
+                .arg(QString::fromUtf8(tempDir))
+                .toStdString());
+    state.TempDir.fill('\0');
+    std::copy(tempDir.begin(), tempDir.end(), state.TempDir.begin());
+    state.PagePath = state.tempDir() + "test.htm";
+    state.FileFormat = wdFormatHTML;
+    state.SaveChanges = false;
+    KeepRunJournals(program);
+}
+
+bool DocumentServerConnected(const TProgram& program)
+{
+    return program.WordApp && program.WordApp->IsConnected();
+}
+
+void ConnectDocumentServer(TProgram& program)
+{
+    if (!program.WordApp) {
+        program.WordApp = program.MakeWordApp();
+        program.State.WordApp = program.WordApp.get();
+    }
+    program.WordApp->Connect();
+    program.WordApp->SetVisible(false);
+}
 
 TProgramForms::TProgramForms() = default;
 TProgramForms::TProgramForms(TProgramForms&&) noexcept = default;
@@ -23,21 +100,40 @@ TProgramForms::~TProgramForms()
     RetryForm.reset();
     TestForm.reset();
     IntroForm.reset();
+    Run.reset();
 }
 
 TProgramForms CreateProgramForms(TProgram& program, TServerStart serverStart)
 {
     TProgramForms forms;
+    StartUpProgram(program);
+    forms.Run = std::make_unique<TTestRun>(TTestRun::TServices{program.State, program.Random,
+                                                               program.RegionalSettings, program.Journal,
+                                                               program.Now, program.ReportsFolder});
+    program.Run = forms.Run.get();
     forms.IntroForm = std::make_unique<TIntroForm>(program, serverStart);
     program.IntroForm = forms.IntroForm.get();
-    forms.TestForm = std::make_unique<TTestForm>(program);
-    program.TestForm = forms.TestForm.get();
     forms.RetryForm = std::make_unique<TRetryForm>();
     program.RetryForm = forms.RetryForm.get();
-    forms.KachVoprosForm = std::make_unique<TKachVoprosForm>(program);
+    forms.TestForm = std::make_unique<TTestForm>(*forms.Run, *forms.RetryForm);
+    program.TestForm = forms.TestForm.get();
+    forms.KachVoprosForm = std::make_unique<TKachVoprosForm>(*forms.Run);
     program.KachVoprosForm = forms.KachVoprosForm.get();
     forms.PassForm = std::make_unique<TPassForm>(program);
     program.PassForm = forms.PassForm.get();
+
+    // What only the program can do for the run.
+    TTestRun::TRunHooks& hooks = forms.Run->Hooks;
+    hooks.GiveWayOn = [&program] { program.IntroForm->show(); };
+    hooks.OpenReport = [&program](const QString& reportPath) { program.Shell->Open(reportPath); };
+    hooks.TellReportProblem = [&program](const QString& message) {
+        ShowError(ReportBoxOwner(program), message);
+    };
+    hooks.TellFailure = [](const std::exception& failure) { ShowException(failure); };
+    hooks.EndProgram = [&program] {
+        program.IntroForm->FormClose();
+        TApplication::Instance()->Terminate();
+    };
     return forms;
 }
 

@@ -21,9 +21,11 @@ class TTestForm;
 class TRetryForm;
 class TKachVoprosForm;
 class TPassForm;
+class TTestRun;
 
 // Everything the program keeps for its whole life, wired in this one place: the run state, the services
-// the windows use, and the five windows, which reach each other through it. The program body fills it
+// the run and the windows use, the run, and the five windows. Only the intro window and the program body
+// reach windows through it; the run's windows know the run alone. The program body fills it
 // with the real services; window tests fill it with a recording shell opener, a seeded generator and a
 // document server of their choice.
 struct TProgram
@@ -39,17 +41,20 @@ struct TProgram
     TProgramTexts Texts = DefaultProgramTexts();
     // Where the sample tests are installed, for the help page; empty when not known.
     QString SampleTestsFolder;
-    // The running test's journal, kept from the intro window's creation on.
+    // The running test's journal, kept from the program's start-up on.
     TRunJournal Journal;
-    // The program is ending at a logout or shutdown: the broken-off run's report is written, not opened.
-    bool EndingBySignal = false;
+    // Learners whose runs, broken off by a program that was killed, were reported at the start-up; the
+    // intro window tells of them once it is on screen.
+    QStringList RecoveredLearners;
     // The local time that the run clock counts by; window tests put a clock of their own here.
     std::function<QDateTime()> Now = &QDateTime::currentDateTime;
-    // Makes the document-server connection when the intro window is created (and again when the start
-    // button finds none); the connection is owned by WordApp, and State.WordApp points at it.
+    // Makes the document-server connection at the start-up (and again when the start button finds none); the
+    // connection is owned by WordApp, and State.WordApp points at it.
     std::function<std::unique_ptr<TWordApplication>()> MakeWordApp;
     std::unique_ptr<TWordApplication> WordApp;
 
+    // One learner's run after another, from the sign-in to the report.
+    TTestRun* Run = nullptr;
     TIntroForm* IntroForm = nullptr;
     TTestForm* TestForm = nullptr;
     TRetryForm* RetryForm = nullptr;
@@ -57,12 +62,22 @@ struct TProgram
     TPassForm* PassForm = nullptr;
 };
 
-// Creates the five windows in the program's order (the intro window, whose creation connects the
-// document server, then the test window, the retry dialog, the qualitative question window and the
-// password dialog), all hidden, and records them in `program`. The caller owns them through the returned
-// holder, which destroys them in the reverse order.
+// The program's start-up, before its first window: the generator seeded, the directories of killed
+// programs removed and this program's own made, the run journal kept and the runs that killed programs
+// left in theirs reported. Throws std::runtime_error when the program's directory cannot be had.
+void StartUpProgram(TProgram& program);
+// Makes the document-server connection when there is none, connects it and hides the server. Throws the
+// server's failure.
+void ConnectDocumentServer(TProgram& program);
+bool DocumentServerConnected(const TProgram& program);
+
+// Runs the start-up, creates the run and then the five windows in the program's order (the intro window,
+// whose creation connects the document server, then the retry dialog, the test window, the qualitative
+// question window and the password dialog), all hidden, wires the run to the program, and records them in
+// `program`. The caller owns them through the returned holder, which destroys them in the reverse order.
 struct TProgramForms
 {
+    std::unique_ptr<TTestRun> Run;
     std::unique_ptr<TIntroForm> IntroForm;
     std::unique_ptr<TTestForm> TestForm;
     std::unique_ptr<TRetryForm> RetryForm;

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <vector>
-
 #include "toolkit/Bevel.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"
@@ -12,21 +8,21 @@
 #include "toolkit/Label.h"
 #include "toolkit/Panel.h"
 #include "toolkit/RadioGroup.h"
-#include "system/RandomGenerator.h"
 #include "toolkit/Timer.h"
 #include "toolkit/WebBrowser.h"
 
-struct TProgram;
+class TRetryForm;
+class TTestRun;
 struct TRunClockReading;
 
 // The test window: one question page at a time, the variant list, the score and its making, the
-// progress, and the run clock.
+// progress, and the run clock, as the run says; the learner's picks and clicks go to the run.
 class TTestForm : public TForm
 {
     Q_OBJECT
 
 public:
-    explicit TTestForm(TProgram& program);
+    TTestForm(TTestRun& run, TRetryForm& retryForm);
 
     TGroupBox* GroupBox1;
     TWebBrowser* WebBrowser1;
@@ -51,8 +47,6 @@ public:
     // closed and the stop confirmed (its report written, not opened), then the office goes and the program
     // ends.
     void EndWithTheProgram();
-    // The run's elapsed time as the clock read it last, also while the clock shows the time left.
-    QString ElapsedTimeText() const { return elapsedTimeText_; }
 
     void BitBtnNextClick(QObject* Sender);
     void RadioGroupVariantsClick(QObject* Sender);
@@ -66,56 +60,18 @@ private:
     void ShowNextQuestion();
     // Every question answered right: the qualitative question, or the report and the next learner.
     void EndQuestions();
-    void ShowQualitativeQuestion();
     // The key of the variant numbered `number` (from 1) picks it as a click on it does, while a pick is
     // awaited.
     void VariantKeyPressed(int number);
     // After a page that could not be built: the test window on screen, and "Далее" to try again, so
     // that the learner is never left without a window or a way on.
     void KeepWayOn();
-    // The run clock of this window and of the qualitative question window.
+    // The variant list of the current question, none of it crossed out.
+    void ListVariants();
+    // The score, its making and the progress as the run has them.
+    void ShowScore();
     void ShowClock(const TRunClockReading& reading);
-    // The time limit has run out: the clock stops, the learner's clicks no longer count, open boxes
-    // close, and the run ends once they have.
-    void StopAtTimeLimit();
-    // Ends the run at its time limit as a run broken off, in the window the learner is in: the box, the
-    // report, then the next sign-in.
-    void EndAtTimeLimit();
-    // The next question's page, built while the learner reads the one shown: "Далее" then only shows it.
-    void PrepareNextPage();
-    // The first question's page, built while the learner signs in.
-    void PrepareFirstPage(uint64_t run);
-    // The correct answer to question `question`, built while the retry dialog asks about a wrong pick:
-    // every answer but "Да" shows it, and after "Да" the next wrong pick does.
-    void PrepareCorrectAnswerPage(uint64_t run, int32_t question);
-    enum class TPageKind
-    {
-        Question,
-        CorrectAnswer,
-        Qualitative, // the question is then the item drawn
-    };
-    // Question `question`'s page or its correct answer, or the qualitative question's (drawn), built ahead
-    // into prepared_.
-    void PreparePageAhead(TPageKind kind, int32_t question);
-    // A page built ahead that no click will show: the run ended or starts anew.
-    void DropPreparedPage();
 
-    TProgram& program_;
-    QString elapsedTimeText_;
-    // The page shown next, built ahead in run `Run`.
-    struct TPreparedPage
-    {
-        uint64_t Run = 0;
-        TPageKind Kind = TPageKind::Question;
-        int32_t Question = -1;
-        std::vector<int32_t> VariantOrder;
-        // The generator as it was before the page's draws: a page nobody sees leaves no trace.
-        TRandomGenerator DrawsBefore;
-    };
-    // The page built ahead, moved to PagePath, when it is the one now wanted (the qualitative page is
-    // wanted whichever item it drew); one that is not is dropped, its draws given back.
-    std::optional<TPreparedPage> TakePreparedPage(TPageKind kind, int32_t question);
-    uint64_t run_ = 0; // counts the runs, sign-ins included
-    bool signingIn_ = false;
-    std::optional<TPreparedPage> prepared_;
+    TTestRun& run_;
+    TRetryForm& retryForm_;
 };

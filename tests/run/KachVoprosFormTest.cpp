@@ -13,6 +13,7 @@
 #include "run/KachVoprosFormUnit.h"
 #include "report/ReportTemplate.h"
 #include "run/TestFormUnit.h"
+#include "run/TestRun.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
@@ -99,7 +100,7 @@ protected:
         state.Test.Questions = {TQuestion{2, 3, 0, 0, {{4, 5}, {6, 7}}},
                                 TQuestion{8, 9, 0, 0, {{10, 11}, {12, 13}}}};
         state.AdditionalQuestions = TAdditionalQuestions{true, 15, 21, {TAdditionalQuestion{16, 18, 19, 20}}};
-        forms.TestForm->setWindowTitle(QString::fromUtf8("Физика"));
+        program.Run->SetTestName(QString::fromUtf8("Физика"));
         state.LearnerName = Learner;
         state.GroupNumber = "101";
         state.Points = 3.5f;
@@ -128,8 +129,6 @@ protected:
         state().Test.Questions[0].AttemptState = asRightAtFirstAttempt;
         state().Test.Questions[1].AttemptState = asAnswerShown;
         form->BitBtnNext->setEnabled(false);
-        forms.TestForm->Gauge1->SetMaxValue(2);
-        forms.TestForm->Gauge1->SetProgress(2);
         forms.TestForm->TimerTime->SetEnabled(true);
         forms.TestForm->show();
         forms.TestForm->BitBtnNextClick(forms.TestForm.get());

@@ -19,6 +19,7 @@
 #include "run/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/TestFormUnit.h"
+#include "run/TestRun.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
@@ -149,7 +150,7 @@ struct TestFormFixture : testing::Test
         program.State.DocumentPassword = Password;
         program.State.Test = document.test;
         program.State.AdditionalQuestions = document.qualitative;
-        form->setWindowTitle("physics");
+        program.Run->SetTestName("physics");
     }
 
     static void signIn(ModalAnswers& answers, const QString& name = "Иванов И.И.",
@@ -857,7 +858,7 @@ TEST_F(TestFormFixture, UnderATimeLimitBothClocksShowTheTimeLeftAndTurnRedInTheL
     now = now.addSecs(11 * 60 + 34);
     testsupport::processEventsFor(700);
     clocks("осталось 0:01:00", red);
-    EXPECT_EQ(form->ElapsedTimeText(), "0:19:00") << "for the report, which tells the time taken";
+    EXPECT_EQ(program.Run->ElapsedTimeText(), "0:19:00") << "for the report, which tells the time taken";
 
     // The next learner's clock starts again, in its usual colour.
     begin();

@@ -1,0 +1,593 @@
+#include "run/TestRun.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
+#include <QTimer>
+
+#include "report/QualitativeQuestionText.h"
+#include "report/ReportTemplate.h"
+#include "report/ReportsFolder.h"
+#include "report/ScoreFormat.h"
+#include "run/PageBuilder.h"
+#include "run/QuestionRotation.h"
+
+namespace {
+
+// How often the first page's building looks whether the office has got the test ready.
+constexpr int BackgroundPollMs = 10;
+
+// Where pages are built ahead, beside the page shown.
+QString PreparedPagePath(const TRunState& state)
+{
+    return state.tempDir() + QStringLiteral("next.htm");
+}
+
+} // namespace
+
+TTestRun::TTestRun(TServices services)
+    : state_(services.State), random_(services.Random), regionalSettings_(services.RegionalSettings),
+      journal_(services.Journal), now_(services.Now), reportsFolder_(services.ReportsFolder),
+      reportTemplate_(reportTemplateLines())
+{
+}
+
+void TTestRun::SetTestName(const QString& name)
+{
+    testName_ = name;
+}
+
+void TTestRun::Later(int delayMs, std::function<void()> work)
+{
+    QTimer::singleShot(delayMs, this, [this, work = std::move(work)] {
+        try {
+            work();
+        } catch (const std::exception& failure) {
+            Tell(failure);
+        }
+    });
+}
+
+void TTestRun::Tell(const std::exception& failure) const
+{
+    if (Hooks.TellFailure)
+        Hooks.TellFailure(failure);
+    else
+        qWarning("%s", failure.what());
+}
+
+std::function<void(const QString&)> TTestRun::SaveFailedTeller(TPageKind page)
+{
+    return [this, page](const QString&) { emit PageSaveFailed(page); };
+}
+
+void TTestRun::SetClockRunning(bool running)
+{
+    clockRunning_ = running;
+    emit ClockRunningChanged(running);
+}
+
+void TTestRun::ShowClock(const TRunClockReading& reading)
+{
+    elapsedTimeText_ = reading.ElapsedText;
+    emit ClockRead(reading);
+}
+
+// ---- The sign-in
+
+void TTestRun::EndPreviousRun()
+{
+    // Its clock must not run out during the sign-in.
+    SetClockRunning(false);
+    DropPreparedPage();
+    state_.RunStopped = false;
+}
+
+void TTestRun::BeginSignIn()
+{
+    for (TQuestion& question : state_.Test.Questions) {
+        question.Answered = 0;
+        question.AttemptState = asNotWrongYet;
+    }
+    state_.LearnerName.clear();
+    state_.GroupNumber.clear();
+    const uint64_t run = ++run_;
+    signingIn_ = true;
+    // The office lays the test out while the box waits for the learner, and builds the first page after.
+    state_.WordApp->PrepareForPagesInBackground();
+    // Inside the sign-in boxes, while the learner types.
+    Later(0, [this, run] { PrepareFirstPage(run); });
+}
+
+void TTestRun::CancelSignIn()
+{
+    signingIn_ = false;
+    DropPreparedPage();
+    if (Hooks.GiveWayOn)
+        Hooks.GiveWayOn();
+}
+
+void TTestRun::Begin()
+{
+    signingIn_ = false;
+    inProgress_ = true;
+    state_.CurrentQuestion = -1;
+    state_.Points = 2.0f;
+    state_.QuestionCost = QuestionCostFor(QuestionCount());
+    // Fixed texts, the same whatever the regional settings say.
+    calcText_ = QStringLiteral("2,00 =");
+    pointsText_ = QStringLiteral("2,00");
+    pickAwaited_ = false;
+    nextOffered_ = false;
+    retryAsked_ = false;
+    qualitative_ = TQualitative::None;
+    qualitativeAnswer_.clear();
+    state_.StartTime = now_();
+    emit Begun();
+    ShowClock(
+        ReadRunClock(regionalSettings_, state_.StartTime, state_.StartTime, state_.Test.TimeLimitMinutes));
+    WriteJournal();
+    SetClockRunning(true);
+}
+
+// ---- The questions
+
+int32_t TTestRun::AnsweredCount() const
+{
+    return static_cast<int32_t>(
+        std::count_if(state_.Test.Questions.begin(), state_.Test.Questions.end(),
+                      [](const TQuestion& question) { return question.Answered != 0; }));
+}
+
+void TTestRun::ShowNextQuestion()
+{
+    const int32_t shownBefore = state_.CurrentQuestion;
+    try {
+        const int32_t next = NextUnansweredQuestion(state_.Test, state_.CurrentQuestion);
+        std::optional<TPreparedPage> prepared = TakePreparedPage(TPageKind::Question, next);
+        state_.CurrentQuestion = next;
+        const auto listVariants = [this] {
+            crossedOut_.clear();
+            emit VariantsListed();
+        };
+        if (prepared) {
+            state_.VariantOrder = std::move(prepared->VariantOrder);
+            listVariants();
+        } else {
+            BuildQuestionPage(
+                state_, [this](int32_t n) { return Draw(n); }, listVariants,
+                SaveFailedTeller(TPageKind::Question));
+        }
+    } catch (...) {
+        // "Далее" then tries the same question again instead of passing it over.
+        state_.CurrentQuestion = shownBefore;
+        throw;
+    }
+    pickAwaited_ = true;
+}
+
+void TTestRun::ShowAnswer()
+{
+    if (TakePreparedPage(TPageKind::CorrectAnswer, state_.CurrentQuestion))
+        return;
+    const TQuestion& question = state_.Test.Questions.at(static_cast<size_t>(state_.CurrentQuestion));
+    BuildPage(state_, CorrectAnswerPagePieces(question), SaveFailedTeller(TPageKind::CorrectAnswer));
+}
+
+TPickRule TTestRun::RuleOfPick(int position) const
+{
+    const TQuestion& question = state_.Test.Questions.at(static_cast<size_t>(state_.CurrentQuestion));
+    const bool right = state_.VariantOrder.at(static_cast<size_t>(position)) == 0;
+    return PickRule(question.AttemptState, right);
+}
+
+void TTestRun::OfferRetry()
+{
+    retryAsked_ = true;
+    // Inside the dialog, while the learner reads its question.
+    Later(0, [this, run = run_, shown = state_.CurrentQuestion] { PrepareCorrectAnswerPage(run, shown); });
+}
+
+void TTestRun::RetryAnswered(bool retryNow, int position)
+{
+    retryAsked_ = false;
+    if (!retryNow)
+        return;
+    crossedOut_.insert(position);
+    state_.Test.Questions.at(static_cast<size_t>(state_.CurrentQuestion)).AttemptState =
+        AttemptStateAfterRetry;
+    WriteJournal();
+}
+
+void TTestRun::CountPick(const TPickRule& rule)
+{
+    TQuestion& question = state_.Test.Questions.at(static_cast<size_t>(state_.CurrentQuestion));
+    question.AttemptState = rule.NewAttemptState;
+    if (rule.Factor != 0.0) {
+        const QChar separator = regionalSettings_.DecimalSeparator();
+        const TScoreStep step = ApplyScoreStep(state_.Points, state_.QuestionCost, rule.Factor);
+        calcText_ = ScoreCalcText(step, separator);
+        state_.Points = step.NewPoints;
+        pointsText_ = ScoreText(state_.Points, separator);
+    }
+    if (rule.Answered)
+        question.Answered = 1;
+    pickAwaited_ = false;
+    nextOffered_ = true;
+    WriteJournal();
+    // Once the window has shown the pick, in the learner's reading time.
+    Later(0, [this] { PrepareNextPage(); });
+}
+
+// ---- The qualitative question
+
+void TTestRun::AskQualitativeQuestion()
+{
+    emit QualitativeQuestionComing();
+    if (std::optional<TPreparedPage> prepared = TakePreparedPage(TPageKind::Qualitative, -1)) {
+        state_.CurrentQuestion = prepared->Question;
+    } else {
+        BuildQualitativeQuestionPage(
+            state_, [this](int32_t n) { return Draw(n); }, SaveFailedTeller(TPageKind::Qualitative));
+    }
+    qualitative_ = TQualitative::Asked;
+    emit QualitativeQuestionShown();
+}
+
+void TTestRun::AcceptQualitativeAnswer()
+{
+    qualitative_ = TQualitative::Accepted;
+    SetClockRunning(false);
+    const TAdditionalQuestion& item =
+        state_.AdditionalQuestions.Items.at(static_cast<size_t>(state_.CurrentQuestion));
+    try {
+        BuildPage(state_, QualitativeAnswerPagePieces(item), SaveFailedTeller(TPageKind::QualitativeAnswer));
+    } catch (...) {
+        // The answer is accepted whatever became of its page.
+        WriteJournal();
+        throw;
+    }
+    WriteJournal();
+}
+
+bool TTestRun::QualitativeQuestionAsked() const
+{
+    // Accepted in this run, or still being answered. A run broken off in the test window is neither, and
+    // its CurrentQuestion names a multiple-choice question.
+    return state_.AdditionalQuestions.Present && qualitative_ != TQualitative::None;
+}
+
+// ---- The ends of a run
+
+void TTestRun::Finish()
+{
+    inProgress_ = false;
+    pickAwaited_ = false;
+    nextOffered_ = false;
+}
+
+void TTestRun::End()
+{
+    Finish();
+    emit Ended();
+}
+
+void TTestRun::Complete()
+{
+    SetClockRunning(false);
+    try {
+        GenerateReport(TRunEnd::Completed);
+    } catch (...) {
+        // Every window of the run is hidden by now: the program gives the user a way on.
+        End();
+        if (Hooks.GiveWayOn)
+            Hooks.GiveWayOn();
+        throw;
+    }
+    End();
+    emit NextLearner();
+}
+
+void TTestRun::BreakOff()
+{
+    SetClockRunning(false);
+    DropPreparedPage();
+    CloseOpenDocuments(state_);
+    if (Hooks.GiveWayOn)
+        Hooks.GiveWayOn();
+    // The run is over whatever becomes of its report.
+    Finish();
+    GenerateReport(TRunEnd::BrokenOff);
+}
+
+void TTestRun::StopAtTimeLimit()
+{
+    SetClockRunning(false);
+    state_.RunStopped = true;
+    emit TimeLimitReached();
+}
+
+void TTestRun::EndAtTimeLimit()
+{
+    if (!state_.RunStopped)
+        return;
+    DropPreparedPage();
+    try {
+        CloseOpenDocuments(state_);
+    } catch (const std::exception& failure) {
+        // The run ends at its limit all the same.
+        Tell(failure);
+    }
+    // Written before the box: the report is there the moment the time is up, whenever the learner reads
+    // the box, and it is opened once the box has been read.
+    QString reportPath;
+    std::exception_ptr reportFailure;
+    try {
+        reportPath = WriteReport(TRunEnd::TimeUp);
+    } catch (...) {
+        reportFailure = std::current_exception();
+    }
+    emit TimeUpToTell();
+    End();
+    if (reportFailure) {
+        // The run is over: the program gives the user a way on.
+        if (Hooks.GiveWayOn)
+            Hooks.GiveWayOn();
+        std::rethrow_exception(reportFailure);
+    }
+    OpenReport(reportPath);
+    emit NextLearner();
+}
+
+void TTestRun::BeginEndingWithTheProgram()
+{
+    endingWithTheProgram_ = true;
+    SetClockRunning(false);
+    DropPreparedPage();
+    if (inProgress_)
+        state_.RunStopped = true;
+}
+
+void TTestRun::EndWithTheProgram()
+{
+    // A run that ended meanwhile (at its time limit, its box closed by the signal) has its report.
+    if (inProgress_) {
+        try {
+            CloseOpenDocuments(state_);
+        } catch (const std::exception& failure) {
+            qWarning("The documents could not be closed as the program ends: %s", failure.what());
+        }
+        // As if the window had been closed and the stop confirmed; the journal stays should this fail.
+        try {
+            GenerateReport(TRunEnd::BrokenOff);
+        } catch (const std::exception& failure) {
+            qWarning("The report of the broken-off run could not be written: %s", failure.what());
+        }
+        End();
+    }
+    if (Hooks.EndProgram)
+        Hooks.EndProgram();
+}
+
+// ---- The clock
+
+void TTestRun::Tick()
+{
+    const TRunClockReading reading =
+        ReadRunClock(regionalSettings_, state_.StartTime, now_(), state_.Test.TimeLimitMinutes);
+    ShowClock(reading);
+    if (reading.TimeUp)
+        StopAtTimeLimit();
+}
+
+// ---- The journal and the report
+
+TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
+{
+    values = TReportValues{};
+    values.TestName = testName_;
+    values.LearnerName = state_.LearnerName;
+    values.GroupNumber = state_.GroupNumber;
+    values.Points = ScoreText(state_.Points, regionalSettings_.DecimalSeparator());
+    const QDateTime ended = now_();
+    // A run its time limit ended took the whole limit, however late a tick of the clock found that out.
+    const QDateTime spentUntil =
+        end == TRunEnd::TimeUp ? TimeLimitEnd(state_.StartTime, state_.Test.TimeLimitMinutes) : ended;
+    // Under a time limit the clock shows the time left; the report says the time spent.
+    values.TimeText = end == TRunEnd::TimeUp ? regionalSettings_.FormatElapsed(state_.StartTime, spentUntil)
+                                             : elapsedTimeText_;
+    values.TimeRanOut = end == TRunEnd::TimeUp;
+    values.AttemptStates = AttemptStatesOf(state_.Test);
+    if (QualitativeQuestionAsked()) {
+        if (const TAdditionalQuestion* item =
+                QualitativeItemAt(state_.AdditionalQuestions, state_.CurrentQuestion)) {
+            values.QualitativeShown = true;
+            values.QualitativeQuestion = ReadQualitativeQuestionText(*state_.WordApp, state_.TestFileName,
+                                                                     state_.DocumentPassword, *item);
+            values.Answer = qualitativeAnswer_;
+        }
+    }
+    values.DateText = regionalSettings_.FormatShortDate(ended.date());
+
+    TRunRecord record;
+    record.TestName = values.TestName;
+    record.TestFile = state_.TestFileName;
+    record.LearnerName = values.LearnerName;
+    record.GroupNumber = values.GroupNumber;
+    // The number the score box shows, never read back from its text: that text follows the regional
+    // settings, the record does not.
+    record.Score = ShownScoreValue(state_.Points);
+    record.ScoreText = values.Points;
+    record.TimeSpentText = values.TimeText;
+    record.TimeSpentSeconds = std::max<qint64>(0, state_.StartTime.secsTo(spentUntil));
+    record.Started = state_.StartTime;
+    record.Ended = ended;
+    record.Host = QSysInfo::machineHostName();
+    record.End = end;
+    record.Questions = QuestionOutcomesOf(state_.Test);
+    record.NotRightAtOnce = NotRightAtOnceOf(state_.Test);
+    record.QualitativeShown = values.QualitativeShown;
+    record.QualitativeQuestion = values.QualitativeQuestion;
+    record.Answer = values.Answer;
+    return record;
+}
+
+void TTestRun::WriteJournal()
+{
+    // The journal never stands in the learner's way: what keeps it from being written is logged.
+    try {
+        TReportValues values;
+        TRunRecord record = RecordOfRun(TRunEnd::BrokenOff, values);
+        // The clock's caption lags up to a tick behind; the journal says the time spent up to its writing.
+        record.TimeSpentText = regionalSettings_.FormatElapsed(state_.StartTime, record.Ended);
+        journal_.Write(record);
+    } catch (const std::exception& failure) {
+        qWarning("The run's journal was not written: %s", failure.what());
+    }
+}
+
+QString TTestRun::WriteReport(TRunEnd end)
+{
+    TReportValues values;
+    const TRunRecord record = RecordOfRun(end, values);
+    // The program's own directory goes when it ends: a report the folder cannot take is kept in the user's
+    // private folder.
+    const TReportsPlace place = ReportsPlace(reportsFolder_, state_.tempDir());
+    const TDeliveredReport delivered =
+        DeliverReport(place.Folder, place.Fallback, state_.LearnerName, FillReport(reportTemplate_, values),
+                      record, regionalSettings_);
+    // The report is on disk: the journal has done its work.
+    journal_.Remove();
+    const auto tell = [this](const QString& message) {
+        if (Hooks.TellReportProblem)
+            Hooks.TellReportProblem(message);
+        else
+            qWarning("%s", qUtf8Printable(message));
+    };
+    if (!delivered.FallbackReason.isEmpty())
+        tell(QString::fromUtf8("Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3».")
+                 .arg(QDir::toNativeSeparators(place.Folder), delivered.FallbackReason,
+                      QDir::toNativeSeparators(delivered.Written.ReportPath)));
+    if (!delivered.ClassTableFailure.isEmpty())
+        tell(QString::fromUtf8("Не удалось обновить сводную таблицу: %1").arg(delivered.ClassTableFailure));
+    return delivered.Written.ReportPath;
+}
+
+void TTestRun::OpenReport(const QString& reportPath)
+{
+    // Nobody is at the computer to read it when the program ends at a logout or shutdown.
+    if (!endingWithTheProgram_ && Hooks.OpenReport)
+        Hooks.OpenReport(reportPath);
+}
+
+// ---- Pages built ahead
+
+std::optional<TPageKind> TTestRun::PreparedPageKind() const
+{
+    if (!prepared_)
+        return std::nullopt;
+    return prepared_->Kind;
+}
+
+void TTestRun::DropPreparedPage()
+{
+    if (!prepared_)
+        return;
+    random_ = prepared_->DrawsBefore;
+    prepared_.reset();
+    QFile::remove(PreparedPagePath(state_));
+}
+
+void TTestRun::PreparePageAhead(TPageKind kind, int32_t question)
+{
+    DropPreparedPage();
+    const TRandomGenerator before = random_;
+    // Drawn now from the program's generator, in the same order as at the click: nothing else draws between.
+    const auto draw = [this](int32_t n) { return Draw(n); };
+    const std::optional<TRunState> ahead = BuildPageAhead(
+        state_, PreparedPagePath(state_),
+        [&](TRunState& state, const std::function<void(const QString&)>& onSaveFailed) {
+            switch (kind) {
+            case TPageKind::Question:
+                state.CurrentQuestion = question;
+                BuildQuestionPage(
+                    state, draw, [] {}, onSaveFailed);
+                return;
+            case TPageKind::CorrectAnswer:
+                BuildPage(state,
+                          CorrectAnswerPagePieces(state.Test.Questions.at(static_cast<size_t>(question))),
+                          onSaveFailed);
+                return;
+            case TPageKind::Qualitative:
+                BuildQualitativeQuestionPage(state, draw, onSaveFailed);
+                return;
+            case TPageKind::QualitativeAnswer:
+                return;
+            }
+        });
+    if (!ahead) {
+        random_ = before;
+        return;
+    }
+    prepared_ =
+        TPreparedPage{run_, kind, kind == TPageKind::CorrectAnswer ? question : ahead->CurrentQuestion,
+                      kind == TPageKind::Question ? ahead->VariantOrder : std::vector<int32_t>{}, before};
+    emit PagePrepared(kind, PreparedPagePath(state_));
+}
+
+void TTestRun::PrepareNextPage()
+{
+    if (state_.RunStopped || !inProgress_ || !nextOffered_ || pickAwaited_ ||
+        qualitative_ != TQualitative::None)
+        return;
+    if (!AllAnswered())
+        PreparePageAhead(TPageKind::Question, NextUnansweredQuestion(state_.Test, state_.CurrentQuestion));
+    else if (state_.AdditionalQuestions.Present && !state_.AdditionalQuestions.Items.empty())
+        PreparePageAhead(TPageKind::Qualitative, -1);
+}
+
+void TTestRun::PrepareFirstPage(uint64_t run)
+{
+    // Only while that very sign-in is still going on: a page built after the run began would be one
+    // nobody asked for.
+    if (run != run_ || !signingIn_ || state_.RunStopped || state_.Test.Questions.empty())
+        return;
+    // A call now would hold the box still until the office is done.
+    if (state_.WordApp->BackgroundWorkRunning()) {
+        Later(BackgroundPollMs, [this, run] { PrepareFirstPage(run); });
+        return;
+    }
+    PreparePageAhead(TPageKind::Question, NextUnansweredQuestion(state_.Test, -1));
+}
+
+void TTestRun::PrepareCorrectAnswerPage(uint64_t run, int32_t question)
+{
+    // Only while that very dialog asks: an answer already given has shown the page or gone on.
+    if (run != run_ || state_.RunStopped || state_.CurrentQuestion != question || !retryAsked_)
+        return;
+    PreparePageAhead(TPageKind::CorrectAnswer, question);
+}
+
+std::optional<TTestRun::TPreparedPage> TTestRun::TakePreparedPage(TPageKind kind, int32_t question)
+{
+    std::optional<TPreparedPage> prepared = std::exchange(prepared_, std::nullopt);
+    if (!prepared)
+        return std::nullopt;
+    const bool wanted = prepared->Run == run_ && prepared->Kind == kind &&
+                        (kind == TPageKind::Qualitative || prepared->Question == question);
+    if (wanted) {
+        // The page shown is still the file at PagePath: the one built ahead takes its name.
+        QFile::remove(state_.PagePath);
+        if (QFile::rename(PreparedPagePath(state_), state_.PagePath))
+            return prepared;
+        qWarning("The page built ahead could not take the name %s; it is built again",
+                 qUtf8Printable(state_.PagePath));
+    }
+    // Not this page after all: its draws are given back before the page's own.
+    random_ = prepared->DrawsBefore;
+    QFile::remove(PreparedPagePath(state_));
+    return std::nullopt;
+}

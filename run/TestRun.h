@@ -1,0 +1,281 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "model/RunState.h"
+#include "report/ReportText.h"
+#include "report/RunJournal.h"
+#include "report/RunRecord.h"
+#include "run/RunClock.h"
+#include "run/Scoring.h"
+#include "system/RandomGenerator.h"
+#include "system/RegionalSettings.h"
+
+// The pages a run shows, and builds ahead.
+enum class TPageKind
+{
+    Question,
+    CorrectAnswer,
+    Qualitative, // the question is then the item drawn
+    QualitativeAnswer,
+};
+
+// Said when the time limit ends a run.
+inline const QString TimeUpMessage = QString::fromUtf8("Время тестирования истекло");
+
+// One learner's run of the loaded test, from the sign-in to the report, without a window: the resets, the
+// scoring of each pick by the rule table, the retry and the answer shown, the run clock and its time
+// limit, the qualitative question, the pages built ahead while the learner reads, the journal, the record
+// and the report. The windows show what it says (its state, and the signals below) and pass on what the
+// learner does; what needs a box, the shell or another window goes through TRunHooks, which the program
+// wires. So the whole run can be driven, and tested, without a display.
+class TTestRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the run uses of the program, which outlives it.
+    struct TServices
+    {
+        TRunState& State;
+        TRandomGenerator& Random;
+        const TRegionalSettings& RegionalSettings;
+        TRunJournal& Journal;
+        // The local time that the run clock counts by.
+        const std::function<QDateTime()>& Now;
+        // Where reports go; empty keeps them in the private directory.
+        const QString& ReportsFolder;
+    };
+    // What only the program can do for the run: boxes, the desktop's opener, the other windows. Each may be
+    // left empty, and then does nothing.
+    struct TRunHooks
+    {
+        // No run is on screen and no learner signs in next (a cancelled sign-in, a run broken off, a report
+        // that failed): the program gives the user its way on.
+        std::function<void()> GiveWayOn;
+        // The report of a run that ended, to be opened for the learner.
+        std::function<void(const QString& reportPath)> OpenReport;
+        // What went wrong on the way to the report that was written all the same.
+        std::function<void(const QString& message)> TellReportProblem;
+        // A failure in work the run did on its own (a page built ahead, documents closed at the limit).
+        std::function<void(const std::exception& failure)> TellFailure;
+        // The program ends once a run ended with it has its report.
+        std::function<void()> EndProgram;
+    };
+
+    explicit TTestRun(TServices services);
+
+    TRunHooks Hooks;
+
+    TRunState& State() { return state_; }
+    const TRunState& State() const { return state_; }
+
+    // The test's name, for the window's title and the report: given when the test is loaded.
+    void SetTestName(const QString& name);
+    QString TestName() const { return testName_; }
+
+    // The lines every report is filled from.
+    QStringList ReportTemplate() const { return reportTemplate_; }
+
+    // ---- The sign-in
+    // The run before is over: its clock stops, its page built ahead goes, and the learner's clicks count
+    // again.
+    void EndPreviousRun();
+    // The program is ending at a logout, a shutdown or Ctrl+C: nobody is there to sign in.
+    bool EndingWithTheProgram() const { return endingWithTheProgram_; }
+    // The questions and the learner reset; the office lays the test out and builds the first page while
+    // the learner signs in.
+    void BeginSignIn();
+    // The sign-in was cancelled: nothing of it stays, and the program gives its way on.
+    void CancelSignIn();
+    // Signed in: the score, the progress and the clock start; the journal is written.
+    void Begin();
+
+    // ---- The questions
+    int32_t QuestionCount() const { return static_cast<int32_t>(state_.Test.Questions.size()); }
+    int32_t AnsweredCount() const;
+    bool AllAnswered() const { return AnsweredCount() >= QuestionCount(); }
+    QString ProgressText() const { return ::ProgressText(AnsweredCount(), QuestionCount()); }
+    // "2,00 =" at the start, then the last step's sum; and the score.
+    QString CalcText() const { return calcText_; }
+    QString PointsText() const { return pointsText_; }
+    // A pick is awaited in the variant list.
+    bool PickAwaited() const { return pickAwaited_; }
+    // "Далее" of the test window leads on.
+    bool NextOffered() const { return nextOffered_; }
+    // The next unanswered question after the current one, from its page built ahead or built now; the
+    // variant list is refilled (VariantsListed) before the page is saved. A page that cannot be built
+    // leaves the current question as it was, for "Далее" to try again.
+    void ShowNextQuestion();
+    // The page with the current question and its correct answer, built now or taken from the one built
+    // ahead.
+    void ShowAnswer();
+    // The list position (from 0) was crossed out by a retry.
+    bool IsCrossedOut(int position) const { return crossedOut_.count(position) > 0; }
+    // What a pick at list position `position` (from 0) of the current question leads to.
+    TPickRule RuleOfPick(int position) const;
+    // The retry dialog is about to ask about the current question; its correct answer is built meanwhile.
+    void OfferRetry();
+    // The learner answered the retry dialog: "Да" (true) crosses the item out and lets the question be
+    // picked again.
+    void RetryAnswered(bool retryNow, int position);
+    // The pick counts by its rule: the attempt state, the score and the progress; the journal is written
+    // and the next page is built in the learner's reading time.
+    void CountPick(const TPickRule& rule);
+    // After a page that could not be built: "Далее" tries again.
+    void OfferNextAgain() { nextOffered_ = true; }
+    // "Далее" pressed: it leads on no more until the next pick.
+    void NextTaken() { nextOffered_ = false; }
+
+    // ---- The qualitative question
+    bool HasQualitativeQuestion() const { return state_.AdditionalQuestions.Present; }
+    // Every question answered right: the qualitative question is drawn and its page built; then
+    // QualitativeQuestionShown.
+    void AskQualitativeQuestion();
+    // The answer as the learner types it, lines separated by CR LF.
+    void SetQualitativeAnswer(const QString& answer) { qualitativeAnswer_ = answer; }
+    QString QualitativeAnswer() const { return qualitativeAnswer_; }
+    // The answer accepted: the clock stops and the model answer's page is built.
+    void AcceptQualitativeAnswer();
+    bool QualitativeAnswerAccepted() const { return qualitative_ == TQualitative::Accepted; }
+    // The learner is in the qualitative question's window, answering.
+    bool AnsweringQualitativeQuestion() const { return qualitative_ == TQualitative::Asked; }
+
+    // ---- The ends of a run
+    // Every question answered (and the qualitative one, if any): the report, then the next sign-in
+    // (NextLearner), or the program's way on when the report failed.
+    void Complete();
+    // A window closed and the stop confirmed: the documents close, the program gives its way on, and the
+    // report of the broken-off run is written (a failure thrown).
+    void BreakOff();
+    // The clock has read the time limit: the clock stops and the learner's clicks no longer count.
+    void StopAtTimeLimit();
+    // Once the boxes open at the limit have gone: the report, the box that tells it, the next sign-in.
+    void EndAtTimeLimit();
+    // The program is ending: the clock stops and a run under way stops where it is ...
+    void BeginEndingWithTheProgram();
+    // ... and once the boxes have gone, it is reported as broken off, not opened, and the program ends.
+    void EndWithTheProgram();
+    bool Stopped() const { return state_.RunStopped; }
+    // From the sign-in that succeeded until the run's report.
+    bool InProgress() const { return inProgress_; }
+
+    // ---- The clock
+    bool ClockRunning() const { return clockRunning_; }
+    // Reads the clock (ClockRead); at the limit the run stops (TimeLimitReached).
+    void Tick();
+    // The elapsed time as the clock read it last, also while the clock shows the time left.
+    QString ElapsedTimeText() const { return elapsedTimeText_; }
+
+    // ---- The journal and the report
+    // Writes the run's journal: what its report would hold if the run ended now. Never fails.
+    void WriteJournal();
+    // The report's values and the record of the run as it stands, ended as `end`.
+    TRunRecord RecordOfRun(TRunEnd end, TReportValues& values) const;
+    // Writes the report with its record and the class table; returns the report's path.
+    QString WriteReport(TRunEnd end);
+    // Hands a written report to the desktop, unless the program is ending.
+    void OpenReport(const QString& reportPath);
+    void GenerateReport(TRunEnd end) { OpenReport(WriteReport(end)); }
+
+    // ---- Pages built ahead
+    // A page built ahead that no click will show: the run ended or starts anew. Its draws are given back.
+    void DropPreparedPage();
+    // The page built ahead, if any, for tests and the windows' views.
+    std::optional<TPageKind> PreparedPageKind() const;
+
+signals:
+    // The run has begun: the windows show its start.
+    void Begun();
+    // The current question's variants were shuffled: the list shows State().VariantOrder's positions.
+    void VariantsListed();
+    // A page was built ahead into `path`: the view that will show it reads it already.
+    void PagePrepared(TPageKind page, const QString& path);
+    // The clock was read.
+    void ClockRead(const TRunClockReading& reading);
+    // The clock starts or stops.
+    void ClockRunningChanged(bool running);
+    // The clock has read the limit: the boxes open now must close before the run can end.
+    void TimeLimitReached();
+    // A page could not be saved: told now, while its documents are still open.
+    void PageSaveFailed(TPageKind page);
+    // The time limit has run out: told in the window the learner is in, before the report opens.
+    void TimeUpToTell();
+    // The qualitative question is about to be asked: its window starts afresh.
+    void QualitativeQuestionComing();
+    // Its page is at State().PagePath.
+    void QualitativeQuestionShown();
+    // The run is over and its windows go.
+    void Ended();
+    // The next learner signs in.
+    void NextLearner();
+
+private:
+    enum class TQualitative
+    {
+        None,
+        Asked,
+        Accepted,
+    };
+    struct TPreparedPage
+    {
+        uint64_t Run = 0;
+        TPageKind Kind = TPageKind::Question;
+        int32_t Question = -1;
+        std::vector<int32_t> VariantOrder;
+        // The generator as it was before the page's draws: a page nobody sees leaves no trace.
+        TRandomGenerator DrawsBefore;
+    };
+
+    void SetClockRunning(bool running);
+    void ShowClock(const TRunClockReading& reading);
+    // Runs work of the run's own after the current event, its failure told.
+    void Later(int delayMs, std::function<void()> work);
+    void Tell(const std::exception& failure) const;
+    int32_t Draw(int32_t n) { return random_.Random(n); }
+    std::function<void(const QString&)> SaveFailedTeller(TPageKind page);
+    void PreparePageAhead(TPageKind kind, int32_t question);
+    void PrepareNextPage();
+    void PrepareFirstPage(uint64_t run);
+    void PrepareCorrectAnswerPage(uint64_t run, int32_t question);
+    std::optional<TPreparedPage> TakePreparedPage(TPageKind kind, int32_t question);
+    bool QualitativeQuestionAsked() const;
+    // The run is over; its windows go (Ended) unless they are closing themselves.
+    void Finish();
+    void End();
+
+    TRunState& state_;
+    TRandomGenerator& random_;
+    const TRegionalSettings& regionalSettings_;
+    TRunJournal& journal_;
+    const std::function<QDateTime()>& now_;
+    const QString& reportsFolder_;
+    QStringList reportTemplate_;
+
+    QString testName_;
+    QString calcText_;
+    QString pointsText_;
+    QString elapsedTimeText_;
+    QString qualitativeAnswer_;
+    std::set<int> crossedOut_;
+    bool pickAwaited_ = false;
+    bool nextOffered_ = false;
+    bool clockRunning_ = false;
+    bool inProgress_ = false;
+    bool retryAsked_ = false;
+    bool endingWithTheProgram_ = false;
+    TQualitative qualitative_ = TQualitative::None;
+    uint64_t run_ = 0; // counts the runs, sign-ins included
+    bool signingIn_ = false;
+    std::optional<TPreparedPage> prepared_;
+};
