@@ -267,37 +267,28 @@ void TTestForm::KeepWayOn()
 void TTestForm::RadioGroupVariantsClick(QObject*)
 {
     const int position = RadioGroupVariants->ItemIndex();
-    if (position < 0 || run_.Stopped())
+    TTestRun::TPickResult pick;
+    try {
+        pick = run_.Pick(position, [this] { return retryForm_.ShowModal() == TModalResult::Yes; });
+    } catch (...) {
+        // Nothing of the pick has counted: the learner picks again, the same item too.
+        RadioGroupVariants->SetItemIndex(-1);
+        throw;
+    }
+    switch (pick.Outcome) {
+    case TTestRun::TPickOutcome::Ignored:
         return;
-    if (run_.IsCrossedOut(position)) {
+    case TTestRun::TPickOutcome::Retrying:
+        RadioGroupVariants->SetItemText(position, CrossedOutItem);
+        [[fallthrough]];
+    case TTestRun::TPickOutcome::CrossedOut:
         RadioGroupVariants->SetItemIndex(-1);
         return;
+    case TTestRun::TPickOutcome::Counted:
+        break;
     }
-    const TPickRule rule = run_.RuleOfPick(position);
-    if (rule.OffersRetry) {
-        run_.OfferRetry();
-        const TModalResult retry = retryForm_.ShowModal();
-        // The time limit ran out while the dialog was open: the run ends without this pick.
-        const bool retryNow = retry == TModalResult::Yes && !run_.Stopped();
-        run_.RetryAnswered(retryNow, position);
-        if (run_.Stopped())
-            return;
-        if (retryNow) {
-            RadioGroupVariants->SetItemText(position, CrossedOutItem);
-            RadioGroupVariants->SetItemIndex(-1);
-            return;
-        }
-    }
-    if (rule.ShowsAnswer) {
-        try {
-            ShowAnswer();
-        } catch (...) {
-            // Nothing of the pick has counted yet: the learner picks again, the same item too.
-            RadioGroupVariants->SetItemIndex(-1);
-            throw;
-        }
-    }
-    run_.CountPick(rule);
+    if (pick.AnswerShown)
+        WebBrowser1->Navigate(run_.State().PagePath);
     ShowScore();
     RadioGroupVariants->setEnabled(false);
     // A variant that a click focused takes the focus away with the list; the keys need it in the window.

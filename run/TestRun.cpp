@@ -184,22 +184,35 @@ TPickRule TTestRun::RuleOfPick(int position) const
     return PickRule(question.AttemptState, right);
 }
 
-void TTestRun::OfferRetry()
+TTestRun::TPickResult TTestRun::Pick(int position, const std::function<bool()>& askRetry)
 {
-    retryAsked_ = true;
-    // Inside the dialog, while the learner reads its question.
-    Later(0, [this, run = run_, shown = state_.CurrentQuestion] { PrepareCorrectAnswerPage(run, shown); });
-}
-
-void TTestRun::RetryAnswered(bool retryNow, int position)
-{
-    retryAsked_ = false;
-    if (!retryNow)
-        return;
-    crossedOut_.insert(position);
-    state_.Test.Questions.at(static_cast<size_t>(state_.CurrentQuestion)).AttemptState =
-        AttemptStateAfterRetry;
-    WriteJournal();
+    if (position < 0 || state_.RunStopped)
+        return {};
+    if (crossedOut_.count(position) > 0)
+        return {TPickOutcome::CrossedOut};
+    const TPickRule rule = RuleOfPick(position);
+    if (rule.OffersRetry) {
+        retryAsked_ = true;
+        // Inside the dialog, while the learner reads its question.
+        Later(0,
+              [this, run = run_, shown = state_.CurrentQuestion] { PrepareCorrectAnswerPage(run, shown); });
+        const bool retryNow = askRetry();
+        retryAsked_ = false;
+        // The time limit ran out while the dialog was open: the run ends without this pick.
+        if (state_.RunStopped)
+            return {};
+        if (retryNow) {
+            crossedOut_.insert(position);
+            state_.Test.Questions.at(static_cast<size_t>(state_.CurrentQuestion)).AttemptState =
+                AttemptStateAfterRetry;
+            WriteJournal();
+            return {TPickOutcome::Retrying};
+        }
+    }
+    if (rule.ShowsAnswer)
+        ShowAnswer();
+    CountPick(rule);
+    return {TPickOutcome::Counted, rule.ShowsAnswer};
 }
 
 void TTestRun::CountPick(const TPickRule& rule)

@@ -120,18 +120,27 @@ public:
     // The page with the current question and its correct answer, built now or taken from the one built
     // ahead.
     void ShowAnswer();
-    // The list position (from 0) was crossed out by a retry.
-    bool IsCrossedOut(int position) const { return crossedOut_.count(position) > 0; }
+    // What a pick led to, for the window to show.
+    enum class TPickOutcome
+    {
+        Ignored,    // the run has stopped, or the time ran out while the retry dialog asked
+        CrossedOut, // the item was crossed out by a retry: only the selection goes
+        Retrying,   // "Да" in the retry dialog: the item is crossed out, and the question picked again
+        Counted,    // the score, the attempt state and the progress as the rule says
+    };
+    struct TPickResult
+    {
+        TPickOutcome Outcome = TPickOutcome::Ignored;
+        // The page with the correct answer is at State().PagePath.
+        bool AnswerShown = false;
+    };
+    // The learner picked list position `position` (from 0) of the current question. A first wrong pick
+    // asks `askRetry` (the retry dialog: true for "Да"), and the question's correct answer is built while
+    // it asks. A counted pick writes the journal and builds the next page in the learner's reading time. A
+    // correct answer page that cannot be built is thrown, and nothing of the pick has counted.
+    TPickResult Pick(int position, const std::function<bool()>& askRetry);
     // What a pick at list position `position` (from 0) of the current question leads to.
     TPickRule RuleOfPick(int position) const;
-    // The retry dialog is about to ask about the current question; its correct answer is built meanwhile.
-    void OfferRetry();
-    // The learner answered the retry dialog: "Да" (true) crosses the item out and lets the question be
-    // picked again.
-    void RetryAnswered(bool retryNow, int position);
-    // The pick counts by its rule: the attempt state, the score and the progress; the journal is written
-    // and the next page is built in the learner's reading time.
-    void CountPick(const TPickRule& rule);
     // After a page that could not be built: "Далее" tries again.
     void OfferNextAgain() { nextOffered_ = true; }
     // "Далее" pressed: it leads on no more until the next pick.
@@ -244,6 +253,7 @@ private:
     void Tell(const std::exception& failure) const;
     int32_t Draw(int32_t n) { return random_.Random(n); }
     std::function<void(const QString&)> SaveFailedTeller(TPageKind page);
+    void CountPick(const TPickRule& rule);
     void PreparePageAhead(TPageKind kind, int32_t question);
     void PrepareNextPage();
     void PrepareFirstPage(uint64_t run);
