@@ -325,7 +325,8 @@ void TTestRun::StopAtTimeLimit()
 
 void TTestRun::EndAtTimeLimit()
 {
-    if (!state_.RunStopped)
+    // A run ends once: one that ended otherwise meanwhile has its report.
+    if (!state_.RunStopped || !inProgress_)
         return;
     DropPreparedPage();
     try {

@@ -3,6 +3,8 @@
 #include "report/ScoreFormat.h"
 #include "tests/support/QtPrinters.h"
 #include "run/Scoring.h"
+#include "run/TestRun.h"
+#include "tests/support/WindowlessRun.h"
 
 namespace {
 
@@ -28,98 +30,80 @@ TEST(FormatScore, TwoDecimalsHalvesAwayFromZero)
     EXPECT_EQ(FormatScore(2.125, '.'), "2.13");
 }
 
-// Plays picks through the rule table as the test window does: the retry dialog answered by `retry`.
-struct ScoredRun
+constexpr int32_t Right = 0;
+constexpr int32_t Wrong = 1;
+constexpr int32_t OtherWrong = 2;
+
+// A run of `questions` questions, begun.
+struct ScoredRun : WindowlessRun
 {
-    float points = 2.0f;
-    float cost;
-    int answered = 0;
-    int total;
-    QString calc = QString::fromUtf8("2,00 =");
-    QString balls = QString::fromUtf8("2,00");
-    std::vector<uint8_t> states;
+    explicit ScoredRun(int questions) : WindowlessRun(RecordedTestDocument(questions, 0)) { begin(); }
 
-    explicit ScoredRun(int questions)
-        : cost(QuestionCostFor(questions)), total(questions), states(questions, 0)
-    {
-    }
-
-    void pick(int question, bool right, bool retry = false)
-    {
-        TPickRule rule = PickRule(states[question], right);
-        if (rule.OffersRetry && retry) {
-            states[question] = AttemptStateAfterRetry;
-            return;
-        }
-        states[question] = rule.NewAttemptState;
-        if (rule.Factor != 0.0) {
-            const TScoreStep step = ApplyScoreStep(points, cost, rule.Factor);
-            calc = ScoreCalcText(step, Comma);
-            points = step.NewPoints;
-            balls = ScoreText(points, Comma);
-        }
-        if (rule.Answered)
-            ++answered;
-    }
+    // The score's making, the score and the progress, as the test window shows them.
+    QString labels() const { return run->CalcText() + "|" + run->PointsText() + "|" + run->ProgressText(); }
 };
 
 TEST(Scoring, FiveQuestionsFirstRightPick)
 {
     ScoredRun run(5);
-    run.pick(0, true);
-    EXPECT_EQ(run.calc, QString::fromUtf8("2,00 + 0,60 = "));
-    EXPECT_EQ(run.balls, "2,60");
-    EXPECT_EQ(ProgressText(run.answered, run.total), QString::fromUtf8("1 из 5"));
-    EXPECT_EQ(run.states[0], asRightAtFirstAttempt);
+    EXPECT_EQ(run.labels(), QString::fromUtf8("2,00 =|2,00|0 из 5"));
+    EXPECT_EQ(run.pick(Right).Outcome, TTestRun::TPickOutcome::Counted);
+    EXPECT_EQ(run.labels(), QString::fromUtf8("2,00 + 0,60 = |2,60|1 из 5"));
+    EXPECT_EQ(run.attemptState(), asRightAtFirstAttempt);
 }
 
 TEST(Scoring, SixQuestionsWrongRetryWrongAgain)
 {
     ScoredRun run(6);
-    run.pick(0, false, true);
-    EXPECT_EQ(run.states[0], asRetryingNow);
-    EXPECT_EQ(run.balls, "2,00");
-    run.pick(0, false);
-    EXPECT_EQ(run.calc, QString::fromUtf8("2,00 - 0,13 = "));
-    EXPECT_EQ(run.balls, "1,88");
-    EXPECT_EQ(run.states[0], asAnswerShown);
+    EXPECT_EQ(run.pick(Wrong, true).Outcome, TTestRun::TPickOutcome::Retrying);
+    EXPECT_EQ(run.attemptState(), asRetryingNow);
+    EXPECT_EQ(run.labels(), QString::fromUtf8("2,00 =|2,00|0 из 6"));
+    const TTestRun::TPickResult pick = run.pick(OtherWrong);
+    EXPECT_TRUE(pick.AnswerShown);
+    EXPECT_EQ(run.labels(), QString::fromUtf8("2,00 - 0,13 = |1,88|0 из 6"));
+    EXPECT_EQ(run.attemptState(), asAnswerShown);
 }
 
-TEST(Scoring, SixQuestionsAnswerShownThenTheQuestionComesBack)
+TEST(Scoring, SixQuestionsAnswerShownThenTheQuestionComesBackAfterTheOthers)
 {
     ScoredRun run(6);
-    run.pick(0, false, false);
-    EXPECT_EQ(run.calc, QString::fromUtf8("2,00 ="));
-    EXPECT_EQ(run.balls, "2,00");
-    EXPECT_EQ(run.states[0], asAnswerShown);
+    const TTestRun::TPickResult pick = run.pick(Wrong, false);
+    EXPECT_EQ(pick.Outcome, TTestRun::TPickOutcome::Counted);
+    EXPECT_TRUE(pick.AnswerShown);
+    EXPECT_EQ(run.labels(), QString::fromUtf8("2,00 =|2,00|0 из 6"));
+    EXPECT_EQ(run.attemptState(), asAnswerShown);
+    EXPECT_TRUE(run.office.lastSavedContent().contains("Истина1")) << "the correct answer's page";
 
-    run.pick(0, false);
-    EXPECT_EQ(run.calc, QString::fromUtf8("2,00 - 0,25 = "));
-    EXPECT_EQ(run.balls, "1,75");
-    run.pick(0, true);
-    EXPECT_EQ(run.calc, QString::fromUtf8("1,75 + 0,25 = "));
-    EXPECT_EQ(run.balls, "2,00");
-    EXPECT_EQ(run.states[0], asAnswerShown);
-    EXPECT_EQ(run.answered, 1);
+    for (int question = 2; question <= 6; ++question) {
+        run.next();
+        ASSERT_EQ(run.state.CurrentQuestion, question - 1);
+        run.pick(Right);
+    }
+    run.next();
+    ASSERT_EQ(run.state.CurrentQuestion, 0);
+    run.pick(Wrong);
+    EXPECT_EQ(run.labels(), QString::fromUtf8("4,50 - 0,25 = |4,25|5 из 6"));
+    run.next();
+    run.pick(Right);
+    EXPECT_EQ(run.labels(), QString::fromUtf8("4,25 + 0,25 = |4,50|6 из 6"));
+    EXPECT_EQ(run.attemptState(), asAnswerShown);
 }
 
 TEST(Scoring, RetryThenRightAddsThreeQuarters)
 {
     ScoredRun run(3);
-    run.pick(1, false, true);
-    run.pick(1, true);
-    EXPECT_EQ(run.calc, QString::fromUtf8("2,00 + 0,75 = "));
-    EXPECT_EQ(run.balls, "2,75");
-    EXPECT_EQ(run.states[1], asRetryingNow);
+    run.pick(Wrong, true);
+    run.pick(Right);
+    EXPECT_EQ(run.labels(), QString::fromUtf8("2,00 + 0,75 = |2,75|1 из 3"));
+    EXPECT_EQ(run.attemptState(), asRetryingNow);
 }
 
 TEST(Scoring, TwentyFourQuestionsStepShowsTheExactProduct)
 {
     ScoredRun run(24);
-    EXPECT_EQ(run.cost, 0.125f);
-    run.pick(0, true);
-    EXPECT_EQ(run.calc, QString::fromUtf8("2,00 + 0,13 = "));
-    EXPECT_EQ(run.balls, "2,13");
+    EXPECT_EQ(run.state.QuestionCost, 0.125f);
+    run.pick(Right);
+    EXPECT_EQ(run.labels(), QString::fromUtf8("2,00 + 0,13 = |2,13|1 из 24"));
 }
 
 TEST(Scoring, AllRightAtOnceEndsAtFiveAlthoughTheFloatSumFallsShort)
@@ -127,11 +111,15 @@ TEST(Scoring, AllRightAtOnceEndsAtFiveAlthoughTheFloatSumFallsShort)
     for (int questions : {3, 5, 6, 7, 24, 100}) {
         SCOPED_TRACE(questions);
         ScoredRun run(questions);
-        for (int q = 0; q < questions; ++q)
-            run.pick(q, true);
-        EXPECT_EQ(run.balls, "5,00");
+        for (int q = 0; q < questions; ++q) {
+            if (q > 0)
+                run.next();
+            run.pick(Right);
+        }
+        EXPECT_EQ(run.run->PointsText(), "5,00");
+        EXPECT_TRUE(run.run->AllAnswered());
         if (questions == 7) {
-            EXPECT_LT(run.points, 5.0f);
+            EXPECT_LT(run.state.Points, 5.0f);
         }
     }
 }
@@ -145,11 +133,12 @@ TEST(Scoring, SevenQuestionsCostIsTheNearestFloat)
 TEST(Scoring, RepeatedWrongPicksGoBelowZero)
 {
     ScoredRun run(1);
-    run.pick(0, false, false);
-    for (int i = 0; i < 5; ++i)
-        run.pick(0, false);
-    EXPECT_EQ(run.calc, QString::fromUtf8("-4,00 - 1,50 = "));
-    EXPECT_EQ(run.balls, "-5,50");
+    run.pick(Wrong, false);
+    for (int i = 0; i < 5; ++i) {
+        run.next();
+        run.pick(i % 2 == 0 ? Wrong : OtherWrong);
+    }
+    EXPECT_EQ(run.labels(), QString::fromUtf8("-4,00 - 1,50 = |-5,50|0 из 1"));
 }
 
 } // namespace

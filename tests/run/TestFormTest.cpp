@@ -22,6 +22,7 @@
 #include "run/TestRun.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordedTestDocument.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/TestEnvironment.h"
@@ -48,53 +49,7 @@ const QString CrossedOut = "- - - - - - - -";
 const QString TimeUp = "Время тестирования истекло";
 const QString RetryQuestion = "Вы ответили неверно. Повторить попытку сейчас?";
 
-// A test document of the recording server: each question's text is "Вопрос<n>", its correct variant
-// "Истина<n>" and its wrong ones "Ложь<n>а", "Ложь<n>б"; the qualitative block holds "Теория<k>" with the
-// model answers "Ответ<k>".
-struct TestDocument
-{
-    QStringList words;
-    TTest test;
-    TAdditionalQuestions qualitative;
-
-    int32_t add(const QString& word)
-    {
-        words << word;
-        return static_cast<int32_t>(words.size());
-    }
-
-    TestDocument(int questions, int qualitativeItems)
-    {
-        test.BeginWord = add("TestBegin\r");
-        for (int q = 1; q <= questions; ++q) {
-            TQuestion question;
-            question.FirstWord = add("!!");
-            question.LastWord = add(QString("Вопрос%1\r").arg(q));
-            for (const QString& variant :
-                 {QString("Истина%1").arg(q), QString("Ложь%1а").arg(q), QString("Ложь%1б").arg(q)}) {
-                TAnswer answer;
-                answer.FirstWord = add("**");
-                answer.LastWord = add(variant + "\r");
-                question.Answers.push_back(answer);
-            }
-            test.Questions.push_back(question);
-        }
-        test.EndWord = add("TestEnd\r");
-        if (qualitativeItems == 0)
-            return;
-        qualitative.Present = true;
-        qualitative.BeginWord = add("QuestionsBegin\r");
-        for (int k = 1; k <= qualitativeItems; ++k) {
-            TAdditionalQuestion item;
-            item.QuestionFirst = add("!!");
-            item.QuestionLast = add(QString("Теория%1\r").arg(k));
-            item.AnswerFirst = add("**");
-            item.AnswerLast = add(QString("Ответ%1\r").arg(k));
-            qualitative.Items.push_back(item);
-        }
-        qualitative.EndWord = add("QuestionsEnd");
-    }
-};
+using TestDocument = RecordedTestDocument;
 
 // The lines of what an HTML view shows.
 QStringList shownLines(const TWebBrowser* view)

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include "run/TestRun.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WindowlessRun.h"
+
+namespace {
+
+constexpr int32_t Right = 0;
+constexpr int32_t Wrong = 1;
+
+// The run's signals as a window would take them, counted.
+struct ObservedRun : WindowlessRun
+{
+    int timeLimitsReached = 0;
+    int timeUpsTold = 0;
+    int ended = 0;
+    int nextLearners = 0;
+    std::vector<bool> clockRunning;
+    // How many reports were written and opened when the time-up was told.
+    qsizetype reportsAtTheTimeUp = -1;
+    qsizetype openedAtTheTimeUp = -1;
+
+    explicit ObservedRun(int questions, int qualitativeItems = 0)
+        : WindowlessRun(RecordedTestDocument(questions, qualitativeItems))
+    {
+        QObject::connect(run.get(), &TTestRun::TimeLimitReached, [this] { ++timeLimitsReached; });
+        QObject::connect(run.get(), &TTestRun::TimeUpToTell, [this] {
+            ++timeUpsTold;
+            reportsAtTheTimeUp = reports().size();
+            openedAtTheTimeUp = openedReports.size();
+        });
+        QObject::connect(run.get(), &TTestRun::Ended, [this] { ++ended; });
+        QObject::connect(run.get(), &TTestRun::NextLearner, [this] { ++nextLearners; });
+        QObject::connect(run.get(), &TTestRun::ClockRunningChanged,
+                         [this](bool running) { clockRunning.push_back(running); });
+    }
+
+    QJsonObject recordOf(const QString& reportName) const
+    {
+        QFile record(directory.path() + "/" +
+                     QString(reportName).replace(QRegularExpression("\\.htm$"), ".json"));
+        EXPECT_TRUE(record.open(QIODevice::ReadOnly)) << record.fileName().toStdString();
+        return QJsonDocument::fromJson(record.readAll()).object();
+    }
+};
+
+TEST(TestRun, ARetryCrossesTheItemOutAndAPickOfItOnlyClearsTheSelection)
+{
+    ObservedRun observed(3);
+    observed.begin();
+    int asked = 0;
+    const int wrong = observed.positionOf(Wrong);
+    EXPECT_EQ(observed.run->Pick(wrong, [&] { return ++asked, true; }).Outcome,
+              TTestRun::TPickOutcome::Retrying);
+    EXPECT_EQ(observed.attemptState(), asRetryingNow);
+    EXPECT_EQ(observed.run->Pick(wrong, [&] { return ++asked, true; }).Outcome,
+              TTestRun::TPickOutcome::CrossedOut);
+    EXPECT_EQ(asked, 1) << "a crossed-out item asks nothing";
+    EXPECT_EQ(observed.run->ProgressText(), QString::fromUtf8("0 из 3"));
+    EXPECT_EQ(observed.pick(Right).Outcome, TTestRun::TPickOutcome::Counted);
+    EXPECT_TRUE(observed.run->NextOffered());
+    EXPECT_FALSE(observed.run->PickAwaited());
+    observed.next();
+    EXPECT_NE(observed.run->Pick(wrong, [] { return true; }).Outcome, TTestRun::TPickOutcome::CrossedOut)
+        << "the next question's list is whole again";
+}
+
+TEST(TestRun, ACorrectAnswerPageThatCannotBeBuiltLeavesThePickUncounted)
+{
+    ObservedRun observed(3);
+    observed.begin();
+    observed.office.failOn("DocumentsOpenOld");
+    EXPECT_ANY_THROW(observed.pick(Wrong, false));
+    EXPECT_EQ(observed.attemptState(), asNotWrongYet);
+    EXPECT_EQ(observed.run->CalcText(), QString::fromUtf8("2,00 ="));
+    EXPECT_TRUE(observed.run->PickAwaited());
+}
+
+// The limit ends the run as broken off at the limit: the clicks no longer count, the report is written
+// before the learner is told, opened after, and the next learner signs in.
+TEST(TestRun, TheTimeLimitStopsTheRunAndEndsItWithItsReportTheBoxAndTheNextSignIn)
+{
+    ObservedRun observed(3);
+    observed.state.Test.TimeLimitMinutes = 1;
+    observed.begin();
+    observed.pick(Right);
+    observed.now = observed.now.addSecs(30);
+    observed.run->Tick();
+    EXPECT_FALSE(observed.run->Stopped());
+    EXPECT_EQ(observed.run->ElapsedTimeText(), "0:00:30");
+
+    observed.now = observed.now.addSecs(31);
+    observed.run->Tick();
+    EXPECT_TRUE(observed.run->Stopped());
+    EXPECT_EQ(observed.timeLimitsReached, 1);
+    EXPECT_FALSE(observed.run->ClockRunning());
+    observed.next();
+    EXPECT_EQ(observed.pick(Wrong).Outcome, TTestRun::TPickOutcome::Ignored);
+
+    observed.now = observed.now.addSecs(50); // the boxes open at the limit took their time to close
+    observed.run->EndAtTimeLimit();
+    EXPECT_EQ(observed.timeUpsTold, 1);
+    EXPECT_EQ(observed.reportsAtTheTimeUp, 1) << "written before the box";
+    EXPECT_EQ(observed.openedAtTheTimeUp, 0) << "opened after it";
+    ASSERT_EQ(observed.openedReports.size(), 1);
+    EXPECT_EQ(observed.ended, 1);
+    EXPECT_EQ(observed.nextLearners, 1);
+    EXPECT_EQ(observed.waysOn, 0);
+    EXPECT_EQ(observed.office.openDocumentCount(), 0);
+    const QJsonObject record = observed.recordOf(observed.reports().value(0));
+    EXPECT_EQ(record["ending"].toString(), "time_up");
+    EXPECT_EQ(record["time_spent_seconds"].toInt(), 60) << "the limit, not the time the boxes stood open";
+    EXPECT_EQ(record["test"].toObject()["name"].toString(), "physics");
+
+    observed.run->EndAtTimeLimit();
+    EXPECT_EQ(observed.reports().size(), 1) << "a run ends once";
+}
+
+TEST(TestRun, ARunBrokenOffGivesTheWayOnAndIsReportedWithTheScoreSoFar)
+{
+    ObservedRun observed(3);
+    observed.begin();
+    observed.pick(Right);
+    observed.run->BreakOff();
+    EXPECT_EQ(observed.waysOn, 1);
+    EXPECT_FALSE(observed.run->ClockRunning());
+    EXPECT_FALSE(observed.run->InProgress());
+    EXPECT_EQ(observed.nextLearners, 0);
+    ASSERT_EQ(observed.openedReports.size(), 1);
+    const QJsonObject record = observed.recordOf(observed.reports().value(0));
+    EXPECT_EQ(record["ending"].toString(), "broken_off");
+    EXPECT_EQ(record["score_text"].toString(), "3,00");
+}
+
+TEST(TestRun, EveryQuestionAnsweredIsReportedAndTheNextLearnerSignsIn)
+{
+    ObservedRun observed(2);
+    observed.begin();
+    observed.pick(Right);
+    observed.next();
+    observed.pick(Right);
+    observed.next();
+    EXPECT_EQ(observed.nextLearners, 1);
+    EXPECT_EQ(observed.waysOn, 0);
+    ASSERT_EQ(observed.openedReports.size(), 1);
+    EXPECT_EQ(observed.recordOf(observed.reports().value(0))["ending"].toString(), "completed");
+    EXPECT_FALSE(observed.journal.IsKept() && QFile::exists(observed.journal.Path()));
+}
+
+TEST(TestRun, TheQualitativeAnswerAsTypedGoesIntoTheReportAndItsAcceptanceStopsTheClock)
+{
+    ObservedRun observed(1, 1);
+    observed.begin();
+    observed.pick(Right);
+    observed.next();
+    EXPECT_TRUE(observed.run->AnsweringQualitativeQuestion());
+    EXPECT_TRUE(observed.run->ClockRunning());
+    observed.run->SetQualitativeAnswer("Поток\r\nзарядов");
+    observed.run->AcceptQualitativeAnswer();
+    EXPECT_FALSE(observed.run->ClockRunning());
+    EXPECT_TRUE(observed.run->QualitativeAnswerAccepted());
+    EXPECT_TRUE(observed.office.lastSavedContent().contains("Ответ1"));
+    observed.run->Complete();
+    const QJsonObject record = observed.recordOf(observed.reports().value(0));
+    EXPECT_EQ(record["qualitative"].toObject()["answer"].toString(), "Поток\r\nзарядов");
+    EXPECT_EQ(observed.nextLearners, 1);
+}
+
+// At a logout or shutdown a run under way stops, is reported as broken off but not opened (nobody is
+// there to read it), and the program ends; nobody signs in after it.
+TEST(TestRun, ARunEndedWithTheProgramIsReportedNotOpenedAndTheProgramEnds)
+{
+    ObservedRun observed(3);
+    observed.begin();
+    observed.run->BeginEndingWithTheProgram();
+    EXPECT_TRUE(observed.run->Stopped());
+    EXPECT_EQ(observed.pick(Right).Outcome, TTestRun::TPickOutcome::Ignored);
+    observed.run->EndWithTheProgram();
+    EXPECT_EQ(observed.reports().size(), 1);
+    EXPECT_TRUE(observed.openedReports.isEmpty());
+    EXPECT_EQ(observed.ended, 1);
+    EXPECT_EQ(observed.programEnds, 1);
+    EXPECT_TRUE(observed.run->EndingWithTheProgram());
+}
+
+TEST(TestRun, WithoutARunTheProgramEndsWithoutAReport)
+{
+    ObservedRun observed(3);
+    observed.run->BeginEndingWithTheProgram();
+    EXPECT_FALSE(observed.run->Stopped());
+    observed.run->EndWithTheProgram();
+    EXPECT_TRUE(observed.reports().isEmpty());
+    EXPECT_EQ(observed.programEnds, 1);
+}
+
+// The next page is built in the learner's reading time; dropped, it gives its draws back.
+TEST(TestRun, APageBuiltAheadThatNobodySeesLeavesNoTraceInTheDraws)
+{
+    ObservedRun observed(3);
+    observed.begin();
+    observed.pick(Right);
+    TRandomGenerator before = observed.random;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(observed.run->PreparedPageKind(), TPageKind::Question);
+    observed.run->DropPreparedPage();
+    EXPECT_FALSE(observed.run->PreparedPageKind().has_value());
+    EXPECT_EQ(observed.random.Random(1000000), before.Random(1000000));
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include "report/RunJournal.h"
+#include "run/TestRun.h"
+#include "system/RandomGenerator.h"
+#include "system/RegionalSettings.h"
+#include "tests/support/RecordedTestDocument.h"
+#include "tests/support/RecordingWordApplication.h"
+
+// One learner's run driven without a window, as the windows drive it: against the recording server,
+// with a clock of the test's own, in a directory of its own, and with the program's hooks recorded.
+struct WindowlessRun
+{
+    inline static const QString TestFile = "/tests/physics.doc";
+
+    // The run's deferred work (pages built ahead) needs an event loop to be run by; tests that want it
+    // run one with QCoreApplication::processEvents.
+    static QCoreApplication& application()
+    {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication* app =
+            QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+        return *app;
+    }
+
+    QTemporaryDir directory;
+    RecordingWordApplication office;
+    TRunState state;
+    TRandomGenerator random;
+    TRegionalSettings regionalSettings{QLocale(QLocale::Russian, QLocale::Russia)};
+    TRunJournal journal;
+    QDateTime now{QDate(2024, 3, 1), QTime(10, 0, 0)};
+    std::function<QDateTime()> clock = [this] { return now; };
+    QString reportsFolder;
+    std::unique_ptr<TTestRun> run;
+
+    // What the program was asked to do.
+    QStringList openedReports;
+    QStringList reportProblems;
+    int waysOn = 0;
+    int programEnds = 0;
+
+    explicit WindowlessRun(const RecordedTestDocument& document)
+    {
+        application();
+        const QByteArray tempDir = (directory.path() + "/").toUtf8();
+        std::copy(tempDir.begin(), tempDir.end(), state.TempDir.begin());
+        state.PagePath = state.tempDir() + "test.htm";
+        state.FileFormat = wdFormatHTML;
+        state.SaveChanges = false;
+        state.WordApp = &office;
+        office.Connect();
+        office.addDocument(TestFile, document.words);
+        state.TestFileName = TestFile;
+        state.Test = document.test;
+        state.AdditionalQuestions = document.qualitative;
+        random.Seed(20240301);
+        run = std::make_unique<TTestRun>(
+            TTestRun::TServices{state, random, regionalSettings, journal, clock, reportsFolder});
+        run->SetTestName("physics");
+        run->Hooks.GiveWayOn = [this] { ++waysOn; };
+        run->Hooks.OpenReport = [this](const QString& path) { openedReports << path; };
+        run->Hooks.TellReportProblem = [this](const QString& message) { reportProblems << message; };
+        run->Hooks.EndProgram = [this] { ++programEnds; };
+    }
+
+    // As the test window begins a run once the learner has signed in.
+    void begin(const QString& learner = "Иванов И.И.", const QString& group = "101")
+    {
+        run->EndPreviousRun();
+        run->BeginSignIn();
+        state.LearnerName = learner;
+        state.GroupNumber = group;
+        run->Begin();
+        run->ShowNextQuestion();
+    }
+
+    // The list position (from 0) of the variant `variant` of the question on screen (0 is the right one).
+    int positionOf(int32_t variant) const
+    {
+        const auto found = std::find(state.VariantOrder.begin(), state.VariantOrder.end(), variant);
+        return static_cast<int>(found - state.VariantOrder.begin());
+    }
+
+    // A pick of variant `variant` (0 is the right one); `retry` answers the retry dialog, should it ask.
+    TTestRun::TPickResult pick(int32_t variant, bool retry = false)
+    {
+        return run->Pick(positionOf(variant), [retry] { return retry; });
+    }
+    uint8_t attemptState() const
+    {
+        return state.Test.Questions.at(static_cast<size_t>(state.CurrentQuestion)).AttemptState;
+    }
+
+    // "Далее": the next question, or the end of the questions.
+    void next()
+    {
+        run->NextTaken();
+        if (!run->AllAnswered())
+            run->ShowNextQuestion();
+        else if (run->HasQualitativeQuestion())
+            run->AskQualitativeQuestion();
+        else
+            run->Complete();
+    }
+
+    QStringList reports() const
+    {
+        return QDir(directory.path()).entryList({"Отчет_*.htm"}, QDir::Files, QDir::Name);
+    }
+};
