@@ -16,7 +16,7 @@
 #include "bench/TableOutput.h"
 #include "app/Program.h"
 #include "model/Loader.h"
-#include "run/KachVoprosFormUnit.h"
+#include "run/TestRun.h"
 #include "run/TestFormUnit.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/ModalAnswer.h"
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
             // The journal is written after every pick, in the learner's time between two clicks.
             std::vector<double> journals;
             for (int run = 0; run < Runs; ++run)
-                journals.push_back(millisecondsOf([&] { program.KachVoprosForm->WriteJournal(); }));
+                journals.push_back(millisecondsOf([&] { program.Run->WriteJournal(); }));
             program.Journal.Remove();
             const double pss = ownPssMegabytes();
             form.TimerTime->SetEnabled(false);
