@@ -113,10 +113,11 @@ TProgramForms CreateProgramForms(TProgram& program, TServerStart serverStart)
     program.Run = forms.Run.get();
     forms.IntroForm = std::make_unique<TIntroForm>(program, serverStart);
     program.IntroForm = forms.IntroForm.get();
+    forms.TestForm = std::make_unique<TTestForm>(*forms.Run);
+    program.TestForm = forms.TestForm.get();
     forms.RetryForm = std::make_unique<TRetryForm>();
     program.RetryForm = forms.RetryForm.get();
-    forms.TestForm = std::make_unique<TTestForm>(*forms.Run, *forms.RetryForm);
-    program.TestForm = forms.TestForm.get();
+    forms.TestForm->SetRetryDialog(*forms.RetryForm);
     forms.KachVoprosForm = std::make_unique<TKachVoprosForm>(*forms.Run);
     program.KachVoprosForm = forms.KachVoprosForm.get();
     forms.PassForm = std::make_unique<TPassForm>(program);

@@ -72,7 +72,7 @@ void ConnectDocumentServer(TProgram& program);
 bool DocumentServerConnected(const TProgram& program);
 
 // Runs the start-up, creates the run and then the five windows in the program's order (the intro window,
-// whose creation connects the document server, then the retry dialog, the test window, the qualitative
+// whose creation connects the document server, then the test window, the retry dialog, the qualitative
 // question window and the password dialog), all hidden, wires the run to the program, and records them in
 // `program`. The caller owns them through the returned holder, which destroys them in the reverse order.
 struct TProgramForms

@@ -38,7 +38,7 @@ QFont BoldFontOf(const QWidget* control)
 
 } // namespace
 
-TTestForm::TTestForm(TTestRun& run, TRetryForm& retryForm) : run_(run), retryForm_(retryForm)
+TTestForm::TTestForm(TTestRun& run) : run_(run)
 {
     setObjectName("TestForm");
     setWindowTitle("TestForm");
@@ -269,7 +269,7 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
     const int position = RadioGroupVariants->ItemIndex();
     TTestRun::TPickResult pick;
     try {
-        pick = run_.Pick(position, [this] { return retryForm_.ShowModal() == TModalResult::Yes; });
+        pick = run_.Pick(position, [this] { return retryForm_->ShowModal() == TModalResult::Yes; });
     } catch (...) {
         // Nothing of the pick has counted: the learner picks again, the same item too.
         RadioGroupVariants->SetItemIndex(-1);

@@ -22,7 +22,9 @@ class TTestForm : public TForm
     Q_OBJECT
 
 public:
-    TTestForm(TTestRun& run, TRetryForm& retryForm);
+    explicit TTestForm(TTestRun& run);
+    // The dialog that asks about a first wrong pick, created after this window.
+    void SetRetryDialog(TRetryForm& retryForm) { retryForm_ = &retryForm; }
 
     TGroupBox* GroupBox1;
     TWebBrowser* WebBrowser1;
@@ -73,5 +75,5 @@ private:
     void ShowClock(const TRunClockReading& reading);
 
     TTestRun& run_;
-    TRetryForm& retryForm_;
+    TRetryForm* retryForm_ = nullptr;
 };
