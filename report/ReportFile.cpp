@@ -84,7 +84,7 @@ namespace {
 // Claims the first free report name and writes the report there; `record`, when given, is written beside
 // it right after.
 TWrittenReport writeReport(const QString& directory, const QString& learnerName, const QString& reportText,
-                           TRunRecord* record)
+                           TRunRecord* record, const TFileCalls& calls)
 {
     const QString folder = directory.endsWith(u'/') ? directory : directory + u'/';
     for (int copy = 1; copy <= MostCopies; ++copy) {
@@ -95,7 +95,7 @@ TWrittenReport writeReport(const QString& directory, const QString& learnerName,
             continue;
         if (record && (QFileInfo::exists(recordPath) || QFileInfo(recordPath).isSymLink()))
             continue;
-        if (!writeNewCp1251Text(path, reportText, TUnencodable::HtmlCharacterReference))
+        if (!writeNewCp1251Text(path, reportText, TUnencodable::HtmlCharacterReference, calls))
             continue;
         if (!record)
             return {path, {}};
@@ -116,11 +116,11 @@ TWrittenReport writeReport(const QString& directory, const QString& learnerName,
 
 QString WriteReportFile(const QString& directory, const QString& learnerName, const QString& reportText)
 {
-    return writeReport(directory, learnerName, reportText, nullptr).ReportPath;
+    return writeReport(directory, learnerName, reportText, nullptr, SystemFileCalls()).ReportPath;
 }
 
 TWrittenReport WriteReportAndRecord(const QString& directory, const QString& learnerName,
-                                    const QString& reportText, TRunRecord record)
+                                    const QString& reportText, TRunRecord record, const TFileCalls& calls)
 {
-    return writeReport(directory, learnerName, reportText, &record);
+    return writeReport(directory, learnerName, reportText, &record, calls);
 }

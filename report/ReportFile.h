@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "report/RunRecord.h"
+#include "system/AtomicFile.h"
 
 // "Отчет_" + the learner's name + ".htm", the name's trailing dots and blanks left out (the report itself
 // keeps the name as typed), every character of the name that cannot stand in a file name (\ / : * ? " < > |,
@@ -27,4 +28,5 @@ struct TWrittenReport
 // (its ReportFile set to the report's file name). A number whose record name is taken is passed over as
 // well, so that a report and its record always belong together.
 TWrittenReport WriteReportAndRecord(const QString& directory, const QString& learnerName,
-                                    const QString& reportText, TRunRecord record);
+                                    const QString& reportText, TRunRecord record,
+                                    const TFileCalls& calls = SystemFileCalls());

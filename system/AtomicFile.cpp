@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -27,19 +28,25 @@ QString systemReason(int errorNumber)
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
+bool existsOrIsLink(const QByteArray& path)
+{
+    struct stat status = {};
+    return ::lstat(path.constData(), &status) == 0;
+}
+
 // A file beside the target that holds the whole content before it takes the target's name, and is removed
 // when it never does.
 class TSideFile
 {
 public:
-    explicit TSideFile(const QString& target) : target_(target)
+    TSideFile(const QString& target, const TFileCalls& calls) : target_(target), calls_(calls)
     {
         const QString directory = QFileInfo(target).absolutePath();
         for (int attempt = 0; descriptor_ < 0; ++attempt) {
             path_ = directory + QStringLiteral("/.testirovanie-%1.tmp")
                                     .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-            descriptor_ =
-                ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            descriptor_ = calls_.Open(QFile::encodeName(path_).constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
             if (descriptor_ < 0 && (errno != EEXIST || attempt == 100))
                 failWrite(target_, systemReason(errno));
         }
@@ -89,22 +96,25 @@ public:
     {
         const QByteArray from = QFile::encodeName(path_);
         const QByteArray to = QFile::encodeName(target_);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        if (calls_.RenameNoReplace(from.constData(), to.constData()) == 0) {
             placed_ = true;
             flushDirectory();
             return true;
         }
-        if (errno == EEXIST)
+        const int renameError = errno;
+        if (existsOrIsLink(to))
             return false;
-        if (errno != EINVAL && errno != ENOSYS)
-            failWrite(target_, systemReason(errno));
+        if (renameError != EINVAL && renameError != ENOSYS)
+            failWrite(target_, systemReason(renameError));
         // The file system cannot rename without replacing: claim the name with an empty file of our own,
         // then replace that one.
-        const int claim = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (claim < 0 && errno == EEXIST)
-            return false;
-        if (claim < 0)
-            failWrite(target_, systemReason(errno));
+        const int claim = calls_.Open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+        if (claim < 0) {
+            const int claimError = errno;
+            if (existsOrIsLink(to))
+                return false;
+            failWrite(target_, systemReason(claimError));
+        }
         ::close(claim);
         if (::rename(from.constData(), to.constData()) != 0) {
             const int renameError = errno;
@@ -132,6 +142,7 @@ private:
     }
 
     QString target_;
+    const TFileCalls& calls_;
     QString path_;
     int descriptor_ = -1;
     bool placed_ = false;
@@ -139,18 +150,28 @@ private:
 
 } // namespace
 
+const TFileCalls& SystemFileCalls()
+{
+    static const TFileCalls calls{
+        [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+        [](const char* from, const char* to) {
+            return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+        }};
+    return calls;
+}
+
 void WriteFileReplacing(const QString& path, const QByteArray& content)
 {
-    TSideFile file(path);
+    TSideFile file(path, SystemFileCalls());
     file.fill(content);
     file.replaceTarget();
 }
 
-bool WriteNewFile(const QString& path, const QByteArray& content)
+bool WriteNewFile(const QString& path, const QByteArray& content, const TFileCalls& calls)
 {
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+    if (existsOrIsLink(QFile::encodeName(path)))
         return false;
-    TSideFile file(path);
+    TSideFile file(path, calls);
     file.fill(content);
     return file.placeUnlessTargetExists();
 }

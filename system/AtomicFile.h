@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,9 +13,28 @@
 // nothing behind and never harms the file it would replace. Failures throw std::runtime_error with a
 // Russian message naming the file.
 
+//
+// Every file is created readable and writable by its owner and readable by its group (0640, less what the
+// umask takes away): in a reports folder whose group is the teacher's (set-group-ID), the teacher reads
+// every learner's file and no learner reads another's.
+inline constexpr mode_t NewFileMode = 0640;
+
+// The calls that claim a name, so that a test can make them fail as a network share does. Each returns
+// what the system call returns, with errno set on failure.
+struct TFileCalls
+{
+    std::function<int(const char* path, int flags, mode_t mode)> Open;
+    // Renames without replacing (renameat2 with RENAME_NOREPLACE).
+    std::function<int(const char* from, const char* to)> RenameNoReplace;
+};
+const TFileCalls& SystemFileCalls();
+
 // Replaces `path` with `content`.
 void WriteFileReplacing(const QString& path, const QByteArray& content);
 
 // Never replaces anything: returns false, writing nothing, when `path` already exists. The check and the
 // placing of the file are one step, so two writers, on one computer or on two, cannot both win one name.
-bool WriteNewFile(const QString& path, const QByteArray& content);
+// A share may answer a lost race with an error other than "exists" (EPERM, EACCES): whatever the error,
+// a name that exists afterwards is taken, and only a name still free is a failure.
+bool WriteNewFile(const QString& path, const QByteArray& content,
+                  const TFileCalls& calls = SystemFileCalls());

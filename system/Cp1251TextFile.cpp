@@ -152,9 +152,10 @@ void writeCp1251Text(const QString& path, const QString& text, TUnencodable unen
     writeCp1251Lines(path, splitCp1251TextLines(text), unencodable);
 }
 
-bool writeNewCp1251Text(const QString& path, const QString& text, TUnencodable unencodable)
+bool writeNewCp1251Text(const QString& path, const QString& text, TUnencodable unencodable,
+                        const TFileCalls& calls)
 {
     if (QFileInfo::exists(path))
         return false;
-    return WriteNewFile(path, encodeForFile(path, crLfLines(splitCp1251TextLines(text)), unencodable));
+    return WriteNewFile(path, encodeForFile(path, crLfLines(splitCp1251TextLines(text)), unencodable), calls);
 }

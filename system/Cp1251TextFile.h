@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "system/AtomicFile.h"
+
 // Text files in the Windows-1251 code page with CR LF line ends: the pages and reports that the program
 // writes for the learner's browser.
 
@@ -32,7 +34,8 @@ void writeCp1251Text(const QString& path, const QString& text, TUnencodable unen
 
 // As writeCp1251Text, but never replaces anything: returns false, writing nothing, when `path` already
 // exists. The check and the placing of the file are one step, so two writers cannot both win one name.
-bool writeNewCp1251Text(const QString& path, const QString& text, TUnencodable unencodable);
+bool writeNewCp1251Text(const QString& path, const QString& text, TUnencodable unencodable,
+                        const TFileCalls& calls = SystemFileCalls());
 
 // The lines of `text` as writeCp1251Text splits it.
 QStringList splitCp1251TextLines(const QString& text);

@@ -1,5 +1,6 @@
 #include "toolkit/Form.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QCloseEvent>
@@ -9,6 +10,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include "toolkit/Application.h"
 #include "toolkit/BitBtn.h"
@@ -156,16 +159,36 @@ void TForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    if (position_ == TPosition::ScreenCenter &&
-        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (where) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(where->availableGeometry().center());
-            move(frame.topLeft());
-        }
+    if (position_ == TPosition::ScreenCenter) {
+        centreOnScreen();
+        // A window manager frames the window only once it is mapped, and may place it by itself when it
+        // is mapped again: once the frame is known, a window that does not lie on the screen whole is
+        // centred again.
+        QTimer::singleShot(0, this, [this] {
+            QScreen* where = screen();
+            if (isVisible() && where && !where->availableGeometry().contains(frameGeometry()))
+                centreOnScreen();
+        });
     }
     RunGuarded(OnShow);
+}
+
+void TForm::centreOnScreen()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    // frameGeometry() of a window not yet mapped may be stale or lack the frame; the window's own size
+    // is always right, and the margins are the frame's as far as it is known.
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize outer = size().grownBy(margins);
+    const QRect available = where->availableGeometry();
+    const QPoint topLeft(
+        std::max(available.left(), available.left() + (available.width() - outer.width()) / 2),
+        std::max(available.top(), available.top() + (available.height() - outer.height()) / 2));
+    move(topLeft);
 }
 
 void TForm::closeEvent(QCloseEvent* event)

@@ -92,6 +92,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Centred from the window's size and the frame's margins, on the screen it is shown on, never beyond
+    // that screen's edges.
+    void centreOnScreen();
     // The close query and handler; returns whether the window may hide.
     bool allowClose();
     void closeModeless();

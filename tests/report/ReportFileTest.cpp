@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -240,5 +246,81 @@ TEST_F(ReportFileFixture, MissingDirectoryIsAClearErrorAndWritesNothing)
     EXPECT_FALSE(QDir(missing).exists());
     EXPECT_TRUE(files().isEmpty());
 }
+
+// A share answers a lost race for a name with whatever error its protocol has. The claim through the
+// exclusive rename, and through the exclusive create that stands in for it where a file system cannot
+// rename without replacing, meets each error after another computer has (or has not) taken the name.
+struct ClaimFailure
+{
+    const char* Call; // "rename" or "create"
+    int Error;
+    bool TargetTaken;
+    bool NextNumber; // else the claim fails
+};
+
+class ClaimedName : public ReportFileFixture, public testing::WithParamInterface<ClaimFailure>
+{
+};
+
+TEST_P(ClaimedName, TakenOnlyWhenTheNameExistsAfterTheFailure)
+{
+    const ClaimFailure failure = GetParam();
+    const QByteArray firstName = QFile::encodeName(directory + u("Отчет_Иванов И.И.htm"));
+    int failures = 0;
+    // Fails once, for the first name only, after the other computer's report has taken it.
+    const auto failFirstClaim = [&](const char* target) {
+        if (failures > 0 || firstName != target)
+            return false;
+        ++failures;
+        if (failure.TargetTaken)
+            writeCp1251Text(QFile::decodeName(target), "other", TUnencodable::Fail);
+        errno = failure.Error;
+        return true;
+    };
+    TFileCalls calls = SystemFileCalls();
+    const bool throughCreate = std::strcmp(failure.Call, "create") == 0;
+    calls.RenameNoReplace = [&](const char* from, const char* to) {
+        if (throughCreate) {
+            errno = EINVAL;
+            return -1;
+        }
+        if (failFirstClaim(to))
+            return -1;
+        return SystemFileCalls().RenameNoReplace(from, to);
+    };
+    calls.Open = [&](const char* path, int flags, mode_t mode) {
+        if (throughCreate && failFirstClaim(path))
+            return -1;
+        return SystemFileCalls().Open(path, flags, mode);
+    };
+    TRunRecord record;
+    record.LearnerName = values.LearnerName;
+    try {
+        const TWrittenReport written = WriteReportAndRecord(
+            directory, values.LearnerName, FillReport(reportTemplateLines(), values), record, calls);
+        EXPECT_TRUE(failure.NextNumber) << "written to " << written.ReportPath.toStdString();
+        EXPECT_EQ(written.ReportPath, directory + u("Отчет_Иванов И.И (2).htm"));
+        EXPECT_EQ(readAll(directory + u("Отчет_Иванов И.И.htm")), "other\r\n");
+        EXPECT_TRUE(readAll(written.ReportPath).contains(cp1251(u("баллов: 3,75"))));
+    } catch (const std::runtime_error& error) {
+        EXPECT_FALSE(failure.NextNumber) << error.what();
+        EXPECT_TRUE(
+            QString::fromUtf8(error.what()).contains(QString::fromLocal8Bit(std::strerror(failure.Error))))
+            << error.what();
+        EXPECT_EQ(files().size(), failure.TargetTaken ? 1 : 0) << files().join(", ").toStdString();
+    }
+    EXPECT_EQ(failures, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InjectedErrors, ClaimedName,
+    testing::Values(ClaimFailure{"rename", EEXIST, true, true}, ClaimFailure{"rename", EPERM, true, true},
+                    ClaimFailure{"rename", EACCES, true, true}, ClaimFailure{"create", EEXIST, true, true},
+                    ClaimFailure{"create", EPERM, true, true}, ClaimFailure{"create", EACCES, true, true},
+                    ClaimFailure{"rename", EPERM, false, false}, ClaimFailure{"rename", ENOSPC, false, false},
+                    ClaimFailure{"rename", EROFS, false, false}, ClaimFailure{"rename", EIO, false, false},
+                    ClaimFailure{"create", EACCES, false, false},
+                    ClaimFailure{"create", ENOSPC, false, false}, ClaimFailure{"create", EROFS, false, false},
+                    ClaimFailure{"create", EIO, false, false}));
 
 } // namespace

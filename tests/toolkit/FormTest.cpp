@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include <QApplication>
@@ -237,6 +238,41 @@ TEST(Form, ScreenCenterCentresEachShowing)
     form.move(0, 0);
     form.show();
     EXPECT_EQ(form.frameGeometry().center(), screen.center());
+}
+
+// The qualitative window of a program's second learner: hidden, given other content and another size,
+// shown again.
+TEST(Form, AWindowShownAgainLiesInsideTheScreen)
+{
+    TForm form;
+    form.SetBorderStyle(TFormBorderStyle::Sizeable);
+    form.SetPosition(TPosition::ScreenCenter);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QSize size : {QSize(400, 300), QSize(700, 560), QSize(300, 200), QSize(700, 560)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        form.resize(size);
+        form.show();
+        testsupport::processEventsFor(10);
+        EXPECT_TRUE(screen.contains(form.frameGeometry()))
+            << form.frameGeometry().x() << "," << form.frameGeometry().y();
+        // Under a window manager the title bar is known only once the window is framed.
+        EXPECT_LE(std::abs(form.frameGeometry().center().x() - screen.center().x()), 32);
+        EXPECT_LE(std::abs(form.frameGeometry().center().y() - screen.center().y()), 32);
+        form.hide();
+        testsupport::processEventsFor(10);
+    }
+}
+
+TEST(Form, AWindowLargerThanTheScreenKeepsItsTitleBarOnIt)
+{
+    TForm form;
+    form.SetBorderStyle(TFormBorderStyle::Sizeable);
+    form.SetPosition(TPosition::ScreenCenter);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    form.resize(screen.width() + 200, screen.height() + 200);
+    form.show();
+    testsupport::processEventsFor(10);
+    EXPECT_EQ(form.frameGeometry().topLeft(), screen.topLeft());
 }
 
 TEST(Form, AMaximizedWindowOpensMaximizedEachTime)
