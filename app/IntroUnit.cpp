@@ -19,6 +19,7 @@
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
 #include "model/Loader.h"
+#include "report/ReportsFolder.h"
 #include "run/TestFormUnit.h"
 #include "run/TestRun.h"
 #include "toolkit/Application.h"
@@ -170,11 +171,27 @@ void TIntroForm::FormCreate(TServerStart serverStart)
     MemoHelp->SetLines(
         HelpPageLines(program_.ReportsFolder.isEmpty() ? state.tempDir() : program_.ReportsFolder,
                       program_.SampleTestsFolder));
+    DeliverOutboxWhileWaiting();
     // The office's profile goes into the program's own directory, which the start-up has made.
     if (serverStart == TServerStart::WithTheIntroWindow)
         ConnectDocumentServer();
     else
         connectWhenShown_ = true;
+}
+
+void TIntroForm::DeliverOutboxWhileWaiting()
+{
+    if (!program_.ReportsWorker || program_.ReportsFolder.isEmpty())
+        return;
+    const TReportsPlace place = ReportsPlace(program_.ReportsFolder, program_.State.tempDir());
+    program_.ReportsWorker->RequestDelivery(place.Fallback, place.Folder);
+    constexpr int FiveMinutes = 5 * 60 * 1000;
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, place] {
+        if (isVisible())
+            program_.ReportsWorker->RequestDelivery(place.Fallback, place.Folder);
+    });
+    timer->start(FiveMinutes);
 }
 
 void TIntroForm::TellOfRecoveredRuns()

@@ -55,6 +55,8 @@ private:
     // The start of the document server once this window has been drawn; a test to open comes first.
     void ConnectBehindTheWindow();
     bool IsConnected() const;
+    // The reports that waited in the outbox go to the reports folder now and every few minutes.
+    void DeliverOutboxWhileWaiting();
     // The information box about those reports, once this window is on screen.
     void TellOfRecoveredRuns();
     // The password dialog, the load and the sign-in of a chosen test file.

@@ -124,6 +124,7 @@ TProgramForms CreateProgramForms(TProgram& program, TServerStart serverStart)
     program.PassForm = forms.PassForm.get();
 
     // What only the program can do for the run.
+    forms.Run->ReportsWorker = program.ReportsWorker;
     TTestRun::TRunHooks& hooks = forms.Run->Hooks;
     hooks.GiveWayOn = [&program] { program.IntroForm->show(); };
     hooks.OpenReport = [&program](const QString& reportPath) { program.Shell->Open(reportPath); };
@@ -151,6 +152,7 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     QGuiApplication::setDesktopFileName(QStringLiteral("testirovanie"));
     // Before the office starts, whose own handlers then leave these signals to the program.
     TTerminationSignals terminationSignals;
+    program.ReportsWorker = std::make_shared<TClassTableRebuilder>(program.RegionalSettings);
     TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
     QObject::connect(&terminationSignals, &TTerminationSignals::Received, forms.TestForm.get(),
                      [&program](int signal) {

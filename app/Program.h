@@ -10,6 +10,7 @@
 #include "docserver/WordUnit.h"
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
+#include "report/ClassTableRebuilder.h"
 #include "report/RunJournal.h"
 #include "system/RandomGenerator.h"
 #include "system/RegionalSettings.h"
@@ -41,6 +42,9 @@ struct TProgram
     TProgramTexts Texts = DefaultProgramTexts();
     // Where the sample tests are installed, for the help page; empty when not known.
     QString SampleTestsFolder;
+    // Rebuilds the class table and delivers the outbox off the window thread; window tests leave it empty,
+    // and the table is rebuilt at once.
+    std::shared_ptr<TClassTableRebuilder> ReportsWorker;
     // The running test's journal, kept from the program's start-up on.
     TRunJournal Journal;
     // Learners whose runs, broken off by a program that was killed, were reported at the start-up; the

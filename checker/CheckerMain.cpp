@@ -263,6 +263,10 @@ int rebuildResults(const QString& folder)
     const TRegionalSettings regionalSettings(QLocale::system());
     try {
         const TClassTableSummary summary = RebuildClassTable(folder, regionalSettings);
+        if (!summary.FolderListed) {
+            printError(QString::fromUtf8("Папку «%1» нельзя просмотреть: нет права на чтение").arg(folder));
+            return ResultsFailed;
+        }
         std::fputs(ClassTableSummaryText(summary, regionalSettings).toUtf8().constData(), stdout);
         return Listed;
     } catch (const std::runtime_error& failure) {

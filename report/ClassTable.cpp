@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <dirent.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,9 +59,13 @@ QString endText(TRunEnd end)
 // Runs of one test together, the groups in the order of the tests' names, newest run first in each.
 std::vector<std::vector<const TRunRecord*>> groupedByTest(const std::vector<TRunRecord>& records)
 {
+    // Copies of one test opened from different places are one test; records older than the digest tell
+    // tests apart by their file.
     std::map<std::pair<QString, QString>, std::vector<const TRunRecord*>> groups;
     for (const TRunRecord& record : records)
-        groups[{record.TestName, record.TestFile}].push_back(&record);
+        groups[{record.TestName,
+                record.TestDigest.isEmpty() ? u'f' + record.TestFile : u'd' + record.TestDigest}]
+            .push_back(&record);
     std::vector<std::vector<const TRunRecord*>> result;
     for (auto& [test, runs] : groups) {
         std::stable_sort(runs.begin(), runs.end(),
@@ -92,29 +98,106 @@ QStringList recordFileNames(const QString& folder)
     return names;
 }
 
+// One field after another of one line of the class table's CSV, as ClassTableCsv writes it.
+QStringList csvFields(QStringView line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar unit = line.at(i);
+        if (quoted && unit == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"') {
+            field += u'"';
+            ++i;
+        } else if (unit == u'"') {
+            quoted = !quoted;
+        } else if (!quoted && unit == u';') {
+            fields << field;
+            field.clear();
+        } else {
+            field += unit;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+constexpr int CsvReportColumn = 12;
+
+// The report file names of the rows of the table now on disk.
+QStringList reportsOfTableOnDisk(const QString& folder)
+{
+    QFile file(QDir(folder).filePath(ClassTableCsvName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList reports;
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList fields = csvFields(lines[i]);
+        if (fields.size() > CsvReportColumn && !fields[CsvReportColumn].isEmpty())
+            reports << fields[CsvReportColumn];
+    }
+    return reports;
+}
+
+bool readRecordInto(const QString& path, TRecordsOfFolder& result)
+{
+    QFile file(path);
+    QString why;
+    std::optional<TRunRecord> record;
+    if (!file.open(QIODevice::ReadOnly))
+        why = file.errorString();
+    else
+        record = RunRecordFromJson(file.readAll(), &why);
+    if (!record) {
+        qWarning("The record \"%s\" is left out of the class table: %s", qUtf8Printable(path),
+                 qUtf8Printable(why));
+        ++result.Skipped;
+        return false;
+    }
+    result.Records.push_back(std::move(*record));
+    return true;
+}
+
+// A listing of a share may lag behind what another computer has written: a run the table on disk shows,
+// whose record is still there, stays in the table.
+void addRunsOfTableOnDisk(const QString& folder, const QStringList& listed, TRecordsOfFolder& records)
+{
+    for (const QString& report : reportsOfTableOnDisk(folder)) {
+        const QString recordName = RecordFileNameOf(report);
+        if (report.contains(u'/') || listed.contains(recordName))
+            continue;
+        const QString path = QDir(folder).filePath(recordName);
+        if (QFileInfo::exists(path))
+            readRecordInto(path, records);
+    }
+}
+
 } // namespace
 
 TRecordsOfFolder ReadRunRecords(const QString& folder)
 {
+    return ReadRunRecords(folder, recordFileNames(folder));
+}
+
+TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames)
+{
     TRecordsOfFolder result;
-    for (const QString& name : recordFileNames(folder)) {
-        const QString path = QDir(folder).filePath(name);
-        QFile file(path);
-        QString why;
-        std::optional<TRunRecord> record;
-        if (!file.open(QIODevice::ReadOnly))
-            why = file.errorString();
-        else
-            record = RunRecordFromJson(file.readAll(), &why);
-        if (!record) {
-            qWarning("The record \"%s\" is left out of the class table: %s", qUtf8Printable(path),
-                     qUtf8Printable(why));
-            ++result.Skipped;
-            continue;
-        }
-        result.Records.push_back(std::move(*record));
-    }
+    for (const QString& name : recordNames)
+        readRecordInto(QDir(folder).filePath(name), result);
     return result;
+}
+
+bool FolderCanBeListed(const QString& folder)
+{
+    DIR* directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return false;
+    ::closedir(directory);
+    return true;
 }
 
 TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
@@ -225,18 +308,27 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings)
+TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings,
+                                     const TRecordLister& listRecords)
 {
     const QDir directory(folder);
+    if (!FolderCanBeListed(folder)) {
+        qInfo("The class table of %s is left to the teacher: this account cannot list the folder",
+              qUtf8Printable(folder));
+        TClassTableSummary unlisted;
+        unlisted.FolderListed = false;
+        return unlisted;
+    }
     TRecordsOfFolder records;
     QStringList seen;
     for (int round = 0; round < MostRebuilds; ++round) {
-        seen = recordFileNames(folder);
-        records = ReadRunRecords(folder);
+        seen = listRecords ? listRecords(folder) : recordFileNames(folder);
+        records = ReadRunRecords(folder, seen);
+        addRunsOfTableOnDisk(folder, seen, records);
         WriteFileReplacing(directory.filePath(ClassTablePageName),
                            ClassTablePage(records, regionalSettings).toUtf8());
         WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, regionalSettings));
-        if (recordFileNames(folder) == seen)
+        if ((listRecords ? listRecords(folder) : recordFileNames(folder)) == seen)
             break;
     }
     return SummarizeRuns(records);

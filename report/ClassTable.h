@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "report/RunRecord.h"
 #include "system/RegionalSettings.h"
@@ -29,6 +31,8 @@ struct TClassTableSummary
     int Records = 0;
     // Files that look like records but cannot be read; each is named in the log.
     int Skipped = 0;
+    // False when this account may drop files into the folder but not list it: no table was built.
+    bool FolderListed = true;
 };
 
 struct TRecordsOfFolder
@@ -39,6 +43,15 @@ struct TRecordsOfFolder
 
 // Every "*.json" in `folder` that is a readable record.
 TRecordsOfFolder ReadRunRecords(const QString& folder);
+// The readable records among `recordNames` of `folder`.
+TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames);
+
+// False for a folder this account may not list (a drop box: learners create files in it, the teacher
+// reads them).
+bool FolderCanBeListed(const QString& folder);
+
+// The names of the records in a folder; the folder's own listing unless a test gives one.
+using TRecordLister = std::function<QStringList(const QString& folder)>;
 
 TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records);
 
@@ -52,8 +65,12 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
 
 // Reads the folder's records and writes both files there, each replacing the old one whole. Another
 // computer may add a record meanwhile: the folder is read again after the write, and the table rebuilt
-// while it has changed (a few times at most). Throws std::runtime_error when a file cannot be written.
-TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings);
+// while it has changed (a few times at most). A listing may lag behind another computer's writing (a
+// share's client cache): a run the table on disk shows keeps its row while its record exists, so that a
+// table never goes backwards. A folder this account cannot list gets no table (FolderListed false, a line
+// in the log). Throws std::runtime_error when a file cannot be written.
+TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings,
+                                     const TRecordLister& listRecords = {});
 
 // The summary for the teacher's terminal: runs per test, the mean score, how many were broken off.
 QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings);

@@ -1,6 +1,7 @@
 #include "report/ReportFile.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include <QDir>
@@ -81,10 +82,10 @@ QString ReportFileName(const QString& learnerName, int copyNumber)
 
 namespace {
 
-// Claims the first free report name and writes the report there; `record`, when given, is written beside
-// it right after.
-TWrittenReport writeReport(const QString& directory, const QString& learnerName, const QString& reportText,
-                           TRunRecord* record, const TFileCalls& calls)
+// Claims the first free report name and writes the report there through `writeNew` (false: the name is
+// taken); `record`, when given, is written beside it right after.
+TWrittenReport writeReport(const QString& directory, const QString& learnerName,
+                           const std::function<bool(const QString& path)>& writeNew, TRunRecord* record)
 {
     const QString folder = directory.endsWith(u'/') ? directory : directory + u'/';
     for (int copy = 1; copy <= MostCopies; ++copy) {
@@ -95,7 +96,7 @@ TWrittenReport writeReport(const QString& directory, const QString& learnerName,
             continue;
         if (record && (QFileInfo::exists(recordPath) || QFileInfo(recordPath).isSymLink()))
             continue;
-        if (!writeNewCp1251Text(path, reportText, TUnencodable::HtmlCharacterReference, calls))
+        if (!writeNew(path))
             continue;
         if (!record)
             return {path, {}};
@@ -112,15 +113,31 @@ TWrittenReport writeReport(const QString& directory, const QString& learnerName,
             .toStdString());
 }
 
+std::function<bool(const QString& path)> cp1251Writer(const QString& reportText, const TFileCalls& calls)
+{
+    return [&reportText, &calls](const QString& path) {
+        return writeNewCp1251Text(path, reportText, TUnencodable::HtmlCharacterReference, calls);
+    };
+}
+
 } // namespace
 
 QString WriteReportFile(const QString& directory, const QString& learnerName, const QString& reportText)
 {
-    return writeReport(directory, learnerName, reportText, nullptr, SystemFileCalls()).ReportPath;
+    return writeReport(directory, learnerName, cp1251Writer(reportText, SystemFileCalls()), nullptr)
+        .ReportPath;
 }
 
 TWrittenReport WriteReportAndRecord(const QString& directory, const QString& learnerName,
                                     const QString& reportText, TRunRecord record, const TFileCalls& calls)
 {
-    return writeReport(directory, learnerName, reportText, &record, calls);
+    return writeReport(directory, learnerName, cp1251Writer(reportText, calls), &record);
+}
+
+TWrittenReport WriteEncodedReportAndRecord(const QString& directory, const QString& learnerName,
+                                           const QByteArray& encodedReport, TRunRecord record)
+{
+    return writeReport(
+        directory, learnerName,
+        [&encodedReport](const QString& path) { return WriteNewFile(path, encodedReport); }, &record);
 }

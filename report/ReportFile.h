@@ -30,3 +30,8 @@ struct TWrittenReport
 TWrittenReport WriteReportAndRecord(const QString& directory, const QString& learnerName,
                                     const QString& reportText, TRunRecord record,
                                     const TFileCalls& calls = SystemFileCalls());
+
+// As WriteReportAndRecord for a report already encoded for its file (one kept in the outbox): the name is
+// claimed anew in `directory`, never replacing anything.
+TWrittenReport WriteEncodedReportAndRecord(const QString& directory, const QString& learnerName,
+                                           const QByteArray& encodedReport, TRunRecord record);

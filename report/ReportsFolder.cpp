@@ -51,7 +51,8 @@ TReportsPlace ReportsPlace(const QString& chosenFolder, const QString& programDi
 
 TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFolder,
                                const QString& learnerName, const QString& reportText,
-                               const TRunRecord& record, const TRegionalSettings& regionalSettings)
+                               const TRunRecord& record, const TRegionalSettings& regionalSettings,
+                               TClassTableRebuilder* worker)
 {
     TDeliveredReport delivered;
     const bool ownFolder = !fallbackFolder.isEmpty() && QDir(folder) == QDir(fallbackFolder);
@@ -69,8 +70,16 @@ TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFol
                  qUtf8Printable(delivered.FallbackReason));
         delivered.Written = WriteReportAndRecord(fallbackFolder, learnerName, reportText, record);
     }
+    const QString writtenTo = QFileInfo(delivered.Written.ReportPath).absolutePath();
+    if (worker) {
+        worker->Request(writtenTo);
+        // The folder has just taken a report: it may take those that wait as well.
+        if (delivered.FallbackReason.isEmpty() && !ownFolder)
+            worker->RequestDelivery(fallbackFolder, writtenTo);
+        return delivered;
+    }
     try {
-        RebuildClassTable(QFileInfo(delivered.Written.ReportPath).absolutePath(), regionalSettings);
+        RebuildClassTable(writtenTo, regionalSettings);
     } catch (const std::runtime_error& failure) {
         delivered.ClassTableFailure = QString::fromUtf8(failure.what());
         qWarning("The class table was not rebuilt: %s", qUtf8Printable(delivered.ClassTableFailure));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "report/ClassTableRebuilder.h"
 #include "report/ReportFile.h"
 #include "system/RegionalSettings.h"
 
@@ -38,8 +39,11 @@ struct TDeliveredReport
 };
 
 // Writes the report and its record into `folder`, or, when that folder cannot be created or written, into
-// `fallbackFolder` (nothing is lost) unless that is empty; then rebuilds the class table of the folder
-// written to. Throws std::runtime_error only when the report cannot be written anywhere.
+// `fallbackFolder` (nothing is lost: the outbox, delivered later) unless that is empty; then rebuilds the
+// class table of the folder written to, here or, given `worker`, on the worker's thread (which delivers
+// the outbox first when the report reached the folder). Throws std::runtime_error only when the report
+// cannot be written anywhere.
 TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFolder,
                                const QString& learnerName, const QString& reportText,
-                               const TRunRecord& record, const TRegionalSettings& regionalSettings);
+                               const TRunRecord& record, const TRegionalSettings& regionalSettings,
+                               TClassTableRebuilder* worker = nullptr);

@@ -1,5 +1,9 @@
 #include "report/RunRecord.h"
 
+#include <algorithm>
+
+#include <QCryptographicHash>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,6 +79,54 @@ QDateTime moment(const QJsonObject& object, const char* name)
 
 } // namespace
 
+QString TestContentDigest(const TTest& test, const TAdditionalQuestions& additionalQuestions)
+{
+    std::vector<std::vector<int32_t>> questions;
+    for (const TQuestion& question : test.Questions) {
+        std::vector<int32_t> words{question.FirstWord, question.LastWord};
+        // The first variant is the right one; the others are sorted as the run may have reordered them.
+        std::vector<std::pair<int32_t, int32_t>> wrong;
+        for (size_t i = 0; i < question.Answers.size(); ++i) {
+            if (i == 0) {
+                words.push_back(question.Answers[0].FirstWord);
+                words.push_back(question.Answers[0].LastWord);
+            } else {
+                wrong.emplace_back(question.Answers[i].FirstWord, question.Answers[i].LastWord);
+            }
+        }
+        std::sort(wrong.begin(), wrong.end());
+        for (const auto& [first, last] : wrong) {
+            words.push_back(first);
+            words.push_back(last);
+        }
+        questions.push_back(std::move(words));
+    }
+    std::sort(questions.begin(), questions.end());
+    QByteArray content = "questions";
+    const auto add = [&content](int32_t number) { content += ' ' + QByteArray::number(number); };
+    add(test.BeginWord);
+    add(test.EndWord);
+    for (const std::vector<int32_t>& words : questions) {
+        content += '\n';
+        for (int32_t number : words)
+            add(number);
+    }
+    content += "\nqualitative";
+    if (additionalQuestions.Present) {
+        add(additionalQuestions.BeginWord);
+        add(additionalQuestions.EndWord);
+        for (const TAdditionalQuestion& item : additionalQuestions.Items) {
+            content += '\n';
+            add(item.QuestionFirst);
+            add(item.QuestionLast);
+            add(item.AnswerFirst);
+            add(item.AnswerLast);
+        }
+    }
+    return QString::fromLatin1(
+        QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(32));
+}
+
 std::vector<TQuestionOutcome> QuestionOutcomesOf(const TTest& test)
 {
     std::vector<TQuestionOutcome> outcomes;
@@ -113,7 +165,11 @@ QJsonObject RunRecordToJsonObject(const TRunRecord& record)
     QJsonObject object{
         {"format", Format},
         {"version", Version},
-        {"test", QJsonObject{{"name", record.TestName}, {"file", record.TestFile}}},
+        {"test", record.TestDigest.isEmpty()
+                     ? QJsonObject{{"name", record.TestName}, {"file", record.TestFile}}
+                     : QJsonObject{{"name", record.TestName},
+                                   {"file", record.TestFile},
+                                   {"digest", record.TestDigest}}},
         {"learner", QJsonObject{{"name", record.LearnerName}, {"group", record.GroupNumber}}},
         {"score", record.Score},
         {"score_text", record.ScoreText},
@@ -169,6 +225,7 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
         const QJsonObject test = field(object, "test", QJsonValue::Object).toObject();
         record.TestName = text(test, "name");
         record.TestFile = text(test, "file");
+        record.TestDigest = test.value("digest").toString();
         const QJsonObject learner = field(object, "learner", QJsonValue::Object).toObject();
         record.LearnerName = text(learner, "name");
         record.GroupNumber = text(learner, "group");

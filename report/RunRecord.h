@@ -27,6 +27,9 @@ struct TRunRecord
 {
     QString TestName;
     QString TestFile;
+    // TestContentDigest of the test as loaded: copies of one test opened from different places share it.
+    // Empty in records written before it was kept.
+    QString TestDigest;
     QString LearnerName;
     QString GroupNumber;
     double Score = 0.0;
@@ -46,6 +49,10 @@ struct TRunRecord
 };
 
 std::vector<TQuestionOutcome> QuestionOutcomesOf(const TTest& test);
+
+// A digest of the test's content as loaded (its questions with their variants, its qualitative
+// questions), the same whatever the order the run put the questions in.
+QString TestContentDigest(const TTest& test, const TAdditionalQuestions& additionalQuestions);
 std::vector<int32_t> NotRightAtOnceOf(const TTest& test);
 
 // UTF-8 JSON, one record per file.

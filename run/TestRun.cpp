@@ -429,6 +429,7 @@ TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
     TRunRecord record;
     record.TestName = values.TestName;
     record.TestFile = state_.TestFileName;
+    record.TestDigest = TestContentDigest(state_.Test, state_.AdditionalQuestions);
     record.LearnerName = values.LearnerName;
     record.GroupNumber = values.GroupNumber;
     // The number the score box shows, never read back from its text: that text follows the regional
@@ -472,7 +473,7 @@ QString TTestRun::WriteReport(TRunEnd end)
     const TReportsPlace place = ReportsPlace(reportsFolder_, state_.tempDir());
     const TDeliveredReport delivered =
         DeliverReport(place.Folder, place.Fallback, state_.LearnerName, FillReport(reportTemplate_, values),
-                      record, regionalSettings_);
+                      record, regionalSettings_, ReportsWorker.get());
     // The report is on disk: the journal has done its work.
     journal_.Remove();
     const auto tell = [this](const QString& message) {
@@ -482,7 +483,8 @@ QString TTestRun::WriteReport(TRunEnd end)
             qWarning("%s", qUtf8Printable(message));
     };
     if (!delivered.FallbackReason.isEmpty())
-        tell(QString::fromUtf8("Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3».")
+        tell(QString::fromUtf8("Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3». "
+                               "Программа сама перенесет его в папку позже.")
                  .arg(QDir::toNativeSeparators(place.Folder), delivered.FallbackReason,
                       QDir::toNativeSeparators(delivered.Written.ReportPath)));
     if (!delivered.ClassTableFailure.isEmpty())

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "model/RunState.h"
+#include "report/ClassTableRebuilder.h"
 #include "report/ReportText.h"
 #include "report/RunJournal.h"
 #include "report/RunRecord.h"
@@ -76,6 +77,9 @@ public:
     explicit TTestRun(TServices services);
 
     TRunHooks Hooks;
+    // Rebuilds the class table and delivers the outbox off the window thread; without it (window tests)
+    // the table is rebuilt at once.
+    std::shared_ptr<TClassTableRebuilder> ReportsWorker;
 
     TRunState& State() { return state_; }
     const TRunState& State() const { return state_; }

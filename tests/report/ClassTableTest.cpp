@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTextDocument>
 
 #include "report/ClassTable.h"
+#include "report/ClassTableRebuilder.h"
+#include "report/ReportFile.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SpreadsheetImport.h"
 #include "tests/support/TestEnvironment.h"
@@ -168,6 +175,125 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     QFile page(empty + "/Итоги.htm");
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains("Записей о тестировании пока нет."));
+}
+
+// Two computers write one folder; the second lists it through a client cache that has not yet seen the
+// first one's latest records.
+TEST(ClassTable, AStaleListingNeverDropsARowTheTableOnDiskShows)
+{
+    const QString folder = testsupport::temporaryDirectory() + "/stale";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList written;
+    for (const char* learner : {"А", "Б", "В", "Г", "Д"}) {
+        const TRunRecord record = run("Физика", QString::fromUtf8(learner), 4.0, 1);
+        testsupport::writeBytes(folder + "/" + RecordFileNameOf(record.ReportFile), RunRecordToJson(record));
+        written << RecordFileNameOf(record.ReportFile);
+    }
+    EXPECT_EQ(RebuildClassTable(folder, Russian).Records, 5);
+    // The teacher has since removed one run: its row goes with it.
+    ASSERT_TRUE(QFile::remove(folder + "/" + written[4]));
+    const QStringList stale = written.mid(0, 3);
+    const TClassTableSummary summary =
+        RebuildClassTable(folder, Russian, [&](const QString&) { return stale; });
+    EXPECT_EQ(summary.Records, 4);
+    const QList<QStringList> rows = parseCsv(testsupport::readUtf8(folder + "/Итоги.csv").mid(1));
+    QStringList learners;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        learners << rows[i].value(3);
+    learners.sort();
+    EXPECT_EQ(learners, QString::fromUtf8("А Б В Г").split(' '));
+}
+
+TEST(ClassTable, OneTablePerTestWhereverItWasOpenedFrom)
+{
+    TRecordsOfFolder records;
+    TRunRecord desktop = run("Физика", "А", 4.0, 1);
+    desktop.TestFile = QString::fromUtf8("/home/a/Рабочий стол/klass.doc");
+    desktop.TestDigest = "d1";
+    TRunRecord share = run("Физика", "Б", 3.0, 2);
+    share.TestFile = "/mnt/tests/klass.doc";
+    share.TestDigest = "d1";
+    TRunRecord edited = run("Физика", "В", 5.0, 3);
+    edited.TestFile = "/mnt/tests/klass.doc";
+    edited.TestDigest = "d2";
+    // Records written before the digest was kept are told apart by their file, as they always were.
+    TRunRecord oldOne = run("Физика", "Г", 5.0, 4);
+    oldOne.TestFile = "/mnt/tests/klass.doc";
+    TRunRecord oldOther = run("Физика", "Д", 5.0, 5);
+    oldOther.TestFile = "/srv/klass.doc";
+    records.Records = {desktop, share, edited, oldOne, oldOther};
+    std::vector<int> runs;
+    for (const TClassTableSummary::Test& test : SummarizeRuns(records).Tests)
+        runs.push_back(test.Runs);
+    std::sort(runs.begin(), runs.end());
+    EXPECT_EQ(runs, (std::vector<int>{1, 1, 1, 2}));
+}
+
+TEST(ClassTable, TheDigestComesBackFromTheRecord)
+{
+    TRunRecord record = run("Физика", "А", 4.0, 1);
+    record.TestDigest = "0123abcd";
+    EXPECT_EQ(RunRecordFromJson(RunRecordToJson(record), nullptr)->TestDigest, "0123abcd");
+    record.TestDigest.clear();
+    EXPECT_FALSE(RunRecordToJson(record).contains("digest"));
+}
+
+TEST(ClassTable, TheDigestIsTheContentsNotTheOrderOfTheRun)
+{
+    TTest test;
+    test.BeginWord = 1;
+    test.EndWord = 90;
+    test.Questions = {TQuestion{2, 5, 0, 0, {{6, 8}, {9, 11}, {12, 14}}},
+                      TQuestion{20, 25, 0, 0, {{26, 28}, {29, 31}}}};
+    TAdditionalQuestions additional;
+    additional.Present = true;
+    additional.Items = {{40, 45, 46, 50}};
+    const QString digest = TestContentDigest(test, additional);
+    TTest shuffled = test;
+    std::swap(shuffled.Questions[0], shuffled.Questions[1]);
+    std::swap(shuffled.Questions[1].Answers[1], shuffled.Questions[1].Answers[2]);
+    shuffled.Questions[0].Answered = 1;
+    EXPECT_EQ(TestContentDigest(shuffled, additional), digest);
+    TTest otherRight = test;
+    std::swap(otherRight.Questions[0].Answers[0], otherRight.Questions[0].Answers[1]);
+    EXPECT_NE(TestContentDigest(otherRight, additional), digest);
+    additional.Items[0].AnswerLast = 51;
+    EXPECT_NE(TestContentDigest(test, additional), digest);
+}
+
+TEST(ClassTable, AFolderThatCannotBeListedGetsNoTable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root lists every folder; the drop box is tried with accounts of its own "
+                        "(DropBoxTest)";
+    const QString folder = testsupport::temporaryDirectory() + "/dropbox";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    testsupport::writeBytes(folder + "/" + RecordFileNameOf(QString::fromUtf8("Отчет_А.htm")),
+                            RunRecordToJson(run("Физика", "А", 4.0, 1)));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0733), 0);
+    const TClassTableSummary summary = RebuildClassTable(folder, Russian);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_FALSE(summary.FolderListed);
+    EXPECT_FALSE(QFile::exists(folder + "/Итоги.csv"));
+}
+
+TEST(ClassTableRebuilder, RebuildsOffTheCallersThreadAndDeliversTheOutboxFirst)
+{
+    const QString folder = testsupport::temporaryDirectory() + "/worker";
+    const QString outbox = testsupport::temporaryDirectory() + "/outbox";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(outbox));
+    const TRunRecord waiting = run("Физика", "Ждущий", 4.0, 1);
+    WriteReportAndRecord(outbox, waiting.LearnerName, "<html>ждет</html>", waiting);
+    const TRunRecord arrived = run("Физика", "Новый", 5.0, 2);
+    WriteReportAndRecord(folder, arrived.LearnerName, "<html>новый</html>", arrived);
+    TClassTableRebuilder worker(Russian);
+    worker.Request(folder);
+    worker.RequestDelivery(outbox, folder);
+    worker.WaitUntilIdle();
+    EXPECT_TRUE(QDir(outbox).entryList(QDir::Files).isEmpty())
+        << QDir(outbox).entryList().join(", ").toStdString();
+    EXPECT_EQ(parseCsv(testsupport::readUtf8(folder + "/Итоги.csv").mid(1)).size(), 3);
 }
 
 } // namespace
