@@ -37,8 +37,9 @@ TOutboxDelivery DeliverOutbox(const QString& outboxFolder, const QString& report
     try {
         PrepareReportsFolder(reportsFolder);
     } catch (const std::runtime_error& failure) {
-        qWarning("The %lld reports waiting in %s cannot go to %s yet: %s", static_cast<long long>(reports.size()),
-                 qUtf8Printable(outboxFolder), qUtf8Printable(reportsFolder), failure.what());
+        qWarning("The %lld reports waiting in %s cannot go to %s yet: %s",
+                 static_cast<long long>(reports.size()), qUtf8Printable(outboxFolder),
+                 qUtf8Printable(reportsFolder), failure.what());
         delivery.Waiting = static_cast<int>(reports.size());
         return delivery;
     }
@@ -69,7 +70,8 @@ TOutboxDelivery DeliverOutbox(const QString& outboxFolder, const QString& report
         }
         // Both copies are on the folder's disk now (written whole and flushed): the local ones may go.
         if (!QFile::remove(recordPath) || !QFile::remove(reportPath))
-            qWarning("The delivered report %s could not be removed from the outbox", qUtf8Printable(reportPath));
+            qWarning("The delivered report %s could not be removed from the outbox",
+                     qUtf8Printable(reportPath));
         ++delivery.Delivered;
     }
     return delivery;
