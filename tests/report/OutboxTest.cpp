@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "report/ClassTable.h"
+#include "report/ClassTableRebuilder.h"
+#include "report/Outbox.h"
+#include "report/ReportsFolder.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+const TRegionalSettings Russian(QLocale(QLocale::Russian, QLocale::Russia));
+
+TRunRecord recordOf(const QString& learner)
+{
+    TRunRecord record;
+    record.TestName = "Физика";
+    record.LearnerName = learner;
+    record.Started = QDateTime(QDate(2026, 12, 22), QTime(9, 0));
+    record.Ended = record.Started.addSecs(600);
+    return record;
+}
+
+struct Outbox : testing::Test
+{
+    QString outbox;
+    QString folder;
+
+    void SetUp() override
+    {
+        const QString base = testsupport::temporaryDirectory() + "/" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name();
+        outbox = base + "/outbox";
+        folder = base + "/Отчеты";
+        ASSERT_TRUE(QDir().mkpath(outbox));
+    }
+
+    QStringList filesOf(const QString& directory) const
+    {
+        return QDir(directory).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+// The reports folder was out of reach (here a file stands where it should be) when the run ended; once it
+// is back, the waiting report goes there beside the one that took its name meanwhile.
+TEST_F(Outbox, AReportThatMissedTheFolderIsDeliveredLaterUnderAFreeName)
+{
+    testsupport::writeBytes(folder, "not yet a folder");
+    const TDeliveredReport missed =
+        DeliverReport(folder, outbox, "Иванов", "<html>первый</html>", recordOf("Иванов"), Russian);
+    ASSERT_FALSE(missed.FallbackReason.isEmpty());
+    EXPECT_EQ(missed.Written.ReportPath, outbox + "/Отчет_Иванов.htm");
+    EXPECT_EQ(DeliverOutbox(outbox, folder).Waiting, 1) << "the folder is still out of reach";
+    EXPECT_TRUE(QFile::exists(outbox + "/Отчет_Иванов.htm"));
+
+    ASSERT_TRUE(QFile::remove(folder));
+    DeliverReport(folder, outbox, "Иванов", "<html>второй</html>", recordOf("Иванов"), Russian);
+    const TOutboxDelivery delivery = DeliverOutbox(outbox, folder);
+    EXPECT_EQ(delivery.Delivered, 1);
+    EXPECT_EQ(delivery.Waiting, 0);
+    EXPECT_TRUE(filesOf(outbox).filter("Отчет_").isEmpty()) << filesOf(outbox).join(", ").toStdString();
+    EXPECT_EQ(testsupport::readCp1251(folder + "/Отчет_Иванов.htm"), "<html>второй</html>\r\n");
+    EXPECT_EQ(testsupport::readCp1251(folder + "/Отчет_Иванов (2).htm"), "<html>первый</html>\r\n");
+    const std::optional<TRunRecord> record =
+        RunRecordFromJson(testsupport::readBytes(folder + "/Отчет_Иванов (2).json"), nullptr);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->ReportFile, "Отчет_Иванов (2).htm");
+    EXPECT_EQ(RebuildClassTable(folder, Russian).Records, 2);
+}
+
+TEST_F(Outbox, AReportWithoutAReadableRecordWaits)
+{
+    testsupport::writeBytes(outbox + "/Отчет_Петров.htm", "<html></html>");
+    testsupport::writeBytes(outbox + "/Отчет_Петров.json", "{ damaged");
+    const TOutboxDelivery delivery = DeliverOutbox(outbox, folder);
+    EXPECT_EQ(delivery.Delivered, 0);
+    EXPECT_EQ(delivery.Waiting, 1);
+    EXPECT_TRUE(QFile::exists(outbox + "/Отчет_Петров.htm"));
+    EXPECT_TRUE(filesOf(folder).filter("Отчет_").isEmpty());
+}
+
+TEST_F(Outbox, TheReportsFolderItselfIsNoOutbox)
+{
+    DeliverReport(outbox, outbox, "Иванов", "<html></html>", recordOf("Иванов"), Russian);
+    EXPECT_EQ(DeliverOutbox(outbox, outbox).Delivered, 0);
+    EXPECT_TRUE(QFile::exists(outbox + "/Отчет_Иванов.htm"));
+}
+
+// After a run whose report reached the folder, the worker delivers what waited and rebuilds the table;
+// the caller only asks.
+TEST_F(Outbox, TheWorkerDeliversAfterTheNextRunThatReachesTheFolder)
+{
+    testsupport::writeBytes(folder, "not yet a folder");
+    DeliverReport(folder, outbox, "Иванов", "<html></html>", recordOf("Иванов"), Russian);
+    ASSERT_TRUE(QFile::remove(folder));
+    TClassTableRebuilder worker(Russian);
+    const TDeliveredReport next =
+        DeliverReport(folder, outbox, "Петров", "<html></html>", recordOf("Петров"), Russian, &worker);
+    EXPECT_TRUE(next.FallbackReason.isEmpty());
+    worker.WaitUntilIdle();
+    EXPECT_TRUE(filesOf(outbox).filter("Отчет_").isEmpty()) << filesOf(outbox).join(", ").toStdString();
+    EXPECT_EQ(filesOf(folder).filter(".json").size(), 2);
+    EXPECT_TRUE(testsupport::readUtf8(folder + "/Итоги.csv").contains("Иванов"));
+    EXPECT_TRUE(testsupport::readUtf8(folder + "/Итоги.csv").contains("Петров"));
+}
+
+} // namespace
