@@ -148,7 +148,8 @@ protected:
 
 TEST_F(DropBox, LearnersDropReportsTheyCannotReadEachOthersAndTheTeacherBuildsTheTable)
 {
-    EXPECT_EQ(runAs(accounts[0], [&] { return deliver(folder, "Иванов И. И.", "<html>ответы А</html>"); }), 0);
+    EXPECT_EQ(runAs(accounts[0], [&] { return deliver(folder, "Иванов И. И.", "<html>ответы А</html>"); }),
+              0);
     // The second learner signed in with the same name: the name is found taken without listing.
     const QString first = folder + "/Отчет_Иванов И. И.htm";
     EXPECT_EQ(runAs(accounts[1],
@@ -183,7 +184,8 @@ TEST_F(DropBox, LearnersDropReportsTheyCannotReadEachOthersAndTheTeacherBuildsTh
         return QString::fromUtf8(checker.readAllStandardOutput()).contains("Всего записей: 2") ? 0 : 21;
     });
     EXPECT_EQ(teacher, 0);
-    const QList<QStringList> rows = testsupport::parseCsv(testsupport::readUtf8(folder + "/Итоги.csv").mid(1));
+    const QList<QStringList> rows =
+        testsupport::parseCsv(testsupport::readUtf8(folder + "/Итоги.csv").mid(1));
     EXPECT_EQ(rows.size(), 3);
     EXPECT_EQ(testsupport::readCp1251(first), "<html>ответы А</html>\r\n");
 }
