@@ -34,8 +34,9 @@ void KeepRunJournals(TProgram& program)
     }
     program.Journal = TRunJournal(journals);
     const TReportsPlace place = ReportsPlace(program.ReportsFolder, program.State.tempDir());
-    for (const TRecoveredRun& run : RecoverAbandonedRuns(journals, place.Folder, place.Fallback,
-                                                         reportTemplateLines(), program.RegionalSettings))
+    for (const TRecoveredRun& run :
+         RecoverAbandonedRuns(journals, place.Folder, place.Fallback, reportTemplateLines(),
+                              program.RegionalSettings, program.ReportsWorker.get()))
         program.RecoveredLearners << run.LearnerName;
 }
 
@@ -163,6 +164,8 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     if (!testFile.isEmpty())
         forms.IntroForm->OpenTestWhenShown(testFile);
     const int exitCode = application.Run();
+    // No window waits any more: the class table the last run asked for is finished before the program ends.
+    program.ReportsWorker->WaitUntilIdle();
     // The office has gone with the intro window; its pages go now.
     RemoveProgramDirectory(program.State.tempDir());
     return exitCode;

@@ -118,7 +118,8 @@ TReportValues ReportValuesOf(const TRunRecord& record, const TRegionalSettings& 
 std::vector<TRecoveredRun> RecoverAbandonedRuns(const QString& directory, const QString& reportsFolder,
                                                 const QString& fallbackFolder,
                                                 const QStringList& templateLines,
-                                                const TRegionalSettings& regionalSettings)
+                                                const TRegionalSettings& regionalSettings,
+                                                TClassTableRebuilder* worker)
 {
     std::vector<TRecoveredRun> recovered;
     int ofOtherComputers = 0;
@@ -159,7 +160,7 @@ std::vector<TRecoveredRun> RecoverAbandonedRuns(const QString& directory, const 
             const TDeliveredReport delivered =
                 DeliverReport(reportsFolder, fallbackFolder, record.LearnerName,
                               FillReport(templateLines, ReportValuesOf(record, regionalSettings)), record,
-                              regionalSettings);
+                              regionalSettings, worker);
             recovered.push_back(TRecoveredRun{record.LearnerName, delivered});
         } catch (const std::exception& failure) {
             qWarning("The run of %s in the journal %s could not be reported; the journal stays: %s",

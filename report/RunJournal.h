@@ -59,11 +59,13 @@ struct TRecoveredRun
 // in `reportsFolder` (or `fallbackFolder`); the journal is removed only after that. Journals of programs
 // still running and of other computers are left alone (the log says how many of the latter there are). A
 // journal that cannot be read is moved aside under a name that says so. A report that cannot be written
-// anywhere keeps its journal for the next start; that failure is logged.
+// anywhere keeps its journal for the next start; that failure is logged. Given `worker`, the class table
+// is rebuilt there.
 std::vector<TRecoveredRun> RecoverAbandonedRuns(const QString& directory, const QString& reportsFolder,
                                                 const QString& fallbackFolder,
                                                 const QStringList& templateLines,
-                                                const TRegionalSettings& regionalSettings);
+                                                const TRegionalSettings& regionalSettings,
+                                                TClassTableRebuilder* worker = nullptr);
 
 // What the report of a recorded run shows.
 TReportValues ReportValuesOf(const TRunRecord& record, const TRegionalSettings& regionalSettings);
