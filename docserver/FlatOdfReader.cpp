@@ -4,6 +4,8 @@
 
 #include <QXmlStreamReader>
 
+#include "docserver/UnoTextReader.h"
+
 namespace {
 
 const QString TextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
@@ -409,4 +411,20 @@ std::optional<std::vector<TScriptStretch>> ReadFlatOdfScripts(const QByteArray& 
     } catch (const Unsure&) {
         return std::nullopt;
     }
+}
+
+std::optional<TTextMap> ReadBodyFromFlatOdf(const css::uno::Reference<css::text::XText>& body,
+                                            const TTextExport& exportText)
+{
+    std::optional<TTextMap> flat =
+        ReadFlatOdfTextMap(exportText("OpenDocument Text Flat XML", {}, "text-map.fodt"));
+    if (!flat || !BodyStepsMatch(body, *flat))
+        return std::nullopt;
+    return flat;
+}
+
+std::optional<std::vector<TScriptStretch>> ReadScriptsFromFlatOdf(const TTextExport& exportText,
+                                                                  const QString& characters)
+{
+    return ReadFlatOdfScripts(exportText("OpenDocument Text Flat XML", {}, "scripts.fodt"), characters);
 }

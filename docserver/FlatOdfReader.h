@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 
+#include <com/sun/star/text/XText.hpp>
+
+#include "docserver/TextExport.h"
 #include "docserver/TextMap.h"
 #include "docserver/WordUnit.h"
 
@@ -21,3 +24,13 @@ std::optional<TTextMap> ReadFlatOdfTextMap(const QByteArray& flatOdf);
 // reading, which the positions must fit.
 std::optional<std::vector<TScriptStretch>> ReadFlatOdfScripts(const QByteArray& flatOdf,
                                                               const QString& characters);
+
+// The next way to a body's characters: its flat-ODF export, where ReadFlatOdfTextMap can follow it and the
+// office's cursor takes the steps that the map counts. Nothing otherwise. Throws a UNO exception when the
+// office fails.
+std::optional<TTextMap> ReadBodyFromFlatOdf(const css::uno::Reference<css::text::XText>& body,
+                                            const TTextExport& exportText);
+
+// The superscripts and subscripts of the document `exportText` writes, whose characters read `characters`.
+std::optional<std::vector<TScriptStretch>> ReadScriptsFromFlatOdf(const TTextExport& exportText,
+                                                                  const QString& characters);

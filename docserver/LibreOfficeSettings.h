@@ -22,3 +22,9 @@ struct TLibreOfficeSettings
     // killed.
     int shutdownTimeoutMs = 10000;
 };
+
+// One of the settings' times in whole seconds, rounded up, for a message.
+inline QString SecondsText(int milliseconds)
+{
+    return QString::number((milliseconds + 999) / 1000);
+}

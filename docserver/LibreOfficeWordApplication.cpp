@@ -2,31 +2,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <csignal>
 #include <list>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -46,15 +34,13 @@
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
-#include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
-#include <cppuhelper/bootstrap.hxx>
-#include <rtl/bootstrap.hxx>
 #include <rtl/ref.hxx>
 
 #include "docserver/CallWatchdog.h"
+#include "docserver/DocumentServerError.h"
 #include "docserver/ChartPictures.h"
 #include "docserver/FlatOdfReader.h"
 #include "docserver/HtmlExport.h"
@@ -64,11 +50,11 @@
 #include "docserver/PageFootnotes.h"
 #include "docserver/PlainTextReader.h"
 #include "docserver/PrintedReading.h"
-#include "docserver/TableCheck.h"
+#include "docserver/TextExport.h"
 #include "docserver/TextMap.h"
+#include "docserver/UnoStrings.h"
 #include "docserver/UnoTextReader.h"
 #include "docserver/ViewlessLoading.h"
-#include "system/OwnerMark.h"
 
 using namespace css;
 using rtl::OUString;
@@ -79,68 +65,6 @@ constexpr int32_t FormatDocument = 0; // wdFormatDocument
 constexpr int MapCacheSize = 4;
 // How far after its anchor a range is still reached from the anchor, in cursor steps.
 constexpr int32_t AnchorReach = 4000;
-// A new profile makes the office exit once with this code so that it is started again.
-constexpr int RestartExitCode = 81;
-
-OUString toOUString(const QString& text)
-{
-    return OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), static_cast<sal_Int32>(text.size()));
-}
-
-QString toQString(const OUString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
-}
-
-OUString fileUrl(const QString& path)
-{
-    return toOUString(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
-}
-
-beans::PropertyValue property(const char* name, const uno::Any& value)
-{
-    beans::PropertyValue result;
-    result.Name = OUString::createFromAscii(name);
-    result.Value = value;
-    return result;
-}
-
-QString secondsText(int milliseconds)
-{
-    return QString::number((milliseconds + 999) / 1000);
-}
-
-QString randomPipeName()
-{
-    std::random_device device;
-    QString name = QStringLiteral("testirovanie-");
-    for (int part = 0; part < 4; ++part)
-        name += QString::number(device(), 16).rightJustified(8, QLatin1Char('0'));
-    return name;
-}
-
-// Where the office makes the socket of a pipe of that name: the runtime's default directory, since the
-// program sets no other.
-QString pipeSocketPath(const QString& pipe)
-{
-    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipe);
-}
-
-// The client's own UNO runtime, set up once from the office's bootstrap file rather than from whatever
-// the user's environment says.
-uno::Reference<uno::XComponentContext> localContext()
-{
-    static std::mutex mutex;
-    // Never destroyed: offices may still be ended from static destructors after this function's statics.
-    static auto* context = new uno::Reference<uno::XComponentContext>;
-    std::lock_guard lock(mutex);
-    if (!context->is()) {
-        rtl::Bootstrap::set("URE_BOOTSTRAP",
-                            "vnd.sun.star.pathname:" LIBREOFFICE_PROGRAM_DIR "/fundamentalrc");
-        *context = cppu::defaultBootstrap_InitialComponentContext();
-    }
-    return *context;
-}
 
 } // namespace
 
@@ -266,8 +190,6 @@ struct TLibreOfficeWordApplication::State
                                        const QByteArray& passwordKey);
     const TTextMap& mapOf(Document& document);
     const std::vector<TScriptStretch>& scriptsOf(Document& document);
-    QByteArray exported(Document& document, const char* filter, const OUString& options,
-                        const char* fileName);
     uno::Reference<frame::XController> controllerOf(Document& document);
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
     void replaceCharts(Document& document);
@@ -278,112 +200,11 @@ struct TLibreOfficeWordApplication::State
     void releaseTransferable();
 };
 
-namespace {
-
-const QString ProfileOwnerFile = QStringLiteral("testirovanie-owner");
-
-// Records which process a profile belongs to, so that a later start can tell an abandoned one.
-void markProfileOwner(const QString& profile)
-{
-    QFile owner(QDir(profile).absoluteFilePath(ProfileOwnerFile));
-    if (!owner.open(QIODevice::WriteOnly) || owner.write(OwnerMarkText(ThisProgramsMark())) < 0)
-        qWarning("Cannot mark the owner of the office profile %s", qUtf8Printable(profile));
-}
-
-// A program killed outright (SIGKILL, a power cut) takes its office along through the parent-death signal
-// but cannot remove the profile: the next start removes the profiles whose owner is gone. A home may be
-// shared by a room of computers: a profile of another computer, or one whose mark does not say which, is
-// never removed on a guess.
-void removeAbandonedProfiles(const QString& parent)
-{
-    const QFileInfoList profiles =
-        QDir(parent).entryInfoList({QStringLiteral("libreoffice-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-    int leftToOthers = 0;
-    for (const QFileInfo& profile : profiles) {
-        QFile owner(QDir(profile.absoluteFilePath()).absoluteFilePath(ProfileOwnerFile));
-        const bool readable = owner.open(QIODevice::ReadOnly);
-        const std::optional<TOwnerMark> mark = readable ? ParseOwnerMark(owner.readAll()) : std::nullopt;
-        bool abandoned = false;
-        if (mark)
-            abandoned = OwnerStateOf(*mark) == TOwnerState::Gone;
-        else if (!readable)
-            // A profile without its mark may be one that another program is making right now.
-            abandoned = profile.lastModified().secsTo(QDateTime::currentDateTime()) > 600;
-        if (!abandoned) {
-            if (!mark || mark->Host != ThisProgramsMark().Host)
-                ++leftToOthers;
-            continue;
-        }
-        if (!QDir(profile.absoluteFilePath()).removeRecursively())
-            qWarning("Cannot remove the abandoned office profile %s",
-                     qUtf8Printable(profile.absoluteFilePath()));
-    }
-    if (leftToOthers > 0)
-        qInfo("%d office profiles in %s belong to other computers or say not whose they are; they are left",
-              leftToOthers, qUtf8Printable(parent));
-}
-
-} // namespace
-
 void TLibreOfficeWordApplication::State::start()
 {
-    const QString parent = settings.profileParent.isEmpty() ? QDir::tempPath() : settings.profileParent;
-    if (!QDir().mkpath(parent))
-        throw DocumentServerError(
-            QString::fromUtf8("Не удалось запустить LibreOffice: не создаётся каталог профиля «%1»")
-                .arg(parent));
-    removeAbandonedProfiles(parent);
-    QByteArray pattern =
-        QFile::encodeName(QDir(parent).absoluteFilePath(QStringLiteral("libreoffice-XXXXXX")));
-    if (!mkdtemp(pattern.data()))
-        throw DocumentServerError(
-            QString::fromUtf8("Не удалось запустить LibreOffice: нельзя создать профиль в каталоге «%1» (%2)")
-                .arg(parent, QString::fromLocal8Bit(strerror(errno))));
-    profile = QFile::decodeName(pattern);
-    markProfileOwner(profile);
-
+    profile = MakeOfficeProfile(settings.profileParent);
     try {
-        const uno::Reference<uno::XComponentContext> local = localContext();
-        const QString pipe = randomPipeName();
-        const QString accept = QStringLiteral("pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe);
-        const QStringList arguments{"--headless",
-                                    "--invisible",
-                                    "--nologo",
-                                    "--norestore",
-                                    "--nodefault",
-                                    "--nolockcheck",
-                                    "-env:UserInstallation=" +
-                                        QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
-                                    "--accept=" + accept};
-        const uno::Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
-        const OUString url = toOUString("uno:" + accept);
-
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.startTimeoutMs);
-        process.start(settings.officeProgram, arguments, profile, pipeSocketPath(pipe));
-        int restarts = 0;
-        while (!remoteContext.is()) {
-            if (const std::optional<int> status = process.exitStatus()) {
-                process.finish();
-                if (*status == RestartExitCode && restarts++ < 3) {
-                    process.start(settings.officeProgram, arguments, profile, pipeSocketPath(pipe));
-                    continue;
-                }
-                throw DocumentServerError(
-                    QString::fromUtf8("Не удалось запустить LibreOffice: программа завершилась с кодом %1 "
-                                      "(профиль «%2»)")
-                        .arg(*status)
-                        .arg(profile));
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                throw DocumentServerError(QString::fromUtf8("LibreOffice не запустился за %1 с")
-                                              .arg(secondsText(settings.startTimeoutMs)));
-            try {
-                remoteContext.set(resolver->resolve(url), uno::UNO_QUERY_THROW);
-            } catch (const connection::NoConnectException&) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
+        remoteContext = StartOffice(process, settings, profile);
         TCallWatchdog::Guard guard(watchdog, settings.callTimeoutMs);
         desktop = frame::Desktop::create(remoteContext);
         interactionHandler = new TInteractionHandler;
@@ -452,7 +273,7 @@ void TLibreOfficeWordApplication::State::officeLost(const QString& what)
     if (overran)
         throw DocumentServerError(what +
                                   QString::fromUtf8(": LibreOffice не ответил за %1 с и был остановлен")
-                                      .arg(secondsText(settings.callTimeoutMs)));
+                                      .arg(SecondsText(settings.callTimeoutMs)));
     throw DocumentServerError(what + QString::fromUtf8(": LibreOffice неожиданно завершился"));
 }
 
@@ -561,30 +382,19 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
     auto map = remote(
         QString::fromUtf8("Не удалось прочитать текст документа «%1»").arg(documentName(document)), [&] {
             const uno::Reference<text::XText> body = document.text->getText();
+            const TTextExport exportText(document.component, profile);
             // The fastest way that serves, each one checked once against the office's own cursor.
             if (!settings.readPortionByPortion) {
-                if (const auto objects = PlainTextBodyObjects(document.text)) {
-                    std::optional<TTextMap> plain =
-                        ReadPlainTextMap(exported(document, "Text (encoded)", "UTF8,CRLF,,", "text-map.txt"),
-                                         PlainTextOffsets(body, *objects));
-                    if (plain && BodyStepsMatch(body, *plain, *objects))
-                        return std::make_shared<const TTextMap>(std::move(*plain));
-                }
+                if (std::optional<TTextMap> plain = ReadBodyFromPlainText(document.text, exportText))
+                    return std::make_shared<const TTextMap>(std::move(*plain));
                 reading = TTextReading::FlatOdf;
-                std::optional<TTextMap> flat =
-                    ReadFlatOdfTextMap(exported(document, "OpenDocument Text Flat XML", {}, "text-map.fodt"));
-                if (flat && BodyStepsMatch(body, *flat))
+                if (std::optional<TTextMap> flat = ReadBodyFromFlatOdf(body, exportText))
                     return std::make_shared<const TTextMap>(std::move(*flat));
             }
             reading = TTextReading::PortionByPortion;
             if (!settings.readPortionByPortion)
                 qWarning("\"%s\" is read portion by portion", qUtf8Printable(documentName(document)));
-            auto result = std::make_shared<const TTextMap>(ReadTextMap(body));
-            // Pages built from positions the cursor does not follow would show other words.
-            if (!BodyStepsMatch(body, *result))
-                throw DocumentServerError(
-                    PositionsOffTheCursorMessage(body, *result, documentName(document)));
-            return result;
+            return std::make_shared<const TTextMap>(ReadBodyPortionByPortion(body, documentName(document)));
         });
     if (!document.contentKey.isEmpty()) {
         mapCache.push_front({document.contentKey, map, reading});
@@ -606,37 +416,13 @@ const std::vector<TScriptStretch>& TLibreOfficeWordApplication::State::scriptsOf
     const QString what =
         QString::fromUtf8("Не удалось прочитать индексы документа «%1»").arg(documentName(document));
     std::optional<std::vector<TScriptStretch>> scripts = remote(what, [&] {
-        return ReadFlatOdfScripts(exported(document, "OpenDocument Text Flat XML", {}, "scripts.fodt"),
-                                  map.characters());
+        return ReadScriptsFromFlatOdf(TTextExport(document.component, profile), map.characters());
     });
     if (!scripts)
         qWarning("The superscripts and subscripts of \"%s\" cannot be placed in its text",
                  qUtf8Printable(documentName(document)));
     document.scripts = scripts.value_or(std::vector<TScriptStretch>{});
     return *document.scripts;
-}
-
-// The whole text in one export by `filter`, written into the profile, which only this program reads; empty
-// when the file cannot be read back.
-QByteArray TLibreOfficeWordApplication::State::exported(Document& document, const char* filter,
-                                                        const OUString& options, const char* fileName)
-{
-    const QString path = profile + "/" + fileName;
-    const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
-    std::vector<beans::PropertyValue> properties{
-        property("FilterName", uno::Any(OUString::createFromAscii(filter))),
-        property("Overwrite", uno::Any(true))};
-    if (!options.isEmpty())
-        properties.push_back(property("FilterOptions", uno::Any(options)));
-    storable->storeToURL(fileUrl(path), uno::Sequence<beans::PropertyValue>(
-                                            properties.data(), static_cast<sal_Int32>(properties.size())));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = file.readAll();
-    file.close();
-    file.remove();
-    return text;
 }
 
 // The document's view; one loaded to be read gets its view here, the first time something needs it.

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,11 +23,21 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
 
 #include "docserver/DocumentServerError.h"
+#include "docserver/UnoStrings.h"
+#include "system/OwnerMark.h"
 
 extern char** environ;
 
@@ -384,4 +396,158 @@ void TOfficeProcess::finish()
     std::lock_guard lock(mutex_);
     pid_ = 0;
     removeLeftSocket(std::exchange(pipeSocket_, QString()));
+}
+
+// ---- the office's profiles ----------------------------------------------------------------------------
+
+namespace {
+
+const QString ProfileOwnerFile = QStringLiteral("testirovanie-owner");
+
+// Records which process a profile belongs to, so that a later start can tell an abandoned one.
+void markProfileOwner(const QString& profile)
+{
+    QFile owner(QDir(profile).absoluteFilePath(ProfileOwnerFile));
+    if (!owner.open(QIODevice::WriteOnly) || owner.write(OwnerMarkText(ThisProgramsMark())) < 0)
+        qWarning("Cannot mark the owner of the office profile %s", qUtf8Printable(profile));
+}
+
+} // namespace
+
+QString MakeOfficeProfile(const QString& parentOrEmpty)
+{
+    const QString parent = parentOrEmpty.isEmpty() ? QDir::tempPath() : parentOrEmpty;
+    if (!QDir().mkpath(parent))
+        throw DocumentServerError(
+            QString::fromUtf8("Не удалось запустить LibreOffice: не создаётся каталог профиля «%1»")
+                .arg(parent));
+    RemoveAbandonedProfiles(parent);
+    QByteArray pattern =
+        QFile::encodeName(QDir(parent).absoluteFilePath(QStringLiteral("libreoffice-XXXXXX")));
+    if (!mkdtemp(pattern.data()))
+        throw DocumentServerError(
+            QString::fromUtf8("Не удалось запустить LibreOffice: нельзя создать профиль в каталоге «%1» (%2)")
+                .arg(parent, QString::fromLocal8Bit(strerror(errno))));
+    const QString profile = QFile::decodeName(pattern);
+    markProfileOwner(profile);
+    return profile;
+}
+
+void RemoveAbandonedProfiles(const QString& parent)
+{
+    const QFileInfoList profiles =
+        QDir(parent).entryInfoList({QStringLiteral("libreoffice-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    int leftToOthers = 0;
+    for (const QFileInfo& profile : profiles) {
+        QFile owner(QDir(profile.absoluteFilePath()).absoluteFilePath(ProfileOwnerFile));
+        const bool readable = owner.open(QIODevice::ReadOnly);
+        const std::optional<TOwnerMark> mark = readable ? ParseOwnerMark(owner.readAll()) : std::nullopt;
+        bool abandoned = false;
+        if (mark)
+            abandoned = OwnerStateOf(*mark) == TOwnerState::Gone;
+        else if (!readable)
+            // A profile without its mark may be one that another program is making right now.
+            abandoned = profile.lastModified().secsTo(QDateTime::currentDateTime()) > 600;
+        if (!abandoned) {
+            if (!mark || mark->Host != ThisProgramsMark().Host)
+                ++leftToOthers;
+            continue;
+        }
+        if (!QDir(profile.absoluteFilePath()).removeRecursively())
+            qWarning("Cannot remove the abandoned office profile %s",
+                     qUtf8Printable(profile.absoluteFilePath()));
+    }
+    if (leftToOthers > 0)
+        qInfo("%d office profiles in %s belong to other computers or say not whose they are; they are left",
+              leftToOthers, qUtf8Printable(parent));
+}
+
+// ---- the office's start ---------------------------------------------------------------------------------
+
+namespace {
+
+// A new profile makes the office exit once with this code so that it is started again.
+constexpr int RestartExitCode = 81;
+
+QString randomPipeName()
+{
+    std::random_device device;
+    QString name = QStringLiteral("testirovanie-");
+    for (int part = 0; part < 4; ++part)
+        name += QString::number(device(), 16).rightJustified(8, QLatin1Char('0'));
+    return name;
+}
+
+// Where the office makes the socket of a pipe of that name: the runtime's default directory, since the
+// program sets no other.
+QString pipeSocketPath(const QString& pipe)
+{
+    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipe);
+}
+
+// The client's own UNO runtime, set up once from the office's bootstrap file rather than from whatever
+// the user's environment says.
+css::uno::Reference<css::uno::XComponentContext> localContext()
+{
+    static std::mutex mutex;
+    // Never destroyed: offices may still be ended from static destructors after this function's statics.
+    static auto* context = new css::uno::Reference<css::uno::XComponentContext>;
+    std::lock_guard lock(mutex);
+    if (!context->is()) {
+        rtl::Bootstrap::set("URE_BOOTSTRAP",
+                            "vnd.sun.star.pathname:" LIBREOFFICE_PROGRAM_DIR "/fundamentalrc");
+        *context = cppu::defaultBootstrap_InitialComponentContext();
+    }
+    return *context;
+}
+
+} // namespace
+
+css::uno::Reference<css::uno::XComponentContext>
+StartOffice(TOfficeProcess& process, const TLibreOfficeSettings& settings, const QString& profile)
+{
+    using namespace css;
+    const uno::Reference<uno::XComponentContext> local = localContext();
+    const QString pipe = randomPipeName();
+    const QString accept = QStringLiteral("pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe);
+    const QStringList arguments{"--headless",
+                                "--invisible",
+                                "--nologo",
+                                "--norestore",
+                                "--nodefault",
+                                "--nolockcheck",
+                                "-env:UserInstallation=" +
+                                    QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
+                                "--accept=" + accept};
+    const uno::Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
+    const rtl::OUString url = toOUString("uno:" + accept);
+
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.startTimeoutMs);
+    process.start(settings.officeProgram, arguments, profile, pipeSocketPath(pipe));
+    int restarts = 0;
+    uno::Reference<uno::XComponentContext> remote;
+    while (!remote.is()) {
+        if (const std::optional<int> status = process.exitStatus()) {
+            process.finish();
+            if (*status == RestartExitCode && restarts++ < 3) {
+                process.start(settings.officeProgram, arguments, profile, pipeSocketPath(pipe));
+                continue;
+            }
+            throw DocumentServerError(
+                QString::fromUtf8("Не удалось запустить LibreOffice: программа завершилась с кодом %1 "
+                                  "(профиль «%2»)")
+                    .arg(*status)
+                    .arg(profile));
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw DocumentServerError(QString::fromUtf8("LibreOffice не запустился за %1 с")
+                                          .arg(SecondsText(settings.startTimeoutMs)));
+        try {
+            remote.set(resolver->resolve(url), uno::UNO_QUERY_THROW);
+        } catch (const connection::NoConnectException&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return remote;
 }

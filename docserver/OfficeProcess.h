@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+#include "docserver/LibreOfficeSettings.h"
+
 // One office process, started in a process group of its own so that it and everything it starts can be
 // ended together. Nothing it starts may outlive this program: the child gets SIGKILL when the thread that
 // started it ends (PR_SET_PDEATHSIG, so start it from a thread that lives as long as the connection, such
@@ -50,3 +54,24 @@ private:
     std::optional<int> status_;
     QString pipeSocket_;
 };
+
+// ---- the office's profiles ----------------------------------------------------------------------------
+
+// Makes a new profile for one office below `parent` (the temporary folder when empty), marked as this
+// program's, after removing the profiles there whose program is gone. Throws DocumentServerError.
+QString MakeOfficeProfile(const QString& parent);
+
+// A program killed outright (SIGKILL, a power cut) takes its office along through the parent-death signal
+// but cannot remove the profile: the next start removes the profiles below `parent` whose owner is gone. A
+// home may be shared by a room of computers: a profile of another computer, or one whose mark does not say
+// which, is never removed on a guess.
+void RemoveAbandonedProfiles(const QString& parent);
+
+// ---- the office's start ---------------------------------------------------------------------------------
+
+// Starts the office of `settings` in `process` with `profile`, headless and invisible, accepting only on a
+// pipe with a random name, and connects to it: the office's component context. A new profile makes the
+// office exit once to be started again. Throws DocumentServerError when it ends or does not answer within
+// the settings' start time, a UNO exception when the connection fails otherwise.
+css::uno::Reference<css::uno::XComponentContext>
+StartOffice(TOfficeProcess& process, const TLibreOfficeSettings& settings, const QString& profile);

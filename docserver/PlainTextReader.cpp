@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "docserver/UnoTextReader.h"
 #include "docserver/WordItems.h"
 
 namespace {
@@ -58,4 +59,18 @@ std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported,
         return std::nullopt;
     map.finish();
     return map;
+}
+
+std::optional<TTextMap> ReadBodyFromPlainText(const css::uno::Reference<css::text::XTextDocument>& document,
+                                              const TTextExport& exportText)
+{
+    const auto objects = PlainTextBodyObjects(document);
+    if (!objects)
+        return std::nullopt;
+    const css::uno::Reference<css::text::XText> body = document->getText();
+    std::optional<TTextMap> plain = ReadPlainTextMap(
+        exportText("Text (encoded)", "UTF8,CRLF,,", "text-map.txt"), PlainTextOffsets(body, *objects));
+    if (!plain || !BodyStepsMatch(body, *plain, *objects))
+        return std::nullopt;
+    return plain;
 }

@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 
+#include <com/sun/star/text/XTextDocument.hpp>
+
+#include "docserver/TextExport.h"
 #include "docserver/TextMap.h"
 
 // Reads a document's characters from the office's plain-text export, written as UTF-8 with every paragraph
@@ -18,3 +21,9 @@
 // or an object beyond its text.
 std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported,
                                          const std::vector<int32_t>& objectOffsets = {});
+
+// The fastest way to a document's characters: its plain-text export, taken only where the body can be
+// written that way (see PlainTextBodyObjects) and the office's cursor takes the steps that the map counts.
+// Nothing otherwise. Throws a UNO exception when the office fails.
+std::optional<TTextMap> ReadBodyFromPlainText(const css::uno::Reference<css::text::XTextDocument>& document,
+                                              const TTextExport& exportText);

@@ -19,17 +19,15 @@
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 
+#include "docserver/DocumentServerError.h"
+#include "docserver/TableCheck.h"
+#include "docserver/UnoStrings.h"
 #include "docserver/WordItems.h"
 
 using namespace css;
 using rtl::OUString;
 
 namespace {
-
-QString toQString(const OUString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
-}
 
 // Portions that are one position each, whatever they show.
 bool isOnePosition(const OUString& type)
@@ -133,6 +131,14 @@ TTextMap ReadTextMap(const uno::Reference<text::XText>& body)
     TTextMap map;
     readParagraphs(body, map);
     map.finish();
+    return map;
+}
+
+TTextMap ReadBodyPortionByPortion(const uno::Reference<text::XText>& body, const QString& documentName)
+{
+    TTextMap map = ReadTextMap(body);
+    if (!BodyStepsMatch(body, map))
+        throw DocumentServerError(PositionsOffTheCursorMessage(body, map, documentName));
     return map;
 }
 

@@ -14,6 +14,12 @@
 // position are known by their portion type; a portion of any other type is measured with a cursor.
 TTextMap ReadTextMap(const css::uno::Reference<css::text::XText>& body);
 
+// The slowest way, which serves every body: portion by portion, checked against the office's cursor, since
+// pages built from positions the cursor does not follow would show other words. Throws DocumentServerError
+// (naming `documentName`) where the cursor does not follow the map, a UNO exception when the office fails.
+TTextMap ReadBodyPortionByPortion(const css::uno::Reference<css::text::XText>& body,
+                                  const QString& documentName);
+
 // Whether the office's cursor takes as many steps through the body as the map counts.
 bool BodyStepsMatch(const css::uno::Reference<css::text::XText>& body, const TTextMap& map);
 // The same for a body without tables, the cursor finding each of `objects` at the map's object marks
