@@ -2,11 +2,22 @@
 // server, and prints what the program will make of it; or builds a question's pages for a preview, one or
 // all of them with an index to leaf through; or rebuilds the class table of a folder of reports.
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
+
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,14 +25,17 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include "checker/TestListing.h"
+#include "docserver/DocumentFile.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
 #include "report/ClassTable.h"
 #include "run/PageBuilder.h"
+#include "system/MessageLog.h"
 #include "system/PrivateDirectory.h"
 #include "system/RegionalSettings.h"
 
@@ -38,10 +52,10 @@ enum ExitStatus
 };
 
 const char* const Usage =
-    "usage: testirovanie-check [--password P | --no-password] [--json] FILE\n"
-    "       testirovanie-check [--password P | --no-password] --page N --out PAGE [--seed S] FILE\n"
-    "       testirovanie-check [--password P | --no-password] --answer N --out PAGE FILE\n"
-    "       testirovanie-check [--password P | --no-password] --pages DIR [--seed S] FILE\n"
+    "usage: testirovanie-check [--password P | --no-password] [--json] [--] FILE\n"
+    "       testirovanie-check [--password P | --no-password] --page N --out PAGE [--seed S] [--] FILE\n"
+    "       testirovanie-check [--password P | --no-password] --answer N --out PAGE [--] FILE\n"
+    "       testirovanie-check [--password P | --no-password] --pages DIR [--seed S] [--] FILE\n"
     "       testirovanie-check --results DIR\n"
     "       testirovanie-check --help\n";
 
@@ -71,14 +85,20 @@ const char* const Help =
     "  --no-password      у документа нет пароля (так же, если пароль не указан)\n"
     "  --json             вывод в формате JSON, для программ\n"
     "  --seed ЧИСЛО       один и тот же порядок вариантов при каждом запуске\n"
+    "  --                 дальше только имя файла, даже если оно начинается с «-»\n"
+    "\n"
+    "Файл больше %1 не читается: такой тест задержал бы программу на минуты.\n"
+    "Сообщения для разработчиков пишутся не на экран, а в журнал testirovanie-check.log\n"
+    "в папке $XDG_STATE_HOME/testirovanie (обычно ~/.local/state/testirovanie).\n"
     "\n"
     "Код завершения:\n"
     "  0  тест прочитан (или страницы и таблица записаны)\n"
     "  1  неверная командная строка, или в тесте нет вопроса с таким номером\n"
-    "  2  файл не открылся: нет файла, не документ, неверный пароль\n"
+    "  2  файл не открылся: нет файла или доступа к нему, это не документ, файл слишком\n"
+    "     велик, неверный или не указанный пароль\n"
     "  3  в документе нет тестовых вопросов или он оформлен неправильно; что именно не так,\n"
     "     сказано в сообщении\n"
-    "  4  сбой LibreOffice или не удалось записать страницу\n"
+    "  4  сбой LibreOffice, не удалось записать страницу или подготовить рабочую папку\n"
     "  5  нет папки с отчётами или её не удалось записать\n"
     "\n"
     "Как оформить тест, написано в справке программы «Тестирование» и в man testirovanie.\n";
@@ -86,6 +106,8 @@ const char* const Help =
 struct Options
 {
     QString file;
+    QByteArray nativeFile; // the file's name as the system has it, which need not be valid UTF-8
+    bool passwordGiven = false;
     QString password;
     bool json = false;
     int page = 0;   // question number for a preview, from 1
@@ -100,13 +122,38 @@ void printError(const QString& message)
     std::fputs((message + "\n").toUtf8().constData(), stderr);
 }
 
-std::optional<Options> parse(const QStringList& arguments)
+// Where the checker's diagnostics go, so that the terminal shows the teacher's messages alone.
+QString logPath()
 {
+    try {
+        return PrepareStateDirectory() + "testirovanie-check.log";
+    } catch (const std::runtime_error&) {
+        return QString::fromUtf8("~/.local/state/testirovanie/testirovanie-check.log");
+    }
+}
+
+std::optional<Options> parse(const QList<QByteArray>& nativeArguments)
+{
+    QStringList arguments;
+    for (const QByteArray& argument : nativeArguments)
+        arguments << QString::fromLocal8Bit(argument);
     Options options;
     bool passwordGiven = false;
     bool noPassword = false;
+    bool onlyFileNames = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
+        if (onlyFileNames || (!argument.startsWith("--") && options.file.isEmpty())) {
+            if (!options.file.isEmpty())
+                return std::nullopt;
+            options.file = argument;
+            options.nativeFile = nativeArguments[i];
+            continue;
+        }
+        if (argument == "--") {
+            onlyFileNames = true;
+            continue;
+        }
         auto value = [&]() -> std::optional<QString> {
             if (i + 1 >= arguments.size())
                 return std::nullopt;
@@ -151,10 +198,8 @@ std::optional<Options> parse(const QStringList& arguments)
             if (!ok)
                 return std::nullopt;
             options.seed = seed;
-        } else if (argument.startsWith("--") || !options.file.isEmpty()) {
-            return std::nullopt;
         } else {
-            options.file = argument;
+            return std::nullopt;
         }
     }
     const bool preview = options.page > 0 || options.answer > 0;
@@ -163,6 +208,7 @@ std::optional<Options> parse(const QStringList& arguments)
         preview != !options.out.isEmpty() || ((preview || allPages) && options.json) ||
         (preview && allPages) || (options.seed && options.page == 0 && !allPages))
         return std::nullopt;
+    options.passwordGiven = passwordGiven;
     if (!passwordGiven)
         options.password = TLoaderSettings{}.NoPasswordValue;
     return options;
@@ -230,7 +276,7 @@ int previewAll(TRunState& state, const Options& options, const TTestListing& lis
     const QDir directory(options.pagesDirectory);
     if (!QDir().mkpath(directory.absolutePath())) {
         printError(QString::fromUtf8("Не удалось создать папку «%1»").arg(directory.absolutePath()));
-        return UsageError;
+        return ServerFailed;
     }
     TPreviewPages pages(options);
     for (size_t index = 0; index < state.Test.Questions.size(); ++index) {
@@ -275,16 +321,105 @@ int rebuildResults(const QString& folder)
     }
 }
 
+// Says once, after a while, that the checker is still at work: the office takes long over a large test, and
+// a teacher at a silent terminal would think it hangs.
+class TStillWorkingNote
+{
+public:
+    explicit TStillWorkingNote(std::chrono::milliseconds after)
+        : thread_([this, after] {
+              std::unique_lock lock(mutex_);
+              if (!finished_.wait_for(lock, after, [this] { return done_; }))
+                  printError(
+                      QString::fromUtf8("Проверка идёт уже %1 с: LibreOffice читает документ, подождите…")
+                          .arg((after.count() + 999) / 1000));
+          })
+    {
+    }
+    TStillWorkingNote(const TStillWorkingNote&) = delete;
+    TStillWorkingNote& operator=(const TStillWorkingNote&) = delete;
+    ~TStillWorkingNote()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        finished_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+std::chrono::milliseconds stillWorkingAfter()
+{
+    // The tests see the note without waiting for it.
+    bool ok = false;
+    const int milliseconds = qEnvironmentVariableIntValue("TESTIROVANIE_CHECK_NOTE_MS", &ok);
+    return std::chrono::milliseconds(ok && milliseconds >= 0 ? milliseconds : 5000);
+}
+
+QByteArray absoluteNativePath(const QByteArray& nativePath)
+{
+    if (nativePath.startsWith('/'))
+        return nativePath;
+    // The working directory's own bytes, which need not be valid UTF-8 either.
+    QByteArray directory(PATH_MAX, '\0');
+    if (!::getcwd(directory.data(), static_cast<size_t>(directory.size())))
+        return nativePath;
+    return QByteArray(directory.constData()) + "/" + nativePath;
+}
+
+bool validUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// The office is given file names in UTF-8: a file whose name is not (unpacked from an archive made with
+// another encoding) is given as a link to it from this run's directory, which keeps its bytes.
+std::optional<QString> openableName(const QByteArray& nativePath, const QString& ownDirectory)
+{
+    if (validUtf8(nativePath))
+        return QFileInfo(QFile::decodeName(nativePath)).absoluteFilePath();
+    const QByteArray baseName = nativePath.mid(nativePath.lastIndexOf('/') + 1);
+    const QByteArray suffix = baseName.mid(baseName.lastIndexOf('.') + 1);
+    const bool plainSuffix =
+        baseName.contains('.') && !suffix.isEmpty() && suffix.size() <= 5 &&
+        std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(uchar(c)); });
+    const QString link =
+        ownDirectory + "document" + (plainSuffix ? "." + QString::fromLatin1(suffix) : QString());
+    if (::symlink(nativePath.constData(), QFile::encodeName(link).constData()) != 0)
+        return std::nullopt;
+    return link;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Before Qt has seen them: a name that is not valid UTF-8 does not survive a QString.
+    QList<QByteArray> nativeArguments;
+    for (int i = 0; i < argc; ++i)
+        nativeArguments << QByteArray(argv[i]);
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.contains("--help") || arguments.contains("-h")) {
-        std::fputs(Help, stdout);
+    const QStringList optionArguments = arguments.mid(0, arguments.indexOf("--"));
+    if (optionArguments.contains("--help") || optionArguments.contains("-h")) {
+        std::fputs(QString::fromUtf8(Help)
+                       .arg(FileSizeText(TLibreOfficeSettings{}.maxDocumentBytes))
+                       .toUtf8()
+                       .constData(),
+                   stdout);
         return Listed;
     }
+    // The office's and the program's diagnostics are for developers; the terminal is the teacher's.
+    RouteMessagesToLog(logPath());
     if (arguments.size() >= 2 && arguments[1] == "--results") {
         if (arguments.size() != 3 || arguments[2].isEmpty()) {
             std::fputs(Usage, stderr);
@@ -292,11 +427,21 @@ int main(int argc, char** argv)
         }
         return rebuildResults(arguments[2]);
     }
-    const std::optional<Options> options = parse(application.arguments());
+    const std::optional<Options> options = parse(nativeArguments);
     if (!options) {
         std::fputs(Usage, stderr);
         return UsageError;
     }
+
+    TLibreOfficeSettings settings;
+    // Refused at once, without waiting for the office: a file that cannot be a test, and why.
+    const QByteArray nativeFile = absoluteNativePath(options->nativeFile);
+    if (const std::optional<QString> problem = DocumentFileProblem(nativeFile, settings.maxDocumentBytes)) {
+        printError(OpenFailedMessage);
+        printError(QString::fromUtf8("Не удалось открыть файл «%1»: %2").arg(options->file, *problem));
+        return OpenFailed;
+    }
+    const TStillWorkingNote stillWorking(stillWorkingAfter());
 
     // A directory of this run alone for the office's profile, gone when the checker ends, after the office
     // (declared first, so destroyed last).
@@ -306,19 +451,30 @@ int main(int argc, char** argv)
         ~TOwnDirectory() { RemoveProgramDirectory(path); }
     } ownDirectory;
     try {
+        // A checker killed outright left its directory behind.
+        if (const int removed = RemoveAbandonedProgramDirectories(); removed > 0)
+            qInfo("Removed %d directories of programs of this computer that are gone", removed);
         ownDirectory.path = PrepareProgramDirectory();
     } catch (const std::runtime_error& failure) {
         printError(QString::fromUtf8(failure.what()));
         return ServerFailed;
     }
 
-    TLibreOfficeSettings settings;
+    const std::optional<QString> testFile = openableName(nativeFile, ownDirectory.path);
+    if (!testFile) {
+        printError(OpenFailedMessage);
+        printError(
+            QString::fromUtf8("Не удалось открыть файл «%1»: имя файла не в кодировке UTF-8, и на него "
+                              "не удалось сделать ссылку (%2)")
+                .arg(options->file, QString::fromLocal8Bit(std::strerror(errno))));
+        return OpenFailed;
+    }
     settings.profileParent = ownDirectory.path;
     TLibreOfficeWordApplication wordApp(settings);
 
     TRunState state;
     state.WordApp = &wordApp;
-    state.TestFileName = QFileInfo(options->file).absoluteFilePath();
+    state.TestFileName = *testFile;
     state.DocumentPassword = options->password;
     state.FileFormat = wdFormatHTML;
     state.SaveChanges = false;
@@ -330,7 +486,13 @@ int main(int argc, char** argv)
         switch (outcome.Status) {
         case TLoadStatus::OpenFailed:
             printError(OpenFailedMessage);
-            printError(outcome.ServerMessage);
+            // With no password given the checker asks with the word processor's stand-in for none, which
+            // a protected document takes for a wrong one.
+            if (!options->passwordGiven && outcome.ServerMessage.endsWith(WrongPasswordReason))
+                printError(outcome.ServerMessage.chopped(WrongPasswordReason.size()) +
+                           QString::fromUtf8("документ защищен паролем; укажите --password"));
+            else
+                printError(outcome.ServerMessage);
             return OpenFailed;
         case TLoadStatus::NoQuestions: {
             printError(NoQuestionsMessage);
@@ -363,6 +525,9 @@ int main(int argc, char** argv)
         return Listed;
     } catch (const DocumentServerError& error) {
         printError(error.message());
+        return ServerFailed;
+    } catch (const std::exception& error) {
+        printError(QString::fromUtf8("Сбой проверки: %1").arg(QString::fromUtf8(error.what())));
         return ServerFailed;
     }
 }

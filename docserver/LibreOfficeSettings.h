@@ -18,6 +18,9 @@ struct TLibreOfficeSettings
     // Reads every document portion by portion, asking the office about each position: the slowest way,
     // and the one the faster ways are compared with.
     bool readPortionByPortion = false;
+    // The largest file a test may be: a larger one is refused before the office is asked, since loading it
+    // would hold up the program for minutes.
+    qint64 maxDocumentBytes = 100LL * 1024 * 1024;
     // Ending the instance: how long the office may take to quit on its own before its process group is
     // killed.
     int shutdownTimeoutMs = 10000;

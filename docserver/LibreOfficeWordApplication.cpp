@@ -40,6 +40,7 @@
 #include <rtl/ref.hxx>
 
 #include "docserver/CallWatchdog.h"
+#include "docserver/DocumentFile.h"
 #include "docserver/DocumentServerError.h"
 #include "docserver/ChartPictures.h"
 #include "docserver/FlatOdfReader.h"
@@ -619,12 +620,9 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     state_->requireConnection(what);
 
     const QFileInfo info(fileName);
-    if (!info.exists())
-        throw DocumentServerError(what + QString::fromUtf8(": файл не найден"));
-    if (!info.isFile())
-        throw DocumentServerError(what + QString::fromUtf8(": это не файл"));
-    if (info.size() == 0)
-        throw DocumentServerError(what + QString::fromUtf8(": файл пуст и не является документом"));
+    if (const std::optional<QString> problem = DocumentFileProblem(QFile::encodeName(info.absoluteFilePath()),
+                                                                   state_->settings.maxDocumentBytes))
+        throw DocumentServerError(what + ": " + *problem);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw DocumentServerError(what + QString::fromUtf8(": нет доступа к файлу (") + file.errorString() +
@@ -654,16 +652,27 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
                  uno::Any(uno::Reference<task::XInteractionHandler>(state_->interactionHandler.get())))};
     if (!passwordDocument.isEmpty())
         properties.push_back(property("Password", uno::Any(toOUString(passwordDocument))));
+    // What the office says of a file it cannot read is its own internals, in English: the log keeps it, the
+    // teacher is told what it means.
+    const auto loadOrNothing = [&] {
+        try {
+            return state_->loadToRead(what, fileUrl(fileName), properties);
+        } catch (const DocumentServerError& error) {
+            if (!state_->connected)
+                throw;
+            qWarning("LibreOffice could not load %s: %s", qUtf8Printable(fileName),
+                     qUtf8Printable(error.message()));
+            return uno::Reference<lang::XComponent>();
+        }
+    };
     state_->interactionHandler->reset();
-    const uno::Reference<lang::XComponent> component =
-        state_->loadToRead(what, fileUrl(fileName), properties);
+    const uno::Reference<lang::XComponent> component = loadOrNothing();
     if (!component.is() && !passwordDocument.isEmpty() && !state_->interactionHandler->passwordRequested()) {
         // A wrong password fails without a question; asking without one tells a protected document from a
         // damaged file.
         properties.pop_back();
         state_->interactionHandler->reset();
-        const uno::Reference<lang::XComponent> unexpected =
-            state_->loadToRead(what, fileUrl(fileName), properties);
+        const uno::Reference<lang::XComponent> unexpected = loadOrNothing();
         if (unexpected.is()) {
             state_->remote(what, [&] { state_->closeComponent(unexpected); });
             throw DocumentServerError(what +
@@ -674,7 +683,7 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         if (state_->interactionHandler->passwordRequested())
             throw DocumentServerError(what + (passwordDocument.isEmpty()
                                                   ? QString::fromUtf8(": документ защищён паролем")
-                                                  : QString::fromUtf8(": неверный пароль")));
+                                                  : ": " + WrongPasswordReason));
         throw DocumentServerError(what + QString::fromUtf8(": файл повреждён или не является документом"));
     }
 

@@ -15,6 +15,9 @@ enum class TTextReading
     PortionByPortion
 };
 
+// How a failed opening ends when the office asked for a password and the one given did not open the file.
+inline const QString WrongPasswordReason = QString::fromUtf8("неверный пароль");
+
 // The document server over a private LibreOffice Writer, driven over UNO through a local pipe.
 //
 // Connect starts a new instance with a profile of its own below the settings' profileParent: headless,

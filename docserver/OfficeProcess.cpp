@@ -289,8 +289,11 @@ void TOfficeProcess::start(const QString& program, const QStringList& arguments,
         throw DocumentServerError(QString::fromUtf8("LibreOffice не удаётся запустить: %1")
                                       .arg(QString::fromLocal8Bit(strerror(errno))));
     if (child == 0) {
+        // The umask stays the program's own: the profile and the run's directory are private by their
+        // own modes, and what the office makes outside them is shared with every user of the computer
+        // (its extension cache, made at the first start of all), which an owner-only umask would lock
+        // away from them for good.
         ::setpgid(0, 0);
-        ::umask(077);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
@@ -503,6 +506,36 @@ css::uno::Reference<css::uno::XComponentContext> localContext()
 
 } // namespace
 
+std::optional<QString> LockedSharedExtensionCache(const QString& cache)
+{
+    // The office walks into every folder of the cache when it starts; a folder it may not enter or read
+    // ends it with a DeploymentException.
+    const QString top = QFileInfo(cache).canonicalFilePath();
+    if (top.isEmpty())
+        return std::nullopt;
+    const auto locked = [](const QString& folder) {
+        return ::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0 && errno == EACCES;
+    };
+    if (locked(top))
+        return top;
+    const QFileInfoList inside =
+        QDir(top).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& folder : inside)
+        if (locked(folder.absoluteFilePath()))
+            return folder.absoluteFilePath();
+    return std::nullopt;
+}
+
+QString LockedExtensionCacheMessage(const QString& folder, int exitStatus)
+{
+    return QString::fromUtf8("Не удалось запустить LibreOffice: программа завершилась с кодом %1, потому что "
+                             "общая папка расширений LibreOffice «%2» закрыта для этого пользователя (её "
+                             "создал LibreOffice, запущенный от имени другого пользователя с закрытой маской "
+                             "прав). Исправление: от имени root выполните chmod -R a+rX \"%2\"")
+        .arg(exitStatus)
+        .arg(folder);
+}
+
 css::uno::Reference<css::uno::XComponentContext>
 StartOffice(TOfficeProcess& process, const TLibreOfficeSettings& settings, const QString& profile)
 {
@@ -534,6 +567,8 @@ StartOffice(TOfficeProcess& process, const TLibreOfficeSettings& settings, const
                 process.start(settings.officeProgram, arguments, profile, pipeSocketPath(pipe));
                 continue;
             }
+            if (const std::optional<QString> cache = LockedSharedExtensionCache())
+                throw DocumentServerError(LockedExtensionCacheMessage(*cache, *status));
             throw DocumentServerError(
                 QString::fromUtf8("Не удалось запустить LibreOffice: программа завершилась с кодом %1 "
                                   "(профиль «%2»)")

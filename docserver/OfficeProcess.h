@@ -25,7 +25,7 @@ public:
     TOfficeProcess& operator=(const TOfficeProcess&) = delete;
     ~TOfficeProcess();
 
-    // Starts `program` with an owner-only umask, its output discarded. `profileDirectory` is removed by
+    // Starts `program` with the program's own umask, its output discarded. `profileDirectory` is removed by
     // the exit or signal handler should the program end without finish(). `pipeSocket` is the socket the
     // office accepts on: an office that crashes or is killed leaves it behind, so it is removed once the
     // office is gone, by finish() or by those handlers. Throws DocumentServerError.
@@ -66,6 +66,20 @@ QString MakeOfficeProfile(const QString& parent);
 // home may be shared by a room of computers: a profile of another computer, or one whose mark does not say
 // which, is never removed on a guess.
 void RemoveAbandonedProfiles(const QString& parent);
+
+// ---- the office's shared extension cache ------------------------------------------------------------
+
+// The folder every user's office reads at its start: the cache of the extensions installed for all.
+inline const QString SharedExtensionCache =
+    QStringLiteral(LIBREOFFICE_PROGRAM_DIR "/../share/uno_packages/cache");
+
+// The first folder of `cache` (itself or one right inside it) that this user may not enter or read, its
+// links resolved: an office started by another user with an owner-only umask made it so, and every office
+// of this user aborts on it. Nothing when all are open.
+std::optional<QString> LockedSharedExtensionCache(const QString& cache = SharedExtensionCache);
+
+// Why the office ended with `exitStatus`: the locked `folder`, and how an administrator opens it.
+QString LockedExtensionCacheMessage(const QString& folder, int exitStatus);
 
 // ---- the office's start ---------------------------------------------------------------------------------
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include "report/RunRecord.h"
 #include "tests/support/DocumentFactory.h"
@@ -34,6 +38,12 @@ CheckerRun check(const QStringList& arguments,
 }
 
 QString readPage(const QString& file);
+
+QString checkerLog()
+{
+    QFile log(qEnvironmentVariable("XDG_STATE_HOME") + "/testirovanie/testirovanie-check.log");
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
 
 const QString NoQuestionsText =
     QString::fromUtf8("Указанный файл не содержит тестовых вопросов или оформлен неправильно");
@@ -120,7 +130,8 @@ TEST(Checker, PasswordsAndBadFiles)
     } cases[] = {
         {{"--password", QString::fromUtf8("тайна"), path("secret.doc")}, 0, ""},
         {{"--password", "wrong", path("secret.doc")}, 2, "Не удалось открыть файл"},
-        {{"--no-password", path("secret.doc")}, 2, "Не удалось открыть файл"},
+        {{"--no-password", path("secret.doc")}, 2, "документ защищен паролем; укажите --password"},
+        {{path("secret.doc")}, 2, "документ защищен паролем; укажите --password"},
         {{path("missing.doc")}, 2, "Не удалось открыть файл"},
         {{"--json", path("damaged.doc")}, -1, ""}, // 2 or 3, whatever the office makes of it
         {{"--password"}, 1, "usage"},
@@ -416,6 +427,9 @@ TEST(Checker, MergedTablesAreReadAndOneThatCannotBeIsNamed)
              {QString(), cell}})));
     const CheckerRun nested = check({path("nested.docx")});
     EXPECT_EQ(nested.exitCode, 4);
+    // How the document was read is for the log; the terminal is the teacher's.
+    EXPECT_FALSE(nested.err.contains("portion by portion")) << nested.err.toStdString();
+    EXPECT_TRUE(checkerLog().contains("\"" + path("nested.docx") + "\" is read portion by portion"));
     EXPECT_TRUE(nested.err.contains(
         QString::fromUtf8("в таблице №1 (начинается словами «Квадрат a b ячейка ячейка»)")))
         << nested.err.toStdString();
@@ -500,6 +514,193 @@ TEST(Checker, ResultsFolderThatIsNone)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     }
+}
+
+// Files that cannot be tests are refused at once, each with its own reason, before an office is started.
+TEST(Checker, ABadFileIsRefusedWithItsTrueReason)
+{
+    writeFile(path("pdf.doc"), "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n1 0 obj\n");
+    writeFile(path("picture.doc"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    writeFile(path("-dash.doc"), "%PDF-1.5\n");
+    QFile big(path("big.doc"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(100LL * 1024 * 1024 + 1)); // sparse, one byte over the limit
+    big.close();
+    const QString longPath = path(QString(4100, u'a') + ".doc");
+    const struct
+    {
+        QStringList arguments;
+        const char* reason;
+    } cases[] = {
+        {{path("pdf.doc")}, "файл не является документом текстового редактора (похоже на PDF)"},
+        {{path("picture.doc")}, "файл не является документом текстового редактора (похоже на рисунок PNG)"},
+        {{"--", path("-dash.doc")}, "(похоже на PDF)"},
+        {{"--json", "--", path("-dash.doc")}, "(похоже на PDF)"},
+        {{path("big.doc")}, "файл слишком велик: 100,0 МБ, а тест может занимать не больше 100 МБ"},
+        {{path("missing.doc")}, "файл не найден"},
+        {{longPath}, "путь к файлу длиннее 4095 байт"},
+        {{testsupport::temporaryDirectory()}, "это папка, а не файл"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').left(200).toStdString());
+        const CheckerRun run = check(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.reason))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QString::fromUtf8("Проверка идёт"))) << "refused at once";
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+}
+
+// A name unpacked from an archive made with Windows' Russian encoding is not UTF-8: the file still opens, by
+// its bytes. The shell passes the name on as it is, which a QString could not.
+TEST(Checker, AFileWhoseNameIsNotUtf8Opens)
+{
+    const QString folder = path("cp1251");
+    QDir().mkpath(folder);
+    testsupport::makeWordDocument(folder + "/test.doc", Example);
+    const QByteArray cp1251Name = "\xd2\xe5\xf1\xf2 \xf4\xe8\xe7\xe8\xea\xe0.doc"; // "Тест физика.doc"
+    ASSERT_EQ(::rename(QFile::encodeName(folder + "/test.doc").constData(),
+                       (QFile::encodeName(folder) + "/" + cp1251Name).constData()),
+              0);
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start("/bin/sh", {"-c", "exec \"$0\" --json -- *.doc", CHECKER_PROGRAM});
+    ASSERT_TRUE(process.waitForFinished(180000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(process.readAllStandardOutput()).object()["questions"].toArray().size(),
+              2);
+}
+
+// A teacher at a silent terminal is told that the checker is at work; the note comes after 5 s, here at
+// once.
+TEST(Checker, SaysItIsStillWorking)
+{
+    testsupport::makeWordDocument(path("patience.doc"), Example);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TESTIROVANIE_CHECK_NOTE_MS", "0");
+    const CheckerRun run = check({"--json", path("patience.doc")}, environment);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("Проверка идёт уже"))) << run.err.toStdString();
+    EXPECT_EQ(json(run)["questions"].toArray().size(), 2) << "the note stays off the output";
+}
+
+// Every exit code the help lists is the one the checker ends with.
+TEST(Checker, ExitCodesAreTheOnesTheHelpLists)
+{
+    testsupport::makeWordDocument(path("codes.doc"), Example);
+    testsupport::makeWordDocument(path("no-questions.doc"), QStringList{"Просто текст"});
+    writeFile(path("a-file"), "x");
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+    } cases[] = {
+        {{path("codes.doc")}, 0},
+        {{"--page", "9", "--out", path("page.htm"), path("codes.doc")}, 1},
+        {{"--unknown", path("codes.doc")}, 1},
+        {{path("codes.doc"), path("codes.doc")}, 1},
+        {{path("missing.doc")}, 2},
+        {{path("no-questions.doc")}, 3},
+        {{"--pages", path("a-file") + "/pages", path("codes.doc")}, 4},
+        {{"--results", path("missing-folder")}, 5},
+    };
+    const QString help = check({"--help"}).out;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(check(c.arguments).exitCode, c.exitCode);
+        EXPECT_TRUE(help.contains(QStringLiteral("\n  %1  ").arg(c.exitCode))) << help.toStdString();
+    }
+}
+
+// A checker killed outright cannot remove its directory; the next one does, and only what belonged to a
+// process that is gone.
+TEST(Checker, TheDirectoryOfAKilledCheckerIsRemovedByTheNext)
+{
+    testsupport::makeWordDocument(path("killed.doc"), Example);
+    const QString runtime = path("runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    const auto runDirectories = [&] {
+        return QDir(runtime + "/testirovanie").entryList({"run-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+
+    QProcess killed;
+    killed.setProcessEnvironment(environment);
+    killed.start(CHECKER_PROGRAM, {"--pages", path("killed-pages"), path("killed.doc")});
+    ASSERT_TRUE(killed.waitForStarted());
+    QStringList left;
+    // Killed once its office is starting: its profile is in its directory.
+    for (int wait = 0; wait < 3000; ++wait) {
+        left = runDirectories();
+        if (!left.isEmpty() &&
+            !QDir(runtime + "/testirovanie/" + left[0]).entryList({"libreoffice-*"}, QDir::Dirs).isEmpty())
+            break;
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(left.size(), 1);
+    killed.kill();
+    killed.waitForFinished();
+    ASSERT_EQ(runDirectories(), left) << "left behind";
+
+    const CheckerRun next = check({path("killed.doc")}, environment);
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_EQ(runDirectories(), QStringList{});
+}
+
+// A run as root with an owner-only umask made the shared extension cache of the office unreadable to
+// everyone else, whose offices then abort. In a user and mount namespace of its own the test puts a fresh,
+// empty file system over the cache's folder: the office started with the checker's umask leaves what it
+// makes there readable, and a cache locked to this user is named with its fix.
+bool namespacesAvailable()
+{
+    return QProcess::execute("unshare", {"-r", "-m", "--propagation", "private", "true"}) == 0 &&
+           QProcess::execute("unshare", {"-r", "-m", "--propagation", "private", "unshare", "-U", "true"}) ==
+               0;
+}
+
+// Runs `command` in a namespace of its own with a fresh, empty file system over the folder of the office's
+// shared extension cache, after `prepare` has run in that folder.
+CheckerRun runInFreshExtensionCache(const QString& prepare, const QStringList& command)
+{
+    const QString cache =
+        QFileInfo(QStringLiteral(LIBREOFFICE_PROGRAM_DIR "/../share/uno_packages/cache")).canonicalFilePath();
+    const QString folder =
+        QFileInfo(cache.isEmpty() ? "/var/spool/libreoffice/uno_packages/cache" : cache).absolutePath();
+    QProcess process;
+    process.start("unshare", QStringList{"-r", "-m", "--propagation", "private", "sh", "-c",
+                                         "mount -t tmpfs -o mode=755 tmpfs \"$0\" && cd \"$0\" && " +
+                                             prepare + " && cd / && \"$@\"",
+                                         folder} +
+                                 command);
+    EXPECT_TRUE(process.waitForFinished(180000));
+    return CheckerRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                      QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(Checker, ALockedSharedExtensionCacheIsNamedWithItsFix)
+{
+    if (!namespacesAvailable())
+        GTEST_SKIP() << "user and mount namespaces are not available here (unshare -r -m fails), so the "
+                        "office's shared extension cache cannot be replaced for the test";
+    testsupport::makeWordDocument(path("cache.doc"), Example);
+    const CheckerRun open = runInFreshExtensionCache("umask 022", {CHECKER_PROGRAM, path("cache.doc")});
+    EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
+
+    // Mode 000 locks the folder to its owner too, once a nested namespace has taken the capabilities away.
+    const CheckerRun locked =
+        runInFreshExtensionCache("mkdir -p cache/uno_packages && chmod 000 cache/uno_packages",
+                                 {"unshare", "-U", CHECKER_PROGRAM, "--", path("cache.doc")});
+    EXPECT_EQ(locked.exitCode, 4) << locked.err.toStdString();
+    const QString folder =
+        QFileInfo(QStringLiteral(LIBREOFFICE_PROGRAM_DIR "/../share/uno_packages/cache")).canonicalFilePath();
+    EXPECT_TRUE(locked.err.contains(
+        QString::fromUtf8("общая папка расширений LibreOffice «%1/uno_packages» закрыта").arg(folder)))
+        << locked.err.toStdString();
+    EXPECT_TRUE(locked.err.contains(QString::fromUtf8("от имени root выполните chmod -R a+rX")))
+        << locked.err.toStdString();
 }
 
 } // namespace

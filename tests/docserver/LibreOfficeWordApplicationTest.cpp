@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QDir>
@@ -109,6 +110,7 @@ TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
     QFile emptyFile(empty);
     ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
     emptyFile.close();
+    const QString pdf = documents + "/pdf.doc";
 
     struct Case
     {
@@ -128,10 +130,14 @@ TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
         {"missing file", documents + "/missing.doc", {}, QString::fromUtf8("файл не найден")},
         {"plain text", text, NoPassword, QString::fromUtf8("не является")},
         {"empty file", empty, NoPassword, QString::fromUtf8("пуст")},
+        // Not the office's own English about its filters.
+        {"a PDF named .doc", pdf, NoPassword,
+         QString::fromUtf8("файл не является документом текстового редактора (похоже на PDF)")},
     };
 
     TLibreOfficeWordApplication app(settings);
     app.Connect();
+    app.ConvertDocument(plain, pdf, "writer_pdf_Export");
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         if (item.failure.isEmpty()) {
@@ -154,6 +160,25 @@ TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
         EXPECT_TRUE(app.IsConnected());
     }
     EXPECT_EQ(lockFiles(documents), QStringList{});
+}
+
+// What the office makes outside its private profile is shared with every user of the computer (the
+// extension cache, made at the first start of all): the office runs with the program's own umask, and the
+// profile is private by its own mode.
+TEST_F(OfficeFixture, TheOfficeRunsWithTheProgramsOwnUmask)
+{
+    const mode_t previous = ::umask(022);
+    TLibreOfficeWordApplication app(settings);
+    app.Connect();
+    ::umask(previous);
+    QFile status(QStringLiteral("/proc/%1/status").arg(app.OfficeProcessId()));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(status.readAll().contains("Umask:\t0022"));
+    const QFileInfoList made = QDir(profiles).entryInfoList({"libreoffice-*"}, QDir::Dirs);
+    ASSERT_EQ(made.size(), 1);
+    struct stat profile = {};
+    ASSERT_EQ(::stat(QFile::encodeName(made[0].absoluteFilePath()).constData(), &profile), 0);
+    EXPECT_EQ(profile.st_mode & 0777, 0700u);
 }
 
 // A learner's computer may name a locale that is not installed (LANG=ru_RU.UTF-8 without the Russian
