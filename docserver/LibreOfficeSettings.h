@@ -19,7 +19,8 @@ struct TLibreOfficeSettings
     // and the one the faster ways are compared with.
     bool readPortionByPortion = false;
     // The largest file a test may be: a larger one is refused before the office is asked, since loading it
-    // would hold up the program for minutes.
+    // would hold up the program for minutes. Real tests are rarely above 50 MB, and one of 50 MB with
+    // pictures loads in under 2 s; the time of a large file goes to its text (bench_large_file).
     qint64 maxDocumentBytes = 100LL * 1024 * 1024;
     // Ending the instance: how long the office may take to quit on its own before its process group is
     // killed.
