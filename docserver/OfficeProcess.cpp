@@ -283,17 +283,22 @@ void TOfficeProcess::start(const QString& program, const QStringList& arguments,
         environment.push_back(variable.data());
     environment.push_back(nullptr);
     const pid_t parent = ::getpid();
+    // Read by setting it, the only way there is; set back at once.
+    const mode_t inheritedUmask = ::umask(077);
+    ::umask(inheritedUmask);
 
     const pid_t child = ::fork();
     if (child < 0)
         throw DocumentServerError(QString::fromUtf8("LibreOffice не удаётся запустить: %1")
                                       .arg(QString::fromLocal8Bit(strerror(errno))));
     if (child == 0) {
-        // The umask stays the program's own: the profile and the run's directory are private by their
-        // own modes, and what the office makes outside them is shared with every user of the computer
-        // (its extension cache, made at the first start of all), which an owner-only umask would lock
-        // away from them for good.
+        // The umask is the program's own: the profile and the run's directory are private by their own
+        // modes, and what the office makes outside them is shared with every user of the computer (its
+        // extension cache, made at the first start of all), which an owner-only umask would lock away from
+        // them for good. Only writing is kept from the group: the office's sockets in /tmp take its mode,
+        // and whoever may write to one may drive the office, macros and all.
         ::setpgid(0, 0);
+        ::umask(inheritedUmask | S_IWGRP | S_IWOTH);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);

@@ -25,7 +25,8 @@ public:
     TOfficeProcess& operator=(const TOfficeProcess&) = delete;
     ~TOfficeProcess();
 
-    // Starts `program` with the program's own umask, its output discarded. `profileDirectory` is removed by
+    // Starts `program` with the program's own umask (writing kept from the group and others), its output
+    // discarded. `profileDirectory` is removed by
     // the exit or signal handler should the program end without finish(). `pipeSocket` is the socket the
     // office accepts on: an office that crashes or is killed leaves it behind, so it is removed once the
     // office is gone, by finish() or by those handlers. Throws DocumentServerError.

@@ -165,20 +165,33 @@ TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
 // What the office makes outside its private profile is shared with every user of the computer (the
 // extension cache, made at the first start of all): the office runs with the program's own umask, and the
 // profile is private by its own mode.
+// Writing is kept from the group and others all the same: whoever may write to the office's socket may
+// drive it.
 TEST_F(OfficeFixture, TheOfficeRunsWithTheProgramsOwnUmask)
 {
-    const mode_t previous = ::umask(022);
-    TLibreOfficeWordApplication app(settings);
-    app.Connect();
-    ::umask(previous);
-    QFile status(QStringLiteral("/proc/%1/status").arg(app.OfficeProcessId()));
-    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(status.readAll().contains("Umask:\t0022"));
-    const QFileInfoList made = QDir(profiles).entryInfoList({"libreoffice-*"}, QDir::Dirs);
-    ASSERT_EQ(made.size(), 1);
-    struct stat profile = {};
-    ASSERT_EQ(::stat(QFile::encodeName(made[0].absoluteFilePath()).constData(), &profile), 0);
-    EXPECT_EQ(profile.st_mode & 0777, 0700u);
+    const struct
+    {
+        mode_t program;
+        const char* office;
+    } cases[] = {{022, "Umask:\t0022"}, {002, "Umask:\t0022"}, {027, "Umask:\t0027"}, {077, "Umask:\t0077"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.office);
+        const mode_t previous = ::umask(c.program);
+        TLibreOfficeWordApplication app(settings);
+        app.Connect();
+        ::umask(previous);
+        QFile status(QStringLiteral("/proc/%1/status").arg(app.OfficeProcessId()));
+        ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(status.readAll().contains(c.office));
+        const QFileInfoList made = QDir(profiles).entryInfoList({"libreoffice-*"}, QDir::Dirs);
+        ASSERT_EQ(made.size(), 1);
+        struct stat profile = {};
+        ASSERT_EQ(::stat(QFile::encodeName(made[0].absoluteFilePath()).constData(), &profile), 0);
+        EXPECT_EQ(profile.st_mode & 0777, 0700u);
+        struct stat socket = {};
+        ASSERT_EQ(::stat(QFile::encodeName(app.OfficePipeSocket()).constData(), &socket), 0);
+        EXPECT_EQ(socket.st_mode & 022, 0u) << "no one else may write to the office's socket";
+    }
 }
 
 // A learner's computer may name a locale that is not installed (LANG=ru_RU.UTF-8 without the Russian
