@@ -72,6 +72,8 @@ void StartUpProgram(TProgram& program)
     state.PagePath = state.tempDir() + "test.htm";
     state.FileFormat = wdFormatHTML;
     state.SaveChanges = false;
+    // A share that drops while the program runs leaves another folder under the same path.
+    RememberReportsFolder(program.ReportsFolder);
     KeepRunJournals(program);
 }
 

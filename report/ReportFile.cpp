@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
 
@@ -82,12 +84,15 @@ QString ReportFileName(const QString& learnerName, int copyNumber)
 
 namespace {
 
-// Claims the first free report name and writes the report there through `writeNew` (false: the name is
-// taken); `record`, when given, is written beside it right after.
+// Claims the first free report name and writes the report there, its bytes given by `content`; `record`,
+// when given, is placed with it as one: the record first, then the report, so that no report ever stands
+// without its record.
 TWrittenReport writeReport(const QString& directory, const QString& learnerName,
-                           const std::function<bool(const QString& path)>& writeNew, TRunRecord* record)
+                           const std::function<QByteArray(const QString& path)>& content, TRunRecord* record,
+                           const TFileCalls& calls)
 {
     const QString folder = directory.endsWith(u'/') ? directory : directory + u'/';
+    std::optional<QByteArray> bytes;
     for (int copy = 1; copy <= MostCopies; ++copy) {
         const QString name = ReportFileName(learnerName, copy);
         const QString path = folder + name;
@@ -96,15 +101,16 @@ TWrittenReport writeReport(const QString& directory, const QString& learnerName,
             continue;
         if (record && (QFileInfo::exists(recordPath) || QFileInfo(recordPath).isSymLink()))
             continue;
-        if (!writeNew(path))
+        if (!bytes)
+            bytes = content(path);
+        if (!record) {
+            if (WriteNewFile(path, *bytes, calls))
+                return {path, {}};
             continue;
-        if (!record)
-            return {path, {}};
+        }
         record->ReportFile = name;
-        // The report's name is ours now; a record of that name can only be a stray one of a report that is
-        // gone.
-        WriteFileReplacing(recordPath, RunRecordToJson(*record));
-        return {path, recordPath};
+        if (WriteNewFilesTogether({recordPath, RunRecordToJson(*record)}, {path, *bytes}, calls))
+            return {path, recordPath};
     }
     throw std::runtime_error(
         QString::fromUtf8("Не удалось записать файл «%1»: в папке уже %2 отчетов с этим именем")
@@ -113,10 +119,10 @@ TWrittenReport writeReport(const QString& directory, const QString& learnerName,
             .toStdString());
 }
 
-std::function<bool(const QString& path)> cp1251Writer(const QString& reportText, const TFileCalls& calls)
+std::function<QByteArray(const QString& path)> cp1251Content(const QString& reportText)
 {
-    return [&reportText, &calls](const QString& path) {
-        return writeNewCp1251Text(path, reportText, TUnencodable::HtmlCharacterReference, calls);
+    return [&reportText](const QString& path) {
+        return cp1251TextFileContent(path, reportText, TUnencodable::HtmlCharacterReference);
     };
 }
 
@@ -124,20 +130,42 @@ std::function<bool(const QString& path)> cp1251Writer(const QString& reportText,
 
 QString WriteReportFile(const QString& directory, const QString& learnerName, const QString& reportText)
 {
-    return writeReport(directory, learnerName, cp1251Writer(reportText, SystemFileCalls()), nullptr)
+    return writeReport(directory, learnerName, cp1251Content(reportText), nullptr, SystemFileCalls())
         .ReportPath;
 }
 
 TWrittenReport WriteReportAndRecord(const QString& directory, const QString& learnerName,
                                     const QString& reportText, TRunRecord record, const TFileCalls& calls)
 {
-    return writeReport(directory, learnerName, cp1251Writer(reportText, calls), &record);
+    return writeReport(directory, learnerName, cp1251Content(reportText), &record, calls);
 }
 
 TWrittenReport WriteEncodedReportAndRecord(const QString& directory, const QString& learnerName,
                                            const QByteArray& encodedReport, TRunRecord record)
 {
     return writeReport(
-        directory, learnerName,
-        [&encodedReport](const QString& path) { return WriteNewFile(path, encodedReport); }, &record);
+        directory, learnerName, [&encodedReport](const QString&) { return encodedReport; }, &record,
+        SystemFileCalls());
+}
+
+std::optional<TRecordedRun> FindRecordedRun(const QString& directory, const QString& learnerName,
+                                            const QString& runId)
+{
+    if (runId.isEmpty())
+        return std::nullopt;
+    const QDir folder(directory);
+    for (int copy = 1, missing = 0; copy <= MostCopies && missing < 10; ++copy) {
+        const QString name = ReportFileName(learnerName, copy);
+        const bool reportStands = QFileInfo::exists(folder.filePath(name));
+        QFile record(folder.filePath(RecordFileNameOf(name)));
+        if (!record.open(QIODevice::ReadOnly)) {
+            missing = reportStands ? 0 : missing + 1;
+            continue;
+        }
+        missing = 0;
+        const std::optional<TRunRecord> found = RunRecordFromJson(record.readAll(), nullptr);
+        if (found && found->RunId == runId)
+            return TRecordedRun{record.fileName(), reportStands};
+    }
+    return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "report/RunRecord.h"
@@ -26,7 +28,8 @@ struct TWrittenReport
 
 // As WriteReportFile, and the run's record beside the report under the same base name with ".json"
 // (its ReportFile set to the report's file name). A number whose record name is taken is passed over as
-// well, so that a report and its record always belong together.
+// well, so that a report and its record always belong together. The two are placed as one
+// (WriteNewFilesTogether): no report ever stands without its record.
 TWrittenReport WriteReportAndRecord(const QString& directory, const QString& learnerName,
                                     const QString& reportText, TRunRecord record,
                                     const TFileCalls& calls = SystemFileCalls());
@@ -35,3 +38,14 @@ TWrittenReport WriteReportAndRecord(const QString& directory, const QString& lea
 // claimed anew in `directory`, never replacing anything.
 TWrittenReport WriteEncodedReportAndRecord(const QString& directory, const QString& learnerName,
                                            const QByteArray& encodedReport, TRunRecord record);
+
+// The record of the run `runId` among the reports of `learnerName` in `directory`, under the names
+// WriteReportAndRecord gives them, found without listing the folder (a drop box cannot be listed); with
+// whether its report stands beside it. The search ends after ten numbers in a row that hold neither.
+struct TRecordedRun
+{
+    QString RecordPath;
+    bool ReportStands = false;
+};
+std::optional<TRecordedRun> FindRecordedRun(const QString& directory, const QString& learnerName,
+                                            const QString& runId);

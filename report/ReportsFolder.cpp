@@ -1,8 +1,15 @@
 #include "report/ReportsFolder.h"
 
+#include <map>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -28,13 +35,77 @@ QString ChosenReportsFolder(const QString& fromCommandLine)
     return DefaultReportsFolder();
 }
 
+namespace {
+
+struct TFolderIdentity
+{
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    decltype(statfs::f_type) FileSystemType = 0;
+};
+
+std::optional<TFolderIdentity> folderIdentityOf(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat status = {};
+    struct statfs fileSystem = {};
+    if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        ::statfs(path.constData(), &fileSystem) != 0)
+        return std::nullopt;
+    return TFolderIdentity{status.st_dev, status.st_ino, fileSystem.f_type};
+}
+
+// The folders as the program first found them; the worker delivers the outbox on a thread of its own.
+std::mutex rememberedLock;
+std::map<QString, TFolderIdentity>& remembered()
+{
+    static std::map<QString, TFolderIdentity> folders;
+    return folders;
+}
+
+QString keyOf(const QString& folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+// Throws when a folder remembered is gone or another one stands in its place; remembers one not seen yet.
+void checkIdentity(const QString& folder)
+{
+    const std::optional<TFolderIdentity> now = folderIdentityOf(folder);
+    const std::lock_guard<std::mutex> hold(rememberedLock);
+    const auto known = remembered().find(keyOf(folder));
+    if (known == remembered().end()) {
+        if (now)
+            remembered().emplace(keyOf(folder), *now);
+        return;
+    }
+    if (!now)
+        throw std::runtime_error(QString::fromUtf8("папка пропала (сетевая папка отключена?)").toStdString());
+    TFolderIdentity& then = known->second;
+    if (now->Inode != then.Inode ||
+        (now->Device != then.Device && now->FileSystemType != then.FileSystemType))
+        throw std::runtime_error(
+            QString::fromUtf8("на ее месте теперь другая папка (сетевая папка отключена?)").toStdString());
+    then.Device = now->Device;
+}
+
+} // namespace
+
+void RememberReportsFolder(const QString& folder)
+{
+    if (!folder.isEmpty())
+        checkIdentity(folder);
+}
+
 void PrepareReportsFolder(const QString& folder)
 {
+    checkIdentity(folder);
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
         throw std::runtime_error(QString::fromUtf8("это не папка").toStdString());
     if (!info.exists() && !QDir().mkpath(folder))
         throw std::runtime_error(QString::fromUtf8("не удалось создать папку").toStdString());
+    checkIdentity(folder);
 }
 
 TReportsPlace ReportsPlace(const QString& chosenFolder, const QString& programDirectory)

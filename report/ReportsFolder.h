@@ -16,8 +16,16 @@ QString DefaultReportsFolder();
 // through which one setting reaches every computer of a room); else the default.
 QString ChosenReportsFolder(const QString& fromCommandLine);
 
-// Creates the folder when it is missing. Throws std::runtime_error with the reason when it cannot.
+// Creates the folder when it is missing. Throws std::runtime_error with the reason when it cannot, and
+// when the folder is no longer the one RememberReportsFolder saw: a share unmounted under the program
+// leaves its bare mount-point, which would take the reports and hide them once the share is back. A folder
+// seen for the first time here is remembered.
 void PrepareReportsFolder(const QString& folder);
+
+// Remembers which folder stands at `folder` now (its device, its inode and its file system's type), when
+// one does: a share remounted is the same folder again (the same inode on a file system of the same type),
+// even on a new device number.
+void RememberReportsFolder(const QString& folder);
 
 // Where a report goes: the chosen folder, or the program's own directory for a program wired without one;
 // and, should that fail, the user's private folder, made owner-only here (empty when even that cannot be

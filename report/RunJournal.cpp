@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "report/ReportFile.h"
 #include "report/ReportText.h"
 #include "system/AtomicFile.h"
 
@@ -14,14 +15,64 @@ const QString Format = QStringLiteral("testirovanie-journal");
 constexpr int Version = 1;
 const QString Prefix = QStringLiteral("journal-");
 const QString Ending = QStringLiteral(".json");
+// A journal being reported: "journal-….json.recovering-HOST-PID-TICKS", the mark of the program reporting it.
+const QString Claimed = QStringLiteral(".recovering-");
 
-QString fileNameOf(const TOwnerMark& owner)
+QString fileNameOf(const TOwnerMark& owner, const QString& runId)
 {
-    QString host = owner.Host;
-    for (QChar& unit : host)
-        if (!unit.isLetterOrNumber() && unit != u'-' && unit != u'.')
-            unit = u'_';
-    return Prefix + QStringLiteral("%1-%2-%3").arg(host).arg(owner.Pid).arg(owner.StartTicks) + Ending;
+    return Prefix + OwnerMarkInFileName(owner) + (runId.isEmpty() ? QString() : u'-' + runId) + Ending;
+}
+
+bool isThisProgram(const TOwnerMark& owner)
+{
+    const TOwnerMark self = ThisProgramsMark();
+    return owner.Host == self.Host && owner.Pid == self.Pid && owner.StartTicks == self.StartTicks;
+}
+
+std::optional<TRunJournalEntry> readJournal(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("The run journal %s cannot be read: %s", qUtf8Printable(path),
+                 qUtf8Printable(file.errorString()));
+        return std::nullopt;
+    }
+    QString why;
+    std::optional<TRunJournalEntry> entry = RunJournalFromJson(file.readAll(), &why);
+    file.close();
+    if (!entry) {
+        const QString aside = path + QStringLiteral(".damaged");
+        qWarning("The run journal %s cannot be read (%s); it is moved aside to %s", qUtf8Printable(path),
+                 qUtf8Printable(why), qUtf8Printable(aside));
+        QFile::remove(aside);
+        if (!QFile::rename(path, aside))
+            qWarning("The damaged run journal %s could not be moved aside", qUtf8Printable(path));
+    }
+    return entry;
+}
+
+// Renames `from` to `to` unless `to` exists: of two programs only one can.
+bool claim(const QString& from, const QString& to)
+{
+    return SystemFileCalls().RenameNoReplace(QFile::encodeName(from).constData(),
+                                             QFile::encodeName(to).constData()) == 0;
+}
+
+// The run is reported already when its record and its report stand in either folder. A record of it
+// without its report is one a killed writer left: it goes, and the run is reported.
+bool alreadyReported(const TRunRecord& record, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const std::optional<TRecordedRun> found = FindRecordedRun(folder, record.LearnerName, record.RunId);
+        if (found && found->ReportStands)
+            return true;
+        if (found && !QFile::remove(found->RecordPath))
+            qWarning("The record %s without its report could not be removed",
+                     qUtf8Printable(found->RecordPath));
+    }
+    return false;
 }
 
 } // namespace
@@ -36,7 +87,10 @@ QByteArray RunJournalToJson(const TRunJournalEntry& entry)
                               {"start_ticks", QString::number(entry.Owner.StartTicks)}}},
         {"record", RunRecordToJsonObject(entry.Record)},
     };
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QJsonObject written = object;
+    if (entry.Undelivered)
+        written.insert("undelivered", true);
+    return QJsonDocument(written).toJson(QJsonDocument::Compact);
 }
 
 std::optional<TRunJournalEntry> RunJournalFromJson(const QByteArray& json, QString* why)
@@ -70,12 +124,16 @@ std::optional<TRunJournalEntry> RunJournalFromJson(const QByteArray& json, QStri
     if (!record)
         return refuse(QStringLiteral("its record: ") + recordWhy);
     entry.Record = std::move(*record);
+    entry.Undelivered = object.value("undelivered").toBool(false);
     return entry;
 }
 
-TRunJournal::TRunJournal(const QString& directory)
-    : path_(QDir(directory).filePath(fileNameOf(ThisProgramsMark())))
+TRunJournal::TRunJournal(const QString& directory) : directory_(directory) {}
+
+void TRunJournal::BeginRun(const QString& runId)
 {
+    if (!directory_.isEmpty())
+        path_ = QDir(directory_).filePath(fileNameOf(ThisProgramsMark(), runId));
 }
 
 void TRunJournal::Write(const TRunRecord& record)
@@ -83,7 +141,7 @@ void TRunJournal::Write(const TRunRecord& record)
     if (path_.isEmpty())
         return;
     try {
-        WriteFileReplacing(path_, RunJournalToJson(TRunJournalEntry{ThisProgramsMark(), record}));
+        WriteFileReplacing(path_, RunJournalToJson(TRunJournalEntry{ThisProgramsMark(), record, false}));
     } catch (const std::exception& failure) {
         qWarning("The run's journal could not be written: %s", failure.what());
     }
@@ -93,6 +151,19 @@ void TRunJournal::Remove()
 {
     if (!path_.isEmpty() && QFile::exists(path_) && !QFile::remove(path_))
         qWarning("The run's journal %s could not be removed", qUtf8Printable(path_));
+}
+
+bool TRunJournal::KeepUndelivered(const TRunRecord& record)
+{
+    if (path_.isEmpty())
+        return false;
+    try {
+        WriteFileReplacing(path_, RunJournalToJson(TRunJournalEntry{ThisProgramsMark(), record, true}));
+        return true;
+    } catch (const std::exception& failure) {
+        qWarning("The journal of the undelivered run could not be written: %s", failure.what());
+        return false;
+    }
 }
 
 TReportValues ReportValuesOf(const TRunRecord& record, const TRegionalSettings& regionalSettings)
@@ -124,51 +195,61 @@ std::vector<TRecoveredRun> RecoverAbandonedRuns(const QString& directory, const 
     std::vector<TRecoveredRun> recovered;
     int ofOtherComputers = 0;
     const QDir folder(directory);
-    for (const QString& name : folder.entryList({Prefix + "*" + Ending}, QDir::Files, QDir::Name)) {
+    const QString ours = Claimed + OwnerMarkInFileName(ThisProgramsMark());
+    for (const QString& name : folder.entryList(
+             {Prefix + "*" + Ending, Prefix + "*" + Ending + Claimed + "*"}, QDir::Files, QDir::Name)) {
         const QString path = folder.filePath(name);
-        QFile file(path);
-        QString why;
-        std::optional<TRunJournalEntry> entry;
-        if (!file.open(QIODevice::ReadOnly)) {
-            qWarning("The run journal %s cannot be read: %s", qUtf8Printable(path),
-                     qUtf8Printable(file.errorString()));
-            continue;
+        const qsizetype claimedAt = name.indexOf(Claimed);
+        const QString journalName = claimedAt < 0 ? name : name.first(claimedAt);
+        const QString journalPath = folder.filePath(journalName);
+        if (claimedAt >= 0) {
+            // Another program's report of it is under way, unless that program is gone.
+            const std::optional<TOwnerMark> claimer =
+                ThisComputersMarkInFileName(name.mid(claimedAt + Claimed.size()));
+            if (!claimer || OwnerStateOf(*claimer) != TOwnerState::Gone)
+                continue;
+        } else {
+            const std::optional<TRunJournalEntry> entry = readJournal(path);
+            if (!entry)
+                continue;
+            const TOwnerState owner = OwnerStateOf(entry->Owner);
+            if (owner == TOwnerState::OtherComputer) {
+                ++ofOtherComputers;
+                continue;
+            }
+            if (owner == TOwnerState::Running && !(entry->Undelivered && isThisProgram(entry->Owner)))
+                continue;
         }
-        entry = RunJournalFromJson(file.readAll(), &why);
-        file.close();
-        if (!entry) {
-            const QString aside = path + QStringLiteral(".damaged");
-            qWarning("The run journal %s cannot be read (%s); it is moved aside to %s", qUtf8Printable(path),
-                     qUtf8Printable(why), qUtf8Printable(aside));
-            QFile::remove(aside);
-            if (!QFile::rename(path, aside))
-                qWarning("The damaged run journal %s could not be moved aside", qUtf8Printable(path));
+        const QString claimedPath = journalPath + ours;
+        if (!claim(path, claimedPath))
+            continue; // another program was first
+        const std::optional<TRunJournalEntry> entry = readJournal(claimedPath);
+        if (!entry)
             continue;
-        }
-        switch (OwnerStateOf(entry->Owner)) {
-        case TOwnerState::Running:
-            continue;
-        case TOwnerState::OtherComputer:
-            ++ofOtherComputers;
-            continue;
-        case TOwnerState::Gone:
-            break;
-        }
         TRunRecord record = entry->Record;
-        record.End = TRunEnd::BrokenOff;
-        try {
-            const TDeliveredReport delivered =
-                DeliverReport(reportsFolder, fallbackFolder, record.LearnerName,
-                              FillReport(templateLines, ReportValuesOf(record, regionalSettings)), record,
-                              regionalSettings, worker);
-            recovered.push_back(TRecoveredRun{record.LearnerName, delivered});
-        } catch (const std::exception& failure) {
-            qWarning("The run of %s in the journal %s could not be reported; the journal stays: %s",
-                     qUtf8Printable(record.LearnerName), qUtf8Printable(path), failure.what());
-            continue;
+        if (!entry->Undelivered)
+            record.End = TRunEnd::BrokenOff;
+        if (alreadyReported(record, {reportsFolder, fallbackFolder})) {
+            qInfo("The run of %s in the journal %s has its report already; the journal goes",
+                  qUtf8Printable(record.LearnerName), qUtf8Printable(journalPath));
+        } else {
+            try {
+                const TDeliveredReport delivered =
+                    DeliverReport(reportsFolder, fallbackFolder, record.LearnerName,
+                                  FillReport(templateLines, ReportValuesOf(record, regionalSettings)), record,
+                                  regionalSettings, worker);
+                recovered.push_back(TRecoveredRun{record.LearnerName, delivered});
+            } catch (const std::exception& failure) {
+                qWarning("The run of %s in the journal %s could not be reported; the journal stays: %s",
+                         qUtf8Printable(record.LearnerName), qUtf8Printable(journalPath), failure.what());
+                if (!claim(claimedPath, journalPath))
+                    qWarning("The run journal %s keeps the name %s", qUtf8Printable(journalPath),
+                             qUtf8Printable(claimedPath));
+                continue;
+            }
         }
-        if (!QFile::remove(path))
-            qWarning("The recovered run journal %s could not be removed", qUtf8Printable(path));
+        if (!QFile::remove(claimedPath))
+            qWarning("The recovered run journal %s could not be removed", qUtf8Printable(claimedPath));
     }
     if (ofOtherComputers > 0)
         qInfo("%d run journals in %s belong to programs of other computers; they are left to them",

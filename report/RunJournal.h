@@ -15,12 +15,15 @@
 
 // The journal of the running test: what its report and record would hold if the run ended now, written
 // after every change of that, so that a program killed outright, a crash or a power cut loses nothing. One
-// file per running program in the user's state directory, named after the program's owner mark so that
-// two programs never share one; it holds no password.
+// file per run in the user's state directory, named after the program's owner mark and the run's id, so
+// that neither two programs nor two runs of one program ever share one; it holds no password.
 struct TRunJournalEntry
 {
     TOwnerMark Owner;
     TRunRecord Record;
+    // The run has ended, and its report reached no folder: the record says how it ended, and the journal
+    // waits for a delivery that succeeds.
+    bool Undelivered = false;
 };
 
 QByteArray RunJournalToJson(const TRunJournalEntry& entry);
@@ -31,19 +34,28 @@ class TRunJournal
 public:
     // No journal: writes and removals do nothing.
     TRunJournal() = default;
-    // The journal of this program in `directory`.
+    // The journals of this program's runs in `directory`.
     explicit TRunJournal(const QString& directory);
 
-    bool IsKept() const { return !path_.isEmpty(); }
+    bool IsKept() const { return !directory_.isEmpty(); }
+    QString Directory() const { return directory_; }
+    // The journal of the run begun last; empty before the first.
     QString Path() const { return path_; }
 
-    // Replaces the journal with the run as it stands, whole and flushed to disk. A failure is logged: the
-    // learner's run goes on.
+    // A new run: its journal is a file of its own, and the journal of a run before it stays as it is.
+    void BeginRun(const QString& runId);
+    // Replaces the run's journal with the run as it stands, whole and flushed to disk. A failure is
+    // logged: the learner's run goes on.
     void Write(const TRunRecord& record);
     // The run has its report, or never had an answer.
     void Remove();
+    // The run has ended and its report reached no folder: the journal stays, saying how the run ended,
+    // until RecoverAbandonedRuns delivers it (after this program's next report that reaches a folder, or
+    // at the next start). False, logged, when it could not be written.
+    bool KeepUndelivered(const TRunRecord& record);
 
 private:
+    QString directory_;
     QString path_;
 };
 
@@ -56,7 +68,12 @@ struct TRecoveredRun
 
 // Every journal in `directory` whose program is gone (of this computer, and no longer running) becomes the
 // report of a broken-off run, as the program would have written it, with its record and the class table,
-// in `reportsFolder` (or `fallbackFolder`); the journal is removed only after that. Journals of programs
+// in `reportsFolder` (or `fallbackFolder`); the journal is removed only after that. A journal whose run
+// ended undelivered is reported as it ended, also while its own program still runs. Each journal is first
+// claimed by renaming it to a name that carries this program's mark, so that of programs started at once
+// exactly one reports it; a claim whose program is gone is taken over. A run whose id already has its
+// record and report in either folder is not reported again: its journal is removed (a record of it left
+// without its report, by a writer killed in between, is removed and the run reported). Journals of programs
 // still running and of other computers are left alone (the log says how many of the latter there are). A
 // journal that cannot be read is moved aside under a name that says so. A report that cannot be written
 // anywhere keeps its journal for the next start; that failure is logged. Given `worker`, the class table

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -187,6 +188,8 @@ QJsonObject RunRecordToJsonObject(const TRunRecord& record)
              : QJsonValue()},
         {"report", record.ReportFile},
     };
+    if (!record.RunId.isEmpty())
+        object.insert("run", record.RunId);
     return object;
 }
 
@@ -237,6 +240,7 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
         record.Started = moment(object, "started");
         record.Ended = moment(object, "ended");
         record.Host = text(object, "host");
+        record.RunId = object.value("run").toString();
         const std::optional<TRunEnd> end = endNamed(text(object, "ending"));
         if (!end)
             throw Unreadable{QStringLiteral("unknown ending \"%1\"").arg(object.value("ending").toString())};
@@ -280,4 +284,12 @@ QString RecordFileNameOf(const QString& reportFileName)
     if (name.endsWith(QStringLiteral(".htm")))
         name.chop(4);
     return name + QStringLiteral(".json");
+}
+
+QString NewRunId()
+{
+    QString id;
+    for (int part = 0; part < 2; ++part)
+        id += QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    return id;
 }

@@ -46,7 +46,13 @@ struct TRunRecord
     QString QualitativeQuestion;
     QString Answer;
     QString ReportFile; // the report's file name, in the record's folder
+    // Names the run wherever its journal, report and record go, so that no run is reported twice. Empty in
+    // records written before it was kept.
+    QString RunId;
 };
+
+// A new run's id: 128 random bits in hexadecimal.
+QString NewRunId();
 
 std::vector<TQuestionOutcome> QuestionOutcomesOf(const TTest& test);
 

@@ -126,6 +126,8 @@ void TTestRun::Begin()
     qualitative_ = TQualitative::None;
     qualitativeAnswer_.clear();
     state_.StartTime = now_();
+    runId_ = NewRunId();
+    journal_.BeginRun(runId_);
     emit Begun();
     ShowClock(
         ReadRunClock(regionalSettings_, state_.StartTime, state_.StartTime, state_.Test.TimeLimitMinutes));
@@ -447,6 +449,7 @@ TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
     record.QualitativeShown = values.QualitativeShown;
     record.QualitativeQuestion = values.QualitativeQuestion;
     record.Answer = values.Answer;
+    record.RunId = runId_;
     return record;
 }
 
@@ -471,11 +474,30 @@ QString TTestRun::WriteReport(TRunEnd end)
     // The program's own directory goes when it ends: a report the folder cannot take is kept in the user's
     // private folder.
     const TReportsPlace place = ReportsPlace(reportsFolder_, state_.tempDir());
-    const TDeliveredReport delivered =
-        DeliverReport(place.Folder, place.Fallback, state_.LearnerName, FillReport(reportTemplate_, values),
-                      record, regionalSettings_, ReportsWorker.get());
+    TDeliveredReport delivered;
+    try {
+        delivered = DeliverReport(place.Folder, place.Fallback, state_.LearnerName,
+                                  FillReport(reportTemplate_, values), record, regionalSettings_,
+                                  ReportsWorker.get());
+    } catch (const std::runtime_error& failure) {
+        // No folder took the report: the journal keeps the run for a later delivery, and the next run
+        // gets a journal of its own.
+        if (!journal_.KeepUndelivered(record))
+            throw;
+        throw std::runtime_error(failure.what() +
+                                 QString::fromUtf8("\nРезультаты тестирования сохранены: программа запишет "
+                                                   "отчет позже, когда папка станет доступна.")
+                                     .toStdString());
+    }
     // The report is on disk: the journal has done its work.
     journal_.Remove();
+    // A folder takes reports again: those of runs this program could not deliver before go now.
+    if (journal_.IsKept())
+        for (const TRecoveredRun& run :
+             RecoverAbandonedRuns(journal_.Directory(), place.Folder, place.Fallback, reportTemplate_,
+                                  regionalSettings_, ReportsWorker.get()))
+            qInfo("The report of %s, kept until now, is delivered as %s", qUtf8Printable(run.LearnerName),
+                  qUtf8Printable(run.Delivered.Written.ReportPath));
     const auto tell = [this](const QString& message) {
         if (Hooks.TellReportProblem)
             Hooks.TellReportProblem(message);

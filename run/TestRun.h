@@ -272,6 +272,8 @@ private:
     TRandomGenerator& random_;
     const TRegionalSettings& regionalSettings_;
     TRunJournal& journal_;
+    // The id of the run begun last, in its journal and its record.
+    QString runId_;
     const std::function<QDateTime()>& now_;
     const QString& reportsFolder_;
     QStringList reportTemplate_;

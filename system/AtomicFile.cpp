@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
+
+#include "system/OwnerMark.h"
 
 namespace {
 
@@ -26,6 +31,32 @@ namespace {
 QString systemReason(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+const QString SideFilePrefix = QStringLiteral(".testirovanie-");
+const QString SideFileEnding = QStringLiteral(".tmp");
+
+// ".testirovanie-HOST-PID-TICKS-RANDOM.tmp": a later writer tells from the name alone whether its writer is
+// gone.
+QString sideFileName()
+{
+    return SideFilePrefix + OwnerMarkInFileName(ThisProgramsMark()) +
+           QStringLiteral("-%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')) +
+           SideFileEnding;
+}
+
+// The writer of a side file by its name; none for a name of another form (an older program's) or of
+// another computer.
+std::optional<TOwnerMark> writerOf(const QString& name)
+{
+    if (!name.startsWith(SideFilePrefix) || !name.endsWith(SideFileEnding))
+        return std::nullopt;
+    const QString middle =
+        name.mid(SideFilePrefix.size(), name.size() - SideFilePrefix.size() - SideFileEnding.size());
+    const qsizetype randomStart = middle.lastIndexOf(u'-');
+    if (randomStart < 0)
+        return std::nullopt;
+    return ThisComputersMarkInFileName(middle.first(randomStart));
 }
 
 bool existsOrIsLink(const QByteArray& path)
@@ -42,9 +73,9 @@ public:
     TSideFile(const QString& target, const TFileCalls& calls) : target_(target), calls_(calls)
     {
         const QString directory = QFileInfo(target).absolutePath();
+        RemoveAbandonedSideFiles(directory);
         for (int attempt = 0; descriptor_ < 0; ++attempt) {
-            path_ = directory + QStringLiteral("/.testirovanie-%1.tmp")
-                                    .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+            path_ = directory + u'/' + sideFileName();
             descriptor_ = calls_.Open(QFile::encodeName(path_).constData(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
             if (descriptor_ < 0 && (errno != EEXIST || attempt == 100))
@@ -126,6 +157,14 @@ public:
         return true;
     }
 
+    // Takes the target's name away again after it was placed.
+    void unplace()
+    {
+        if (::unlink(QFile::encodeName(target_).constData()) != 0)
+            qWarning("Could not remove %s again: %s", qUtf8Printable(target_), std::strerror(errno));
+        flushDirectory();
+    }
+
 private:
     // The new name is on disk only once its directory is; a file system that cannot flush a directory
     // (some network shares) has nothing more to offer.
@@ -174,4 +213,45 @@ bool WriteNewFile(const QString& path, const QByteArray& content, const TFileCal
     TSideFile file(path, calls);
     file.fill(content);
     return file.placeUnlessTargetExists();
+}
+
+bool WriteNewFilesTogether(const TNewFile& first, const TNewFile& second, const TFileCalls& calls)
+{
+    if (existsOrIsLink(QFile::encodeName(first.Path)) || existsOrIsLink(QFile::encodeName(second.Path)))
+        return false;
+    TSideFile firstFile(first.Path, calls);
+    TSideFile secondFile(second.Path, calls);
+    firstFile.fill(first.Content);
+    secondFile.fill(second.Content);
+    if (!firstFile.placeUnlessTargetExists())
+        return false;
+    try {
+        if (secondFile.placeUnlessTargetExists())
+            return true;
+    } catch (...) {
+        firstFile.unplace();
+        throw;
+    }
+    firstFile.unplace();
+    return false;
+}
+
+int RemoveAbandonedSideFiles(const QString& directory)
+{
+    int removed = 0;
+    // A folder that cannot be listed (one learners may only drop files into) keeps what it holds.
+    const QStringList names = QDir(directory).entryList({SideFilePrefix + "*" + SideFileEnding},
+                                                        QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const std::optional<TOwnerMark> writer = writerOf(name);
+        if (!writer || OwnerStateOf(*writer) != TOwnerState::Gone)
+            continue;
+        const QString path = QDir(directory).filePath(name);
+        if (::unlink(QFile::encodeName(path).constData()) == 0)
+            ++removed;
+        else if (errno != ENOENT)
+            qWarning("The temporary file %s of a writer that is gone could not be removed: %s",
+                     qUtf8Printable(path), std::strerror(errno));
+    }
+    return removed;
 }

@@ -38,3 +38,21 @@ void WriteFileReplacing(const QString& path, const QByteArray& content);
 // a name that exists afterwards is taken, and only a name still free is a failure.
 bool WriteNewFile(const QString& path, const QByteArray& content,
                   const TFileCalls& calls = SystemFileCalls());
+
+struct TNewFile
+{
+    QString Path;
+    QByteArray Content;
+};
+
+// Two new files that stand together or not at all (a report and its record): both are written whole to
+// temporary names first, then `first` takes its name and `second` takes its own; when `second` cannot,
+// `first` is removed again. Returns false, leaving nothing, when either name is taken; throws as WriteNewFile
+// does. A writer killed between the two renames leaves `first` alone, never `second`.
+bool WriteNewFilesTogether(const TNewFile& first, const TNewFile& second,
+                           const TFileCalls& calls = SystemFileCalls());
+
+// The temporary files (".testirovanie-*.tmp") that writers of this computer left in `directory` when they
+// were killed: each name carries its writer's owner mark, and only those of writers that are gone are
+// removed. Every writer does this before it writes; returns how many went.
+int RemoveAbandonedSideFiles(const QString& directory);

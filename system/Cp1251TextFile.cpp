@@ -152,10 +152,15 @@ void writeCp1251Text(const QString& path, const QString& text, TUnencodable unen
     writeCp1251Lines(path, splitCp1251TextLines(text), unencodable);
 }
 
+QByteArray cp1251TextFileContent(const QString& path, const QString& text, TUnencodable unencodable)
+{
+    return encodeForFile(path, crLfLines(splitCp1251TextLines(text)), unencodable);
+}
+
 bool writeNewCp1251Text(const QString& path, const QString& text, TUnencodable unencodable,
                         const TFileCalls& calls)
 {
     if (QFileInfo::exists(path))
         return false;
-    return WriteNewFile(path, encodeForFile(path, crLfLines(splitCp1251TextLines(text)), unencodable), calls);
+    return WriteNewFile(path, cp1251TextFileContent(path, text, unencodable), calls);
 }

@@ -37,5 +37,8 @@ void writeCp1251Text(const QString& path, const QString& text, TUnencodable unen
 bool writeNewCp1251Text(const QString& path, const QString& text, TUnencodable unencodable,
                         const TFileCalls& calls = SystemFileCalls());
 
+// The bytes writeCp1251Text would write for `text` (`path` names the file in an error).
+QByteArray cp1251TextFileContent(const QString& path, const QString& text, TUnencodable unencodable);
+
 // The lines of `text` as writeCp1251Text splits it.
 QStringList splitCp1251TextLines(const QString& text);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QList>
+#include <QStringList>
 #include <QSysInfo>
 
 #include "system/ProcessStart.h"
@@ -51,6 +52,43 @@ std::optional<TOwnerMark> ParseOwnerMark(const QByteArray& text)
     mark.Pid = lines[1].toLongLong(&pidOk);
     mark.StartTicks = lines[2].toULongLong(&startOk);
     if (!pidOk || !startOk || mark.Pid <= 0)
+        return std::nullopt;
+    return mark;
+}
+
+namespace {
+
+QString hostInFileName(const QString& host)
+{
+    QString result = host;
+    for (QChar& unit : result)
+        if (!(unit.isLetterOrNumber() && unit.unicode() < 128) && unit != u'-' && unit != u'.')
+            unit = u'_';
+    return result;
+}
+
+} // namespace
+
+QString OwnerMarkInFileName(const TOwnerMark& mark)
+{
+    return QStringLiteral("%1-%2-%3").arg(hostInFileName(mark.Host)).arg(mark.Pid).arg(mark.StartTicks);
+}
+
+std::optional<TOwnerMark> ThisComputersMarkInFileName(const QString& text)
+{
+    const QStringList parts = text.split(u'-');
+    if (parts.size() < 3)
+        return std::nullopt;
+    TOwnerMark mark;
+    bool pidOk = false;
+    bool ticksOk = false;
+    mark.Pid = parts[parts.size() - 2].toLongLong(&pidOk);
+    mark.StartTicks = parts[parts.size() - 1].toULongLong(&ticksOk);
+    if (!pidOk || !ticksOk || mark.Pid <= 0)
+        return std::nullopt;
+    // The name holds the host only as far as a file name can: it is judged only as this computer's own.
+    mark.Host = QSysInfo::machineHostName();
+    if (parts.mid(0, parts.size() - 2).join(u'-') != hostInFileName(mark.Host))
         return std::nullopt;
     return mark;
 }

@@ -30,3 +30,8 @@ TOwnerState OwnerStateOf(const TOwnerMark& mark);
 // "host\npid\nstart ticks\n"; a mark that is not whole is no mark.
 QByteArray OwnerMarkText(const TOwnerMark& mark);
 std::optional<TOwnerMark> ParseOwnerMark(const QByteArray& text);
+
+// "HOST-PID-TICKS", the host as a file name can hold it: a file's name that says whose it is.
+QString OwnerMarkInFileName(const TOwnerMark& mark);
+// The mark of such a name when it is one of this computer's; none for any other name.
+std::optional<TOwnerMark> ThisComputersMarkInFileName(const QString& text);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,10 +13,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QProcess>
+#include <QThread>
 #include <QStringDecoder>
 #include <QSysInfo>
 
+#include "report/ReportFile.h"
 #include "report/ReportTemplate.h"
+#include "system/AtomicFile.h"
+#include "system/ProcessStart.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -261,6 +269,264 @@ TEST(RunJournal, AJournalWhoseReportCannotBeWrittenAnywhereStaysForTheNextStart)
     const QString reports = freshDirectory(QString::fromUtf8("Отчеты позже"));
     ASSERT_EQ(RecoverAbandonedRuns(journals, reports, reports, reportTemplateLines(), Russian).size(), 1u);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+QStringList filesIn(const QString& directory)
+{
+    return QDir(directory).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The records of one run among the files of `directory`.
+int recordsOfRun(const QString& directory, const QString& runId)
+{
+    int count = 0;
+    for (const QString& name : QDir(directory).entryList({"*.json"}, QDir::Files)) {
+        const std::optional<TRunRecord> record =
+            RunRecordFromJson(readBytes(QDir(directory).filePath(name)), nullptr);
+        if (record && record->RunId == runId)
+            ++count;
+    }
+    return count;
+}
+
+// One program runs two learners: the first run's report reaches no folder, the second one's does. The
+// first run keeps a journal of its own, saying how it ended, and goes with the second run's delivery.
+TEST(RunJournal, EveryRunHasAJournalOfItsOwnAndAnUndeliveredOneWaitsInIt)
+{
+    const QString journals = freshDirectory("journals-per-run");
+    const QString reports = freshDirectory(u("Отчеты двух учеников"));
+    TRunJournal journal(journals);
+    TRunRecord first = runRecord(u("Первый П.П."), 4.0f, {TQuestionOutcome::RightAtOnce}, {});
+    first.RunId = NewRunId();
+    journal.BeginRun(first.RunId);
+    journal.Write(first);
+    first.End = TRunEnd::Completed;
+    ASSERT_TRUE(journal.KeepUndelivered(first));
+    TRunRecord second = runRecord(u("Второй В.В."), 2.0f, {TQuestionOutcome::NotFinished}, {1});
+    second.RunId = NewRunId();
+    journal.BeginRun(second.RunId);
+    journal.Write(second);
+    ASSERT_EQ(filesIn(journals).size(), 2u) << filesIn(journals).join(", ").toStdString();
+
+    // The second run, still under way, is left alone; the first is reported as it ended.
+    const std::vector<TRecoveredRun> recovered =
+        RecoverAbandonedRuns(journals, reports, reports, reportTemplateLines(), Russian);
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_EQ(recovered[0].LearnerName, first.LearnerName);
+    const std::optional<TRunRecord> record =
+        RunRecordFromJson(readBytes(recovered[0].Delivered.Written.RecordPath), nullptr);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->End, TRunEnd::Completed);
+    EXPECT_EQ(record->RunId, first.RunId);
+    EXPECT_EQ(filesIn(journals), QStringList{QFileInfo(journal.Path()).fileName()});
+    EXPECT_TRUE(RecoverAbandonedRuns(journals, reports, reports, reportTemplateLines(), Russian).empty());
+}
+
+// What the reports folder already holds of a gone program's run when the next start finds its journal.
+struct HeldOfTheRun
+{
+    const char* Name;
+    bool Record;
+    bool Report;
+    size_t Recovered;
+};
+
+void PrintTo(const HeldOfTheRun& held, std::ostream* out)
+{
+    *out << held.Name;
+}
+
+class RunAlreadyInTheFolder : public testing::TestWithParam<HeldOfTheRun>
+{
+};
+
+TEST_P(RunAlreadyInTheFolder, IsReportedOnceInAll)
+{
+    const HeldOfTheRun held = GetParam();
+    const QString journals = freshDirectory(QString("journals-") + held.Name);
+    const QString reports = freshDirectory(QString("reports-") + held.Name);
+    TRunJournalEntry gone{goneMark(), runRecord(u("Дважды Д.Д."), 3.0f, {TQuestionOutcome::RightAtOnce}, {})};
+    gone.Record.RunId = NewRunId();
+    writeBytes(QDir(journals).filePath("journal-gone.json"), RunJournalToJson(gone));
+    TRunRecord written = gone.Record;
+    written.ReportFile = u("Отчет_Дважды Д.Д.htm");
+    if (held.Record)
+        writeBytes(QDir(reports).filePath(u("Отчет_Дважды Д.Д.json")), RunRecordToJson(written));
+    if (held.Report)
+        writeBytes(QDir(reports).filePath(u("Отчет_Дважды Д.Д.htm")), "report");
+
+    EXPECT_EQ(RecoverAbandonedRuns(journals, reports, reports, reportTemplateLines(), Russian).size(),
+              held.Recovered);
+    EXPECT_EQ(filesIn(journals), QStringList{});
+    EXPECT_EQ(recordsOfRun(reports, gone.Record.RunId), 1);
+    const QStringList reportsOfTheLearner = QDir(reports).entryList({u("Отчет_*.htm")}, QDir::Files);
+    EXPECT_EQ(reportsOfTheLearner, QStringList{u("Отчет_Дважды Д.Д.htm")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunAlreadyInTheFolder,
+                         testing::Values(HeldOfTheRun{"nothing", false, false, 1},
+                                         HeldOfTheRun{"record_and_report", true, true, 0},
+                                         HeldOfTheRun{"record_alone", true, false, 1}),
+                         [](const testing::TestParamInfo<HeldOfTheRun>& info) { return info.param.Name; });
+
+// A journal that a program is reporting carries that program's mark in its name: a live one's is left to
+// it, a gone one's is taken over.
+TEST(RunJournal, AClaimedJournalIsLeftToItsLiveClaimerAndTakenFromAGoneOne)
+{
+    const QString journals = freshDirectory("journals-claimed");
+    const QString reports = freshDirectory("reports-claimed");
+    TRunJournalEntry live{goneMark(), runRecord(u("Живой Ж.Ж."), 3.0f, {TQuestionOutcome::RightAtOnce}, {})};
+    TRunJournalEntry dead{goneMark(),
+                          runRecord(u("Брошенный Б.Б."), 3.0f, {TQuestionOutcome::RightAtOnce}, {})};
+    const QString liveName = "journal-a.json.recovering-" + OwnerMarkInFileName(ThisProgramsMark());
+    writeBytes(QDir(journals).filePath(liveName), RunJournalToJson(live));
+    writeBytes(QDir(journals).filePath("journal-b.json.recovering-" + OwnerMarkInFileName(goneMark())),
+               RunJournalToJson(dead));
+
+    const std::vector<TRecoveredRun> recovered =
+        RecoverAbandonedRuns(journals, reports, reports, reportTemplateLines(), Russian);
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_EQ(recovered[0].LearnerName, dead.Record.LearnerName);
+    EXPECT_EQ(filesIn(journals), QStringList{liveName});
+}
+
+const char* const SharedJournals = "TESTIROVANIE_TEST_JOURNALS";
+const char* const SharedReports = "TESTIROVANIE_TEST_REPORTS";
+const char* const StartSignal = "TESTIROVANIE_TEST_GO";
+
+// One of the programs the next test starts at once: it waits for the signal file, recovers, and says how
+// many runs it reported.
+TEST(RunJournal, DISABLED_RecoverAsOneOfProgramsStartedAtOnce)
+{
+    if (qEnvironmentVariableIsEmpty(SharedJournals))
+        GTEST_SKIP() << "started only by OfProgramsStartedAtOnceExactlyOneReportsEachRun";
+    while (!QFile::exists(qEnvironmentVariable(StartSignal)))
+        QThread::usleep(200);
+    const std::vector<TRecoveredRun> recovered =
+        RecoverAbandonedRuns(qEnvironmentVariable(SharedJournals), qEnvironmentVariable(SharedReports),
+                             qEnvironmentVariable(SharedReports), reportTemplateLines(), Russian);
+    std::printf("recovered %zu\n", recovered.size());
+    std::fflush(stdout);
+}
+
+QProcess* startChild(const QString& filter, const QProcessEnvironment& environment, QObject* parent)
+{
+    auto* child = new QProcess(parent);
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QFileInfo("/proc/self/exe").symLinkTarget(),
+                 {"--gtest_also_run_disabled_tests", "--gtest_filter=" + filter});
+    return child;
+}
+
+// A double click on the icon starts two programs at once in one home, and a room's script may start more.
+TEST(RunJournal, OfProgramsStartedAtOnceExactlyOneReportsEachRun)
+{
+    const QString journals = freshDirectory("journals-at-once");
+    const QString reports = freshDirectory("reports-at-once");
+    const QString go = testsupport::temporaryDirectory() + "/go-at-once";
+    QFile::remove(go);
+    constexpr int Runs = 5;
+    for (int run = 0; run < Runs; ++run) {
+        TRunJournalEntry gone{goneMark(),
+                              runRecord(u("Ученик %1").arg(run), 3.0f, {TQuestionOutcome::RightAtOnce}, {})};
+        gone.Record.RunId = NewRunId();
+        writeBytes(QDir(journals).filePath(QString("journal-gone-%1.json").arg(run)), RunJournalToJson(gone));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(SharedJournals, journals);
+    environment.insert(SharedReports, reports);
+    environment.insert(StartSignal, go);
+    QObject parent;
+    std::vector<QProcess*> programs;
+    for (int program = 0; program < 6; ++program)
+        programs.push_back(
+            startChild("RunJournal.DISABLED_RecoverAsOneOfProgramsStartedAtOnce", environment, &parent));
+    for (QProcess* program : programs)
+        ASSERT_TRUE(program->waitForStarted());
+    writeBytes(go, {});
+    int reported = 0;
+    for (QProcess* program : programs) {
+        ASSERT_TRUE(program->waitForFinished(60000));
+        const QList<QByteArray> words = program->readAllStandardOutput().split('\n');
+        for (const QByteArray& line : words)
+            if (line.startsWith("recovered "))
+                reported += line.mid(10).toInt();
+    }
+    EXPECT_EQ(reported, Runs);
+    EXPECT_EQ(filesIn(journals), QStringList{});
+    EXPECT_EQ(QDir(reports).entryList({u("Отчет_*.htm")}, QDir::Files).size(), static_cast<qsizetype>(Runs));
+    EXPECT_EQ(QDir(reports).entryList({u("Отчет_*.json")}, QDir::Files).size(), static_cast<qsizetype>(Runs));
+}
+
+const char* const KilledRunId = "TESTIROVANIE_TEST_RUN_ID";
+
+// The writer the next test kills: it places the first of a report's two files, says so, and waits.
+TEST(RunJournal, DISABLED_WriterKilledBetweenTheTwoFilesOfAReport)
+{
+    if (qEnvironmentVariableIsEmpty(SharedReports))
+        GTEST_SKIP() << "started only by AReportWhoseWriterWasKilledIsReportedOnceWithItsRecord";
+    TFileCalls calls = SystemFileCalls();
+    int placed = 0;
+    calls.RenameNoReplace = [&placed](const char* from, const char* to) {
+        if (placed == 1) {
+            std::printf("placed one\n");
+            std::fflush(stdout);
+            QThread::sleep(300);
+        }
+        ++placed;
+        return SystemFileCalls().RenameNoReplace(from, to);
+    };
+    TRunRecord record = runRecord(u("Оборванный О.О."), 3.0f, {TQuestionOutcome::RightAtOnce}, {});
+    record.RunId = qEnvironmentVariable(KilledRunId);
+    WriteReportAndRecord(qEnvironmentVariable(SharedReports), record.LearnerName, "report", record, calls);
+    ADD_FAILURE() << "nobody killed the writer";
+}
+
+// A program killed while it places a report leaves no report without its record, and the next start
+// reports the run once, with one record, and clears the killed writer's temporary file.
+TEST(RunJournal, AReportWhoseWriterWasKilledIsReportedOnceWithItsRecord)
+{
+    const QString journals = freshDirectory("journals-killed-writer");
+    const QString reports = freshDirectory("reports-killed-writer");
+    const QString runId = NewRunId();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(SharedReports, reports);
+    environment.insert(KilledRunId, runId);
+    QObject parent;
+    QProcess* writer =
+        startChild("RunJournal.DISABLED_WriterKilledBetweenTheTwoFilesOfAReport", environment, &parent);
+    ASSERT_TRUE(writer->waitForStarted());
+    const TOwnerMark writerMark{QSysInfo::machineHostName(), writer->processId(),
+                                ProcessStartTicks(static_cast<pid_t>(writer->processId())).value_or(0)};
+    QByteArray said;
+    while (!said.contains("placed one") && writer->state() != QProcess::NotRunning)
+        if (writer->waitForReadyRead(20000))
+            said += writer->readAllStandardOutput();
+        else
+            break;
+    ASSERT_TRUE(said.contains("placed one")) << said.toStdString();
+    writer->kill();
+    ASSERT_TRUE(writer->waitForFinished(20000));
+
+    // Whatever the kill left, no report stands without its record.
+    for (const QString& name : QDir(reports).entryList({u("Отчет_*.htm")}, QDir::Files))
+        EXPECT_TRUE(QFile::exists(QDir(reports).filePath(RecordFileNameOf(name)))) << name.toStdString();
+    EXPECT_FALSE(QDir(reports).entryList({".testirovanie-*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    TRunJournalEntry entry{writerMark,
+                           runRecord(u("Оборванный О.О."), 3.0f, {TQuestionOutcome::RightAtOnce}, {})};
+    entry.Record.RunId = runId;
+    writeBytes(QDir(journals).filePath("journal-killed.json"), RunJournalToJson(entry));
+    ASSERT_EQ(RecoverAbandonedRuns(journals, reports, reports, reportTemplateLines(), Russian).size(), 1u);
+    EXPECT_EQ(recordsOfRun(reports, runId), 1);
+    EXPECT_EQ(filesIn(reports), (QStringList{u("Итоги.csv"), u("Итоги.htm"), u("Отчет_Оборванный О.О.htm"),
+                                             u("Отчет_Оборванный О.О.json")}));
 }
 
 } // namespace
