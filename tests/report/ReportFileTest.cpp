@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 
 #include "report/ReportFile.h"
 #include "report/ReportTemplate.h"
@@ -17,6 +18,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "system/Cp1251TextFile.h"
+#include "system/OwnerMark.h"
 
 namespace {
 
@@ -322,5 +324,54 @@ INSTANTIATE_TEST_SUITE_P(
                     ClaimFailure{"create", EACCES, false, false},
                     ClaimFailure{"create", ENOSPC, false, false}, ClaimFailure{"create", EROFS, false, false},
                     ClaimFailure{"create", EIO, false, false}));
+
+// A writer killed between writing its temporary file and renaming it leaves the file behind: the next
+// writer removes it when that writer is gone, and only then. The name says whose it is.
+TEST_F(ReportFileFixture, TemporaryFilesOfWritersThatAreGoneAreRemovedByTheNextWriter)
+{
+    TOwnerMark gone = ThisProgramsMark();
+    ++gone.StartTicks; // this process id, started at another moment: a process that is gone
+    TOwnerMark otherComputer = gone;
+    otherComputer.Host = QSysInfo::machineHostName() + "-next-room";
+    const struct
+    {
+        QString Name;
+        bool Removed;
+    } cases[] = {
+        {".testirovanie-" + OwnerMarkInFileName(gone) + "-00000000000000aa.tmp", true},
+        {".testirovanie-" + OwnerMarkInFileName(ThisProgramsMark()) + "-00000000000000bb.tmp", false},
+        {".testirovanie-" + OwnerMarkInFileName(otherComputer) + "-00000000000000cc.tmp", false},
+        // An older program's, which says nobody's name.
+        {".testirovanie-00000000000000dd.tmp", false},
+    };
+    for (const auto& each : cases)
+        writeCp1251Text(directory + each.Name, "half a report", TUnencodable::Fail);
+
+    write();
+
+    for (const auto& each : cases)
+        EXPECT_EQ(QFile::exists(directory + each.Name), !each.Removed) << each.Name.toStdString();
+    EXPECT_TRUE(QFile::exists(directory + u("Отчет_Иванов И.И.htm")));
+}
+
+// When the report cannot take its name after its record has, the record goes again: no report stands
+// without its record, and no record without its report.
+TEST_F(ReportFileFixture, AReportThatCannotBePlacedTakesItsRecordAlong)
+{
+    TFileCalls calls = SystemFileCalls();
+    calls.RenameNoReplace = [](const char* from, const char* to) {
+        if (QFile::decodeName(to).endsWith(".htm")) {
+            errno = EIO;
+            return -1;
+        }
+        return SystemFileCalls().RenameNoReplace(from, to);
+    };
+    TRunRecord record;
+    record.LearnerName = values.LearnerName;
+    EXPECT_THROW(WriteReportAndRecord(directory, values.LearnerName,
+                                      FillReport(reportTemplateLines(), values), record, calls),
+                 std::runtime_error);
+    EXPECT_EQ(files(), QStringList{});
+}
 
 } // namespace
