@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -211,6 +212,47 @@ TEST(TestRun, APageBuiltAheadThatNobodySeesLeavesNoTraceInTheDraws)
     observed.run->DropPreparedPage();
     EXPECT_FALSE(observed.run->PreparedPageKind().has_value());
     EXPECT_EQ(observed.random.Random(1000000), before.Random(1000000));
+}
+
+// Neither the reports folder nor the private folder takes the first learner's report: the box says the
+// run is kept, and its journal keeps it while the next learner takes the test in the same program; once a
+// folder takes the next report, the first one goes there too, as the run ended.
+TEST(TestRun, ARunWhoseReportReachesNoFolderIsKeptAndDeliveredWithTheNextReport)
+{
+    ObservedRun observed(1);
+    const QString home = observed.directory.path();
+    ASSERT_TRUE(QDir().mkpath(home + "/journals"));
+    observed.journal = TRunJournal(home + "/journals");
+    QFile plain(home + "/plain");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    // Below a regular file no folder can be made, even by root.
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/plain"));
+    observed.reportsFolder = home + "/plain/Отчеты";
+    observed.begin("Первый П.П.");
+    observed.pick(Right);
+    try {
+        observed.next();
+        ADD_FAILURE() << "the report was written";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_TRUE(QString::fromUtf8(failure.what()).contains("Результаты тестирования сохранены"))
+            << failure.what();
+    }
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/cache"));
+    observed.reportsFolder = home + "/Отчеты";
+    observed.begin("Второй В.В.");
+    observed.pick(Right);
+    observed.next();
+    qputenv("XDG_CACHE_HOME", savedCache);
+
+    const QDir reports(home + "/Отчеты");
+    EXPECT_EQ(reports.entryList({"Отчет_*.htm"}, QDir::Files, QDir::Name),
+              (QStringList{"Отчет_Второй В.В.htm", "Отчет_Первый П.П.htm"}));
+    QFile first(reports.filePath("Отчет_Первый П.П.json"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(first.readAll()).object()["ending"].toString(), "completed");
+    EXPECT_EQ(QDir(home + "/journals").entryList(QDir::Files), QStringList{});
 }
 
 } // namespace
