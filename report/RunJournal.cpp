@@ -1,5 +1,9 @@
 #include "report/RunJournal.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -51,11 +55,17 @@ std::optional<TRunJournalEntry> readJournal(const QString& path)
     return entry;
 }
 
-// Renames `from` to `to` unless `to` exists: of two programs only one can.
+// Of programs that rename one file at once only one can, the others finding it gone; `to` carries the
+// renaming program's mark, so no other program's file is ever replaced, and a plain rename serves on file
+// systems that cannot rename without replacing (a home on NFS).
 bool claim(const QString& from, const QString& to)
 {
-    return SystemFileCalls().RenameNoReplace(QFile::encodeName(from).constData(),
-                                             QFile::encodeName(to).constData()) == 0;
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (errno != ENOENT)
+        qWarning("The run journal %s could not be renamed to %s: %s", qUtf8Printable(from),
+                 qUtf8Printable(to), std::strerror(errno));
+    return false;
 }
 
 // The run is reported already when its record and its report stand in either folder. A record of it
