@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -210,6 +211,32 @@ void removeLeftSocket(const QString& path)
         qWarning("Cannot remove the office's socket %s: %s", encoded.constData(), std::strerror(errno));
 }
 
+// The paths of the Unix sockets that are bound now, by any process of this network namespace: a socket
+// file whose path is not among them belongs to nobody.
+std::set<QByteArray> boundSocketPaths()
+{
+    std::set<QByteArray> paths;
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return paths;
+    table.readLine(); // the header
+    while (!table.atEnd()) {
+        // "Num RefCount Protocol Flags Type St Inode Path"; the path may hold blanks.
+        const QByteArray line = table.readLine().trimmed();
+        const QList<QByteArray> fields = line.split(' ');
+        int seen = 0;
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < fields.size() && seen < 7; ++i) {
+            at += fields[i].size() + 1;
+            if (!fields[i].isEmpty())
+                ++seen;
+        }
+        if (seen == 7 && at < line.size())
+            paths.insert(line.mid(at).trimmed());
+    }
+    return paths;
+}
+
 void unregisterGroup(pid_t group)
 {
     for (LiveOffice& office : liveOffices) {
@@ -404,6 +431,30 @@ void TOfficeProcess::finish()
     std::lock_guard lock(mutex_);
     pid_ = 0;
     removeLeftSocket(std::exchange(pipeSocket_, QString()));
+    RemoveStaleOfficeSockets();
+}
+
+int RemoveStaleOfficeSockets(const QString& directory)
+{
+    const QString prefix = QStringLiteral("OSL_PIPE_%1_").arg(::getuid());
+    const QStringList names = QDir(directory).entryList(
+        {prefix + "SingleOfficeIPC_*", prefix + "testirovanie-*"}, QDir::System | QDir::Files | QDir::Hidden);
+    if (names.isEmpty())
+        return 0;
+    const std::set<QByteArray> bound = boundSocketPaths();
+    int removed = 0;
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(QDir(directory).filePath(name));
+        struct stat info = {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid() ||
+            bound.count(path) > 0)
+            continue;
+        if (::unlink(path.constData()) == 0)
+            ++removed;
+        else if (errno != ENOENT)
+            qWarning("Cannot remove the office's socket %s: %s", path.constData(), std::strerror(errno));
+    }
+    return removed;
 }
 
 // ---- the office's profiles ----------------------------------------------------------------------------
@@ -562,6 +613,8 @@ StartOffice(TOfficeProcess& process, const TLibreOfficeSettings& settings, const
 
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.startTimeoutMs);
+    // What offices of programs that were killed left behind goes before another office adds its own.
+    RemoveStaleOfficeSockets();
     process.start(settings.officeProgram, arguments, profile, pipeSocketPath(pipe));
     int restarts = 0;
     uno::Reference<uno::XComponentContext> remote;

@@ -56,6 +56,12 @@ private:
     QString pipeSocket_;
 };
 
+// The sockets that this user's offices leave in `directory` (their default, /tmp) once they are gone: the
+// pipe each accepts on and the one each keeps for a second start with its profile. Only a socket of this
+// user's that no process of the machine holds bound any more is removed; returns how many were. A crashed
+// or killed office, and every office ended by its group, leaves them behind.
+int RemoveStaleOfficeSockets(const QString& directory = QStringLiteral("/tmp"));
+
 // ---- the office's profiles ----------------------------------------------------------------------------
 
 // Makes a new profile for one office below `parent` (the temporary folder when empty), marked as this
