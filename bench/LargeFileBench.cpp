@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include "bench/TableOutput.h"
+#include "bench/TimedLoad.h"
 #include "docserver/DocumentFile.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
@@ -26,12 +27,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using benchsupport::Clock;
+using benchsupport::millisecondsSince;
 
 double residentMiB(int pid)
 {
@@ -124,16 +121,10 @@ int main()
         // Measured whole, whatever the limit.
         settings.maxDocumentBytes = bytes + 1;
         TLibreOfficeWordApplication wordApp(settings);
-        const auto start = Clock::now();
-        wordApp.Connect();
-        wordApp.SetVisible(false);
-        const auto loadStart = Clock::now();
-        TTest test;
-        TAdditionalQuestions additional;
-        const TLoadOutcome outcome =
-            LoadTestDocument(wordApp, path, TLoaderSettings{}.NoPasswordValue, test, additional);
-        const double load = millisecondsSince(loadStart);
-        const double total = millisecondsSince(start);
+        const benchsupport::TTimedLoad timed = benchsupport::loadTimed(wordApp, path);
+        const TLoadOutcome& outcome = timed.Outcome;
+        const double load = timed.LoadMs;
+        const double total = timed.StartAndLoadMs;
         if (outcome.Status != TLoadStatus::Loaded) {
             std::fprintf(stderr, "%s did not load: %s\n", qUtf8Printable(name),
                          qUtf8Printable(outcome.ServerMessage));

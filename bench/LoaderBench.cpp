@@ -4,7 +4,6 @@
 // the office's own floor on the same file, measured the same way from a fresh start: the office started
 // with a new profile, the file loaded and written as plain text.
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -19,6 +18,7 @@
 #include <QUrl>
 
 #include "bench/TableOutput.h"
+#include "bench/TimedLoad.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "model/LoaderSettings.h"
@@ -26,13 +26,6 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Resident memory of a process in MiB, from /proc.
 double residentMiB(int pid)
@@ -114,17 +107,11 @@ int main()
         settings.profileParent = testsupport::temporaryDirectory();
         TLibreOfficeWordApplication wordApp(settings);
         const double programBefore = residentMiB(0);
-        const auto start = Clock::now();
-        wordApp.Connect();
-        wordApp.SetVisible(false);
-        const auto loadStart = Clock::now();
-        TTest test;
-        TAdditionalQuestions additional;
-        const TLoadOutcome outcome =
-            LoadTestDocument(wordApp, path, TLoaderSettings{}.NoPasswordValue, test, additional);
-        const double load = millisecondsSince(loadStart);
-        const double total = millisecondsSince(start);
-        if (outcome.Status != TLoadStatus::Loaded || static_cast<int>(test.Questions.size()) != questions) {
+        const benchsupport::TTimedLoad timed = benchsupport::loadTimed(wordApp, path);
+        const double load = timed.LoadMs;
+        const double total = timed.StartAndLoadMs;
+        if (timed.Outcome.Status != TLoadStatus::Loaded ||
+            static_cast<int>(timed.Test.Questions.size()) != questions) {
             std::fprintf(stderr, "the test of %d questions did not load\n", questions);
             return 1;
         }
