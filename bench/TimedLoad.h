@@ -1,22 +1,14 @@
 #pragma once
 
-#include <chrono>
-
 #include <QString>
 
+#include "bench/Timing.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "model/LoaderSettings.h"
 #include "model/TestModel.h"
 
 namespace benchsupport {
-
-using Clock = std::chrono::steady_clock;
-
-inline double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // A test document loaded as the program loads it, by an office started for it, out of sight.
 struct TTimedLoad

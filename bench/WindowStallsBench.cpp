@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "bench/SampleRecord.h"
 #include "bench/TableOutput.h"
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
@@ -126,25 +127,6 @@ QString testBody()
                {"QuestionsBegin", QString::fromUtf8("!! Что такое сила тока?"),
                 QString::fromUtf8("** Заряд, прошедший через сечение проводника за единицу времени."),
                 "QuestionsEnd"});
-}
-
-TRunRecord recordOf(int number)
-{
-    TRunRecord record;
-    record.TestName = QString::fromUtf8("Физика");
-    record.TestFile = QStringLiteral("/mnt/tests/klass.doc");
-    record.TestDigest = QStringLiteral("0123456789abcdef");
-    record.LearnerName = QString::fromUtf8("Ученик %1 И. И.").arg(number);
-    record.GroupNumber = QStringLiteral("101");
-    record.Score = 3.75;
-    record.ScoreText = QStringLiteral("3,75");
-    record.TimeSpentText = QStringLiteral("0:12:41");
-    record.Started = QDateTime(QDate(2026, 12, 22), QTime(9, 0)).addSecs(number);
-    record.Ended = record.Started.addSecs(761);
-    record.Host = QStringLiteral("room-%1").arg(number % 30);
-    record.Questions.assign(20, TQuestionOutcome::RightAtOnce);
-    record.QualitativeShown = true;
-    return record;
 }
 
 int variantPosition(const TProgram& program, bool right)
@@ -303,7 +285,7 @@ int main(int argc, char** argv)
             const QString reports = directory + "/reports";
             QDir().mkpath(reports);
             for (int number = 1; number <= Records; ++number) {
-                const TRunRecord record = recordOf(number);
+                const TRunRecord record = benchsupport::sampleRecord(number);
                 WriteReportAndRecord(reports, record.LearnerName, QStringLiteral("<html></html>"), record);
             }
             measureRun(test, directory, reports);

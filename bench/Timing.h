@@ -1,0 +1,14 @@
+#pragma once
+
+#include <chrono>
+
+namespace benchsupport {
+
+using Clock = std::chrono::steady_clock;
+
+inline double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+} // namespace benchsupport
