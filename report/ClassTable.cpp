@@ -122,7 +122,7 @@ QStringList csvFields(QStringView line)
     return fields;
 }
 
-constexpr int CsvReportColumn = 12;
+const QString CsvReportHeader = QString::fromUtf8("Отчет");
 
 // The report file names of the rows of the table now on disk.
 QStringList reportsOfTableOnDisk(const QString& folder)
@@ -135,10 +135,14 @@ QStringList reportsOfTableOnDisk(const QString& folder)
         text.remove(0, 1);
     QStringList reports;
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // The table's own header says where the report stands, in whichever version of the program wrote it.
+    const qsizetype column = lines.isEmpty() ? -1 : csvFields(lines[0]).indexOf(CsvReportHeader);
+    if (column < 0)
+        return {};
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList fields = csvFields(lines[i]);
-        if (fields.size() > CsvReportColumn && !fields[CsvReportColumn].isEmpty())
-            reports << fields[CsvReportColumn];
+        if (fields.size() > column && !fields[column].isEmpty())
+            reports << fields[column];
     }
     return reports;
 }
@@ -281,7 +285,7 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
                              QString::fromUtf8("Ответ"),
                              QString::fromUtf8("Итог"),
                              QString::fromUtf8("Компьютер"),
-                             QString::fromUtf8("Отчет"),
+                             CsvReportHeader,
                              QString::fromUtf8("Добавка преподавателя"),
                              QString::fromUtf8("Имя файла теста")};
     QString text = csvLine(header);
@@ -319,16 +323,17 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
         unlisted.FolderListed = false;
         return unlisted;
     }
+    const auto listed = [&] { return listRecords ? listRecords(folder) : recordFileNames(folder); };
     TRecordsOfFolder records;
     QStringList seen;
     for (int round = 0; round < MostRebuilds; ++round) {
-        seen = listRecords ? listRecords(folder) : recordFileNames(folder);
+        seen = listed();
         records = ReadRunRecords(folder, seen);
         addRunsOfTableOnDisk(folder, seen, records);
         WriteFileReplacing(directory.filePath(ClassTablePageName),
                            ClassTablePage(records, regionalSettings).toUtf8());
         WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, regionalSettings));
-        if ((listRecords ? listRecords(folder) : recordFileNames(folder)) == seen)
+        if (listed() == seen)
             break;
     }
     return SummarizeRuns(records);
