@@ -212,13 +212,14 @@ void removeLeftSocket(const QString& path)
 }
 
 // The paths of the Unix sockets that are bound now, by any process of this network namespace: a socket
-// file whose path is not among them belongs to nobody.
-std::set<QByteArray> boundSocketPaths()
+// file whose path is not among them belongs to nobody. Nothing when the table cannot be read, for then no
+// socket can be told to be free.
+std::optional<std::set<QByteArray>> boundSocketPaths()
 {
     std::set<QByteArray> paths;
     QFile table(QStringLiteral("/proc/net/unix"));
     if (!table.open(QIODevice::ReadOnly))
-        return paths;
+        return std::nullopt;
     table.readLine(); // the header
     while (!table.atEnd()) {
         // "Num RefCount Protocol Flags Type St Inode Path"; the path may hold blanks.
@@ -441,13 +442,18 @@ int RemoveStaleOfficeSockets(const QString& directory)
         {prefix + "SingleOfficeIPC_*", prefix + "testirovanie-*"}, QDir::System | QDir::Files | QDir::Hidden);
     if (names.isEmpty())
         return 0;
-    const std::set<QByteArray> bound = boundSocketPaths();
+    const std::optional<std::set<QByteArray>> bound = boundSocketPaths();
+    if (!bound) {
+        qWarning("The sockets of offices that are gone stay in %s: /proc/net/unix cannot be read",
+                 qUtf8Printable(directory));
+        return 0;
+    }
     int removed = 0;
     for (const QString& name : names) {
         const QByteArray path = QFile::encodeName(QDir(directory).filePath(name));
         struct stat info = {};
         if (::lstat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid() ||
-            bound.count(path) > 0)
+            bound->count(path) > 0)
             continue;
         if (::unlink(path.constData()) == 0)
             ++removed;
