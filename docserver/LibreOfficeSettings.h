@@ -18,6 +18,10 @@ struct TLibreOfficeSettings
     // Reads every document portion by portion, asking the office about each position: the slowest way,
     // and the one the faster ways are compared with.
     bool readPortionByPortion = false;
+    // Finds where the pictures in a document's text stand by routines run inside the office, one call for
+    // them all; off, the office is asked about each picture, a dozen calls each: the way the routines are
+    // compared with.
+    bool placeObjectsInTheOffice = true;
     // The largest file a test may be: a larger one is refused before the office is asked, since loading it
     // would hold up the program for minutes. Real tests are rarely above 50 MB, and one of 50 MB with
     // pictures loads in under 2 s; the time of a large file goes to its text (bench_large_file).

@@ -39,6 +39,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <rtl/ref.hxx>
 
+#include "docserver/BodyObjectRoutines.h"
 #include "docserver/CallWatchdog.h"
 #include "docserver/DocumentFile.h"
 #include "docserver/DocumentServerError.h"
@@ -122,6 +123,7 @@ struct TLibreOfficeWordApplication::State
     uno::Reference<uno::XComponentContext> remoteContext;
     uno::Reference<frame::XDesktop2> desktop;
     rtl::Reference<TInteractionHandler> interactionHandler;
+    std::optional<TBodyObjectRoutines> bodyObjectRoutines;
     std::vector<Document> documents; // newest first
     int active = -1;
     uno::Reference<datatransfer::XTransferable> transferable;
@@ -209,6 +211,8 @@ void TLibreOfficeWordApplication::State::start()
         TCallWatchdog::Guard guard(watchdog, settings.callTimeoutMs);
         desktop = frame::Desktop::create(remoteContext);
         interactionHandler = new TInteractionHandler;
+        if (settings.placeObjectsInTheOffice)
+            bodyObjectRoutines.emplace(remoteContext);
     } catch (const uno::Exception& error) {
         forgetOffice();
         throw DocumentServerError(QString::fromUtf8("Не удалось подключиться к LibreOffice: ") +
@@ -229,6 +233,7 @@ void TLibreOfficeWordApplication::State::forgetOffice()
     active = -1;
     transferable.clear();
     transferableSource.clear();
+    bodyObjectRoutines.reset();
     desktop.clear();
     remoteContext.clear();
     process.finish();
@@ -386,7 +391,8 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
             const TTextExport exportText(document.component, profile);
             // The fastest way that serves, each one checked once against the office's own cursor.
             if (!settings.readPortionByPortion) {
-                if (std::optional<TTextMap> plain = ReadBodyFromPlainText(document.text, exportText))
+                if (std::optional<TTextMap> plain = ReadBodyFromPlainText(
+                        document.text, exportText, bodyObjectRoutines ? &*bodyObjectRoutines : nullptr))
                     return std::make_shared<const TTextMap>(std::move(*plain));
                 reading = TTextReading::FlatOdf;
                 if (std::optional<TTextMap> flat = ReadBodyFromFlatOdf(body, exportText))

@@ -16,6 +16,24 @@ bool isPlaceholder(QChar character)
            (code >= 0xFFF9 && code <= 0xFFFC);
 }
 
+std::vector<int32_t> objectMarks(const TTextMap& map)
+{
+    std::vector<int32_t> marks;
+    for (int32_t position = 0; position < map.length(); ++position)
+        if (map.characters()[position] == QChar(wordchars::ObjectMark))
+            marks.push_back(position);
+    return marks;
+}
+
+// Where ReadPlainTextMap puts the marks of objects at `offsets`: each mark shifts the ones after it.
+std::vector<int32_t> marksAt(const std::vector<int32_t>& offsets)
+{
+    std::vector<int32_t> marks;
+    for (size_t index = 0; index < offsets.size(); ++index)
+        marks.push_back(offsets[index] + static_cast<int32_t>(index));
+    return marks;
+}
+
 } // namespace
 
 std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported,
@@ -62,14 +80,33 @@ std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported,
 }
 
 std::optional<TTextMap> ReadBodyFromPlainText(const css::uno::Reference<css::text::XTextDocument>& document,
-                                              const TTextExport& exportText)
+                                              const TTextExport& exportText, TBodyObjectRoutines* routines)
 {
+    if (!PlainTextCanStandForBody(document))
+        return std::nullopt;
+    const css::uno::Reference<css::text::XText> body = document->getText();
+    const auto readExport = [&](const std::vector<int32_t>& objectOffsets) {
+        return ReadPlainTextMap(exportText("Text (encoded)", "UTF8,CRLF,,", "text-map.txt"), objectOffsets);
+    };
+    if (routines && DrawPageShapeCount(document) > 0) {
+        try {
+            const std::optional<std::vector<int32_t>> offsets = routines->placedObjects(document);
+            if (!offsets)
+                return std::nullopt;
+            std::optional<TTextMap> plain = readExport(*offsets);
+            // The routine found each object with the cursor where its mark is; the steps to the end are left.
+            if (!plain || objectMarks(*plain) != marksAt(*offsets) || !BodyStepsMatch(body, *plain))
+                return std::nullopt;
+            return plain;
+        } catch (const TBodyObjectRoutines::Unavailable& failure) {
+            qWarning("The objects in a document's text are placed call by call: %s",
+                     qUtf8Printable(failure.reason));
+        }
+    }
     const auto objects = PlainTextBodyObjects(document);
     if (!objects)
         return std::nullopt;
-    const css::uno::Reference<css::text::XText> body = document->getText();
-    std::optional<TTextMap> plain = ReadPlainTextMap(
-        exportText("Text (encoded)", "UTF8,CRLF,,", "text-map.txt"), PlainTextOffsets(body, *objects));
+    std::optional<TTextMap> plain = readExport(PlainTextOffsets(body, *objects));
     if (!plain || !BodyStepsMatch(body, *plain, *objects))
         return std::nullopt;
     return plain;

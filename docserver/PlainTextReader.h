@@ -8,6 +8,7 @@
 
 #include <com/sun/star/text/XTextDocument.hpp>
 
+#include "docserver/BodyObjectRoutines.h"
 #include "docserver/TextExport.h"
 #include "docserver/TextMap.h"
 
@@ -23,7 +24,10 @@ std::optional<TTextMap> ReadPlainTextMap(const QByteArray& exported,
                                          const std::vector<int32_t>& objectOffsets = {});
 
 // The fastest way to a document's characters: its plain-text export, taken only where the body can be
-// written that way (see PlainTextBodyObjects) and the office's cursor takes the steps that the map counts.
-// Nothing otherwise. Throws a UNO exception when the office fails.
+// written that way (see PlainTextCanStandForBody and PlainTextBodyObjects) and the office's cursor takes the
+// steps that the map counts. Nothing otherwise. Where the drawing page holds shapes, the objects are placed
+// by `routines` when given, and call by call when not or when the routines cannot run: the map is the same.
+// Throws a UNO exception when the office fails.
 std::optional<TTextMap> ReadBodyFromPlainText(const css::uno::Reference<css::text::XTextDocument>& document,
-                                              const TTextExport& exportText);
+                                              const TTextExport& exportText,
+                                              TBodyObjectRoutines* routines = nullptr);

@@ -153,17 +153,16 @@ bool BodyStepsMatch(const uno::Reference<text::XText>& body, const TTextMap& map
     return compare->compareRegionEnds(uno::Reference<text::XTextRange>(cursor.get()), body->getEnd()) == 0;
 }
 
-std::optional<std::vector<uno::Reference<text::XTextRange>>>
-PlainTextBodyObjects(const uno::Reference<text::XTextDocument>& document)
+bool PlainTextCanStandForBody(const uno::Reference<text::XTextDocument>& document)
 {
     const uno::Reference<text::XTextTablesSupplier> tables(document, uno::UNO_QUERY_THROW);
     if (uno::Reference<container::XIndexAccess>(tables->getTextTables(), uno::UNO_QUERY_THROW)->getCount() >
         0)
-        return std::nullopt;
+        return false;
     const uno::Reference<text::XFootnotesSupplier> footnotes(document, uno::UNO_QUERY_THROW);
     const uno::Reference<text::XEndnotesSupplier> endnotes(document, uno::UNO_QUERY_THROW);
     if (footnotes->getFootnotes()->getCount() > 0 || endnotes->getEndnotes()->getCount() > 0)
-        return std::nullopt;
+        return false;
 
     // A page number in a footer is common and harmless: only the body is exported.
     const uno::Reference<text::XText> body = document->getText();
@@ -173,12 +172,24 @@ PlainTextBodyObjects(const uno::Reference<text::XTextDocument>& document)
     while (fields->hasMoreElements()) {
         const uno::Reference<text::XTextContent> field(fields->nextElement(), uno::UNO_QUERY_THROW);
         if (field->getAnchor()->getText() == body)
-            return std::nullopt;
+            return false;
     }
+    return true;
+}
 
+int32_t DrawPageShapeCount(const uno::Reference<text::XTextDocument>& document)
+{
+    const uno::Reference<drawing::XDrawPageSupplier> drawPage(document, uno::UNO_QUERY_THROW);
+    return uno::Reference<container::XIndexAccess>(drawPage->getDrawPage(), uno::UNO_QUERY_THROW)->getCount();
+}
+
+std::optional<std::vector<uno::Reference<text::XTextRange>>>
+PlainTextBodyObjects(const uno::Reference<text::XTextDocument>& document)
+{
     // The drawing page lists pictures, frames and shapes alike, mostly in the order they were put in; a
     // document whose inline objects are listed out of order is left to the slower ways.
     std::vector<uno::Reference<text::XTextRange>> objects;
+    const uno::Reference<text::XText> body = document->getText();
     const uno::Reference<text::XTextRangeCompare> compare(body, uno::UNO_QUERY_THROW);
     const uno::Reference<drawing::XDrawPageSupplier> drawPage(document, uno::UNO_QUERY_THROW);
     const uno::Reference<container::XIndexAccess> shapes(drawPage->getDrawPage(), uno::UNO_QUERY_THROW);

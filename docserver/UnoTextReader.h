@@ -27,11 +27,18 @@ bool BodyStepsMatch(const css::uno::Reference<css::text::XText>& body, const TTe
 bool BodyStepsMatch(const css::uno::Reference<css::text::XText>& body, const TTextMap& map,
                     const std::vector<css::uno::Reference<css::text::XTextRange>>& objects);
 
-// The objects anchored as characters in the body of `document`, in document order, when the office's
-// plain-text export can stand for that body once each of them is put back as the one position it takes: no
-// tables, no footnotes or endnotes, and no field in the body. Nothing otherwise, and nothing when the
-// objects cannot be put in document order cheaply. An object that floats (anchored to a paragraph or a
-// character) takes no position and is not listed. Cheap: it asks the document's collections, not its text.
+// Whether the office's plain-text export can stand for the body of `document` once each object anchored
+// as a character is put back as the one position it takes: no tables, no footnotes or endnotes, and no
+// field in the body. Cheap: it asks the document's collections, not its text.
+bool PlainTextCanStandForBody(const css::uno::Reference<css::text::XTextDocument>& document);
+
+// How many shapes the drawing page of `document` holds: pictures, frames and shapes, anchored anyhow.
+int32_t DrawPageShapeCount(const css::uno::Reference<css::text::XTextDocument>& document);
+
+// The objects anchored as characters in the body of `document`, in document order, or nothing when they
+// cannot be put in document order cheaply. An object that floats (anchored to a paragraph or a character)
+// takes no position and is not listed. It asks the drawing page, not the text, but several calls an
+// object.
 std::optional<std::vector<css::uno::Reference<css::text::XTextRange>>>
 PlainTextBodyObjects(const css::uno::Reference<css::text::XTextDocument>& document);
 

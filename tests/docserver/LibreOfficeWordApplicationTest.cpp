@@ -69,6 +69,13 @@ void killOffice(int pid)
     ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
 }
 
+// A picture anchored as a character, at its place among the drawing page's shapes: the page lists them by
+// that place rather than by where they stand in the text.
+QString inlinePictureAtLayer(int layer)
+{
+    return odfInlinePicture().replace("draw:z-index=\"0\"", QString("draw:z-index=\"%1\"").arg(layer));
+}
+
 QStringList lockFiles(const QString& directory)
 {
     return QDir(directory).entryList({".~lock*"}, QDir::Files | QDir::Hidden);
@@ -432,7 +439,9 @@ TEST_F(OfficeFixture, RangesAroundAndInsideTables)
 // words, also when the stretch lies before the previous one, far after it, beyond a table or around one;
 // and the text read of the selection is what is copied, also where the table rules take a whole table.
 // The faster ways of reading a document's characters give what reading it portion by portion gives, and
-// the fastest serves wherever the body holds nothing that its plain text would misstate.
+// the fastest serves wherever the body holds nothing that its plain text would misstate. Its pictures are
+// placed by the office's own routine or, that turned off, by asking the office about each: the same
+// characters and the same way of reading either way.
 TEST_F(OfficeFixture, EveryWayOfReadingGivesTheCharactersOfReadingPortionByPortion)
 {
     struct Case
@@ -441,6 +450,9 @@ TEST_F(OfficeFixture, EveryWayOfReadingGivesTheCharactersOfReadingPortionByPorti
         QString body;
         QString footer;
         TTextReading reading;
+        // A Word document keeps the drawing page in the order of the text: only an OpenDocument file holds
+        // another.
+        const char* suffix = ".doc";
     };
     const QString question =
         odfParagraph(odfText("!!")) + odfParagraph(odfText("Сколько будет 2\u00A0+\u00A02?"));
@@ -464,6 +476,22 @@ TEST_F(OfficeFixture, EveryWayOfReadingGivesTheCharactersOfReadingPortionByPorti
          question + odfParagraph(odfText("До") + odfInlinePicture() + odfText("после") + odfInlinePicture()) +
              odfParagraph(odfInlinePicture() + odfInlinePicture() + "<text:line-break/>" + odfText("ещё")) +
              odfParagraph(odfFloatingPicture() + odfText("и") + odfInlinePicture()),
+         {},
+         TTextReading::PlainText},
+        {"pictures that the drawing page lists out of their order",
+         question +
+             odfParagraph(odfText("Первый") + inlinePictureAtLayer(2) + odfText("второй") +
+                          inlinePictureAtLayer(1)) +
+             odfParagraph(odfText("третий") + inlinePictureAtLayer(0)),
+         {},
+         TTextReading::FlatOdf,
+         ".odt"},
+        {"a picture in the footer and in the body",
+         question + odfParagraph(odfText("Рисунок") + odfInlinePicture() + odfText("в тексте")),
+         odfParagraph(odfText("Эмблема") + odfInlinePicture()), TTextReading::PlainText},
+        {"a picture in a frame of its own with a caption",
+         question + odfParagraph(odfCaptionedPicture(40, 30, "Рис. 1") + odfText("Текст рядом") +
+                                 odfInlinePicture()),
          {},
          TTextReading::PlainText},
         {"a page number in the body",
@@ -490,9 +518,13 @@ TEST_F(OfficeFixture, EveryWayOfReadingGivesTheCharactersOfReadingPortionByPorti
 
     TLibreOfficeSettings portionSettings = settings;
     portionSettings.readPortionByPortion = true;
+    TLibreOfficeSettings callByCallSettings = settings;
+    callByCallSettings.placeObjectsInTheOffice = false;
     TLibreOfficeWordApplication fastest(settings);
+    TLibreOfficeWordApplication callByCall(callByCallSettings);
     TLibreOfficeWordApplication portionByPortion(portionSettings);
     fastest.Connect();
+    callByCall.Connect();
     portionByPortion.Connect();
     const auto wordsOf = [](TWordApplication& app) {
         std::vector<std::tuple<std::string, int32_t, int32_t>> words;
@@ -504,14 +536,22 @@ TEST_F(OfficeFixture, EveryWayOfReadingGivesTheCharactersOfReadingPortionByPorti
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
-        const QString path = directory + "/reading.doc";
-        makeWordDocument(path, item.body, {}, item.footer);
+        const QString path = directory + "/reading" + item.suffix;
+        if (item.footer.isEmpty())
+            makeDocumentAsNamed(path, item.body);
+        else
+            makeWordDocument(path, item.body, {}, item.footer);
         portionByPortion.DocumentsOpenOld(path, NoPassword);
         fastest.DocumentsOpenOld(path, NoPassword);
+        callByCall.DocumentsOpenOld(path, NoPassword);
         EXPECT_EQ(portionByPortion.ActiveDocumentTextReading(), TTextReading::PortionByPortion);
         EXPECT_EQ(fastest.ActiveDocumentTextReading(), item.reading);
-        EXPECT_EQ(wordsOf(fastest), wordsOf(portionByPortion));
+        EXPECT_EQ(callByCall.ActiveDocumentTextReading(), item.reading);
+        const auto words = wordsOf(portionByPortion);
+        EXPECT_EQ(wordsOf(fastest), words);
+        EXPECT_EQ(wordsOf(callByCall), words);
         fastest.ActiveDocumentClose(false);
+        callByCall.ActiveDocumentClose(false);
         portionByPortion.ActiveDocumentClose(false);
     }
 }
