@@ -127,7 +127,8 @@ int main()
                                readingName(reading), residentMiB(0) - programBefore, office);
     }
     benchsupport::printRow(
-        "target: 1000 questions without pictures at most 1.5 times the office's floor, start+load\n");
+        "target: 1000 questions at most 1.5 times the office's floor without pictures and 1.3 times with a "
+        "picture in each, start+load\n");
     testsupport::cleanupTestEnvironment();
     return 0;
 }
