@@ -147,25 +147,27 @@ void TBodyObjectRoutines::install()
         return;
     if (installFailure_)
         throw Unavailable{*installFailure_};
-    const uno::Reference<uno::XComponentContext>& context = context_;
     try {
         const uno::Reference<script::XLibraryContainer> libraries(
-            context->getServiceManager()->createInstanceWithContext(
-                "com.sun.star.script.ApplicationScriptLibraryContainer", context),
+            context_->getServiceManager()->createInstanceWithContext(
+                "com.sun.star.script.ApplicationScriptLibraryContainer", context_),
             uno::UNO_QUERY_THROW);
         const OUString library = OUString::createFromAscii(Library);
         const OUString module = OUString::createFromAscii(Module);
-        const uno::Reference<container::XNameContainer> modules(
-            libraries->hasByName(library) ? libraries->getByName(library)
-                                          : uno::Any(libraries->createLibrary(library)),
-            uno::UNO_QUERY_THROW);
+        // A profile is the office's alone and new with it, but one office may be handed the routine twice.
+        if (!libraries->hasByName(library))
+            libraries->createLibrary(library);
+        else if (!libraries->isLibraryLoaded(library))
+            libraries->loadLibrary(library);
+        const uno::Reference<container::XNameContainer> modules(libraries->getByName(library),
+                                                                uno::UNO_QUERY_THROW);
         const uno::Any source(OUString::fromUtf8(Source));
         if (modules->hasByName(module))
             modules->replaceByName(module, source);
         else
             modules->insertByName(module, source);
         const uno::Reference<script::provider::XScriptProvider> provider =
-            script::provider::theMasterScriptProviderFactory::get(context)->createScriptProvider(
+            script::provider::theMasterScriptProviderFactory::get(context_)->createScriptProvider(
                 uno::Any(OUString()));
         routine_ = provider->getScript(scriptUri("PlacedObjects"));
     } catch (const lang::DisposedException&) {
