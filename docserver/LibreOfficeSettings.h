@@ -18,8 +18,8 @@ struct TLibreOfficeSettings
     // Reads every document portion by portion, asking the office about each position: the slowest way,
     // and the one the faster ways are compared with.
     bool readPortionByPortion = false;
-    // Finds where the pictures in a document's text stand by routines run inside the office, one call for
-    // them all; off, the office is asked about each picture, a dozen calls each: the way the routines are
+    // Finds where the pictures in a document's text stand by a routine run inside the office, one call for
+    // them all; off, the office is asked about each picture, a dozen calls each: the way the routine is
     // compared with.
     bool placeObjectsInTheOffice = true;
     // The largest file a test may be: a larger one is refused before the office is asked, since loading it
