@@ -26,11 +26,20 @@ struct CheckerRun
     QString err;
 };
 
+// The checker's "still at work" note comes after 5 s; on a loaded machine a test's office can take that
+// long, and the note would then stand before the message a test reads. Only the test of the note keeps it.
+QProcessEnvironment withoutTheStillWorkingNote(QProcessEnvironment environment)
+{
+    if (!environment.contains("TESTIROVANIE_CHECK_NOTE_MS"))
+        environment.insert("TESTIROVANIE_CHECK_NOTE_MS", "3600000");
+    return environment;
+}
+
 CheckerRun check(const QStringList& arguments,
                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(withoutTheStillWorkingNote(environment));
     process.start(CHECKER_PROGRAM, arguments);
     EXPECT_TRUE(process.waitForFinished(180000));
     return CheckerRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
