@@ -10,8 +10,10 @@
 #include "app/TerminationSignals.h"
 #include "run/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
+#include "run/RunWindowWatch.h"
 #include "report/ReportTemplate.h"
 #include "report/ReportsFolder.h"
+#include "room/RoomFormUnit.h"
 #include "run/TestFormUnit.h"
 #include "run/TestRun.h"
 #include "system/PrivateDirectory.h"
@@ -128,6 +130,12 @@ TProgramForms CreateProgramForms(TProgram& program, TServerStart serverStart)
 
     // What only the program can do for the run.
     forms.Run->ReportsWorker = program.ReportsWorker;
+    forms.Run->StatusWriter = program.StatusWriter;
+    if (program.RunWindowsFullScreen) {
+        ShowFullScreenAboveOthers(*forms.TestForm);
+        ShowFullScreenAboveOthers(*forms.KachVoprosForm);
+        KeepAboveOthers(*forms.RetryForm);
+    }
     TTestRun::TRunHooks& hooks = forms.Run->Hooks;
     hooks.GiveWayOn = [&program] { program.IntroForm->show(); };
     hooks.OpenReport = [&program](const QString& reportPath) { program.Shell->Open(reportPath); };
@@ -156,6 +164,8 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     // Before the office starts, whose own handlers then leave these signals to the program.
     TTerminationSignals terminationSignals;
     program.ReportsWorker = std::make_shared<TClassTableRebuilder>(program.RegionalSettings);
+    if (!program.ReportsFolder.isEmpty())
+        program.StatusWriter = std::make_shared<TRunStatusWriter>(program.ReportsFolder);
     TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
     QObject::connect(&terminationSignals, &TTerminationSignals::Received, forms.TestForm.get(),
                      [&program](int signal) {
@@ -171,4 +181,14 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     // The office has gone with the intro window; its pages go now.
     RemoveProgramDirectory(program.State.tempDir());
     return exitCode;
+}
+
+int RunRoomView(TApplication& application, TShellOpener& shell, const QString& reportsFolder)
+{
+    application.SetTitle(QString::fromUtf8("Тестирование — класс"));
+    application.setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("testirovanie-klass"));
+    TRoomForm room(reportsFolder, shell);
+    application.SetMainForm(&room);
+    return application.Run();
 }

@@ -12,6 +12,7 @@
 #include "model/RunState.h"
 #include "report/ClassTableRebuilder.h"
 #include "report/RunJournal.h"
+#include "report/RunStatusWriter.h"
 #include "system/RandomGenerator.h"
 #include "system/RegionalSettings.h"
 #include "toolkit/ShellOpener.h"
@@ -45,6 +46,11 @@ struct TProgram
     // Rebuilds the class table and delivers the outbox off the window thread; window tests leave it empty,
     // and the table is rebuilt at once.
     std::shared_ptr<TClassTableRebuilder> ReportsWorker;
+    // Keeps each run's status in the reports folder for the teacher's view of the room; window tests leave
+    // it empty, and no status is kept.
+    std::shared_ptr<TRunStatusWriter> StatusWriter;
+    // The system-wide "fullscreen=true": the test and qualitative windows full screen, above the others.
+    bool RunWindowsFullScreen = false;
     // The running test's journal, kept from the program's start-up on.
     TRunJournal Journal;
     // Learners whose runs, broken off by a program that was killed, were reported at the start-up; the
@@ -112,3 +118,7 @@ QIcon ProgramIcon();
 // given is opened as soon as the intro window is on screen, as if chosen after the start button, before
 // the document server has started.
 int RunProgram(TApplication& application, TProgram& program, const QString& testFile = {});
+
+// The teacher's view of the room: the window "Класс" over `reportsFolder` until it closes; returns the exit
+// code.
+int RunRoomView(TApplication& application, TShellOpener& shell, const QString& reportsFolder);

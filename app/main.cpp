@@ -40,10 +40,16 @@ int main(int argc, char** argv)
         QString::fromUtf8(
             "Папка для отчетов и сводной таблицы (по умолчанию из настроек или ~/Документы/Тестирование)."),
         QString::fromUtf8("ПАПКА"));
+    const QCommandLineOption roomOption(
+        QStringLiteral("room"),
+        QString::fromUtf8("Окно преподавателя «Класс»: кто сейчас проходит тест и кто закончил, по папке "
+                          "отчетов (ФАЙЛ тогда — эта папка)."));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(reportsOption);
-    parser.addPositionalArgument(QString::fromUtf8("ФАЙЛ"), QString::fromUtf8("Тест, который открыть сразу."),
+    parser.addOption(roomOption);
+    parser.addPositionalArgument(QString::fromUtf8("ФАЙЛ"),
+                                 QString::fromUtf8("Тест, который открыть сразу; с --room — папка отчетов."),
                                  QString::fromUtf8("[ФАЙЛ]"));
     if (!parser.parse(arguments) || parser.positionalArguments().size() > 1) {
         std::fprintf(stderr, "%s\n",
@@ -72,11 +78,21 @@ int main(int argc, char** argv)
     application.LoadRussianTranslations();
 
     TDesktopShellOpener shell;
+    if (parser.isSet(roomOption)) {
+        const QString given = parser.positionalArguments().value(0);
+        return RunRoomView(application, shell,
+                           ChosenReportsFolder(given.isEmpty() ? parser.value(reportsOption) : given));
+    }
     TProgram program;
     program.Shell = &shell;
     program.RegionalSettings = TRegionalSettings(QLocale::system());
     program.Random = TRandomGenerator();
     program.ReportsFolder = ChosenReportsFolder(parser.value(reportsOption));
+    // Only the system-wide file: a learner's own settings cannot take the full screen away.
+    program.RunWindowsFullScreen =
+        QSettings(QSettings::SystemScope, QStringLiteral("testirovanie"), QStringLiteral("testirovanie"))
+            .value(QStringLiteral("fullscreen"))
+            .toBool();
     // A school's own credits and addresses, from the same settings as the reports folder.
     program.Texts =
         ProgramTextsFromSettings(QSettings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie")));

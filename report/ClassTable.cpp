@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "report/ReportText.h"
 #include "report/ScoreFormat.h"
 #include "system/AtomicFile.h"
 
@@ -253,7 +254,7 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
             "<th>Фамилия и инициалы</th><th>Группа</th><th>Оценка</th><th>Время</th>"
             "<th>Не с первого раза</th><th>Теоретический вопрос</th><th>Ответ</th>"
-            "<th>Итог</th><th>Отчет</th></tr>\n");
+            "<th>Итог</th><th>Переключался на другие окна</th><th>Отчет</th></tr>\n");
         for (const TRunRecord* run : groups[g]) {
             const QString answer =
                 escaped(run->Answer).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
@@ -262,7 +263,8 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
                     escaped(markText(run->Score, regionalSettings)) + "</td><td>" +
                     escaped(run->TimeSpentText) + "</td><td>" + escaped(numbersText(run->NotRightAtOnce)) +
                     "</td><td>" + escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
-                    escaped(endText(run->End)) + "</td><td><a href=\"" +
+                    escaped(endText(run->End)) + "</td><td>" +
+                    escaped(FocusLossText(run->FocusLosses, run->FocusLostSeconds)) + "</td><td><a href=\"" +
                     escaped(QString::fromLatin1(QUrl::toPercentEncoding(run->ReportFile))) + "\">" +
                     QString::fromUtf8("отчет") + "</a></td></tr>\n";
         }
@@ -287,7 +289,8 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
                              QString::fromUtf8("Компьютер"),
                              CsvReportHeader,
                              QString::fromUtf8("Добавка преподавателя"),
-                             QString::fromUtf8("Имя файла теста")};
+                             QString::fromUtf8("Имя файла теста"),
+                             QString::fromUtf8("Переключался на другие окна")};
     QString text = csvLine(header);
     for (const std::vector<const TRunRecord*>& runs : groupedByTest(records.Records)) {
         for (const TRunRecord* run : runs) {
@@ -305,7 +308,8 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
                                      run->Host,
                                      run->ReportFile,
                                      QString(),
-                                     QFileInfo(run->TestFile).fileName()};
+                                     QFileInfo(run->TestFile).fileName(),
+                                     FocusLossText(run->FocusLosses, run->FocusLostSeconds)};
             text += csvLine(fields);
         }
     }

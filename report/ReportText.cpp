@@ -1,5 +1,6 @@
 #include "report/ReportText.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -81,6 +82,30 @@ std::vector<uint8_t> AttemptStatesOf(const TTest& test)
     return states;
 }
 
+QString TimesText(int32_t count)
+{
+    const int32_t lastTwo = count % 100;
+    const int32_t last = count % 10;
+    const bool few = last >= 2 && last <= 4 && !(lastTwo >= 12 && lastTwo <= 14);
+    return QString::number(count) + (few ? QString::fromUtf8(" раза") : QString::fromUtf8(" раз"));
+}
+
+QString DurationText(int64_t seconds)
+{
+    const int64_t shown = std::max<int64_t>(0, seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(shown / 3600)
+        .arg(shown / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(shown % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString FocusLossText(int32_t count, int64_t seconds)
+{
+    if (count <= 0)
+        return {};
+    return TimesText(count) + QString::fromUtf8(", всего ") + DurationText(seconds);
+}
+
 QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates)
 {
     QStringList numbers;
@@ -109,6 +134,10 @@ QString FillReport(const QStringList& templateLines, const TReportValues& values
         filling.insertParagraphAfter(QString::fromUtf8(
             "<p class=MsoNormal style='text-indent:35.4pt'>Время тестирования истекло</p>"));
     filling.insertBehind(QString::fromUtf8("время:"), blank + escaped(values.TimeText));
+    if (const QString left = FocusLossText(values.FocusLosses, values.FocusLostSeconds); !left.isEmpty())
+        filling.insertParagraphAfter(
+            QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Переключался на другие окна: ") +
+            left + QStringLiteral("</p>"));
     filling.insertBehind(QString::fromUtf8("раза:"),
                          blank + escaped(QuestionNumbersText(values.AttemptStates)));
     if (values.QualitativeShown) {

@@ -25,9 +25,19 @@ struct TReportValues
     QString QualitativeQuestion; // the question's plain text, its paragraph marks as carriage returns
     QString Answer;              // as typed, lines separated by CR LF
     QString DateText;
+    // How often and how long the learner left the run's window: a line under the time when ever.
+    int32_t FocusLosses = 0;
+    int64_t FocusLostSeconds = 0;
 };
 
 std::vector<uint8_t> AttemptStatesOf(const TTest& test);
+
+// "1 раз", "3 раза", "5 раз", "21 раз": the word in the form that Russian takes after the number.
+QString TimesText(int32_t count);
+// "0:01:12"
+QString DurationText(int64_t seconds);
+// "3 раза, всего 0:01:12"; empty for a run whose window was never left.
+QString FocusLossText(int32_t count, int64_t seconds);
 
 // The numbers (from 1) of the questions not answered right at the first attempt, ascending and separated by
 // ", "; "на все - с первого раза" when there are none.

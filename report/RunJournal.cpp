@@ -193,6 +193,8 @@ TReportValues ReportValuesOf(const TRunRecord& record, const TRegionalSettings& 
     values.QualitativeQuestion = record.QualitativeQuestion;
     values.Answer = record.Answer;
     values.DateText = regionalSettings.FormatShortDate(record.Ended.date());
+    values.FocusLosses = record.FocusLosses;
+    values.FocusLostSeconds = record.FocusLostSeconds;
     return values;
 }
 

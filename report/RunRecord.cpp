@@ -190,6 +190,8 @@ QJsonObject RunRecordToJsonObject(const TRunRecord& record)
     };
     if (!record.RunId.isEmpty())
         object.insert("run", record.RunId);
+    object.insert("focus_losses", record.FocusLosses);
+    object.insert("focus_lost_seconds", static_cast<qint64>(record.FocusLostSeconds));
     return object;
 }
 
@@ -241,6 +243,8 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
         record.Ended = moment(object, "ended");
         record.Host = text(object, "host");
         record.RunId = object.value("run").toString();
+        record.FocusLosses = object.value("focus_losses").toInt(0);
+        record.FocusLostSeconds = object.value("focus_lost_seconds").toInteger(0);
         const std::optional<TRunEnd> end = endNamed(text(object, "ending"));
         if (!end)
             throw Unreadable{QStringLiteral("unknown ending \"%1\"").arg(object.value("ending").toString())};

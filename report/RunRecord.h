@@ -49,6 +49,10 @@ struct TRunRecord
     // Names the run wherever its journal, report and record go, so that no run is reported twice. Empty in
     // records written before it was kept.
     QString RunId;
+    // How often the learner left the run's window for another program, and for how long in all (0 in
+    // records written before they were kept).
+    int32_t FocusLosses = 0;
+    int64_t FocusLostSeconds = 0;
 };
 
 // A new run's id: 128 random bits in hexadecimal.

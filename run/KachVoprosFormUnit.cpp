@@ -4,6 +4,7 @@
 
 #include "run/PageBuilder.h"
 #include "run/RunClock.h"
+#include "run/RunWindowWatch.h"
 #include "run/TestRun.h"
 #include "toolkit/Align.h"
 #include "toolkit/ErrorGuard.h"
@@ -102,6 +103,7 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
     };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(this, canClose); };
     OnClose = [this] { FormClose(this); };
+    WatchLeavingTheWindow(*this, run_);
 
     // The answer as typed is the run's, for its journal and report whenever the run ends.
     connect(MemoAnswer, &QPlainTextEdit::textChanged, this,

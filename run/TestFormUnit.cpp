@@ -3,6 +3,7 @@
 #include "run/PageBuilder.h"
 #include "run/RetryFormUnit.h"
 #include "run/RunClock.h"
+#include "run/RunWindowWatch.h"
 #include "run/TestRun.h"
 #include "toolkit/Align.h"
 #include "toolkit/Application.h"
@@ -146,6 +147,7 @@ TTestForm::TTestForm(TTestRun& run) : run_(run)
     };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(this, canClose); };
     OnClose = [this] { FormClose(this); };
+    WatchLeavingTheWindow(*this, run_);
 
     // What the run says, shown here.
     connect(&run_, &TTestRun::Begun, this, [this] {

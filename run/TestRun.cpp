@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -128,6 +129,7 @@ void TTestRun::Begin()
     state_.StartTime = now_();
     runId_ = NewRunId();
     journal_.BeginRun(runId_);
+    focusLosses_.Reset();
     emit Begun();
     ShowClock(
         ReadRunClock(regionalSettings_, state_.StartTime, state_.StartTime, state_.Test.TimeLimitMinutes));
@@ -450,6 +452,10 @@ TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
     record.QualitativeQuestion = values.QualitativeQuestion;
     record.Answer = values.Answer;
     record.RunId = runId_;
+    record.FocusLosses = focusLosses_.Count();
+    record.FocusLostSeconds = focusLosses_.Seconds(spentUntil);
+    values.FocusLosses = record.FocusLosses;
+    values.FocusLostSeconds = record.FocusLostSeconds;
     return record;
 }
 
@@ -462,13 +468,70 @@ void TTestRun::WriteJournal()
         // The clock's caption lags up to a tick behind; the journal says the time spent up to its writing.
         record.TimeSpentText = regionalSettings_.FormatElapsed(state_.StartTime, record.Ended);
         journal_.Write(record);
+        lastAction_ = record.Ended;
     } catch (const std::exception& failure) {
         qWarning("The run's journal was not written: %s", failure.what());
     }
+    PostStatus();
+}
+
+// ---- Leaving the run's window
+
+void TTestRun::WindowLeft()
+{
+    if (!inProgress_ || state_.RunStopped)
+        return;
+    focusLosses_.Left(now_());
+    PostStatus();
+}
+
+void TTestRun::WindowReturned()
+{
+    if (!focusLosses_.Away())
+        return;
+    focusLosses_.Returned(now_());
+    if (inProgress_)
+        PostStatus();
+}
+
+TRunStatus TTestRun::StatusOfRun() const
+{
+    TRunStatus status;
+    status.RunId = runId_;
+    status.LearnerName = state_.LearnerName;
+    status.GroupNumber = state_.GroupNumber;
+    status.Host = QSysInfo::machineHostName();
+    status.TestName = testName_;
+    status.TestDigest = TestContentDigest(state_.Test, state_.AdditionalQuestions);
+    status.Answered = AnsweredCount();
+    status.QuestionCount = QuestionCount();
+    status.RightAtOnce = static_cast<int32_t>(
+        std::count_if(state_.Test.Questions.begin(), state_.Test.Questions.end(), [](const TQuestion& question) {
+            return question.Answered != 0 && question.AttemptState == asRightAtFirstAttempt;
+        }));
+    status.Started = state_.StartTime;
+    if (state_.Test.TimeLimitMinutes > 0)
+        status.TimeLimitEnds = TimeLimitEnd(state_.StartTime, state_.Test.TimeLimitMinutes);
+    status.LastAction = lastAction_.isValid() ? lastAction_ : state_.StartTime;
+    status.FocusLosses = focusLosses_.Count();
+    status.FocusLostSeconds = focusLosses_.Seconds(now_());
+    return status;
+}
+
+void TTestRun::PostStatus()
+{
+    if (StatusWriter && inProgress_)
+        StatusWriter->Post(StatusOfRun());
 }
 
 QString TTestRun::WriteReport(TRunEnd end)
 {
+    // The run is over whatever becomes of its report: the room sees it among the finished ones, or, with no
+    // folder that took the report, no more.
+    const auto statusGoes = qScopeGuard([this] {
+        if (StatusWriter)
+            StatusWriter->Remove();
+    });
     TReportValues values;
     const TRunRecord record = RecordOfRun(end, values);
     // The program's own directory goes when it ends: a report the folder cannot take is kept in the user's

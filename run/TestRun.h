@@ -17,6 +17,9 @@
 #include "report/ReportText.h"
 #include "report/RunJournal.h"
 #include "report/RunRecord.h"
+#include "report/RunStatus.h"
+#include "report/RunStatusWriter.h"
+#include "run/FocusLossTally.h"
 #include "run/RunClock.h"
 #include "run/Scoring.h"
 #include "system/RandomGenerator.h"
@@ -80,6 +83,9 @@ public:
     // Rebuilds the class table and delivers the outbox off the window thread; without it (window tests)
     // the table is rebuilt at once.
     std::shared_ptr<TClassTableRebuilder> ReportsWorker;
+    // Keeps the run's status for the teacher's view of the room; without it (tests, a program without a
+    // reports folder) no status is kept.
+    std::shared_ptr<TRunStatusWriter> StatusWriter;
 
     TRunState& State() { return state_; }
     const TRunState& State() const { return state_; }
@@ -190,7 +196,16 @@ public:
     // The elapsed time as the clock read it last, also while the clock shows the time left.
     QString ElapsedTimeText() const { return elapsedTimeText_; }
 
-    // ---- The journal and the report
+    // ---- Leaving the run's window
+    // The learner went to another program or window (a box of this program's own is not leaving), and came
+    // back: counted while the run goes, and told in its status at once.
+    void WindowLeft();
+    void WindowReturned();
+    const TFocusLossTally& FocusLosses() const { return focusLosses_; }
+
+    // ---- The journal, the status and the report
+    // Where the run stands, for the teacher's view of the room: no answer, variant or password in it.
+    TRunStatus StatusOfRun() const;
     // Writes the run's journal: what its report would hold if the run ended now. Never fails.
     void WriteJournal();
     // The report's values and the record of the run as it stands, ended as `end`.
@@ -267,6 +282,7 @@ private:
     // The run is over; its windows go (Ended) unless they are closing themselves.
     void Finish();
     void End();
+    void PostStatus();
 
     TRunState& state_;
     TRandomGenerator& random_;
@@ -294,4 +310,6 @@ private:
     uint64_t run_ = 0; // counts the runs, sign-ins included
     bool signingIn_ = false;
     std::optional<TPreparedPage> prepared_;
+    TFocusLossTally focusLosses_;
+    QDateTime lastAction_;
 };

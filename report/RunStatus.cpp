@@ -1,0 +1,103 @@
+#include "report/RunStatus.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString Format = QStringLiteral("testirovanie-status");
+constexpr int Version = 1;
+const QString Prefix = QStringLiteral("status-");
+const QString Ending = QStringLiteral(".json");
+
+QString momentText(const QDateTime& moment)
+{
+    return moment.isValid() ? moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODate) : QString();
+}
+
+QDateTime momentOf(const QJsonObject& object, const char* name)
+{
+    return QDateTime::fromString(object.value(QLatin1String(name)).toString(), Qt::ISODate);
+}
+
+} // namespace
+
+QString RunStatusFolder(const QString& reportsFolder)
+{
+    return QDir(reportsFolder).filePath(RunStatusFolderName);
+}
+
+QString RunStatusFileName(const TOwnerMark& owner, const QString& runId)
+{
+    return Prefix + OwnerMarkInFileName(owner) + (runId.isEmpty() ? QString() : u'-' + runId) + Ending;
+}
+
+bool IsRunStatusFileName(const QString& name)
+{
+    return name.startsWith(Prefix) && name.endsWith(Ending);
+}
+
+QByteArray RunStatusToJson(const TRunStatus& status)
+{
+    QJsonObject object{
+        {"format", Format},
+        {"version", Version},
+        {"run", status.RunId},
+        {"learner", QJsonObject{{"name", status.LearnerName}, {"group", status.GroupNumber}}},
+        {"host", status.Host},
+        {"test", QJsonObject{{"name", status.TestName}, {"digest", status.TestDigest}}},
+        {"answered", status.Answered},
+        {"questions", status.QuestionCount},
+        {"right_at_once", status.RightAtOnce},
+        {"started", momentText(status.Started)},
+        {"last_action", momentText(status.LastAction)},
+        {"written", momentText(status.Written)},
+        {"focus_losses", status.FocusLosses},
+        {"focus_lost_seconds", static_cast<qint64>(status.FocusLostSeconds)},
+    };
+    if (status.TimeLimitEnds.isValid())
+        object.insert("time_limit_ends", momentText(status.TimeLimitEnds));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<TRunStatus> RunStatusFromJson(const QByteArray& json, QString* why)
+{
+    const auto refuse = [why](const QString& reason) -> std::optional<TRunStatus> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (!document.isObject())
+        return refuse(QStringLiteral("not a JSON object: ") + error.errorString());
+    const QJsonObject object = document.object();
+    if (object.value("format").toString() != Format)
+        return refuse(QStringLiteral("not a run's status"));
+    if (object.value("version").toInt(0) != Version)
+        return refuse(QStringLiteral("status version %1, this program reads version %2")
+                          .arg(object.value("version").toVariant().toString())
+                          .arg(Version));
+    TRunStatus status;
+    status.RunId = object.value("run").toString();
+    const QJsonObject learner = object.value("learner").toObject();
+    status.LearnerName = learner.value("name").toString();
+    status.GroupNumber = learner.value("group").toString();
+    status.Host = object.value("host").toString();
+    const QJsonObject test = object.value("test").toObject();
+    status.TestName = test.value("name").toString();
+    status.TestDigest = test.value("digest").toString();
+    status.Answered = object.value("answered").toInt();
+    status.QuestionCount = object.value("questions").toInt();
+    status.RightAtOnce = object.value("right_at_once").toInt();
+    status.Started = momentOf(object, "started");
+    status.TimeLimitEnds = momentOf(object, "time_limit_ends");
+    status.LastAction = momentOf(object, "last_action");
+    status.Written = momentOf(object, "written");
+    status.FocusLosses = object.value("focus_losses").toInt();
+    status.FocusLostSeconds = object.value("focus_lost_seconds").toInteger();
+    if (status.LearnerName.isEmpty() || !status.Written.isValid())
+        return refuse(QStringLiteral("the status does not say whose run it is and when it was written"));
+    return status;
+}

@@ -1,0 +1,149 @@
+#include "room/RoomFormUnit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "report/ClassTable.h"
+#include "toolkit/MessageBoxes.h"
+
+namespace {
+
+const QString AllTests = QString::fromUtf8("Все тесты");
+
+} // namespace
+
+TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chrono::milliseconds interval)
+    : ComboBoxTest(new QComboBox(this)), BitBtnTable(new TBitBtn(this, "BitBtnTable")),
+      BitBtnClear(new TBitBtn(this, "BitBtnClear")), GridRuns(new QTableView(this)),
+      LabelSummary(new QLabel(this)), folder_(reportsFolder), shell_(shell)
+{
+    setObjectName("RoomForm");
+    setWindowTitle(QString::fromUtf8("Класс"));
+    resize(1100, 640);
+    setWindowState(Qt::WindowMaximized);
+    ComboBoxTest->setObjectName("ComboBoxTest");
+    GridRuns->setObjectName("GridRuns");
+    LabelSummary->setObjectName("LabelSummary");
+
+    ComboBoxTest->addItem(AllTests, QString());
+    ComboBoxTest->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    BitBtnTable->setText(QString::fromUtf8("Итоги"));
+    BitBtnClear->setText(QString::fromUtf8("Убрать «нет связи»…"));
+    BitBtnClear->setEnabled(false);
+
+    filter_.setSourceModel(&table_);
+    filter_.setSortRole(TRoomTable::SortRole);
+    filter_.setFilterRole(TRoomTable::TestKeyRole);
+    filter_.setSortLocaleAware(true);
+    GridRuns->setModel(&filter_);
+    GridRuns->setSortingEnabled(true);
+    GridRuns->sortByColumn(-1, Qt::AscendingOrder);
+    GridRuns->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridRuns->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridRuns->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridRuns->verticalHeader()->hide();
+    GridRuns->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    GridRuns->horizontalHeader()->setStretchLastSection(true);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QString::fromUtf8("Тест:"), this));
+    bar->addWidget(ComboBoxTest);
+    bar->addStretch();
+    bar->addWidget(BitBtnClear);
+    bar->addWidget(BitBtnTable);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(GridRuns);
+    layout->addWidget(LabelSummary);
+
+    connect(ComboBoxTest, &QComboBox::currentIndexChanged, this, [this] {
+        const QString key = ComboBoxTest->currentData().toString();
+        // An empty key is every test; a test's key is matched whole.
+        filter_.setFilterRegularExpression(
+            key.isEmpty() ? QString() : u'^' + QRegularExpression::escape(key) + u'$');
+    });
+    BitBtnTable->OnClick = [this] { BitBtnTableClick(); };
+    BitBtnClear->OnClick = [this] { BitBtnClearClick(); };
+    connect(GridRuns, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        GridRunsOpen(index);
+    });
+    AddShortcut({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+                [this] { GridRunsOpen(GridRuns->currentIndex()); });
+
+    // Last: the poller hands its refreshes to this window, which exists whole by then.
+    poller_ = std::make_unique<TRoomPoller>(folder_, interval, [this](TRoomSnapshot snapshot) {
+        QMetaObject::invokeMethod(
+            this, [this, snapshot = std::move(snapshot)]() mutable { Show(std::move(snapshot)); },
+            Qt::QueuedConnection);
+    });
+}
+
+TRoomForm::~TRoomForm()
+{
+    poller_.reset();
+}
+
+void TRoomForm::Show(TRoomSnapshot snapshot)
+{
+    shown_ = std::move(snapshot);
+    table_.SetRows(shown_.Rows);
+    const QString chosen = ComboBoxTest->currentData().toString();
+    QStringList keys;
+    for (int i = 1; i < ComboBoxTest->count(); ++i)
+        keys << ComboBoxTest->itemData(i).toString();
+    QStringList now;
+    for (const auto& [key, name] : shown_.Tests)
+        now << key;
+    if (keys != now) {
+        const QSignalBlocker quiet(ComboBoxTest);
+        ComboBoxTest->clear();
+        ComboBoxTest->addItem(AllTests, QString());
+        for (const auto& [key, name] : shown_.Tests)
+            ComboBoxTest->addItem(name, key);
+        // The teacher's choice stays while its test has rows.
+        ComboBoxTest->setCurrentIndex(std::max(0, ComboBoxTest->findData(chosen)));
+    }
+    LabelSummary->setText(RoomSummaryText(shown_.Summary));
+    BitBtnClear->setEnabled(!shown_.StaleStatusFiles.isEmpty());
+    emit Refreshed();
+}
+
+void TRoomForm::GridRunsOpen(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const TRoomRow& row = table_.Row(filter_.mapToSource(index).row());
+    if (row.State == TRoomRunState::Finished && !row.ReportPath.isEmpty())
+        shell_.Open(row.ReportPath);
+}
+
+void TRoomForm::BitBtnTableClick()
+{
+    const QString page = QDir(folder_).filePath(ClassTablePageName);
+    if (!QFileInfo::exists(page)) {
+        ShowInformation(this, QString::fromUtf8("Сводной таблицы в папке «%1» пока нет. Ее строит программа "
+                                                "слушателя после каждого отчета или команда "
+                                                "testirovanie-check --results «%1».")
+                                  .arg(QDir::toNativeSeparators(folder_)));
+        return;
+    }
+    shell_.Open(page);
+}
+
+void TRoomForm::BitBtnClearClick()
+{
+    const QStringList stale = shown_.StaleStatusFiles;
+    if (stale.isEmpty() ||
+        !AskConfirmation(this, QString::fromUtf8("Убрать из списка прохождения без связи (%1)? Их программы "
+                                                 "не отвечают больше двух минут.")
+                                   .arg(stale.size())))
+        return;
+    const QStringList failures = ClearStaleStatusFiles(stale, QDateTime::currentDateTime());
+    if (!failures.isEmpty())
+        ShowError(this, QString::fromUtf8("Не удалось убрать:\n") + failures.join(u'\n'));
+    poller_->RefreshNow();
+}

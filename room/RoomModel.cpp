@@ -1,0 +1,267 @@
+#include "room/RoomModel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A folder listed less often than this is listed anyway: a share's client may cache the folder's own
+// modification time longer than its listing.
+constexpr int64_t LongestWithoutListingSeconds = 30;
+// A folder modified this recently may change again within the same tick of its clock.
+constexpr int64_t RecentSeconds = 2;
+// A record whose file is older than the day's start by more than this cannot be of a run that ended today.
+constexpr int64_t RecordClockSlackSeconds = 3600;
+
+std::optional<TRunStatus> readStatus(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QString why;
+    std::optional<TRunStatus> status = RunStatusFromJson(file.readAll(), &why);
+    if (!status)
+        qInfo("The status file %s is left out of the room: %s", qUtf8Printable(path), qUtf8Printable(why));
+    return status;
+}
+
+std::optional<TRunRecord> readRecord(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return RunRecordFromJson(file.readAll(), nullptr);
+}
+
+QString testKeyOf(const QString& name, const QString& digest)
+{
+    return name + u'\n' + digest;
+}
+
+int stateOrder(TRoomRunState state)
+{
+    switch (state) {
+    case TRoomRunState::Going:
+        return 0;
+    case TRoomRunState::NoConnection:
+        return 1;
+    case TRoomRunState::Finished:
+        return 2;
+    }
+    return 2;
+}
+
+} // namespace
+
+QString RoomSummaryText(const TRoomSummary& summary)
+{
+    return QString::fromUtf8("идут %1, закончили %2, нет связи %3")
+        .arg(summary.Going)
+        .arg(summary.Finished)
+        .arg(summary.NoConnection);
+}
+
+QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now)
+{
+    QStringList failures;
+    for (const QString& path : paths) {
+        const std::optional<TRunStatus> status = readStatus(path);
+        if (status && status->Written.secsTo(now) <= RoomStaleSeconds)
+            continue;
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+            failures << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                                     QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return failures;
+}
+
+TRoomModel::TRoomModel(QString reportsFolder, TClock now) : folder_(std::move(reportsFolder)), now_(std::move(now))
+{
+}
+
+TRoomRefreshCost TRoomModel::Refresh()
+{
+    TRoomRefreshCost cost;
+    const QDate today = now_().date();
+    if (today != day_) {
+        // Records skipped as of another day are looked at again.
+        records_.clear();
+        reportsFolderModified_ = {};
+        day_ = today;
+    }
+    refreshStatuses(cost);
+    refreshRecords(cost);
+    buildRows();
+    return cost;
+}
+
+void TRoomModel::refreshStatuses(TRoomRefreshCost& cost)
+{
+    std::map<QString, TSeenFile> seen;
+    const QDir folder(RunStatusFolder(folder_));
+    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("status-*.json")}, QDir::Files)) {
+        const QString path = info.absoluteFilePath();
+        const auto known = statuses_.find(path);
+        if (known != statuses_.end() && known->second.Modified == info.lastModified() &&
+            known->second.Size == info.size()) {
+            seen.emplace(path, std::move(known->second));
+            continue;
+        }
+        ++cost.FilesRead;
+        seen.emplace(path, TSeenFile{info.lastModified(), info.size(), readStatus(path), std::nullopt});
+    }
+    statuses_ = std::move(seen);
+}
+
+void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
+{
+    const QDateTime now = now_();
+    const QFileInfo folderInfo(folder_);
+    const QDateTime modified = folderInfo.lastModified();
+    const bool unchanged = modified.isValid() && modified == reportsFolderModified_ &&
+                           modified.secsTo(now) > RecentSeconds && lastFullListing_.isValid() &&
+                           lastFullListing_.secsTo(now) < LongestWithoutListingSeconds;
+    if (unchanged)
+        return;
+    cost.ReportsFolderListed = true;
+    reportsFolderModified_ = modified;
+    lastFullListing_ = now;
+    const QDateTime oldest = now.date().startOfDay().addSecs(-RecordClockSlackSeconds);
+    std::map<QString, TSeenFile> seen;
+    const QDir folder(folder_);
+    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QString path = info.absoluteFilePath();
+        const auto known = records_.find(path);
+        if (known != records_.end() && known->second.Modified == info.lastModified() &&
+            known->second.Size == info.size()) {
+            seen.emplace(path, std::move(known->second));
+            continue;
+        }
+        TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt};
+        if (info.lastModified() >= oldest) {
+            ++cost.FilesRead;
+            file.Record = readRecord(path);
+        }
+        seen.emplace(path, std::move(file));
+    }
+    records_ = std::move(seen);
+}
+
+void TRoomModel::buildRows()
+{
+    const QDateTime now = now_();
+    const QDate today = now.date();
+    std::vector<TRoomRow> rows;
+    std::set<QString> finishedRuns;
+    for (const auto& [path, file] : records_) {
+        if (!file.Record || file.Record->Ended.toLocalTime().date() != today)
+            continue;
+        const TRunRecord& record = *file.Record;
+        TRoomRow row;
+        row.State = TRoomRunState::Finished;
+        row.RunId = record.RunId;
+        row.LearnerName = record.LearnerName;
+        row.GroupNumber = record.GroupNumber;
+        row.Host = record.Host;
+        row.TestName = record.TestName;
+        row.TestKey = testKeyOf(record.TestName, record.TestDigest);
+        row.QuestionCount = static_cast<int32_t>(record.Questions.size());
+        for (TQuestionOutcome outcome : record.Questions) {
+            if (outcome != TQuestionOutcome::NotFinished)
+                ++row.Answered;
+            if (outcome == TQuestionOutcome::RightAtOnce)
+                ++row.RightAtOnce;
+        }
+        row.LastAction = record.Ended;
+        row.SecondsSinceLastAction = std::max<int64_t>(0, record.Ended.secsTo(now));
+        row.FocusLosses = record.FocusLosses;
+        row.FocusLostSeconds = record.FocusLostSeconds;
+        row.End = record.End;
+        row.ScoreText = record.ScoreText;
+        row.Score = record.Score;
+        row.ReportPath = QDir(folder_).filePath(record.ReportFile);
+        if (!record.RunId.isEmpty())
+            finishedRuns.insert(record.RunId);
+        rows.push_back(std::move(row));
+    }
+    for (const auto& [path, file] : statuses_) {
+        // A run whose report is written while its status is still being removed is finished.
+        if (!file.Status || (!file.Status->RunId.isEmpty() && finishedRuns.count(file.Status->RunId) > 0))
+            continue;
+        const TRunStatus& status = *file.Status;
+        TRoomRow row;
+        row.SecondsSinceHeartbeat = std::max<int64_t>(0, status.Written.secsTo(now));
+        row.State =
+            row.SecondsSinceHeartbeat > RoomStaleSeconds ? TRoomRunState::NoConnection : TRoomRunState::Going;
+        row.RunId = status.RunId;
+        row.LearnerName = status.LearnerName;
+        row.GroupNumber = status.GroupNumber;
+        row.Host = status.Host;
+        row.TestName = status.TestName;
+        row.TestKey = testKeyOf(status.TestName, status.TestDigest);
+        row.Answered = status.Answered;
+        row.QuestionCount = status.QuestionCount;
+        row.RightAtOnce = status.RightAtOnce;
+        if (status.TimeLimitEnds.isValid() && row.State == TRoomRunState::Going)
+            row.SecondsLeft = std::max<int64_t>(0, now.secsTo(status.TimeLimitEnds));
+        row.LastAction = status.LastAction;
+        row.SecondsSinceLastAction = std::max<int64_t>(0, status.LastAction.secsTo(now));
+        row.FocusLosses = status.FocusLosses;
+        row.FocusLostSeconds = status.FocusLostSeconds;
+        row.StatusPath = path;
+        rows.push_back(std::move(row));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const TRoomRow& a, const TRoomRow& b) {
+        if (stateOrder(a.State) != stateOrder(b.State))
+            return stateOrder(a.State) < stateOrder(b.State);
+        return a.LastAction > b.LastAction;
+    });
+    rows_ = std::move(rows);
+}
+
+TRoomSummary TRoomModel::Summary() const
+{
+    TRoomSummary summary;
+    for (const TRoomRow& row : rows_) {
+        switch (row.State) {
+        case TRoomRunState::Going:
+            ++summary.Going;
+            break;
+        case TRoomRunState::NoConnection:
+            ++summary.NoConnection;
+            break;
+        case TRoomRunState::Finished:
+            ++summary.Finished;
+            break;
+        }
+    }
+    return summary;
+}
+
+std::vector<std::pair<QString, QString>> TRoomModel::Tests() const
+{
+    std::map<QString, QString> byKey;
+    for (const TRoomRow& row : rows_)
+        byKey.emplace(row.TestKey, row.TestName);
+    std::vector<std::pair<QString, QString>> tests(byKey.begin(), byKey.end());
+    std::stable_sort(tests.begin(), tests.end(),
+                     [](const auto& a, const auto& b) { return a.second.localeAwareCompare(b.second) < 0; });
+    return tests;
+}
+
+QStringList TRoomModel::StaleStatusFiles() const
+{
+    QStringList paths;
+    for (const TRoomRow& row : rows_)
+        if (row.State == TRoomRunState::NoConnection)
+            paths << row.StatusPath;
+    return paths;
+}

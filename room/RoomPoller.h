@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "room/RoomModel.h"
+
+// The room as one refresh found it.
+struct TRoomSnapshot
+{
+    std::vector<TRoomRow> Rows;
+    TRoomSummary Summary;
+    std::vector<std::pair<QString, QString>> Tests;
+    QStringList StaleStatusFiles;
+};
+
+// Refreshes the room every `interval` on a thread of its own, so that a share that answers slowly never
+// holds up the teacher's window, and hands each refresh to `onRefreshed` on that thread (a window posts it
+// to its own). A destroyed poller calls it no more, and never waits for a share that hangs.
+class TRoomPoller
+{
+public:
+    TRoomPoller(const QString& reportsFolder, std::chrono::milliseconds interval,
+                std::function<void(TRoomSnapshot)> onRefreshed);
+    ~TRoomPoller();
+
+    TRoomPoller(const TRoomPoller&) = delete;
+    TRoomPoller& operator=(const TRoomPoller&) = delete;
+
+    // A refresh now rather than at the next tick.
+    void RefreshNow();
+
+    struct TShared;
+
+private:
+    std::shared_ptr<TShared> shared_;
+};

@@ -1,0 +1,145 @@
+#include "room/RoomTable.h"
+
+#include "report/ReportText.h"
+#include "run/Scoring.h"
+
+namespace {
+
+QString resultText(const TRoomRow& row)
+{
+    if (row.State != TRoomRunState::Finished)
+        return {};
+    switch (row.End) {
+    case TRunEnd::Completed:
+        return row.ScoreText;
+    case TRunEnd::BrokenOff:
+        return QString::fromUtf8("прервано");
+    case TRunEnd::TimeUp:
+        return QString::fromUtf8("время истекло");
+    }
+    return {};
+}
+
+// Runs going before those without a heartbeat, before those finished, each by its mark.
+QVariant resultKey(const TRoomRow& row)
+{
+    if (row.State != TRoomRunState::Finished)
+        return row.State == TRoomRunState::Going ? -2.0 : -1.0;
+    return row.End == TRunEnd::Completed ? row.Score : -0.5;
+}
+
+QString key(const TRoomRow& row)
+{
+    return row.RunId.isEmpty() ? row.StatusPath + row.ReportPath : row.RunId;
+}
+
+} // namespace
+
+QString AgoText(int64_t seconds)
+{
+    if (seconds < 60)
+        return QString::fromUtf8("%1 с назад").arg(seconds);
+    if (seconds < 3600)
+        return QString::fromUtf8("%1 мин назад").arg(seconds / 60);
+    return QString::fromUtf8("%1 ч %2 мин назад").arg(seconds / 3600).arg(seconds / 60 % 60);
+}
+
+QString RoomCellText(const TRoomRow& row, int column)
+{
+    switch (column) {
+    case TRoomTable::Learner:
+        return row.LearnerName;
+    case TRoomTable::Group:
+        return row.GroupNumber;
+    case TRoomTable::Computer:
+        return row.Host;
+    case TRoomTable::Test:
+        return row.TestName;
+    case TRoomTable::Question:
+        return ProgressText(row.Answered, row.QuestionCount);
+    case TRoomTable::RightAtOnce:
+        return QString::number(row.RightAtOnce);
+    case TRoomTable::TimeLeft:
+        return row.SecondsLeft ? DurationText(*row.SecondsLeft) : QString();
+    case TRoomTable::LastAction:
+        return row.State == TRoomRunState::NoConnection ? QString::fromUtf8("нет связи")
+                                                        : AgoText(row.SecondsSinceLastAction);
+    case TRoomTable::LeftTheWindow:
+        return FocusLossText(row.FocusLosses, row.FocusLostSeconds);
+    case TRoomTable::Result:
+        return resultText(row);
+    }
+    return {};
+}
+
+void TRoomTable::SetRows(std::vector<TRoomRow> rows)
+{
+    const bool sameRuns =
+        rows.size() == rows_.size() &&
+        std::equal(rows.begin(), rows.end(), rows_.begin(), [](const TRoomRow& a, const TRoomRow& b) {
+            return key(a) == key(b) && a.State == b.State;
+        });
+    if (!sameRuns) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+        return;
+    }
+    rows_ = std::move(rows);
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+int TRoomTable::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TRoomTable::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TRoomTable::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const TRoomRow& row = Row(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return RoomCellText(row, index.column());
+    case TestKeyRole:
+        return row.TestKey;
+    case SortRole:
+        switch (index.column()) {
+        case Question:
+            return row.Answered;
+        case RightAtOnce:
+            return row.RightAtOnce;
+        case TimeLeft:
+            return row.SecondsLeft ? QVariant(static_cast<qlonglong>(*row.SecondsLeft)) : QVariant(-1LL);
+        case LastAction:
+            return row.State == TRoomRunState::NoConnection
+                       ? QVariant(static_cast<qlonglong>(row.SecondsSinceHeartbeat) + (1LL << 40))
+                       : QVariant(static_cast<qlonglong>(row.SecondsSinceLastAction));
+        case LeftTheWindow:
+            return static_cast<qlonglong>(row.FocusLostSeconds) * 1000 + row.FocusLosses;
+        case Result:
+            return resultKey(row);
+        default:
+            return RoomCellText(row, index.column());
+        }
+    default:
+        return {};
+    }
+}
+
+QVariant TRoomTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const Headers[ColumnCount] = {
+        "Фамилия и инициалы", "Группа",  "Компьютер",      "Тест",           "Вопрос",
+        "Верно сразу",        "Осталось", "Последнее действие", "Уходил из окна", "Результат"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf8(Headers[section]) : QVariant();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include <QAbstractTableModel>
+
+#include "room/RoomModel.h"
+
+// The room's rows as the teacher's table shows them: the texts of each cell, a sort key for each
+// (Qt::UserRole: numbers sort as numbers, times as times), and the row's test (TestKeyRole) for the filter.
+class TRoomTable : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum TColumn
+    {
+        Learner,
+        Group,
+        Computer,
+        Test,
+        Question,
+        RightAtOnce,
+        TimeLeft,
+        LastAction,
+        LeftTheWindow,
+        Result,
+        ColumnCount
+    };
+    static constexpr int SortRole = Qt::UserRole;
+    static constexpr int TestKeyRole = Qt::UserRole + 1;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Rows of the same runs in the same order change in place, so that the view keeps its selection.
+    void SetRows(std::vector<TRoomRow> rows);
+    const TRoomRow& Row(int row) const { return rows_.at(static_cast<size_t>(row)); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<TRoomRow> rows_;
+};
+
+// "12 с назад", "5 мин назад", "1 ч 5 мин назад"
+QString AgoText(int64_t seconds);
+// What the cell of `column` says of `row`.
+QString RoomCellText(const TRoomRow& row, int column);
