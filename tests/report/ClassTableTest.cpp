@@ -80,6 +80,8 @@ TEST(ClassTable, CsvReadsBackAsTheValuesWithTheRegionalDecimalSeparator)
     awkward.QualitativeShown = true;
     awkward.QualitativeQuestion = "Почему?";
     awkward.Answer = "Первая строка\r\nвторая; с \"кавычками\"";
+    awkward.FocusLosses = 3;
+    awkward.FocusLostSeconds = 72;
     records.Records = {awkward, run("Физика; 8 класс", "Петров", 2.0, 1, TRunEnd::BrokenOff)};
     const QByteArray csv = ClassTableCsv(records, Russian);
     ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
@@ -95,8 +97,11 @@ TEST(ClassTable, CsvReadsBackAsTheValuesWithTheRegionalDecimalSeparator)
     EXPECT_EQ(rows[1][column("Ответ")], "Первая строка вторая; с \"кавычками\"");
     EXPECT_EQ(rows[1][column("Добавка преподавателя")], "");
     EXPECT_EQ(rows[1][column("Имя файла теста")], "Физика; 8 класс.doc");
-    EXPECT_EQ(header.mid(header.size() - 2), (QStringList{"Добавка преподавателя", "Имя файла теста"}))
+    EXPECT_EQ(header.mid(13), (QStringList{"Добавка преподавателя", "Имя файла теста",
+                                           "Переключался на другие окна"}))
         << "new columns come last, so that the earlier ones keep their places";
+    EXPECT_EQ(rows[1][column("Переключался на другие окна")], "3 раза, всего 0:01:12");
+    EXPECT_EQ(rows[2][column("Переключался на другие окна")], "") << "a window never left says nothing";
     EXPECT_EQ(rows[1][column("Не с первого раза")], "2");
     EXPECT_EQ(rows[1][column("Дата и время")], "22.12.2026 09:05");
     EXPECT_EQ(rows[2][column("Оценка")], "2,00");

@@ -87,6 +87,52 @@ TEST_F(ReportTextFixture, ARunEndedByItsTimeLimitSaysSoUnderTheScore)
     EXPECT_EQ(untimed.filter(u("истекло")), QStringList());
 }
 
+// The leaving of the run's window is a paragraph of its own under the time spent, and a run whose window
+// was never left has none.
+TEST_F(ReportTextFixture, AWindowLeftIsToldUnderTheTimeSpent)
+{
+    const QStringList never = filledLines();
+    values.FocusLosses = 3;
+    values.FocusLostSeconds = 72;
+    const QStringList left = filledLines();
+    const qsizetype time = left.indexOf(Indented + u("Затраченное время: 0:12:41</p>"));
+    ASSERT_GE(time, 0);
+    EXPECT_EQ(left.mid(time + 1, 3),
+              QStringList({"", Indented + u("Переключался на другие окна: 3 раза, всего 0:01:12</p>"), ""}));
+    QStringList withoutTheLine = left;
+    withoutTheLine.remove(time + 1, 2);
+    EXPECT_EQ(withoutTheLine, never);
+    EXPECT_EQ(never.filter(u("Переключался")), QStringList());
+}
+
+TEST(FocusLossText, TheWordTakesTheFormRussianGivesItAfterTheNumber)
+{
+    const struct
+    {
+        int32_t count;
+        int64_t seconds;
+        const char* text;
+    } cases[] = {
+        {0, 0, ""},
+        {0, 15, ""},
+        {1, 5, "1 раз, всего 0:00:05"},
+        {2, 60, "2 раза, всего 0:01:00"},
+        {4, 72, "4 раза, всего 0:01:12"},
+        {5, 3600, "5 раз, всего 1:00:00"},
+        {11, 1, "11 раз, всего 0:00:01"},
+        {12, 1, "12 раз, всего 0:00:01"},
+        {14, 1, "14 раз, всего 0:00:01"},
+        {21, 1, "21 раз, всего 0:00:01"},
+        {22, 1, "22 раза, всего 0:00:01"},
+        {104, 36061, "104 раза, всего 10:01:01"},
+        {111, 1, "111 раз, всего 0:00:01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(FocusLossText(c.count, c.seconds), u(c.text));
+    }
+}
+
 TEST_F(ReportTextFixture, WithoutQualitativePartTheParagraphsStayEmpty)
 {
     values.QualitativeQuestion = u("не показывать");

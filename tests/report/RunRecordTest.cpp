@@ -31,6 +31,8 @@ TRunRecord sampleRecord()
     record.QualitativeQuestion = QString::fromUtf8("Почему небо голубое?");
     record.Answer = QString::fromUtf8("Рассеяние\r\nсвета");
     record.ReportFile = QString::fromUtf8("Отчет_Иванов И.И. (2).htm");
+    record.FocusLosses = 3;
+    record.FocusLostSeconds = 72;
     return record;
 }
 
@@ -62,12 +64,27 @@ TEST(RunRecord, RoundTripsEveryValue)
     EXPECT_TRUE(read->QualitativeShown);
     EXPECT_EQ(read->Answer, record.Answer);
     EXPECT_EQ(read->ReportFile, record.ReportFile);
+    EXPECT_EQ(read->FocusLosses, 3);
+    EXPECT_EQ(read->FocusLostSeconds, 72);
 
     TRunRecord plain = record;
     plain.QualitativeShown = false;
     const std::optional<TRunRecord> withoutQualitative = RunRecordFromJson(RunRecordToJson(plain), &why);
     ASSERT_TRUE(withoutQualitative);
     EXPECT_FALSE(withoutQualitative->QualitativeShown);
+}
+
+// Records written before the program counted leaving the window read as runs whose window was never left.
+TEST(RunRecord, ARecordWithoutTheLeavingOfItsWindowReadsAsNeverLeft)
+{
+    QJsonObject old = QJsonDocument::fromJson(RunRecordToJson(sampleRecord())).object();
+    old.remove("focus_losses");
+    old.remove("focus_lost_seconds");
+    QString why;
+    const std::optional<TRunRecord> read = RunRecordFromJson(QJsonDocument(old).toJson(), &why);
+    ASSERT_TRUE(read) << why.toStdString();
+    EXPECT_EQ(read->FocusLosses, 0);
+    EXPECT_EQ(read->FocusLostSeconds, 0);
 }
 
 TEST(RunRecord, WhatIsNotAReadableRecordIsRefusedWithAReason)

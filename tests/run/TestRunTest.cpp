@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include "report/RunStatus.h"
+#include "report/RunStatusWriter.h"
 #include "run/TestRun.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/WindowlessRun.h"
 
 namespace {
@@ -253,6 +257,110 @@ TEST(TestRun, ARunWhoseReportReachesNoFolderIsKeptAndDeliveredWithTheNextReport)
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(first.readAll()).object()["ending"].toString(), "completed");
     EXPECT_EQ(QDir(home + "/journals").entryList(QDir::Files), QStringList{});
+}
+
+// The status of the run for the teacher's view: written at the sign-in, replaced after each pick and
+// each leaving of the window, and gone with the report; the record and the report tell the leavings too.
+TEST(TestRun, ARunKeepsItsStatusUntilItsReportAndCountsTheLeavingOfItsWindow)
+{
+    ObservedRun observed(3);
+    const QString folder = observed.directory.path() + "/Отчеты";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    observed.reportsFolder = folder;
+    auto writer = std::make_shared<TRunStatusWriter>(folder);
+    observed.run->StatusWriter = writer;
+    observed.state.Test.TimeLimitMinutes = 20;
+    const auto status = [&]() -> std::optional<TRunStatus> {
+        writer->WaitUntilIdle();
+        QFile file(writer->Path());
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return RunStatusFromJson(file.readAll(), nullptr);
+    };
+
+    observed.run->WindowLeft();
+    observed.begin("Иванов И.И.", "101");
+    std::optional<TRunStatus> shown = status();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(QFileInfo(writer->Path()).absolutePath(), folder + "/Идет");
+    EXPECT_EQ(shown->LearnerName, "Иванов И.И.");
+    EXPECT_EQ(shown->GroupNumber, "101");
+    EXPECT_EQ(shown->TestName, "physics");
+    EXPECT_EQ(shown->Answered, 0);
+    EXPECT_EQ(shown->QuestionCount, 3);
+    EXPECT_EQ(shown->Started, observed.now);
+    EXPECT_EQ(shown->TimeLimitEnds, observed.now.addSecs(20 * 60));
+    EXPECT_EQ(shown->FocusLosses, 0) << "a leaving before the sign-in is not the run's";
+
+    observed.now = observed.now.addSecs(40);
+    observed.pick(Right);
+    shown = status();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Answered, 1);
+    EXPECT_EQ(shown->RightAtOnce, 1);
+    EXPECT_EQ(shown->LastAction, observed.now);
+
+    observed.run->WindowLeft();
+    shown = status();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->FocusLosses, 1) << "the teacher sees the leaving at once";
+    observed.now = observed.now.addSecs(50);
+    observed.run->WindowLeft();
+    observed.now = observed.now.addSecs(22);
+    observed.run->WindowReturned();
+    observed.run->WindowReturned();
+    shown = status();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->FocusLosses, 1);
+    EXPECT_EQ(shown->FocusLostSeconds, 72);
+
+    observed.next();
+    observed.pick(Wrong, true);
+    observed.pick(Right);
+    shown = status();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Answered, 2);
+    EXPECT_EQ(shown->RightAtOnce, 1);
+    const QString path = writer->Path();
+    observed.next();
+    observed.pick(Right);
+    observed.next();
+    writer->WaitUntilIdle();
+    EXPECT_FALSE(QFileInfo::exists(path)) << "the report is written: the status goes";
+    EXPECT_EQ(QDir(folder + "/Идет").entryList(QDir::Files | QDir::Hidden), QStringList{});
+
+    const QStringList reports = QDir(folder).entryList({"Отчет_*.htm"}, QDir::Files);
+    ASSERT_EQ(reports.size(), 1);
+    QFile record(folder + "/" + QString(reports[0]).replace(".htm", ".json"));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QJsonObject recorded = QJsonDocument::fromJson(record.readAll()).object();
+    EXPECT_EQ(recorded["focus_losses"].toInt(), 1);
+    EXPECT_EQ(recorded["focus_lost_seconds"].toInt(), 72);
+    EXPECT_TRUE(testsupport::readCp1251(folder + "/" + reports[0])
+                    .contains("Переключался на другие окна: 1 раз, всего 0:01:12"));
+}
+
+// A run broken off has its status removed as well; a leaving under way when the run ends counts up to
+// the end.
+TEST(TestRun, ARunBrokenOffAwayFromItsWindowCountsTheLeavingUpToItsEnd)
+{
+    ObservedRun observed(3);
+    const QString folder = observed.directory.path() + "/Отчеты";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    observed.reportsFolder = folder;
+    auto writer = std::make_shared<TRunStatusWriter>(folder);
+    observed.run->StatusWriter = writer;
+    observed.begin();
+    observed.run->WindowLeft();
+    observed.now = observed.now.addSecs(5);
+    observed.run->BreakOff();
+    writer->WaitUntilIdle();
+    EXPECT_EQ(QDir(folder + "/Идет").entryList(QDir::Files | QDir::Hidden), QStringList{});
+    QFile record(folder + "/" + QDir(folder).entryList({"*.json"}, QDir::Files).value(0));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QJsonObject written = QJsonDocument::fromJson(record.readAll()).object();
+    EXPECT_EQ(written["focus_losses"].toInt(), 1);
+    EXPECT_EQ(written["focus_lost_seconds"].toInt(), 5);
 }
 
 } // namespace
