@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSortFilterProxyModel>
+
+#include "report/ReportFile.h"
+#include "report/RunRecord.h"
+#include "report/RunStatus.h"
+#include "room/RoomModel.h"
+#include "room/RoomTable.h"
+#include "system/AtomicFile.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A reports folder as the room's computers leave it: status files in "Идет", records and reports beside.
+struct RoomFolder
+{
+    QString folder;
+    // The files keep whole seconds.
+    QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    int statuses = 0;
+
+    explicit RoomFolder(const char* name)
+    {
+        folder = testsupport::temporaryDirectory() + "/room-" + name;
+        QDir(folder).removeRecursively();
+        EXPECT_TRUE(QDir().mkpath(RunStatusFolder(folder)));
+    }
+
+    QString status(const QString& learner, int answered, int64_t heartbeatAge, const QString& runId = {})
+    {
+        TRunStatus status;
+        status.RunId = runId.isEmpty() ? QStringLiteral("run%1").arg(++statuses) : runId;
+        status.LearnerName = learner;
+        status.GroupNumber = "101";
+        status.Host = "room-" + QString::number(statuses);
+        status.TestName = u("Физика");
+        status.TestDigest = "aaaa";
+        status.Answered = answered;
+        status.QuestionCount = 20;
+        status.RightAtOnce = answered - 1;
+        status.Started = now.addSecs(-600);
+        status.LastAction = now.addSecs(-12);
+        status.Written = now.addSecs(-heartbeatAge);
+        status.TimeLimitEnds = now.addSecs(760);
+        status.FocusLosses = 3;
+        status.FocusLostSeconds = 72;
+        const QString path = QDir(RunStatusFolder(folder)).filePath("status-" + status.RunId + ".json");
+        WriteFileReplacing(path, RunStatusToJson(status));
+        return path;
+    }
+
+    void record(const QString& learner, TRunEnd end, double score, const QDateTime& ended,
+                const QString& test = u("Физика"), const QString& runId = {})
+    {
+        TRunRecord record;
+        record.TestName = test;
+        record.TestFile = "/tests/" + test + ".doc";
+        record.TestDigest = test == u("Физика") ? "aaaa" : "bbbb";
+        record.LearnerName = learner;
+        record.GroupNumber = "102";
+        record.Score = score;
+        record.ScoreText = QString::number(score, 'f', 2).replace('.', ',');
+        record.Started = ended.addSecs(-900);
+        record.Ended = ended;
+        record.Host = "room-9";
+        record.End = end;
+        record.Questions = {TQuestionOutcome::RightAtOnce, TQuestionOutcome::RightAfterRetry,
+                            TQuestionOutcome::NotFinished};
+        record.RunId = runId;
+        WriteReportAndRecord(folder, learner, "<html></html>", record);
+    }
+
+    TRoomModel model()
+    {
+        return TRoomModel(folder, [this] { return now; });
+    }
+};
+
+const TRoomRow* rowOf(const TRoomModel& model, const QString& learner)
+{
+    for (const TRoomRow& row : model.Rows())
+        if (row.LearnerName == learner)
+            return &row;
+    return nullptr;
+}
+
+// Sets a file's or folder's modification time `seconds` into the past, as a refresh long after its
+// writing finds it.
+void age(const QString& path, int seconds)
+{
+    const qint64 then = QDateTime::currentSecsSinceEpoch() - seconds;
+    const timeval times[2] = {{static_cast<time_t>(then), 0}, {static_cast<time_t>(then), 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
+}
+
+TEST(RoomModel, ShowsTheRunsGoingAndThoseFinishedTodayFromTheFolderAlone)
+{
+    RoomFolder room("whole");
+    room.status(u("Иванов"), 7, 10);
+    room.status(u("Сидоров"), 3, 3 * 60);
+    room.status(u("Кузнецов"), 20, 5, "finished-run");
+    room.record(u("Кузнецов"), TRunEnd::Completed, 4.63, room.now.addSecs(-30), u("Физика"), "finished-run");
+    room.record(u("Петров"), TRunEnd::BrokenOff, 2.5, room.now.addSecs(-300), u("Химия"));
+    room.record(u("Орлов"), TRunEnd::TimeUp, 3.0, room.now.addSecs(-200));
+    room.record(u("Вчерашний"), TRunEnd::Completed, 5.0, room.now.addDays(-1));
+    testsupport::writeBytes(room.folder + "/damaged.json", "{\"format\": \"testirovanie-run\"");
+    testsupport::writeBytes(RunStatusFolder(room.folder) + "/status-damaged.json", "");
+
+    TRoomModel model = room.model();
+    model.Refresh();
+    EXPECT_EQ(model.Rows().size(), 5u) << "yesterday's run, the damaged files and the finished run's status "
+                                          "are no rows";
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 1, закончили 3, нет связи 1"));
+
+    const TRoomRow* going = rowOf(model, u("Иванов"));
+    ASSERT_TRUE(going);
+    EXPECT_EQ(going->State, TRoomRunState::Going);
+    const std::vector<std::pair<int, const char*>> goingCells = {
+        {TRoomTable::Learner, "Иванов"},     {TRoomTable::Group, "101"},
+        {TRoomTable::Computer, "room-1"},   {TRoomTable::Test, "Физика"},
+        {TRoomTable::Question, "7 из 20"},  {TRoomTable::RightAtOnce, "6"},
+        {TRoomTable::TimeLeft, "0:12:40"},  {TRoomTable::LastAction, "12 с назад"},
+        {TRoomTable::LeftTheWindow, "3 раза, всего 0:01:12"}, {TRoomTable::Result, ""},
+    };
+    for (const auto& [column, text] : goingCells)
+        EXPECT_EQ(RoomCellText(*going, column), u(text)) << column;
+
+    const TRoomRow* silent = rowOf(model, u("Сидоров"));
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(silent->State, TRoomRunState::NoConnection);
+    EXPECT_EQ(RoomCellText(*silent, TRoomTable::LastAction), u("нет связи"));
+    EXPECT_EQ(RoomCellText(*silent, TRoomTable::TimeLeft), "");
+    EXPECT_EQ(model.StaleStatusFiles().size(), 1);
+
+    const TRoomRow* finished = rowOf(model, u("Кузнецов"));
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->State, TRoomRunState::Finished);
+    EXPECT_EQ(RoomCellText(*finished, TRoomTable::Result), u("4,63"));
+    EXPECT_EQ(RoomCellText(*finished, TRoomTable::Question), u("2 из 3"));
+    EXPECT_EQ(RoomCellText(*finished, TRoomTable::RightAtOnce), u("1"));
+    EXPECT_EQ(RoomCellText(*finished, TRoomTable::LastAction), u("30 с назад"));
+    EXPECT_EQ(finished->ReportPath, room.folder + u("/Отчет_Кузнецов.htm"));
+    EXPECT_EQ(RoomCellText(*rowOf(model, u("Петров")), TRoomTable::Result), u("прервано"));
+    EXPECT_EQ(RoomCellText(*rowOf(model, u("Орлов")), TRoomTable::Result), u("время истекло"));
+    EXPECT_EQ(RoomCellText(*rowOf(model, u("Орлов")), TRoomTable::LastAction), u("3 мин назад"));
+
+    ASSERT_EQ(model.Tests().size(), 2u);
+    EXPECT_EQ(model.Tests()[0].second, u("Физика"));
+    EXPECT_EQ(model.Tests()[1].second, u("Химия"));
+}
+
+// The second refresh reads nothing that did not change; one status replaced is one file read, one new
+// record is one file read, and old records are never read at all.
+TEST(RoomModel, ARefreshReadsOnlyWhatChanged)
+{
+    RoomFolder room("changes");
+    const QString first = room.status(u("Иванов"), 7, 0);
+    room.status(u("Сидоров"), 3, 0);
+    for (int i = 0; i < 5; ++i)
+        room.record(u("Ученик ") + QString::number(i), TRunEnd::Completed, 4.0, room.now.addSecs(-60));
+    room.record(u("Старый"), TRunEnd::Completed, 4.0, room.now.addDays(-3));
+    age(room.folder + u("/Отчет_Старый.json"), 3 * 86400);
+    age(room.folder, 60);
+    age(RunStatusFolder(room.folder), 60);
+
+    TRoomModel model = room.model();
+    TRoomRefreshCost cost = model.Refresh();
+    EXPECT_EQ(cost.FilesRead, 2 + 5) << "the old record is not read";
+    EXPECT_EQ(model.Rows().size(), 7u);
+
+    cost = model.Refresh();
+    EXPECT_EQ(cost.FilesRead, 0);
+    EXPECT_FALSE(cost.ReportsFolderListed) << "the folder has not changed since";
+
+    room.now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    room.status(u("Иванов"), 8, 0, "run1");
+    cost = model.Refresh();
+    EXPECT_EQ(cost.FilesRead, 1);
+    EXPECT_EQ(RoomCellText(*rowOf(model, u("Иванов")), TRoomTable::Question), u("8 из 20"));
+    EXPECT_EQ(QFileInfo(first).fileName(), "status-run1.json");
+
+    room.record(u("Новый"), TRunEnd::Completed, 5.0, room.now);
+    cost = model.Refresh();
+    EXPECT_TRUE(cost.ReportsFolderListed);
+    EXPECT_EQ(cost.FilesRead, 1);
+    EXPECT_TRUE(rowOf(model, u("Новый")));
+
+    ASSERT_TRUE(QFile::remove(first));
+    model.Refresh();
+    EXPECT_FALSE(rowOf(model, u("Иванов"))) << "a status removed is a row gone";
+}
+
+// Only the teacher clears stale status files, and only those still stale when cleared: a program whose
+// share came back meanwhile keeps its file.
+TEST(RoomModel, ClearingTakesOnlyTheStatusFilesThatAreStaleStill)
+{
+    RoomFolder room("clearing");
+    room.status(u("Иванов"), 7, 10);
+    const QString gone = room.status(u("Сидоров"), 3, 5 * 60);
+    const QString back = room.status(u("Петров"), 4, 3 * 60);
+    TRoomModel model = room.model();
+    model.Refresh();
+    QStringList stale = model.StaleStatusFiles();
+    stale.sort();
+    QStringList expected{gone, back};
+    expected.sort();
+    EXPECT_EQ(stale, expected);
+    room.status(u("Петров"), 5, 0, "run3");
+    EXPECT_EQ(ClearStaleStatusFiles(stale, room.now), QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(back));
+    model.Refresh();
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 2, закончили 0, нет связи 0"));
+}
+
+// Sorting by a column goes by its values, not by its text; the filter keeps one test's rows.
+TEST(RoomTable, SortsByValuesAndFiltersByTest)
+{
+    RoomFolder room("table");
+    room.status(u("Иванов"), 10, 0);
+    room.status(u("Сидоров"), 9, 0);
+    room.record(u("Петров"), TRunEnd::Completed, 4.5, room.now.addSecs(-60), u("Химия"));
+    room.record(u("Орлов"), TRunEnd::Completed, 3.0, room.now.addSecs(-60), u("Химия"));
+    TRoomModel model = room.model();
+    model.Refresh();
+    TRoomTable table;
+    table.SetRows(model.Rows());
+    QSortFilterProxyModel view;
+    view.setSourceModel(&table);
+    view.setSortRole(TRoomTable::SortRole);
+    view.setFilterRole(TRoomTable::TestKeyRole);
+    const auto learners = [&] {
+        QStringList names;
+        for (int row = 0; row < view.rowCount(); ++row)
+            names << view.index(row, TRoomTable::Learner).data().toString();
+        return names;
+    };
+    view.sort(TRoomTable::Question, Qt::AscendingOrder);
+    EXPECT_EQ(learners().mid(2), (QStringList{u("Сидоров"), u("Иванов")})) << "9 of 20 before 10 of 20";
+    view.sort(TRoomTable::Result, Qt::DescendingOrder);
+    EXPECT_EQ(learners().mid(0, 2), (QStringList{u("Петров"), u("Орлов")})) << "the marks as numbers";
+    view.setFilterRegularExpression(u'^' + QRegularExpression::escape(model.Tests()[1].first) + u'$');
+    EXPECT_EQ(view.rowCount(), 2);
+    EXPECT_EQ(table.headerData(TRoomTable::LeftTheWindow, Qt::Horizontal).toString(), u("Уходил из окна"));
+}
+
+} // namespace
