@@ -48,9 +48,12 @@ TRunStatus sampleStatus()
     return status;
 }
 
+// A folder of its own at each call: the program remembers each reports folder it has seen.
 QString freshFolder(const char* name)
 {
-    const QString folder = testsupport::temporaryDirectory() + "/status-" + name + u("/Отчеты");
+    static int calls = 0;
+    const QString folder =
+        testsupport::temporaryDirectory() + "/status-" + name + QString::number(++calls) + u("/Отчеты");
     QDir(folder).removeRecursively();
     EXPECT_TRUE(QDir().mkpath(folder));
     return folder;

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QApplication>
+
+#include "report/ClassTable.h"
+#include "report/ReportFile.h"
+#include "report/RunStatus.h"
+#include "room/RoomFormUnit.h"
+#include "system/AtomicFile.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingShellOpener.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WindowTesting.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QDateTime Now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+
+void writeStatus(const QString& folder, const QString& runId, const QString& learner, int64_t age)
+{
+    TRunStatus status;
+    status.RunId = runId;
+    status.LearnerName = learner;
+    status.GroupNumber = "101";
+    status.Host = "room-1";
+    status.TestName = u("Физика");
+    status.TestDigest = "aaaa";
+    status.Answered = 7;
+    status.QuestionCount = 20;
+    status.Started = Now.addSecs(-600);
+    status.LastAction = Now.addSecs(-12);
+    status.Written = QDateTime::currentDateTime().addSecs(-age);
+    QDir().mkpath(RunStatusFolder(folder));
+    WriteFileReplacing(QDir(RunStatusFolder(folder)).filePath("status-" + runId + ".json"), RunStatusToJson(status));
+}
+
+void writeRecord(const QString& folder, const QString& learner, const QString& test)
+{
+    TRunRecord record;
+    record.TestName = test;
+    record.TestDigest = test;
+    record.LearnerName = learner;
+    record.Score = 4.63;
+    record.ScoreText = "4,63";
+    record.Started = Now.addSecs(-900);
+    record.Ended = Now.addSecs(-60);
+    WriteReportAndRecord(folder, learner, "<html></html>", record);
+}
+
+// As the mouse double-clicks: a click, then the second press that the system reports as a double click.
+void doubleClick(QWidget* control, QPoint at)
+{
+    testsupport::mouseClick(control, at);
+    const QPoint global = control->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &release);
+}
+
+// Waits for the window's next refresh to be on screen.
+bool refreshed(TRoomForm& form)
+{
+    bool done = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(&form, &TRoomForm::Refreshed, [&done] { done = true; });
+    form.RefreshNow();
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < 5000)
+        testsupport::processEventsFor(10);
+    QObject::disconnect(connection);
+    return done;
+}
+
+QStringList learnersShown(const TRoomForm& form)
+{
+    QStringList names;
+    const QAbstractItemModel* shown = form.GridRuns->model();
+    for (int row = 0; row < shown->rowCount(); ++row)
+        names << shown->index(row, TRoomTable::Learner).data().toString();
+    return names;
+}
+
+struct RoomFormFixture : testing::Test
+{
+    QString folder;
+    RecordingShellOpener shell;
+
+    RoomFormFixture()
+    {
+        static int calls = 0;
+        folder = testsupport::temporaryDirectory() + "/room-form-" + QString::number(++calls);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+};
+
+// The window shows what the folder holds, follows it as it changes, filters by test, and opens a finished
+// run's report by a double click and by Enter through the desktop's opener, never one of a run going.
+TEST_F(RoomFormFixture, ShowsTheRoomFollowsItAndOpensFinishedReports)
+{
+    writeStatus(folder, "a", u("Иванов"), 0);
+    writeRecord(folder, u("Петров"), u("Химия"));
+    TRoomForm form(folder, shell, 1h);
+    form.show();
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_EQ(form.windowTitle(), u("Класс"));
+    EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 1, нет связи 0"));
+    EXPECT_EQ(learnersShown(form), (QStringList{u("Иванов"), u("Петров")}));
+    EXPECT_EQ(form.GridRuns->model()->index(0, TRoomTable::Question).data().toString(), u("7 из 20"));
+
+    writeStatus(folder, "b", u("Сидоров"), 0);
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_EQ(form.LabelSummary->text(), u("идут 2, закончили 1, нет связи 0"));
+
+    ASSERT_EQ(form.ComboBoxTest->count(), 3);
+    form.ComboBoxTest->setCurrentIndex(form.ComboBoxTest->findText(u("Химия")));
+    EXPECT_EQ(learnersShown(form), QStringList{u("Петров")});
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_EQ(form.ComboBoxTest->currentText(), u("Химия")) << "the teacher's choice outlives a refresh";
+    EXPECT_EQ(learnersShown(form), QStringList{u("Петров")});
+
+    const QModelIndex finished = form.GridRuns->model()->index(0, 0);
+    const QRect cell = form.GridRuns->visualRect(finished);
+    doubleClick(form.GridRuns->viewport(), cell.center());
+    EXPECT_EQ(shell.opened(), QStringList{folder + u("/Отчет_Петров.htm")});
+
+    form.ComboBoxTest->setCurrentIndex(0);
+    form.GridRuns->setCurrentIndex(form.GridRuns->model()->index(0, 0));
+    form.GridRuns->setFocus();
+    testsupport::pressKey(&form, Qt::Key_Return);
+    EXPECT_EQ(shell.opened().size(), 1) << "a run going has no report yet";
+    const int petrov = static_cast<int>(learnersShown(form).indexOf(u("Петров")));
+    form.GridRuns->setCurrentIndex(form.GridRuns->model()->index(petrov, 0));
+    testsupport::pressKey(&form, Qt::Key_Return);
+    EXPECT_EQ(shell.opened().size(), 2);
+
+    // Sorted by the learner, in both directions.
+    form.GridRuns->horizontalHeader()->setSortIndicator(TRoomTable::Learner, Qt::AscendingOrder);
+    EXPECT_EQ(learnersShown(form), (QStringList{u("Иванов"), u("Петров"), u("Сидоров")}));
+    form.GridRuns->horizontalHeader()->setSortIndicator(TRoomTable::Learner, Qt::DescendingOrder);
+    EXPECT_EQ(learnersShown(form), (QStringList{u("Сидоров"), u("Петров"), u("Иванов")}));
+}
+
+// "Итоги" opens the class table when there is one, and says how to get one when there is not.
+TEST_F(RoomFormFixture, TheButtonOpensTheClassTable)
+{
+    TRoomForm form(folder, shell, 1h);
+    form.show();
+    ASSERT_TRUE(refreshed(form));
+    {
+        testsupport::ModalAnswers answers;
+        answers.expect(u("Информация")).click("OK");
+        form.BitBtnTable->click();
+        ASSERT_TRUE(answers.waitUntilAnswered());
+    }
+    EXPECT_EQ(shell.opened(), QStringList{});
+    testsupport::writeBytes(QDir(folder).filePath(ClassTablePageName), "<html></html>");
+    form.BitBtnTable->click();
+    EXPECT_EQ(shell.opened(), QStringList{QDir(folder).filePath(ClassTablePageName)});
+}
+
+// Stale status files go only on the teacher's "Да"; "Нет" keeps them.
+TEST_F(RoomFormFixture, StaleRunsAreClearedOnlyOnTheTeachersWord)
+{
+    writeStatus(folder, "a", u("Иванов"), 0);
+    writeStatus(folder, "b", u("Сидоров"), 5 * 60);
+    TRoomForm form(folder, shell, 1h);
+    form.show();
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 1"));
+    ASSERT_TRUE(form.BitBtnClear->isEnabled());
+    {
+        testsupport::ModalAnswers answers;
+        answers.expect(u("Подтверждение")).click(u("Нет"));
+        form.BitBtnClear->click();
+        ASSERT_TRUE(answers.waitUntilAnswered());
+    }
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 1"));
+    {
+        testsupport::ModalAnswers answers;
+        answers.expect(u("Подтверждение")).click(u("Да"));
+        form.BitBtnClear->click();
+        ASSERT_TRUE(answers.waitUntilAnswered());
+    }
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 0"));
+    EXPECT_FALSE(form.BitBtnClear->isEnabled());
+    EXPECT_EQ(QDir(RunStatusFolder(folder)).entryList(QDir::Files), QStringList{"status-a.json"});
+}
+
+} // namespace
