@@ -46,6 +46,33 @@ QString testKeyOf(const QString& name, const QString& digest)
     return name + u'\n' + digest;
 }
 
+TRoomRow finishedRowOf(const TRunRecord& record, const QString& folder)
+{
+    TRoomRow row;
+    row.State = TRoomRunState::Finished;
+    row.RunId = record.RunId;
+    row.LearnerName = record.LearnerName;
+    row.GroupNumber = record.GroupNumber;
+    row.Host = record.Host;
+    row.TestName = record.TestName;
+    row.TestKey = testKeyOf(record.TestName, record.TestDigest);
+    row.QuestionCount = static_cast<int32_t>(record.Questions.size());
+    for (TQuestionOutcome outcome : record.Questions) {
+        if (outcome != TQuestionOutcome::NotFinished)
+            ++row.Answered;
+        if (outcome == TQuestionOutcome::RightAtOnce)
+            ++row.RightAtOnce;
+    }
+    row.LastAction = record.Ended;
+    row.FocusLosses = record.FocusLosses;
+    row.FocusLostSeconds = record.FocusLostSeconds;
+    row.End = record.End;
+    row.ScoreText = record.ScoreText;
+    row.Score = record.Score;
+    row.ReportPath = QDir(folder).filePath(record.ReportFile);
+    return row;
+}
+
 int stateOrder(TRoomRunState state)
 {
     switch (state) {
@@ -148,7 +175,9 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
         TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt};
         if (info.lastModified() >= oldest) {
             ++cost.FilesRead;
-            file.Record = readRecord(path);
+            if (const std::optional<TRunRecord> record = readRecord(path);
+                record && record->Ended.toLocalTime().date() == day_)
+                file.Finished = finishedRowOf(*record, folder_);
         }
         seen.emplace(path, std::move(file));
     }
@@ -158,38 +187,15 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
 void TRoomModel::buildRows()
 {
     const QDateTime now = now_();
-    const QDate today = now.date();
     std::vector<TRoomRow> rows;
     std::set<QString> finishedRuns;
     for (const auto& [path, file] : records_) {
-        if (!file.Record || file.Record->Ended.toLocalTime().date() != today)
+        if (!file.Finished)
             continue;
-        const TRunRecord& record = *file.Record;
-        TRoomRow row;
-        row.State = TRoomRunState::Finished;
-        row.RunId = record.RunId;
-        row.LearnerName = record.LearnerName;
-        row.GroupNumber = record.GroupNumber;
-        row.Host = record.Host;
-        row.TestName = record.TestName;
-        row.TestKey = testKeyOf(record.TestName, record.TestDigest);
-        row.QuestionCount = static_cast<int32_t>(record.Questions.size());
-        for (TQuestionOutcome outcome : record.Questions) {
-            if (outcome != TQuestionOutcome::NotFinished)
-                ++row.Answered;
-            if (outcome == TQuestionOutcome::RightAtOnce)
-                ++row.RightAtOnce;
-        }
-        row.LastAction = record.Ended;
-        row.SecondsSinceLastAction = std::max<int64_t>(0, record.Ended.secsTo(now));
-        row.FocusLosses = record.FocusLosses;
-        row.FocusLostSeconds = record.FocusLostSeconds;
-        row.End = record.End;
-        row.ScoreText = record.ScoreText;
-        row.Score = record.Score;
-        row.ReportPath = QDir(folder_).filePath(record.ReportFile);
-        if (!record.RunId.isEmpty())
-            finishedRuns.insert(record.RunId);
+        TRoomRow row = *file.Finished;
+        row.SecondsSinceLastAction = std::max<int64_t>(0, row.LastAction.secsTo(now));
+        if (!row.RunId.isEmpty())
+            finishedRuns.insert(row.RunId);
         rows.push_back(std::move(row));
     }
     for (const auto& [path, file] : statuses_) {

@@ -109,7 +109,8 @@ private:
         qint64 Size = -1;
         // Read and readable; none for a file left out (damaged, of another day, not of this program).
         std::optional<TRunStatus> Status;
-        std::optional<TRunRecord> Record;
+        // The row of a run that ended today, made once when its record was read.
+        std::optional<TRoomRow> Finished;
     };
 
     void refreshStatuses(TRoomRefreshCost& cost);
