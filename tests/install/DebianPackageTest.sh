@@ -29,6 +29,7 @@ unwanted="$(grep -x -e libreoffice-writer-nogui -e '.*-dev' "$tmp/depends" || tr
 
 dpkg-deb --fsys-tarfile "$package" | tar -t --quoting-style=literal >"$tmp/files"
 for file in ./usr/bin/testirovanie ./usr/bin/testirovanie-check ./usr/share/applications/testirovanie.desktop \
+    ./usr/share/applications/testirovanie-klass.desktop \
     ./usr/share/icons/hicolor/scalable/apps/testirovanie.svg \
     "./usr/share/testirovanie/examples/Пример теста.fodt" ./usr/share/man/man1/testirovanie.1.gz \
     ./usr/share/man/man1/testirovanie-check.1.gz ./usr/share/doc/testirovanie/copyright \

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and checks that the tree holds the program, the checker, the
-# desktop entry, its icon, the sample test, the manual pages and the documentation, and that the installed
+# desktop entries (the learner's and the teacher's view of the room), their icon, the sample test, the manual pages and the documentation, and that the installed
 # binaries start from there.
 set -eu
 build="$1"
@@ -48,6 +48,11 @@ for type in application/msword application/vnd.openxmlformats-officedocument.wor
     application/vnd.oasis.opendocument.text application/vnd.oasis.opendocument.text-flat-xml \
     application/rtf text/rtf; do
     grep -q "^MimeType=\(.*;\)\?$type;" "$entry" || fail "the entry does not open $type"
+done
+room="$prefix/share/applications/testirovanie-klass.desktop"
+desktop-file-validate "$room" || fail "desktop-file-validate rejects the room's entry"
+for line in "Name=Тестирование — класс" "Exec=testirovanie --room" "Icon=testirovanie"; do
+    grep -qxF "$line" "$room" || fail "the room's entry lacks $line"
 done
 
 # The installed binaries must find every library (the UNO ones through their run path) without the build
