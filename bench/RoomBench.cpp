@@ -104,8 +104,9 @@ void measure(const QString& folder, bool ofToday)
         model.Refresh();
         oneRecord.push_back(millisecondsSince(start));
     }
-    benchsupport::printRow("%-22s %6d %12.1f %12.2f %12.2f %12.2f\n", ofToday ? "1000 of today" : "1000 of earlier days",
-                           rows, median(first), median(unchanged), median(oneStatus), median(oneRecord));
+    benchsupport::printRow("%-22s %6d %12.1f %12.2f %12.2f %12.2f\n",
+                           ofToday ? "1000 of today" : "1000 of earlier days", rows, median(first),
+                           median(unchanged), median(oneStatus), median(oneRecord));
 }
 
 } // namespace

@@ -13,7 +13,8 @@ const QString Ending = QStringLiteral(".json");
 
 QString momentText(const QDateTime& moment)
 {
-    return moment.isValid() ? moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODate) : QString();
+    return moment.isValid() ? moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODate)
+                            : QString();
 }
 
 QDateTime momentOf(const QJsonObject& object, const char* name)

@@ -30,14 +30,13 @@ void makeStatusFolder(const QString& reportsFolder, const QString& statusFolder)
     if (::stat(path.constData(), &status) == 0)
         return;
     struct stat parent = {};
-    const mode_t mode = ::stat(QFile::encodeName(reportsFolder).constData(), &parent) == 0
-                            ? (parent.st_mode & 07777)
-                            : 0755;
+    const mode_t mode =
+        ::stat(QFile::encodeName(reportsFolder).constData(), &parent) == 0 ? (parent.st_mode & 07777) : 0755;
     if (::mkdir(path.constData(), mode) != 0 && errno != EEXIST)
-        throw std::runtime_error(QString::fromUtf8("Не удалось создать папку «%1»: %2")
-                                     .arg(QDir::toNativeSeparators(statusFolder),
-                                          QString::fromLocal8Bit(std::strerror(errno)))
-                                     .toStdString());
+        throw std::runtime_error(
+            QString::fromUtf8("Не удалось создать папку «%1»: %2")
+                .arg(QDir::toNativeSeparators(statusFolder), QString::fromLocal8Bit(std::strerror(errno)))
+                .toStdString());
     // The umask has taken its part of the mode; the sticky and group bits are the folder's own.
     ::chmod(path.constData(), mode);
 }
@@ -110,9 +109,8 @@ void TRunStatusWriter::TShared::work()
 {
     std::unique_lock lock(Mutex);
     for (;;) {
-        const bool woken = Changed.wait_for(lock, Heartbeat, [this] {
-            return Stopping || Pending.has_value() || RemovalPending;
-        });
+        const bool woken = Changed.wait_for(
+            lock, Heartbeat, [this] { return Stopping || Pending.has_value() || RemovalPending; });
         if (!woken && !Current)
             continue;
         if (Stopping && !Pending && !RemovalPending)
@@ -204,7 +202,7 @@ void TRunStatusWriter::WaitUntilIdle()
 QString TRunStatusWriter::Path() const
 {
     const std::lock_guard lock(shared_->Mutex);
-    return shared_->PostedPath.isEmpty() ? QString()
-                                         : QDir(RunStatusFolder(shared_->ReportsFolder))
-                                               .filePath(shared_->PostedPath);
+    return shared_->PostedPath.isEmpty()
+               ? QString()
+               : QDir(RunStatusFolder(shared_->ReportsFolder)).filePath(shared_->PostedPath);
 }

@@ -63,14 +63,13 @@ TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chr
     connect(ComboBoxTest, &QComboBox::currentIndexChanged, this, [this] {
         const QString key = ComboBoxTest->currentData().toString();
         // An empty key is every test; a test's key is matched whole.
-        filter_.setFilterRegularExpression(
-            key.isEmpty() ? QString() : u'^' + QRegularExpression::escape(key) + u'$');
+        filter_.setFilterRegularExpression(key.isEmpty() ? QString()
+                                                         : u'^' + QRegularExpression::escape(key) + u'$');
     });
     BitBtnTable->OnClick = [this] { BitBtnTableClick(); };
     BitBtnClear->OnClick = [this] { BitBtnClearClick(); };
-    connect(GridRuns, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        GridRunsOpen(index);
-    });
+    connect(GridRuns, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { GridRunsOpen(index); });
     AddShortcut({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
                 [this] { GridRunsOpen(GridRuns->currentIndex()); });
 

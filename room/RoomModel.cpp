@@ -110,7 +110,8 @@ QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now
     return failures;
 }
 
-TRoomModel::TRoomModel(QString reportsFolder, TClock now) : folder_(std::move(reportsFolder)), now_(std::move(now))
+TRoomModel::TRoomModel(QString reportsFolder, TClock now)
+    : folder_(std::move(reportsFolder)), now_(std::move(now))
 {
 }
 

@@ -31,7 +31,8 @@ struct TRoomPoller::TShared
             TRoomSnapshot snapshot;
             try {
                 Model.Refresh();
-                snapshot = TRoomSnapshot{Model.Rows(), Model.Summary(), Model.Tests(), Model.StaleStatusFiles()};
+                snapshot =
+                    TRoomSnapshot{Model.Rows(), Model.Summary(), Model.Tests(), Model.StaleStatusFiles()};
             } catch (const std::exception& failure) {
                 qWarning("The room could not be read: %s", failure.what());
                 continue;

@@ -139,7 +139,7 @@ QVariant TRoomTable::headerData(int section, Qt::Orientation orientation, int ro
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const Headers[ColumnCount] = {
-        "Фамилия и инициалы", "Группа",  "Компьютер",      "Тест",           "Вопрос",
+        "Фамилия и инициалы", "Группа",   "Компьютер",          "Тест",           "Вопрос",
         "Верно сразу",        "Осталось", "Последнее действие", "Уходил из окна", "Результат"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(Headers[section]) : QVariant();
 }

@@ -505,8 +505,8 @@ TRunStatus TTestRun::StatusOfRun() const
     status.TestDigest = TestContentDigest(state_.Test, state_.AdditionalQuestions);
     status.Answered = AnsweredCount();
     status.QuestionCount = QuestionCount();
-    status.RightAtOnce = static_cast<int32_t>(
-        std::count_if(state_.Test.Questions.begin(), state_.Test.Questions.end(), [](const TQuestion& question) {
+    status.RightAtOnce = static_cast<int32_t>(std::count_if(
+        state_.Test.Questions.begin(), state_.Test.Questions.end(), [](const TQuestion& question) {
             return question.Answered != 0 && question.AttemptState == asRightAtFirstAttempt;
         }));
     status.Started = state_.StartTime;

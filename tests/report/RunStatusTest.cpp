@@ -182,7 +182,8 @@ TEST(RunStatusWriter, WritesReplacesBeatsAndRemovesItsOwnFile)
     read = statusIn(path);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->Answered, 7);
-    EXPECT_EQ(QDir(folder + u("/Идет")).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()})
+    EXPECT_EQ(QDir(folder + u("/Идет")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(path).fileName()})
         << "one file per run, and no temporary file stays";
 
     // Nothing new: the heartbeat writes the same status with a new time.

@@ -44,7 +44,8 @@ void writeStatus(const QString& folder, const QString& runId, const QString& lea
     status.LastAction = Now.addSecs(-12);
     status.Written = QDateTime::currentDateTime().addSecs(-age);
     QDir().mkpath(RunStatusFolder(folder));
-    WriteFileReplacing(QDir(RunStatusFolder(folder)).filePath("status-" + runId + ".json"), RunStatusToJson(status));
+    WriteFileReplacing(QDir(RunStatusFolder(folder)).filePath("status-" + runId + ".json"),
+                       RunStatusToJson(status));
 }
 
 void writeRecord(const QString& folder, const QString& learner, const QString& test)
@@ -65,7 +66,8 @@ void doubleClick(QWidget* control, QPoint at)
 {
     testsupport::mouseClick(control, at);
     const QPoint global = control->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(control, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(control, &release);

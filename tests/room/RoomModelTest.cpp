@@ -128,11 +128,16 @@ TEST(RoomModel, ShowsTheRunsGoingAndThoseFinishedTodayFromTheFolderAlone)
     ASSERT_TRUE(going);
     EXPECT_EQ(going->State, TRoomRunState::Going);
     const std::vector<std::pair<int, const char*>> goingCells = {
-        {TRoomTable::Learner, "Иванов"},     {TRoomTable::Group, "101"},
-        {TRoomTable::Computer, "room-1"},   {TRoomTable::Test, "Физика"},
-        {TRoomTable::Question, "7 из 20"},  {TRoomTable::RightAtOnce, "6"},
-        {TRoomTable::TimeLeft, "0:12:40"},  {TRoomTable::LastAction, "12 с назад"},
-        {TRoomTable::LeftTheWindow, "3 раза, всего 0:01:12"}, {TRoomTable::Result, ""},
+        {TRoomTable::Learner, "Иванов"},
+        {TRoomTable::Group, "101"},
+        {TRoomTable::Computer, "room-1"},
+        {TRoomTable::Test, "Физика"},
+        {TRoomTable::Question, "7 из 20"},
+        {TRoomTable::RightAtOnce, "6"},
+        {TRoomTable::TimeLeft, "0:12:40"},
+        {TRoomTable::LastAction, "12 с назад"},
+        {TRoomTable::LeftTheWindow, "3 раза, всего 0:01:12"},
+        {TRoomTable::Result, ""},
     };
     for (const auto& [column, text] : goingCells)
         EXPECT_EQ(RoomCellText(*going, column), u(text)) << column;

@@ -82,7 +82,8 @@ struct XDesk : testing::Test
 
     void activate(const QString& title)
     {
-        const QString window = xdotool({"search", "--sync", "--onlyvisible", "--name", title}).split('\n').value(0);
+        const QString window =
+            xdotool({"search", "--sync", "--onlyvisible", "--name", title}).split('\n').value(0);
         ASSERT_FALSE(window.isEmpty()) << title.toStdString();
         xdotool({"windowactivate", "--sync", window});
     }

@@ -20,7 +20,8 @@ TEST_F(FullScreenFixture, TheRunsWindowsStandFullScreenAboveTheOthers)
     EXPECT_TRUE(form->windowState().testFlag(Qt::WindowFullScreen));
     for (const QWidget* window : {static_cast<QWidget*>(form), static_cast<QWidget*>(program.KachVoprosForm),
                                   static_cast<QWidget*>(program.RetryForm)})
-        EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << window->objectName().toStdString();
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            << window->objectName().toStdString();
     EXPECT_TRUE(program.KachVoprosForm->windowState().testFlag(Qt::WindowFullScreen));
 }
 
