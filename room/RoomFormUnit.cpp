@@ -137,8 +137,9 @@ void TRoomForm::BitBtnClearClick()
 {
     const QStringList stale = shown_.StaleStatusFiles;
     if (stale.isEmpty() ||
-        !AskConfirmation(this, QString::fromUtf8("Убрать из списка прохождения без связи (%1)? Их программы "
-                                                 "не отвечают больше двух минут.")
+        !AskConfirmation(this, QString::fromUtf8("Убрать из таблицы строки «нет связи» (%1)? Программы этих "
+                                                 "компьютеров не отвечают больше двух минут; если тест там "
+                                                 "еще идет, строка вернется, как только связь восстановится.")
                                    .arg(stale.size())))
         return;
     const QStringList failures = ClearStaleStatusFiles(stale, QDateTime::currentDateTime());
