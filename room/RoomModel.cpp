@@ -138,13 +138,14 @@ void TRoomModel::refreshStatuses(TRoomRefreshCost& cost)
     for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("status-*.json")}, QDir::Files)) {
         const QString path = info.absoluteFilePath();
         const auto known = statuses_.find(path);
-        if (known != statuses_.end() && known->second.Modified == info.lastModified() &&
-            known->second.Size == info.size()) {
+        const bool same = known != statuses_.end() && known->second.Modified == info.lastModified() &&
+                          known->second.Size == info.size();
+        if (same && known->second.Settled) {
             seen.emplace(path, std::move(known->second));
             continue;
         }
         ++cost.FilesRead;
-        seen.emplace(path, TSeenFile{info.lastModified(), info.size(), readStatus(path), std::nullopt});
+        seen.emplace(path, TSeenFile{info.lastModified(), info.size(), readStatus(path), std::nullopt, same});
     }
     statuses_ = std::move(seen);
 }
@@ -173,7 +174,8 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
             seen.emplace(path, std::move(known->second));
             continue;
         }
-        TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt};
+        // Records are never replaced, only added: one read is enough.
+        TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt, true};
         if (info.lastModified() >= oldest) {
             ++cost.FilesRead;
             if (const std::optional<TRunRecord> record = readRecord(path);

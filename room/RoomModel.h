@@ -111,6 +111,9 @@ private:
         std::optional<TRunStatus> Status;
         // The row of a run that ended today, made once when its record was read.
         std::optional<TRoomRow> Finished;
+        // Read at two refreshes with the same time and size: a status replaced twice within one tick of
+        // the file system's clock (a second on a share) has been seen in its last form.
+        bool Settled = false;
     };
 
     void refreshStatuses(TRoomRefreshCost& cost);

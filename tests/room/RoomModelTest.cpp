@@ -186,15 +186,27 @@ TEST(RoomModel, ARefreshReadsOnlyWhatChanged)
     EXPECT_EQ(model.Rows().size(), 7u);
 
     cost = model.Refresh();
-    EXPECT_EQ(cost.FilesRead, 0);
+    EXPECT_EQ(cost.FilesRead, 2) << "each status is read once more, in case it changed within its tick";
     EXPECT_FALSE(cost.ReportsFolderListed) << "the folder has not changed since";
+    cost = model.Refresh();
+    EXPECT_EQ(cost.FilesRead, 0);
 
+    // A share's clock ticks in whole seconds: two replacements within one second, of the same size, look
+    // alike; the refresh after the one that read the first reads the second.
     room.now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    const time_t second = static_cast<time_t>(room.now.toSecsSinceEpoch());
+    const timeval times[2] = {{second, 0}, {second, 0}};
     room.status(u("Иванов"), 8, 0, "run1");
+    ASSERT_EQ(::utimes(QFile::encodeName(first).constData(), times), 0);
     cost = model.Refresh();
     EXPECT_EQ(cost.FilesRead, 1);
     EXPECT_EQ(RoomCellText(*rowOf(model, u("Иванов")), TRoomTable::Question), u("8 из 20"));
     EXPECT_EQ(QFileInfo(first).fileName(), "status-run1.json");
+    room.status(u("Иванов"), 9, 0, "run1");
+    ASSERT_EQ(::utimes(QFile::encodeName(first).constData(), times), 0);
+    EXPECT_EQ(model.Refresh().FilesRead, 1);
+    EXPECT_EQ(RoomCellText(*rowOf(model, u("Иванов")), TRoomTable::Question), u("9 из 20"));
+    EXPECT_EQ(model.Refresh().FilesRead, 0);
 
     room.record(u("Новый"), TRunEnd::Completed, 5.0, room.now);
     cost = model.Refresh();
