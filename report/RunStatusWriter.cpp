@@ -1,11 +1,13 @@
 #include "report/RunStatusWriter.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,8 +23,21 @@ namespace {
 // How long the program's end waits for the last removal before it leaves it to the worker.
 constexpr std::chrono::seconds LongestWaitAtTheEnd{3};
 
-// The status folder takes the reports folder's own permissions: in a drop box (1733 with the teacher's
-// group) it is a drop box too, wherever the first learner's program made it.
+bool inGroup(gid_t group)
+{
+    if (::getegid() == group)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(count, 0)));
+    if (count > 0 && ::getgroups(count, groups.data()) == count)
+        return std::find(groups.begin(), groups.end(), group) != groups.end();
+    return false;
+}
+
+// The status folder takes the reports folder's own permissions: in a drop box (3733 with the teacher's
+// group) it is a drop box too, wherever the first learner's program made it. A program outside the folder's
+// group cannot keep the group-inheriting bit on a folder it makes (the system drops it), and the teacher
+// could then read no status: such a drop box needs "Идет" made by the technician beforehand.
 void makeStatusFolder(const QString& reportsFolder, const QString& statusFolder)
 {
     const QByteArray path = QFile::encodeName(statusFolder);
@@ -30,8 +45,18 @@ void makeStatusFolder(const QString& reportsFolder, const QString& statusFolder)
     if (::stat(path.constData(), &status) == 0)
         return;
     struct stat parent = {};
-    const mode_t mode =
-        ::stat(QFile::encodeName(reportsFolder).constData(), &parent) == 0 ? (parent.st_mode & 07777) : 0755;
+    if (::stat(QFile::encodeName(reportsFolder).constData(), &parent) != 0)
+        throw std::runtime_error(
+            QString::fromUtf8("Нет папки «%1»").arg(QDir::toNativeSeparators(reportsFolder)).toStdString());
+    const mode_t mode = parent.st_mode & 07777;
+    if ((mode & S_ISGID) && !inGroup(parent.st_gid))
+        throw std::runtime_error(
+            QString::fromUtf8("Папки «%1» нет, а создать ее так, чтобы преподаватель читал ее "
+                              "файлы, может только техник (install -d -m %2 с группой "
+                              "преподавателя, как сама папка отчетов)")
+                .arg(QDir::toNativeSeparators(statusFolder))
+                .arg(mode, 4, 8, QLatin1Char('0'))
+                .toStdString());
     if (::mkdir(path.constData(), mode) != 0 && errno != EEXIST)
         throw std::runtime_error(
             QString::fromUtf8("Не удалось создать папку «%1»: %2")

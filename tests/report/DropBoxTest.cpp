@@ -14,10 +14,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "report/ClassTable.h"
 #include "report/ReportsFolder.h"
+#include "report/RunStatus.h"
+#include "report/RunStatusWriter.h"
+#include "room/RoomModel.h"
 #include "system/AtomicFile.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
@@ -188,6 +192,55 @@ TEST_F(DropBox, LearnersDropReportsTheyCannotReadEachOthersAndTheTeacherBuildsTh
         testsupport::parseCsv(testsupport::readUtf8(folder + "/Итоги.csv").mid(1));
     EXPECT_EQ(rows.size(), 3);
     EXPECT_EQ(testsupport::readCp1251(first), "<html>ответы А</html>\r\n");
+}
+
+// The status files of the runs going: "Идет", made by the technician as the reports folder is, holds each
+// learner's own file, which no other learner can read or find; the teacher's view reads them all. Where
+// the technician has not made it, a learner's program cannot make it so that the teacher reads it: it
+// makes none, and keeps no status.
+TEST_F(DropBox, LearnersKeepStatusFilesTheTeachersViewReadsAndNoOtherLearnerCan)
+{
+    const QString going = RunStatusFolder(folder);
+    const auto keep = [&](const char* learner, const char* runId) {
+        TRunStatus status;
+        status.RunId = runId;
+        status.LearnerName = QString::fromUtf8(learner);
+        status.TestName = "Физика";
+        status.Started = QDateTime::currentDateTime();
+        status.LastAction = status.Started;
+        TRunStatusWriter writer(folder);
+        writer.Post(status);
+        writer.WaitUntilIdle();
+        struct stat file = {};
+        if (::stat(QFile::encodeName(writer.Path()).constData(), &file) != 0)
+            return 30;
+        if ((file.st_mode & 0777) != NewFileMode)
+            return 31;
+        std::fputs(qPrintable(writer.Path() + "\n"), stdout);
+        return 0;
+    };
+    EXPECT_EQ(runAs(accounts[0], [&] { return keep("Иванов И. И.", "aaaa"); }), 30);
+    EXPECT_FALSE(QFileInfo::exists(going));
+
+    ASSERT_TRUE(run({"install", "-d", "-o", names[2], "-g", group, "-m", "3733", going}));
+    EXPECT_EQ(runAs(accounts[0], [&] { return keep("Иванов И. И.", "aaaa"); }), 0);
+    const QString first = QDir(going).filePath(QDir(going).entryList(QDir::Files).value(0));
+    EXPECT_EQ(runAs(accounts[1],
+                    [&] {
+                        if (FolderCanBeListed(going))
+                            return 40;
+                        if (::open(QFile::encodeName(first).constData(), O_RDONLY) >= 0 || errno != EACCES)
+                            return 41;
+                        return keep("Петров П. П.", "bbbb");
+                    }),
+              0);
+    const int teacher = runAs(accounts[2], [&] {
+        TRoomModel model(folder);
+        model.Refresh();
+        return RoomSummaryText(model.Summary()) == QString::fromUtf8("идут 2, закончили 0, нет связи 0") ? 0
+                                                                                                         : 50;
+    });
+    EXPECT_EQ(teacher, 0);
 }
 
 } // namespace
