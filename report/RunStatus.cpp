@@ -34,11 +34,6 @@ QString RunStatusFileName(const TOwnerMark& owner, const QString& runId)
     return Prefix + OwnerMarkInFileName(owner) + (runId.isEmpty() ? QString() : u'-' + runId) + Ending;
 }
 
-bool IsRunStatusFileName(const QString& name)
-{
-    return name.startsWith(Prefix) && name.endsWith(Ending);
-}
-
 QByteArray RunStatusToJson(const TRunStatus& status)
 {
     QJsonObject object{

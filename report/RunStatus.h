@@ -41,7 +41,6 @@ QString RunStatusFolder(const QString& reportsFolder);
 // "status-HOST-PID-TICKS-RUNID.json", named as the run's journal is: no two programs, and no two runs of one
 // program, share a file, and no writer ever needs to list the folder to find its own.
 QString RunStatusFileName(const TOwnerMark& owner, const QString& runId);
-bool IsRunStatusFileName(const QString& name);
 
 QByteArray RunStatusToJson(const TRunStatus& status);
 // The status, or nothing with the reason in `why` for a file that is damaged, half-read or of another kind.

@@ -32,7 +32,6 @@ public:
     QTableView* GridRuns;
     QLabel* LabelSummary;
 
-    TRoomTable& Table() { return table_; }
     // The refresh shown last, for tests.
     const TRoomSnapshot& Shown() const { return shown_; }
     void RefreshNow() { poller_->RefreshNow(); }

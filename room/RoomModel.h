@@ -89,8 +89,6 @@ public:
 
     explicit TRoomModel(QString reportsFolder, TClock now = &QDateTime::currentDateTime);
 
-    QString ReportsFolder() const { return folder_; }
-
     // Reads what changed; the rows are then as the folder stands.
     TRoomRefreshCost Refresh();
     // The runs going, those without a heartbeat, then those finished, each newest first.

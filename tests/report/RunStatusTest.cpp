@@ -147,8 +147,6 @@ TEST(RunStatus, IsNamedAsTheRunsJournalIsByProgramAndRun)
 {
     const TOwnerMark mark{u("класс-12"), 4242, 987654};
     EXPECT_EQ(RunStatusFileName(mark, "abc"), "status-_____-12-4242-987654-abc.json");
-    EXPECT_TRUE(IsRunStatusFileName(RunStatusFileName(mark, "abc")));
-    EXPECT_FALSE(IsRunStatusFileName(".testirovanie-x.tmp"));
     EXPECT_EQ(RunStatusFolder("/srv/reports"), u("/srv/reports/Идет"));
 }
 
