@@ -12,7 +12,6 @@ namespace {
 
 const QString QuestionMarker = QStringLiteral("!!");
 const QString VariantMarker = QStringLiteral("**");
-const QString TimeLimitMarker = QStringLiteral("TimeLimit");
 
 // Word texts indexed by word number; element 0 is unused so that indexes match the document's numbering.
 using WordTexts = std::vector<QString>;
@@ -26,6 +25,30 @@ WordTexts readWordTexts(TWordApplication& wordApp)
     for (int32_t word = 1; word <= count; ++word)
         texts.push_back(wordApp.WordsItem(word).Text);
     return texts;
+}
+
+// The plain text of words `first` up to (not including) `end`, without paragraph marks and objects, blanks
+// run together, `limit` characters at most.
+QString plainText(const WordTexts& texts, int32_t first, int32_t end, qsizetype limit)
+{
+    QString text;
+    for (int32_t word = first; word < end && text.trimmed().size() <= limit; ++word)
+        text += texts[word];
+    text.remove(QChar(wordchars::ObjectMark));
+    text.replace(QChar(wordchars::ParagraphMark), u' ');
+    text.replace(QChar(wordchars::LineBreak), u' ');
+    return text.simplified().left(limit);
+}
+
+// The start of a text to show the teacher: 60 characters, and "…" when there is more.
+constexpr qsizetype ShownCharacters = 60;
+
+QString shownStart(const WordTexts& texts, int32_t first, int32_t end)
+{
+    QString shown = plainText(texts, first, end, ShownCharacters + 1);
+    if (shown.size() > ShownCharacters)
+        shown = shown.left(ShownCharacters) + QString::fromUtf8("…");
+    return shown;
 }
 
 // The paragraphs of a document as its word texts show them: a paragraph ends with the word that holds its
@@ -51,26 +74,20 @@ public:
     // The paragraph's text without its mark and objects, blanks run together, `limit` characters at most.
     QString text(int32_t number, qsizetype limit) const
     {
-        const int32_t end = number < count() ? firstWord(number + 1) : static_cast<int32_t>(texts_.size());
-        QString text;
-        for (int32_t word = firstWord(number); word < end && text.trimmed().size() <= limit; ++word)
-            text += texts_[word];
-        text.remove(QChar(wordchars::ObjectMark));
-        text.replace(QChar(wordchars::ParagraphMark), u' ');
-        text.replace(QChar(wordchars::LineBreak), u' ');
-        return text.simplified().left(limit);
+        return plainText(texts_, firstWord(number), endOf(number), limit);
     }
 
     TParagraphRef ref(int32_t number) const
     {
-        constexpr qsizetype Shown = 60;
-        QString shown = text(number, Shown + 1);
-        if (shown.size() > Shown)
-            shown = shown.left(Shown) + QString::fromUtf8("…");
-        return TParagraphRef{number, shown};
+        return TParagraphRef{number, shownStart(texts_, firstWord(number), endOf(number))};
     }
 
 private:
+    int32_t endOf(int32_t number) const
+    {
+        return number < count() ? firstWord(number + 1) : static_cast<int32_t>(texts_.size());
+    }
+
     const WordTexts& texts_;
     std::vector<int32_t> firstWords_;
 };
@@ -176,6 +193,68 @@ TTest readTest(const WordTexts& texts, BlockBounds bounds, TLoadRemarks& remarks
     return test;
 }
 
+// The whole number written after `marker` in its word, up to the end of its paragraph, or 0 when it cannot
+// be read. A fraction ("1,5") or a number run into letters is not a whole number; text after the number
+// ("20 минут.") is the teacher's own.
+int32_t readNumberAfterMarker(const WordTexts& texts, const QString& marker, int32_t markerWord,
+                              int32_t lastWord)
+{
+    QString rest = texts[markerWord].mid(texts[markerWord].indexOf(marker) + marker.size());
+    for (int32_t word = markerWord + 1; word <= lastWord && !rest.contains(u'\r'); ++word)
+        rest += texts[word];
+    rest = rest.section(u'\r', 0, 0);
+
+    static const QRegularExpression number(QStringLiteral("^\\s*([0-9]+)(?!\\w|[.,:]\\d)"));
+    const QRegularExpressionMatch match = number.match(rest);
+    bool ok = false;
+    const int32_t value = match.hasMatch() ? match.captured(1).toInt(&ok) : 0;
+    return ok && value > 0 ? value : 0;
+}
+
+// Each readable RandomQuestions paragraph of the test block opens a pool; each, readable or not, ends the
+// last variant of the question before it, which would otherwise run on over it.
+void readPools(const WordTexts& texts, const Paragraphs& paragraphs, TTest& test, TLoadRemarks& remarks)
+{
+    for (int32_t word = 1; word < static_cast<int32_t>(texts.size()); ++word) {
+        if (!texts[word].contains(PoolMarker))
+            continue;
+        if (word <= test.BeginWord || word >= test.EndWord) {
+            remarks.MisplacedPoolMarkers.push_back(word);
+            continue;
+        }
+        const int32_t paragraphStart = paragraphs.firstWord(paragraphs.numberOf(word));
+        const auto before = static_cast<int32_t>(
+            std::count_if(test.Questions.begin(), test.Questions.end(),
+                          [word](const TQuestion& question) { return question.FirstWord < word; }));
+        if (before > 0) {
+            TAnswer& lastVariant = test.Questions[static_cast<size_t>(before - 1)].Answers.back();
+            if (paragraphStart <= lastVariant.FirstWord) {
+                remarks.MisplacedPoolMarkers.push_back(word);
+                continue;
+            }
+            lastVariant.LastWord = std::min(lastVariant.LastWord, paragraphStart - 1);
+        }
+        const int32_t drawCount = readNumberAfterMarker(texts, PoolMarker, word, test.EndWord - 1);
+        if (drawCount == 0) {
+            remarks.UnreadablePoolMarkers.push_back(word);
+            continue;
+        }
+        test.Pools.push_back(TQuestionPool{word, before, 0, drawCount});
+    }
+    for (size_t p = 0; p < test.Pools.size(); ++p) {
+        const int32_t end = p + 1 < test.Pools.size() ? test.Pools[p + 1].FirstQuestion
+                                                      : static_cast<int32_t>(test.Questions.size());
+        test.Pools[p].QuestionCount = end - test.Pools[p].FirstQuestion;
+    }
+}
+
+// The start of each question's text, for the teacher's tables.
+void readBeginnings(const WordTexts& texts, TTest& test)
+{
+    for (TQuestion& question : test.Questions)
+        question.Beginning = shownStart(texts, question.FirstWord + 1, question.LastWord + 1);
+}
+
 TAdditionalQuestions readAdditionalQuestions(const WordTexts& texts, BlockBounds bounds,
                                              TLoadRemarks& remarks)
 {
@@ -218,23 +297,6 @@ TAdditionalQuestions readAdditionalQuestions(const WordTexts& texts, BlockBounds
     return block;
 }
 
-// The minutes written after the TimeLimit marker, up to the end of its paragraph, or 0 when they cannot
-// be read. A fraction ("1,5") or a number run into letters is not a whole number of minutes; text after
-// the number ("20 минут.") is the teacher's own.
-int32_t readMinutesAfterMarker(const WordTexts& texts, int32_t markerWord, int32_t lastWord)
-{
-    QString rest = texts[markerWord].mid(texts[markerWord].indexOf(TimeLimitMarker) + TimeLimitMarker.size());
-    for (int32_t word = markerWord + 1; word <= lastWord && !rest.contains(u'\r'); ++word)
-        rest += texts[word];
-    rest = rest.section(u'\r', 0, 0);
-
-    static const QRegularExpression minutes(QStringLiteral("^\\s*([0-9]+)(?!\\w|[.,:]\\d)"));
-    const QRegularExpressionMatch match = minutes.match(rest);
-    bool ok = false;
-    const int32_t value = match.hasMatch() ? match.captured(1).toInt(&ok) : 0;
-    return ok && value > 0 ? value : 0;
-}
-
 // The limit is read from the words before the test block only; a later readable TimeLimit replaces an
 // earlier one, as later markers do.
 int32_t readTimeLimit(const WordTexts& texts, int32_t beginWord, TLoadRemarks& remarks)
@@ -247,7 +309,7 @@ int32_t readTimeLimit(const WordTexts& texts, int32_t beginWord, TLoadRemarks& r
             remarks.MisplacedTimeLimits.push_back(word);
             continue;
         }
-        const int32_t minutes = readMinutesAfterMarker(texts, word, beginWord - 1);
+        const int32_t minutes = readNumberAfterMarker(texts, TimeLimitMarker, word, beginWord - 1);
         if (minutes > 0)
             limit = minutes;
         else
@@ -286,6 +348,8 @@ TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName
         const BlockBounds testBounds = findBlock(testTexts, TestBeginMarker, TestEndMarker);
         TTest loaded = readTest(testTexts, testBounds, outcome.Remarks);
         if (testBounds.valid()) {
+            readPools(testTexts, paragraphs, loaded, outcome.Remarks);
+            readBeginnings(testTexts, loaded);
             remarkLoneMarks(paragraphs, testBounds, outcome.Remarks);
         } else {
             if (testBounds.BeginWord != 0)

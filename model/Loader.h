@@ -50,6 +50,12 @@ struct TLoadRemarks
     std::vector<int32_t> UnreadableTimeLimits;
     // Words from TestBegin on holding "TimeLimit": only a paragraph before the test block sets a limit.
     std::vector<int32_t> MisplacedTimeLimits;
+    // Words of the test block holding "RandomQuestions" without a whole number of questions above 0 after
+    // it in their paragraph: each is ignored, and its paragraph kept out of the questions all the same.
+    std::vector<int32_t> UnreadablePoolMarkers;
+    // Words holding "RandomQuestions" outside the test block, or inside a question (its text or a variant
+    // other than its last, where a pool cannot begin): each is ignored.
+    std::vector<int32_t> MisplacedPoolMarkers;
 
     // Where the words holding TestBegin and TestEnd stand, when the test block was not found (Number 0
     // for a marker that is missing).
@@ -85,7 +91,10 @@ struct TLoadOutcome
 
 // Reads one test document into `test` and `additionalQuestions` through the document server and closes it
 // again. A paragraph before TestBegin holding "TimeLimit 20" gives the test a limit of 20 minutes; a
-// "TimeLimit" that cannot be read never rejects the test, it is only remarked and ignored. On OpenFailed and
+// "TimeLimit" that cannot be read never rejects the test, it is only remarked and ignored. A paragraph of
+// the test block holding "RandomQuestions 5" opens a pool (TQuestionPool) and ends the last variant of the
+// question before it, so that neither it nor a heading after it is ever shown as part of a variant; one
+// that cannot be read is remarked and opens no pool. On OpenFailed and
 // ServerFailed both records stay as they were; on NoQuestions `test` holds what was read before the document
 // was rejected and `additionalQuestions` stays as it was. No test run may start unless the status is Loaded.
 TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName, const QString& password,
@@ -95,6 +104,8 @@ inline const QString TestBeginMarker = QStringLiteral("TestBegin");
 inline const QString TestEndMarker = QStringLiteral("TestEnd");
 inline const QString QuestionsBeginMarker = QStringLiteral("QuestionsBegin");
 inline const QString QuestionsEndMarker = QStringLiteral("QuestionsEnd");
+inline const QString TimeLimitMarker = QStringLiteral("TimeLimit");
+inline const QString PoolMarker = QStringLiteral("RandomQuestions");
 
 inline const QString OpenFailedMessage = QString::fromUtf8("Не удалось открыть файл");
 inline const QString NoQuestionsMessage =

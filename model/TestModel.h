@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <QString>
+
 // A loaded test holds only word numbers of the test document: 1-based indexes into its word list. Every
 // page is later built from the document itself, so formatting and pictures are never copied into memory.
 // A range's content runs from the word after its marker word to its last word.
@@ -20,6 +22,11 @@ struct TQuestion
     uint8_t Answered = 0;         // 1 once picked right in the current test run
     uint8_t AttemptState = 0;     // see TAttemptState
     std::vector<TAnswer> Answers; // element 0 is the correct variant
+    // 1 when the current test run asks the question: always, unless its pool's draw left it out.
+    uint8_t Asked = 1;
+    // The question's first words as plain text (about 60 characters), for the teacher's tables of how each
+    // question fared; the pages are built from the document itself.
+    QString Beginning;
 };
 
 // Values of TQuestion::AttemptState.
@@ -31,13 +38,43 @@ enum TAttemptState : uint8_t
     asAnswerShown = 3,
 };
 
+// A pool of questions: from a "RandomQuestions N" paragraph of the test block to the next one (or TestEnd),
+// each run asks N of the pool's questions, drawn at random. The questions before the first pool are asked
+// in every run.
+struct TQuestionPool
+{
+    int32_t MarkerWord = 0;    // the word holding RandomQuestions
+    int32_t FirstQuestion = 0; // index in TTest::Questions of the pool's first question
+    int32_t QuestionCount = 0; // the pool's questions; 0 for a pool with none
+    int32_t DrawCount = 0;     // N as written; a run asks all the pool's questions when N is larger
+
+    int32_t AskedCount() const { return DrawCount < QuestionCount ? DrawCount : QuestionCount; }
+};
+
 struct TTest
 {
     int32_t BeginWord = 0; // the word holding TestBegin
     int32_t EndWord = 0;   // the word holding TestEnd
     std::vector<TQuestion> Questions;
-    int32_t TimeLimitMinutes = 0; // 0: no time limit
+    int32_t TimeLimitMinutes = 0;     // 0: no time limit
+    std::vector<TQuestionPool> Pools; // in the document's order; empty: every run asks every question
 };
+
+// The questions before the first pool, asked in every run.
+inline int32_t AlwaysAskedCount(const TTest& test)
+{
+    return test.Pools.empty() ? static_cast<int32_t>(test.Questions.size())
+                              : test.Pools.front().FirstQuestion;
+}
+
+// How many questions each run of the test asks.
+inline int32_t QuestionsPerRun(const TTest& test)
+{
+    int32_t count = AlwaysAskedCount(test);
+    for (const TQuestionPool& pool : test.Pools)
+        count += pool.AskedCount();
+    return count;
+}
 
 struct TAdditionalQuestion
 {

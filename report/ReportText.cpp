@@ -78,7 +78,8 @@ std::vector<uint8_t> AttemptStatesOf(const TTest& test)
     std::vector<uint8_t> states;
     states.reserve(test.Questions.size());
     for (const TQuestion& question : test.Questions)
-        states.push_back(question.AttemptState);
+        if (question.Asked)
+            states.push_back(question.AttemptState);
     return states;
 }
 
@@ -106,16 +107,30 @@ QString FocusLossText(int32_t count, int64_t seconds)
     return TimesText(count) + QString::fromUtf8(", всего ") + DurationText(seconds);
 }
 
-QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates)
+std::vector<int32_t> DrawnQuestionNumbersOf(const TTest& test)
 {
+    std::vector<int32_t> numbers;
+    for (size_t i = 0; i < test.Questions.size(); ++i)
+        if (test.Questions[i].Asked)
+            numbers.push_back(static_cast<int32_t>(i + 1));
+    if (numbers.size() == test.Questions.size())
+        numbers.clear();
+    return numbers;
+}
+
+QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates,
+                            const std::vector<int32_t>& questionNumbers)
+{
+    const bool numbersGiven = questionNumbers.size() == attemptStates.size() && !questionNumbers.empty();
     QStringList numbers;
     for (size_t i = 0; i < attemptStates.size(); ++i) {
         if (attemptStates[i] != asRightAtFirstAttempt)
-            numbers << QString::number(i + 1);
+            numbers << QString::number(numbersGiven ? questionNumbers[i] : static_cast<int32_t>(i + 1));
     }
     if (numbers.isEmpty())
         return QString::fromUtf8("на все - с первого раза");
-    return numbers.join(QStringLiteral(", "));
+    const QString listed = numbers.join(QStringLiteral(", "));
+    return numbersGiven ? listed + QString::fromUtf8(" (номера вопросов в тесте)") : listed;
 }
 
 QString FillReport(const QStringList& templateLines, const TReportValues& values)
@@ -139,7 +154,7 @@ QString FillReport(const QStringList& templateLines, const TReportValues& values
             QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Переключался на другие окна: ") +
             left + QStringLiteral("</p>"));
     filling.insertBehind(QString::fromUtf8("раза:"),
-                         blank + escaped(QuestionNumbersText(values.AttemptStates)));
+                         blank + escaped(QuestionNumbersText(values.AttemptStates, values.QuestionNumbers)));
     if (values.QualitativeShown) {
         filling.insertBehind(QString::fromUtf8("вопрос:"), blank + escaped(values.QualitativeQuestion));
         filling.insertBehind(QString::fromUtf8("Ответ:"), blank + escaped(values.Answer));

@@ -18,7 +18,10 @@ struct TReportValues
     QString TimeText; // the time label's caption: "0:12:41"
     // The test's time limit ended the run: a paragraph of its own under the score says so.
     bool TimeRanOut = false;
-    std::vector<uint8_t> AttemptStates; // of Test.Questions, in their order
+    std::vector<uint8_t> AttemptStates; // of the questions the run asked, in the test's order
+    // The test's numbers (from 1) of those questions when the run asked only some of the test's questions
+    // (drawn from its pools); empty when it asked them all, which are then numbered 1, 2, ... in order.
+    std::vector<int32_t> QuestionNumbers;
     // False without a qualitative block, and for a run broken off before its qualitative question was
     // asked: the two labels are then removed and their paragraphs stay, empty.
     bool QualitativeShown = false;
@@ -30,7 +33,10 @@ struct TReportValues
     int64_t FocusLostSeconds = 0;
 };
 
+// Of the questions the run asks.
 std::vector<uint8_t> AttemptStatesOf(const TTest& test);
+// TReportValues::QuestionNumbers of the run.
+std::vector<int32_t> DrawnQuestionNumbersOf(const TTest& test);
 
 // "1 раз", "3 раза", "5 раз", "21 раз": the word in the form that Russian takes after the number.
 QString TimesText(int32_t count);
@@ -40,8 +46,11 @@ QString DurationText(int64_t seconds);
 QString FocusLossText(int32_t count, int64_t seconds);
 
 // The numbers (from 1) of the questions not answered right at the first attempt, ascending and separated by
-// ", "; "на все - с первого раза" when there are none.
-QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates);
+// ", "; "на все - с первого раза" when there are none. Given the test's numbers of the questions asked
+// (TReportValues::QuestionNumbers), those are listed, and said to be the test's numbers, since the learner
+// saw the drawn questions counted 1, 2, ... .
+QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates,
+                            const std::vector<int32_t>& questionNumbers = {});
 
 // The template's lines, each followed by a line break, with every value inserted as text right behind its
 // label: "&", "<" and ">" written as character references, nothing else changed, line breaks included.

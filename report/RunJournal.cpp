@@ -1,5 +1,6 @@
 #include "report/RunJournal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -185,10 +186,15 @@ TReportValues ReportValuesOf(const TRunRecord& record, const TRegionalSettings& 
     values.Points = record.ScoreText;
     values.TimeText = record.TimeSpentText;
     values.TimeRanOut = record.End == TRunEnd::TimeUp;
-    values.AttemptStates.assign(record.Questions.size(), asRightAtFirstAttempt);
-    for (int32_t number : record.NotRightAtOnce)
-        if (number >= 1 && static_cast<size_t>(number) <= values.AttemptStates.size())
-            values.AttemptStates[static_cast<size_t>(number - 1)] = asNotWrongYet;
+    const bool drawn = QuestionsWereDrawn(record);
+    for (size_t i = 0; i < record.Questions.size(); ++i) {
+        const int32_t number = TestNumberOfAsked(record, i);
+        const bool notRightAtOnce = std::find(record.NotRightAtOnce.begin(), record.NotRightAtOnce.end(),
+                                              number) != record.NotRightAtOnce.end();
+        values.AttemptStates.push_back(notRightAtOnce ? asNotWrongYet : asRightAtFirstAttempt);
+        if (drawn)
+            values.QuestionNumbers.push_back(number);
+    }
     values.QualitativeShown = record.QualitativeShown;
     values.QualitativeQuestion = record.QualitativeQuestion;
     values.Answer = record.Answer;

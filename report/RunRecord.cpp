@@ -78,6 +78,29 @@ QDateTime moment(const QJsonObject& object, const char* name)
     return parsed;
 }
 
+// The test's numbers and first words of the questions asked, and the test's count of questions: in records
+// written before they were kept, the questions asked were the whole test, in order.
+void readAskedQuestions(const QJsonObject& object, TRunRecord& record)
+{
+    const auto asked = static_cast<int32_t>(record.Questions.size());
+    if (object.contains("question_numbers")) {
+        for (const QJsonValue& value : field(object, "question_numbers", QJsonValue::Array).toArray()) {
+            if (!value.isDouble() || value.toInt() < 1)
+                throw Unreadable{QStringLiteral("a question number is not a number from 1")};
+            record.QuestionNumbers.push_back(value.toInt());
+        }
+        if (static_cast<int32_t>(record.QuestionNumbers.size()) != asked)
+            throw Unreadable{QStringLiteral("the question numbers do not match the questions")};
+    } else {
+        for (int32_t number = 1; number <= asked; ++number)
+            record.QuestionNumbers.push_back(number);
+    }
+    const QJsonArray beginnings = object.value("question_beginnings").toArray();
+    for (int32_t i = 0; i < asked; ++i)
+        record.QuestionBeginnings.push_back(beginnings.at(i).toString());
+    record.QuestionsInTest = std::max(object.value("questions_in_test").toInt(asked), asked);
+}
+
 } // namespace
 
 QString TestContentDigest(const TTest& test, const TAdditionalQuestions& additionalQuestions)
@@ -132,6 +155,8 @@ std::vector<TQuestionOutcome> QuestionOutcomesOf(const TTest& test)
 {
     std::vector<TQuestionOutcome> outcomes;
     for (const TQuestion& question : test.Questions) {
+        if (!question.Asked)
+            continue;
         if (!question.Answered)
             outcomes.push_back(TQuestionOutcome::NotFinished);
         else if (question.AttemptState == asAnswerShown)
@@ -148,9 +173,27 @@ std::vector<int32_t> NotRightAtOnceOf(const TTest& test)
 {
     std::vector<int32_t> numbers;
     for (size_t i = 0; i < test.Questions.size(); ++i)
-        if (test.Questions[i].AttemptState != asRightAtFirstAttempt)
+        if (test.Questions[i].Asked && test.Questions[i].AttemptState != asRightAtFirstAttempt)
             numbers.push_back(static_cast<int32_t>(i + 1));
     return numbers;
+}
+
+std::vector<int32_t> AskedQuestionNumbersOf(const TTest& test)
+{
+    std::vector<int32_t> numbers;
+    for (size_t i = 0; i < test.Questions.size(); ++i)
+        if (test.Questions[i].Asked)
+            numbers.push_back(static_cast<int32_t>(i + 1));
+    return numbers;
+}
+
+std::vector<QString> AskedQuestionBeginningsOf(const TTest& test)
+{
+    std::vector<QString> beginnings;
+    for (const TQuestion& question : test.Questions)
+        if (question.Asked)
+            beginnings.push_back(question.Beginning);
+    return beginnings;
 }
 
 QJsonObject RunRecordToJsonObject(const TRunRecord& record)
@@ -163,6 +206,12 @@ QJsonObject RunRecordToJsonObject(const TRunRecord& record)
     QJsonArray notRightAtOnce;
     for (int32_t number : record.NotRightAtOnce)
         notRightAtOnce.append(number);
+    QJsonArray questionNumbers;
+    for (int32_t number : record.QuestionNumbers)
+        questionNumbers.append(number);
+    QJsonArray questionBeginnings;
+    for (const QString& beginning : record.QuestionBeginnings)
+        questionBeginnings.append(beginning);
     QJsonObject object{
         {"format", Format},
         {"version", Version},
@@ -192,6 +241,13 @@ QJsonObject RunRecordToJsonObject(const TRunRecord& record)
         object.insert("run", record.RunId);
     object.insert("focus_losses", record.FocusLosses);
     object.insert("focus_lost_seconds", static_cast<qint64>(record.FocusLostSeconds));
+    // A record made without them (by hand, in a tool) reads back as one of the whole test, in order.
+    if (record.QuestionNumbers.size() == record.Questions.size())
+        object.insert("question_numbers", questionNumbers);
+    if (record.QuestionBeginnings.size() == record.Questions.size())
+        object.insert("question_beginnings", questionBeginnings);
+    if (record.QuestionsInTest > 0)
+        object.insert("questions_in_test", record.QuestionsInTest);
     return object;
 }
 
@@ -260,6 +316,7 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
             if (!known)
                 throw Unreadable{QStringLiteral("unknown question outcome \"%1\"").arg(value.toString())};
         }
+        readAskedQuestions(object, record);
         for (const QJsonValue& value : field(object, "not_right_at_once", QJsonValue::Array).toArray()) {
             if (!value.isDouble())
                 throw Unreadable{QStringLiteral("a question number is not a number")};
@@ -280,6 +337,17 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
             *why = unreadable.why;
         return std::nullopt;
     }
+}
+
+int32_t TestNumberOfAsked(const TRunRecord& record, size_t asked)
+{
+    return record.QuestionNumbers.size() == record.Questions.size() ? record.QuestionNumbers[asked]
+                                                                    : static_cast<int32_t>(asked + 1);
+}
+
+bool QuestionsWereDrawn(const TRunRecord& record)
+{
+    return record.QuestionsInTest > static_cast<int32_t>(record.Questions.size());
 }
 
 QString RecordFileNameOf(const QString& reportFileName)

@@ -40,8 +40,15 @@ struct TRunRecord
     QDateTime Ended;
     QString Host;
     TRunEnd End = TRunEnd::Completed;
-    std::vector<TQuestionOutcome> Questions; // in the test's order
-    std::vector<int32_t> NotRightAtOnce;     // question numbers, from 1
+    // Of the questions the run asked (all the test's, or those drawn from its pools), in the test's order.
+    std::vector<TQuestionOutcome> Questions;
+    // The test's number (from 1) of each of them; 1, 2, ... in records written before they were kept.
+    std::vector<int32_t> QuestionNumbers;
+    // The first words of each of them; empty texts in records written before they were kept.
+    std::vector<QString> QuestionBeginnings;
+    // The questions of the test as loaded; Questions.size() in records written before it was kept.
+    int32_t QuestionsInTest = 0;
+    std::vector<int32_t> NotRightAtOnce; // the test's numbers of the questions asked, from 1
     bool QualitativeShown = false;
     QString QualitativeQuestion;
     QString Answer;
@@ -55,10 +62,18 @@ struct TRunRecord
     int64_t FocusLostSeconds = 0;
 };
 
+// The test's number (from 1) of the `asked`-th question the record's run asked (from 0).
+int32_t TestNumberOfAsked(const TRunRecord& record, size_t asked);
+// The run asked only some of the test's questions, drawn from its pools.
+bool QuestionsWereDrawn(const TRunRecord& record);
+
 // A new run's id: 128 random bits in hexadecimal.
 QString NewRunId();
 
+// Of the questions the run asks, in the test's order.
 std::vector<TQuestionOutcome> QuestionOutcomesOf(const TTest& test);
+std::vector<int32_t> AskedQuestionNumbersOf(const TTest& test);
+std::vector<QString> AskedQuestionBeginningsOf(const TTest& test);
 
 // A digest of the test's content as loaded (its questions with their variants, its qualitative
 // questions), the same whatever the order the run put the questions in.

@@ -93,6 +93,8 @@ void TTestRun::BeginSignIn()
         question.Answered = 0;
         question.AttemptState = asNotWrongYet;
     }
+    // Before the first page is built ahead, which must be one of the questions drawn.
+    DrawQuestionsOfRun(state_.Test, [this](int32_t n) { return Draw(n); });
     state_.LearnerName.clear();
     state_.GroupNumber.clear();
     const uint64_t run = ++run_;
@@ -419,6 +421,7 @@ TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
                                              : elapsedTimeText_;
     values.TimeRanOut = end == TRunEnd::TimeUp;
     values.AttemptStates = AttemptStatesOf(state_.Test);
+    values.QuestionNumbers = DrawnQuestionNumbersOf(state_.Test);
     if (QualitativeQuestionAsked()) {
         if (const TAdditionalQuestion* item =
                 QualitativeItemAt(state_.AdditionalQuestions, state_.CurrentQuestion)) {
@@ -448,6 +451,9 @@ TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
     record.End = end;
     record.Questions = QuestionOutcomesOf(state_.Test);
     record.NotRightAtOnce = NotRightAtOnceOf(state_.Test);
+    record.QuestionNumbers = AskedQuestionNumbersOf(state_.Test);
+    record.QuestionBeginnings = AskedQuestionBeginningsOf(state_.Test);
+    record.QuestionsInTest = static_cast<int32_t>(state_.Test.Questions.size());
     record.QualitativeShown = values.QualitativeShown;
     record.QualitativeQuestion = values.QualitativeQuestion;
     record.Answer = values.Answer;

@@ -20,6 +20,7 @@
 #include "report/RunStatus.h"
 #include "report/RunStatusWriter.h"
 #include "run/FocusLossTally.h"
+#include "run/QuestionRotation.h"
 #include "run/RunClock.h"
 #include "run/Scoring.h"
 #include "system/RandomGenerator.h"
@@ -112,7 +113,8 @@ public:
     void Begin();
 
     // ---- The questions
-    int32_t QuestionCount() const { return static_cast<int32_t>(state_.Test.Questions.size()); }
+    // The questions this run asks: all the test's, or those drawn from its pools.
+    int32_t QuestionCount() const { return AskedQuestionCount(state_.Test); }
     int32_t AnsweredCount() const;
     bool AllAnswered() const { return AnsweredCount() >= QuestionCount(); }
     QString ProgressText() const { return ::ProgressText(AnsweredCount(), QuestionCount()); }
