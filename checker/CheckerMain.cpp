@@ -76,7 +76,10 @@ const char* const Help =
     "      Все страницы теста и оглавление ПАПКА/index.htm: вопросы, варианты, правильные\n"
     "      ответы и предупреждения.\n"
     "  testirovanie-check --results ПАПКА\n"
-    "      Заново собрать сводную таблицу класса (Итоги.htm, Итоги.csv) из отчётов в папке.\n"
+    "      Заново собрать сводную таблицу класса (Итоги.htm, Итоги.csv, Итоги_вопросы.csv)\n"
+    "      из отчётов в папке и показать, как ученики ответили на каждый вопрос: сколько\n"
+    "      раз он задавался, доля ответивших сразу верно, различение сильных и слабых,\n"
+    "      и вопросы, которые стоит проверить.\n"
     "  testirovanie-check --help\n"
     "      Эта справка.\n"
     "\n"
@@ -313,7 +316,11 @@ int rebuildResults(const QString& folder)
             printError(QString::fromUtf8("Папку «%1» нельзя просмотреть: нет права на чтение").arg(folder));
             return ResultsFailed;
         }
-        std::fputs(ClassTableSummaryText(summary, regionalSettings).toUtf8().constData(), stdout);
+        std::fputs(
+            (ClassTableSummaryText(summary, regionalSettings) + ItemTableText(summary, regionalSettings))
+                .toUtf8()
+                .constData(),
+            stdout);
         return Listed;
     } catch (const std::runtime_error& failure) {
         printError(QString::fromUtf8(failure.what()));

@@ -45,6 +45,55 @@ QString lookAlikeWarning(const TLoadRemarks::MarkerLookAlike& lookAlike)
         .arg(paragraphPlace(lookAlike.Paragraph), lookAlike.Marker, spelling(lookAlike.Marker));
 }
 
+// "из 1 вопроса", "из 5 вопросов".
+QString ofQuestions(int count)
+{
+    return QString::fromUtf8(count % 10 == 1 && count % 100 != 11 ? "%1 вопроса" : "%1 вопросов").arg(count);
+}
+
+// "1 вопрос", "3 вопроса", "5 вопросов".
+QString questionsCounted(int count)
+{
+    const int last = count % 10;
+    const bool teen = count % 100 >= 11 && count % 100 <= 14;
+    const char* form = !teen && last == 1                ? "%1 вопрос"
+                       : !teen && last >= 2 && last <= 4 ? "%1 вопроса"
+                                                         : "%1 вопросов";
+    return QString::fromUtf8(form).arg(count);
+}
+
+QString poolLine(int section, const TTestListing::Pool& pool)
+{
+    QString line = QString::fromUtf8("Раздел %1: %2 из %3")
+                       .arg(section)
+                       .arg(pool.Asked)
+                       .arg(ofQuestions(pool.QuestionCount));
+    if (pool.QuestionCount > 0)
+        line += pool.QuestionCount == 1 ? QString::fromUtf8(" (№%1)").arg(pool.FirstQuestion)
+                                        : QString::fromUtf8(" (№%1–%2)")
+                                              .arg(pool.FirstQuestion)
+                                              .arg(pool.FirstQuestion + pool.QuestionCount - 1);
+    return line;
+}
+
+// How a run picks its questions, for a test with pools: "каждый слушатель получит 8 вопросов из 20".
+QStringList poolLines(const TTestListing& listing)
+{
+    if (listing.Pools.isEmpty())
+        return {};
+    QStringList lines{
+        QString::fromUtf8("Вопросы выбираются случайно: каждый слушатель получит %1 из %2.")
+            .arg(questionsCounted(listing.QuestionsPerRun), QString::number(listing.Questions.size()))};
+    const int alwaysAsked =
+        listing.Pools.front().FirstQuestion > 0 ? listing.Pools.front().FirstQuestion - 1 : 0;
+    if (alwaysAsked > 0)
+        lines << (alwaysAsked == 1 ? QString::fromUtf8("Всегда задается: №1")
+                                   : QString::fromUtf8("Всегда задаются: №1–%1").arg(alwaysAsked));
+    for (int p = 0; p < listing.Pools.size(); ++p)
+        lines << poolLine(p + 1, listing.Pools[p]);
+    return lines;
+}
+
 // The lines of a text: its paragraphs, and the lines of a paragraph broken by hand.
 QStringList linesOf(const QString& text)
 {
@@ -307,6 +356,10 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
 {
     TTestListing listing;
     listing.TimeLimitMinutes = test.TimeLimitMinutes;
+    for (const TQuestionPool& pool : test.Pools)
+        listing.Pools << TTestListing::Pool{pool.QuestionCount > 0 ? pool.FirstQuestion + 1 : 0,
+                                            pool.QuestionCount, pool.DrawCount, pool.AskedCount()};
+    listing.QuestionsPerRun = QuestionsPerRun(test);
     wordApp.DocumentsOpenOld(fileName, password);
     try {
         if (wordApp.ActiveDocumentAcceptedRevisions() > 0)
@@ -364,6 +417,30 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
             listing.Warnings << QString::fromUtf8("Ограничение времени %1 стоит после TestBegin и пропущено: "
                                                   "время на тест задаётся абзацем до TestBegin.")
                                     .arg(quoted(snippet(wordApp, word - 1, wordCount)));
+        for (int32_t word : remarks.UnreadablePoolMarkers)
+            listing.Warnings << QString::fromUtf8("Раздел со случайными вопросами %1 не прочитан и пропущен: "
+                                                  "после RandomQuestions нужно целое число вопросов больше "
+                                                  "нуля, например «RandomQuestions 5».")
+                                    .arg(quoted(snippet(wordApp, word - 1, wordCount)));
+        for (int32_t word : remarks.MisplacedPoolMarkers)
+            listing.Warnings << QString::fromUtf8("Абзац %1 пропущен: раздел со случайными вопросами "
+                                                  "открывается отдельным абзацем «RandomQuestions N» между "
+                                                  "TestBegin и TestEnd, перед первым вопросом раздела.")
+                                    .arg(quoted(snippet(wordApp, word - 1, wordCount)));
+        for (int p = 0; p < listing.Pools.size(); ++p) {
+            const TTestListing::Pool& pool = listing.Pools[p];
+            if (pool.QuestionCount == 0)
+                listing.Warnings << QString::fromUtf8(
+                                        "В разделе %1 (RandomQuestions %2) нет ни одного вопроса.")
+                                        .arg(p + 1)
+                                        .arg(pool.DrawCount);
+            else if (pool.DrawCount > pool.QuestionCount)
+                listing.Warnings << QString::fromUtf8("В разделе %1 нужно выбрать %2 из %3: каждый слушатель "
+                                                      "получит все вопросы раздела.")
+                                        .arg(p + 1)
+                                        .arg(questionsCounted(pool.DrawCount),
+                                             ofQuestions(pool.QuestionCount));
+        }
         for (const auto& lookAlike : remarks.MarkerLookAlikes)
             listing.Warnings << QString::fromUtf8("Блок качественных вопросов не найден. ") +
                                     lookAlikeWarning(lookAlike);
@@ -406,6 +483,8 @@ QString ListingAsText(const TTestListing& listing)
     QString out;
     if (listing.TimeLimitMinutes > 0)
         out += QString::fromUtf8("Время на тест: %1 мин.\n\n").arg(listing.TimeLimitMinutes);
+    if (const QStringList lines = poolLines(listing); !lines.isEmpty())
+        out += lines.first() + "\n  " + lines.mid(1).join("\n  ") + "\n\n";
     for (const auto& question : listing.Questions) {
         out += QString::fromUtf8("Вопрос №%1\n").arg(question.Number);
         out += "  " + linesOf(question.Text).join("\n  ") + "\n";
@@ -458,9 +537,18 @@ QString ListingAsJson(const TTestListing& listing)
         warnings << jsonString(warning);
     const QString timeLimit =
         listing.TimeLimitMinutes > 0 ? QString::number(listing.TimeLimitMinutes) : QStringLiteral("null");
+    QStringList pools;
+    for (const auto& pool : listing.Pools)
+        pools << QString("{\"first_question\": %1, \"questions\": %2, \"draw\": %3, \"asked\": %4}")
+                     .arg(pool.FirstQuestion > 0 ? QString::number(pool.FirstQuestion)
+                                                 : QStringLiteral("null"))
+                     .arg(pool.QuestionCount)
+                     .arg(pool.DrawCount)
+                     .arg(pool.Asked);
     return QString("{\"questions\": [%1], \"qualitative\": [%2], \"time_limit_minutes\": %3, "
-                   "\"warnings\": [%4]}\n")
-        .arg(questions.join(", "), qualitative.join(", "), timeLimit, warnings.join(", "));
+                   "\"warnings\": [%4], \"pools\": [%5], \"questions_per_run\": %6}\n")
+        .arg(questions.join(", "), qualitative.join(", "), timeLimit, warnings.join(", "), pools.join(", "))
+        .arg(listing.QuestionsPerRun);
 }
 
 QString QuestionPageFileName(int number)
@@ -490,6 +578,12 @@ QString ListingAsIndexPage(const TTestListing& listing, const QString& title)
     QString body = QString("<h1>%1</h1>\n").arg(title.toHtmlEscaped());
     if (listing.TimeLimitMinutes > 0)
         body += QString::fromUtf8("<p>Время на тест: %1 мин.</p>\n").arg(listing.TimeLimitMinutes);
+    if (const QStringList lines = poolLines(listing); !lines.isEmpty()) {
+        body += "<p>" + lines.first().toHtmlEscaped() + "</p>\n<ul>\n";
+        for (const QString& line : lines.mid(1))
+            body += "<li>" + line.toHtmlEscaped() + "</li>\n";
+        body += "</ul>\n";
+    }
     if (!listing.Warnings.isEmpty()) {
         body += QString::fromUtf8("<div class=\"warnings\"><h2>Предупреждения</h2>\n<ul>\n");
         for (const QString& warning : listing.Warnings)

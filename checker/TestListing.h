@@ -21,9 +21,19 @@ struct TTestListing
         QString Question;
         QString Answer;
     };
+    // A section of questions drawn at random: "RandomQuestions N" up to the next one or TestEnd.
+    struct Pool
+    {
+        int FirstQuestion = 0; // number, from 1; 0 for a section with no question
+        int QuestionCount = 0;
+        int DrawCount = 0; // as written
+        int Asked = 0;     // what a run asks of it: DrawCount, or the whole section when it has fewer
+    };
     QList<Question> Questions;
     QList<Qualitative> QualitativeQuestions;
     int TimeLimitMinutes = 0; // 0: no time limit
+    QList<Pool> Pools;
+    int QuestionsPerRun = 0;
     QStringList Warnings;
 };
 

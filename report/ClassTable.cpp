@@ -181,6 +181,56 @@ void addRunsOfTableOnDisk(const QString& folder, const QStringList& listed, TRec
     }
 }
 
+QString shareText(double share, const TRegionalSettings& regionalSettings)
+{
+    return regionalSettings.FormatDecimal(share, 2);
+}
+
+QString discriminationText(const TItemFigures& item, const TRegionalSettings& regionalSettings)
+{
+    return item.Discrimination ? regionalSettings.FormatDecimal(*item.Discrimination, 2)
+                               : QStringLiteral("—");
+}
+
+// The columns of a question's line, in the page, the file and the terminal alike.
+QStringList itemFields(const TItemFigures& item, const TRegionalSettings& regionalSettings)
+{
+    return {QString::number(item.Number),
+            item.Beginning,
+            QString::number(item.Asked),
+            QString::number(item.RightAtOnce),
+            shareText(item.Facility, regionalSettings),
+            QString::number(item.RightLater),
+            QString::number(item.NotFinished),
+            discriminationText(item, regionalSettings),
+            ItemFlagsText(item.Flags)};
+}
+
+const QStringList ItemHeader{
+    QString::fromUtf8("№ в тесте"),        QString::fromUtf8("Начало вопроса"),
+    QString::fromUtf8("Задавался, раз"),   QString::fromUtf8("Сразу верно"),
+    QString::fromUtf8("Доля сразу верно"), QString::fromUtf8("Верно после повтора или показа ответа"),
+    QString::fromUtf8("Не закончен"),      QString::fromUtf8("Различение сильных и слабых"),
+    QString::fromUtf8("Замечание")};
+
+QString itemTablePage(const TItemAnalysis& analysis, const TRegionalSettings& regionalSettings)
+{
+    if (analysis.Questions.empty())
+        return {};
+    QString page = QString::fromUtf8("<h3>Вопросы</h3>\n<p>") + escaped(ItemAnalysisNote(analysis)) +
+                   "</p>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
+    for (const QString& column : ItemHeader)
+        page += "<th>" + escaped(column) + "</th>";
+    page += "</tr>\n";
+    for (const TItemFigures& item : analysis.Questions) {
+        page += "<tr>";
+        for (const QString& field : itemFields(item, regionalSettings))
+            page += "<td>" + escaped(field) + "</td>";
+        page += "</tr>\n";
+    }
+    return page + "</table>\n";
+}
+
 } // namespace
 
 TRecordsOfFolder ReadRunRecords(const QString& folder)
@@ -222,6 +272,7 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
                 ++test.BrokenOff;
         }
         test.MeanScore = total / test.Runs;
+        test.Items = AnalyseItems(runs);
         summary.Tests.push_back(test);
     }
     return summary;
@@ -268,7 +319,7 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
                     escaped(QString::fromLatin1(QUrl::toPercentEncoding(run->ReportFile))) + "\">" +
                     QString::fromUtf8("отчет") + "</a></td></tr>\n";
         }
-        page += "</table>\n";
+        page += "</table>\n" + itemTablePage(test.Items, regionalSettings);
     }
     return page + "</body></html>\n";
 }
@@ -316,6 +367,17 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
+QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings)
+{
+    QString text = csvLine(QStringList{QString::fromUtf8("Тест"), QString::fromUtf8("Файл теста")} +
+                           ItemHeader + QStringList{QString::fromUtf8("Завершённых прохождений")});
+    for (const TClassTableSummary::Test& test : SummarizeRuns(records).Tests)
+        for (const TItemFigures& item : test.Items.Questions)
+            text += csvLine(QStringList{test.Name, test.File} + itemFields(item, regionalSettings) +
+                            QStringList{QString::number(test.Items.CompletedRuns)});
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
 TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings,
                                      const TRecordLister& listRecords)
 {
@@ -337,6 +399,7 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
         WriteFileReplacing(directory.filePath(ClassTablePageName),
                            ClassTablePage(records, regionalSettings).toUtf8());
         WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, regionalSettings));
+        WriteFileReplacing(directory.filePath(ItemTableCsvName), ItemTableCsv(records, regionalSettings));
         if (listed() == seen)
             break;
     }
@@ -356,4 +419,51 @@ QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegional
     if (summary.Skipped > 0)
         text += QString::fromUtf8(", не прочитано: %1").arg(summary.Skipped);
     return text + u'\n';
+}
+
+QString ItemTableText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings)
+{
+    // Short headers, explained once: the page and the files have the long ones.
+    const QStringList header{QString::fromUtf8("№"),     QString::fromUtf8("задан"),
+                             QString::fromUtf8("сразу"), QString::fromUtf8("доля"),
+                             QString::fromUtf8("позже"), QString::fromUtf8("не зак."),
+                             QString::fromUtf8("разл."), QString::fromUtf8("начало вопроса")};
+    QString text;
+    for (const TClassTableSummary::Test& test : summary.Tests) {
+        if (test.Items.Questions.empty())
+            continue;
+        text += QString::fromUtf8("\nВопросы теста «%1» (%2). %3\n")
+                    .arg(test.Name, test.File, ItemAnalysisNote(test.Items));
+        std::vector<QStringList> rows{header};
+        for (const TItemFigures& item : test.Items.Questions) {
+            const QStringList fields = itemFields(item, regionalSettings);
+            rows.push_back(
+                {fields[0], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7], fields[1]});
+        }
+        // Each column as wide as its widest value, the figures right-aligned; the first words last, unpadded.
+        std::vector<qsizetype> widths(static_cast<size_t>(header.size()), 0);
+        for (const QStringList& row : rows)
+            for (qsizetype c = 0; c < row.size(); ++c)
+                widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], row[c].size());
+        for (const QStringList& row : rows) {
+            QStringList cells;
+            for (qsizetype c = 0; c + 1 < row.size(); ++c)
+                cells << row[c].rightJustified(widths[static_cast<size_t>(c)]);
+            cells << row.last();
+            text += "  " + cells.join(QStringLiteral("  ")) + u'\n';
+        }
+        text += QString::fromUtf8(
+            "  (задан — в скольких прохождениях; сразу — верно с первого раза, доля — его доля; "
+            "позже — верно после повтора или показа ответа; не зак. — не закончен; разл. — "
+            "различение сильных и слабых)\n");
+        QString flagged;
+        for (const TItemFigures& item : test.Items.Questions)
+            if (!item.Flags.empty())
+                flagged += QString::fromUtf8("  №%1 «%2»: %3\n")
+                               .arg(item.Number)
+                               .arg(item.Beginning, ItemFlagsText(item.Flags));
+        text += flagged.isEmpty() ? QString::fromUtf8("Вопросов с замечаниями нет.\n")
+                                  : QString::fromUtf8("Вопросы с замечаниями:\n") + flagged;
+    }
+    return text;
 }

@@ -7,15 +7,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "report/ItemAnalysis.h"
 #include "report/RunRecord.h"
 #include "system/RegionalSettings.h"
 
 // The class table: every run recorded in a reports folder, the other computers' runs included, as a page
-// ("Итоги.htm", one table per test, newest run first, each row linking to its report) and as a file for
-// spreadsheets ("Итоги.csv").
+// ("Итоги.htm", one table per test, newest run first, each row linking to its report, and under it the
+// table of the test's questions) and as files for spreadsheets ("Итоги.csv", "Итоги_вопросы.csv").
 
 inline const QString ClassTablePageName = QString::fromUtf8("Итоги.htm");
 inline const QString ClassTableCsvName = QString::fromUtf8("Итоги.csv");
+inline const QString ItemTableCsvName = QString::fromUtf8("Итоги_вопросы.csv");
 
 struct TClassTableSummary
 {
@@ -26,6 +28,7 @@ struct TClassTableSummary
         int Runs = 0;
         double MeanScore = 0.0;
         int BrokenOff = 0; // by the learner or by the time limit
+        TItemAnalysis Items;
     };
     std::vector<Test> Tests; // in the order of their names
     int Records = 0;
@@ -63,7 +66,11 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
 // teacher's addition after reading the qualitative answer is left empty, for the teacher.
 QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);
 
-// Reads the folder's records and writes both files there, each replacing the old one whole. Another
+// The table of each test's questions, with the same conventions as ClassTableCsv: a line per question,
+// the numbers as the regional settings write them.
+QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);
+
+// Reads the folder's records and writes the three files there, each replacing the old one whole. Another
 // computer may add a record meanwhile: the folder is read again after the write, and the table rebuilt
 // while it has changed (a few times at most). A listing may lag behind another computer's writing (a
 // share's client cache): a run the table on disk shows keeps its row while its record exists, so that a
@@ -74,3 +81,5 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
 
 // The summary for the teacher's terminal: runs per test, the mean score, how many were broken off.
 QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings);
+// The table of each test's questions for the teacher's terminal, and the questions flagged.
+QString ItemTableText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings);

@@ -64,7 +64,8 @@ TEST(TestListing, TextsOfEveryRangeTrimmedWithLineBreaks)
             "\"2\"]}, {\"number\": 2, \"text\": \"\", \"variants\": [\"Меркурий\", \"Венера\"]}], "
             "\"qualitative\": [{\"question\": \"Почему?\", \"answer\": \"Потому \\\"что\\\"\"}], "
             "\"time_limit_minutes\": null, "
-            "\"warnings\": [\"Вопрос №2 без текста: ученик увидит только варианты ответа.\"]}\n"));
+            "\"warnings\": [\"Вопрос №2 без текста: ученик увидит только варианты ответа.\"], "
+            "\"pools\": [], \"questions_per_run\": 2}\n"));
     const QString text = ListingAsText(listing);
     EXPECT_TRUE(text.contains(QString::fromUtf8("Вопрос №2\n")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("  + 1. 4   (правильный)\n    2. 2\n")))

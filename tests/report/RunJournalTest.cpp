@@ -215,7 +215,7 @@ TEST(RunJournal, OnlyTheRunsOfProgramsThatAreGoneAreRecovered)
     EXPECT_TRUE(recovered[0].Delivered.FallbackReason.isEmpty());
     EXPECT_EQ(QDir(reports).entryList(QDir::Files, QDir::Name),
               (QStringList{QString::fromUtf8("Итоги.csv"), QString::fromUtf8("Итоги.htm"),
-                           QString::fromUtf8("Отчет_Морозов М.М.htm"),
+                           QString::fromUtf8("Итоги_вопросы.csv"), QString::fromUtf8("Отчет_Морозов М.М.htm"),
                            QString::fromUtf8("Отчет_Морозов М.М.json")}));
     EXPECT_EQ(QDir(fallback).entryList(QDir::Files), QStringList{});
 
@@ -525,8 +525,8 @@ TEST(RunJournal, AReportWhoseWriterWasKilledIsReportedOnceWithItsRecord)
     writeBytes(QDir(journals).filePath("journal-killed.json"), RunJournalToJson(entry));
     ASSERT_EQ(RecoverAbandonedRuns(journals, reports, reports, reportTemplateLines(), Russian).size(), 1u);
     EXPECT_EQ(recordsOfRun(reports, runId), 1);
-    EXPECT_EQ(filesIn(reports), (QStringList{u("Итоги.csv"), u("Итоги.htm"), u("Отчет_Оборванный О.О.htm"),
-                                             u("Отчет_Оборванный О.О.json")}));
+    EXPECT_EQ(filesIn(reports), (QStringList{u("Итоги.csv"), u("Итоги.htm"), u("Итоги_вопросы.csv"),
+                                             u("Отчет_Оборванный О.О.htm"), u("Отчет_Оборванный О.О.json")}));
 }
 
 } // namespace

@@ -1,0 +1,164 @@
+#include "report/ItemAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace {
+
+constexpr double TooEasyAbove = 0.9;
+constexpr double TooHardBelow = 0.3;
+constexpr double DiscriminatesFrom = 0.2;
+
+// A run's weight in the top or the bottom group: 1 inside it, a share at its edge, 0 outside.
+using TWeights = std::vector<double>;
+
+// `before` orders the runs that the group takes first before the others.
+TWeights groupWeights(const std::vector<const TRunRecord*>& completed, int places,
+                      const std::function<bool(double, double)>& before)
+{
+    std::vector<double> scores;
+    for (const TRunRecord* run : completed)
+        scores.push_back(run->Score);
+    std::vector<double> sorted = scores;
+    std::sort(sorted.begin(), sorted.end(), before);
+    const double edge = sorted[static_cast<size_t>(places - 1)];
+    const auto inside =
+        std::count_if(scores.begin(), scores.end(), [&](double s) { return before(s, edge); });
+    const auto tied = std::count(scores.begin(), scores.end(), edge);
+    const double edgeWeight = static_cast<double>(places - inside) / static_cast<double>(tied);
+    TWeights weights;
+    for (double score : scores)
+        weights.push_back(before(score, edge) ? 1.0 : score == edge ? edgeWeight : 0.0);
+    return weights;
+}
+
+// The weighted share right at once among the group's runs asked the question, if any was.
+std::optional<double> groupShare(const std::vector<const TRunRecord*>& completed, const TWeights& weights,
+                                 int32_t number)
+{
+    double asked = 0.0;
+    double right = 0.0;
+    for (size_t r = 0; r < completed.size(); ++r) {
+        const TRunRecord& run = *completed[r];
+        for (size_t i = 0; i < run.Questions.size(); ++i) {
+            if (TestNumberOfAsked(run, i) != number)
+                continue;
+            asked += weights[r];
+            if (run.Questions[i] == TQuestionOutcome::RightAtOnce)
+                right += weights[r];
+        }
+    }
+    if (asked <= 0.0)
+        return std::nullopt;
+    return right / asked;
+}
+
+} // namespace
+
+TItemAnalysis AnalyseItems(const std::vector<const TRunRecord*>& runs)
+{
+    TItemAnalysis analysis;
+    analysis.Runs = static_cast<int>(runs.size());
+    std::map<int32_t, TItemFigures> figures;
+    std::vector<const TRunRecord*> completed;
+    for (const TRunRecord* run : runs) {
+        if (run->End == TRunEnd::Completed)
+            completed.push_back(run);
+        for (size_t i = 0; i < run->Questions.size(); ++i) {
+            TItemFigures& item = figures[TestNumberOfAsked(*run, i)];
+            ++item.Asked;
+            switch (run->Questions[i]) {
+            case TQuestionOutcome::RightAtOnce:
+                ++item.RightAtOnce;
+                break;
+            case TQuestionOutcome::RightAfterRetry:
+            case TQuestionOutcome::RightAfterAnswerShown:
+                ++item.RightLater;
+                break;
+            case TQuestionOutcome::NotFinished:
+                ++item.NotFinished;
+                break;
+            }
+        }
+    }
+    analysis.CompletedRuns = static_cast<int>(completed.size());
+    if (completed.size() >= 2)
+        analysis.GroupPlaces = std::max(
+            1, static_cast<int>(std::floor(ExtremeGroupShare * static_cast<double>(completed.size()) + 0.5)));
+    TWeights top;
+    TWeights bottom;
+    if (analysis.GroupPlaces > 0) {
+        top = groupWeights(completed, analysis.GroupPlaces, std::greater<double>());
+        bottom = groupWeights(completed, analysis.GroupPlaces, std::less<double>());
+    }
+
+    // The newest record that has a question's first words names it: the runs come newest first, and a
+    // record of an older version has none.
+    for (const TRunRecord* run : runs)
+        for (size_t i = 0; i < run->Questions.size() && i < run->QuestionBeginnings.size(); ++i) {
+            TItemFigures& item = figures[TestNumberOfAsked(*run, i)];
+            if (item.Beginning.isEmpty())
+                item.Beginning = run->QuestionBeginnings[i];
+        }
+
+    for (auto& [number, item] : figures) {
+        item.Number = number;
+        item.Facility = static_cast<double>(item.RightAtOnce) / static_cast<double>(item.Asked);
+        if (analysis.GroupPlaces > 0) {
+            const std::optional<double> strong = groupShare(completed, top, number);
+            const std::optional<double> weak = groupShare(completed, bottom, number);
+            if (strong && weak)
+                item.Discrimination = *strong - *weak;
+        }
+        if (item.Facility > TooEasyAbove)
+            item.Flags.push_back(TItemFlag::TooEasy);
+        if (item.Facility < TooHardBelow)
+            item.Flags.push_back(TItemFlag::TooHard);
+        if (item.Discrimination && analysis.DiscriminationFlagged()) {
+            if (*item.Discrimination < 0.0)
+                item.Flags.push_back(TItemFlag::CheckQuestion);
+            else if (*item.Discrimination < DiscriminatesFrom)
+                item.Flags.push_back(TItemFlag::DoesNotDiscriminate);
+        }
+        analysis.Questions.push_back(item);
+    }
+    return analysis;
+}
+
+QString ItemFlagText(TItemFlag flag)
+{
+    switch (flag) {
+    case TItemFlag::TooEasy:
+        return QString::fromUtf8("слишком легкий");
+    case TItemFlag::TooHard:
+        return QString::fromUtf8("слишком трудный");
+    case TItemFlag::DoesNotDiscriminate:
+        return QString::fromUtf8("не различает сильных и слабых");
+    case TItemFlag::CheckQuestion:
+        return QString::fromUtf8("проверьте вопрос");
+    }
+    return {};
+}
+
+QString ItemFlagsText(const std::vector<TItemFlag>& flags)
+{
+    QStringList texts;
+    for (TItemFlag flag : flags)
+        texts << ItemFlagText(flag);
+    return texts.join(QStringLiteral(", "));
+}
+
+QString ItemAnalysisNote(const TItemAnalysis& analysis)
+{
+    QString note = QString::fromUtf8("Завершённых прохождений: %1.").arg(analysis.CompletedRuns);
+    if (analysis.Rough())
+        note +=
+            QString::fromUtf8(" Их меньше %1, поэтому цифры приблизительные.").arg(RoughBelowCompletedRuns);
+    if (!analysis.DiscriminationFlagged())
+        note += QString::fromUtf8(" Меньше чем по %1 прохождениям вопросы не отмечаются как не различающие "
+                                  "сильных и слабых.")
+                    .arg(DiscriminationFlagsFromCompletedRuns);
+    return note;
+}
