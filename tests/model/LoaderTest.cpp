@@ -453,3 +453,180 @@ TEST(Loader, FailedCloseIsReported)
 }
 
 } // namespace
+
+namespace {
+
+struct PoolCase
+{
+    const char* name;
+    const char* layout;
+    const char* test;  // describe(Test)
+    const char* pools; // "marker word:first question+questions/N", "; " between pools
+    int32_t perRun;    // QuestionsPerRun
+    std::vector<int32_t> unreadable;
+    std::vector<int32_t> misplaced;
+};
+
+void PrintTo(const PoolCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QString describePools(const TTest& test)
+{
+    QStringList pools;
+    for (const TQuestionPool& pool : test.Pools)
+        pools << QString("%1:%2+%3/%4")
+                     .arg(pool.MarkerWord)
+                     .arg(pool.FirstQuestion)
+                     .arg(pool.QuestionCount)
+                     .arg(pool.DrawCount);
+    return pools.join("; ");
+}
+
+// Three questions of two variants each after "TestBegin\r"; `between` stands after the first question.
+// Words: 1 TestBegin, 2-7 the first question, then `between`, then the other two.
+const char* const Q1 = "TestBegin\r | !! | q1\r | ** | a\r | ** | b\r";
+const char* const Q23 = "!! | q2\r | ** | c\r | ** | d\r | !! | q3\r | ** | e\r | ** | f\r | TestEnd";
+
+class LoaderPools : public testing::TestWithParam<PoolCase>
+{
+};
+
+// The pool's marker paragraph, and the text after it up to the next question, is never part of the last
+// variant before it.
+TEST_P(LoaderPools, ReadFromTheRandomQuestionsParagraphsOfTheTestBlock)
+{
+    const PoolCase& c = GetParam();
+    RecordingWordApplication wordApp;
+    wordApp.addDocument(DocumentName, words(c.layout));
+    TTest test;
+    TAdditionalQuestions additional;
+
+    const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
+
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded);
+    EXPECT_EQ(describe(test), QString::fromUtf8(c.test));
+    EXPECT_EQ(describePools(test), QString::fromUtf8(c.pools));
+    EXPECT_EQ(QuestionsPerRun(test), c.perRun);
+    EXPECT_EQ(outcome.Remarks.UnreadablePoolMarkers, c.unreadable);
+    EXPECT_EQ(outcome.Remarks.MisplacedPoolMarkers, c.misplaced);
+}
+
+std::string join(const char* a, const char* b, const char* c = "")
+{
+    std::string joined = std::string(a) + " | " + b;
+    return *c ? joined + " | " + c : joined;
+}
+
+// Kept alive for the cases' pointers.
+const std::string OnePool = join(Q1, "RandomQuestions  | 1\r", Q23);
+const std::string WithHeading = join(Q1, "RandomQuestions  | 1  | из трудных\r | Раздел 2\r", Q23);
+const std::string Larger = join(Q1, "RandomQuestions  | 5\r", Q23);
+const std::string NoNumber = join(Q1, "RandomQuestions\r", Q23);
+const std::string Zero = join(Q1, "RandomQuestions  | 0\r", Q23);
+const std::string Fraction = join(Q1, "RandomQuestions  | 1 | , | 5\r", Q23);
+const std::string LowerCase = join(Q1, "randomquestions  | 1\r", Q23);
+const std::string TwoPools =
+    "TestBegin\r | RandomQuestions  | 1\r | !! | q1\r | ** | a\r | ** | b\r | RandomQuestions  | 1\r | " +
+    std::string(Q23);
+const std::string InsideAQuestion =
+    "TestBegin\r | !! | q1  | RandomQuestions  | 1\r | ** | a\r | ** | b\r | " + std::string(Q23);
+const std::string Empty = std::string(Q1) + " | RandomQuestions  | 2\r | TestEnd";
+const std::string AfterTestEnd = join(Q1, Q23, "\r | RandomQuestions  | 1\r");
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LoaderPools,
+    testing::Values(
+        PoolCase{"NoPool",
+                 "TestBegin\r | !! | q1\r | ** | a\r | ** | b\r | TestEnd",
+                 "2-3:4-5,6-7",
+                 "",
+                 1,
+                 {},
+                 {}},
+        // Words 8-9 the marker; the questions after it at 10 and 16.
+        PoolCase{"OnePool",
+                 OnePool.c_str(),
+                 "2-3:4-5,6-7; 10-11:12-13,14-15; 16-17:18-19,20-21",
+                 "8:1+2/1",
+                 2,
+                 {},
+                 {}},
+        // The teacher's words after the number, and a heading paragraph before the pool's first question.
+        PoolCase{"HeadingAfterTheMarker",
+                 WithHeading.c_str(),
+                 "2-3:4-5,6-7; 12-13:14-15,16-17; 18-19:20-21,22-23",
+                 "8:1+2/1",
+                 2,
+                 {},
+                 {}},
+        PoolCase{"LargerThanThePool",
+                 Larger.c_str(),
+                 "2-3:4-5,6-7; 10-11:12-13,14-15; 16-17:18-19,20-21",
+                 "8:1+2/5",
+                 3,
+                 {},
+                 {}},
+        PoolCase{"TwoPoolsNoneAlwaysAsked",
+                 TwoPools.c_str(),
+                 "4-5:6-7,8-9; 12-13:14-15,16-17; 18-19:20-21,22-23",
+                 "2:0+1/1; 10:1+2/1",
+                 2,
+                 {},
+                 {}},
+        // A marker that opens no pool still ends the variant before it.
+        PoolCase{
+            "NoNumber", NoNumber.c_str(), "2-3:4-5,6-7; 9-10:11-12,13-14; 15-16:17-18,19-20", "", 3, {8}, {}},
+        PoolCase{"Zero", Zero.c_str(), "2-3:4-5,6-7; 10-11:12-13,14-15; 16-17:18-19,20-21", "", 3, {8}, {}},
+        PoolCase{"Fraction",
+                 Fraction.c_str(),
+                 "2-3:4-5,6-7; 12-13:14-15,16-17; 18-19:20-21,22-23",
+                 "",
+                 3,
+                 {8},
+                 {}},
+        // Letters are compared exactly, as for TimeLimit: this is the variant's own text.
+        PoolCase{"LowerCase",
+                 LowerCase.c_str(),
+                 "2-3:4-5,6-9; 10-11:12-13,14-15; 16-17:18-19,20-21",
+                 "",
+                 3,
+                 {},
+                 {}},
+        PoolCase{"InsideAQuestion",
+                 InsideAQuestion.c_str(),
+                 "2-5:6-7,8-9; 10-11:12-13,14-15; 16-17:18-19,20-21",
+                 "",
+                 3,
+                 {},
+                 {4}},
+        PoolCase{"EmptyPool", Empty.c_str(), "2-3:4-5,6-7", "8:1+0/2", 1, {}, {}},
+        PoolCase{"AfterTestEnd",
+                 AfterTestEnd.c_str(),
+                 "2-3:4-5,6-7; 8-9:10-11,12-13; 14-15:16-17,18-19",
+                 "",
+                 3,
+                 {},
+                 {22}}),
+    [](const testing::TestParamInfo<PoolCase>& info) { return std::string(info.param.name); });
+
+TEST(Loader, KeepsTheFirstWordsOfEachQuestion)
+{
+    RecordingWordApplication wordApp;
+    const QString longText = QString(70, u'я');
+    wordApp.addDocument(DocumentName,
+                        QStringList{"TestBegin\r", "!!", QString::fromUtf8("Сколько  "),
+                                    QString::fromUtf8("будет?\r"), "**", "4\r", "**", "5\r", "!!",
+                                    longText + "\r", "**", "a\r", "**", "b\r", "TestEnd"});
+    TTest test;
+    TAdditionalQuestions additional;
+
+    ASSERT_EQ(LoadTestDocument(wordApp, DocumentName, "pw", test, additional).Status, TLoadStatus::Loaded);
+
+    ASSERT_EQ(test.Questions.size(), 2u);
+    EXPECT_EQ(test.Questions[0].Beginning, QString::fromUtf8("Сколько будет?"));
+    EXPECT_EQ(test.Questions[1].Beginning, QString(60, u'я') + QString::fromUtf8("…"));
+}
+
+} // namespace
