@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextDocument>
 
 #include "report/ClassTable.h"
@@ -180,6 +182,91 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     QFile page(empty + "/Итоги.htm");
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains("Записей о тестировании пока нет."));
+}
+
+// A folder where a program of the version before pools left records of the whole test, and the newer one
+// left records of questions drawn: the table of the test's questions counts each by its number in the test.
+TEST(ClassTable, AFolderOfOldAndNewRecordsGetsTheTableOfItsQuestions)
+{
+    const QString folder = testsupport::temporaryDirectory() + "/mixed";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    constexpr TQuestionOutcome R = TQuestionOutcome::RightAtOnce;
+    constexpr TQuestionOutcome T = TQuestionOutcome::RightAfterRetry;
+    // As the older version wrote it: outcomes of questions 1 to 3, and no numbers.
+    TRunRecord old = run("Физика", "Старый", 3.0, 1);
+    old.Questions = {T, R, R};
+    old.NotRightAtOnce = {1};
+    QJsonObject oldObject = QJsonDocument::fromJson(RunRecordToJson(old)).object();
+    ASSERT_FALSE(oldObject.contains("question_numbers"));
+    write("Отчет_Старый.json", QJsonDocument(oldObject).toJson());
+    // Drawn: questions 1 and 4 of 4, then 1 and 3.
+    TRunRecord drawn = run("Физика", "Новый", 5.0, 2);
+    drawn.Questions = {R, R};
+    drawn.QuestionNumbers = {1, 4};
+    drawn.QuestionBeginnings = {QString::fromUtf8("Сколько будет 2+2?"), QString::fromUtf8("Что тяжелее?")};
+    drawn.QuestionsInTest = 4;
+    drawn.NotRightAtOnce = {};
+    write("Отчет_Новый.json", RunRecordToJson(drawn));
+    TRunRecord other = drawn;
+    other.LearnerName = "Другой";
+    other.Score = 4.0;
+    other.Questions = {T, T};
+    other.QuestionNumbers = {1, 3};
+    other.QuestionBeginnings = {QString::fromUtf8("Сколько будет 2+2?"), QString::fromUtf8("Где юг?")};
+    other.ReportFile = QString::fromUtf8("Отчет_Другой.htm");
+    write("Отчет_Другой.json", RunRecordToJson(other));
+
+    const TClassTableSummary summary = RebuildClassTable(folder, Russian);
+    ASSERT_EQ(summary.Tests.size(), 1u);
+    const TItemAnalysis& items = summary.Tests[0].Items;
+    ASSERT_EQ(items.Questions.size(), 4u);
+    EXPECT_EQ(items.Questions[0].Asked, 3);
+    EXPECT_EQ(items.Questions[0].RightAtOnce, 1);
+    EXPECT_EQ(items.Questions[0].Beginning, QString::fromUtf8("Сколько будет 2+2?"));
+    EXPECT_EQ(items.Questions[1].Asked, 1) << "question 2 only in the old record";
+    EXPECT_EQ(items.Questions[1].Beginning, QString());
+    EXPECT_EQ(items.Questions[2].Asked, 2);
+    EXPECT_EQ(items.Questions[3].Asked, 1);
+
+    QFile csvFile(QDir(folder).filePath(ItemTableCsvName));
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const QByteArray csv = csvFile.readAll();
+    ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(csv.contains("\r\n"));
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(csv.mid(3)));
+    ASSERT_EQ(rows.size(), 5);
+    const QStringList& header = rows[0];
+    for (const QStringList& row : rows)
+        ASSERT_EQ(row.size(), header.size());
+    const auto cell = [&](int row, const char* name) {
+        return rows[row].value(header.indexOf(QString::fromUtf8(name)));
+    };
+    EXPECT_EQ(cell(1, "№ в тесте"), "1");
+    EXPECT_EQ(cell(1, "Задавался, раз"), "3");
+    EXPECT_EQ(cell(1, "Доля сразу верно"), "0,33");
+    EXPECT_EQ(cell(1, "Верно после повтора или показа ответа"), "2");
+    EXPECT_EQ(cell(1, "Различение сильных и слабых"), "1,00") << "the best run right at once, the worst not";
+    EXPECT_EQ(cell(2, "Замечание"), QString::fromUtf8("слишком легкий"));
+    EXPECT_EQ(cell(3, "Начало вопроса"), QString::fromUtf8("Где юг?"));
+    EXPECT_EQ(cell(3, "Замечание"), QString());
+    EXPECT_EQ(cell(4, "Замечание"), QString::fromUtf8("слишком легкий"));
+    EXPECT_EQ(cell(1, "Тест"), QString::fromUtf8("Физика"));
+    EXPECT_EQ(parseCsv(QString::fromUtf8(ItemTableCsv(ReadRunRecords(folder), American).mid(3)))[1].value(
+                  header.indexOf(QString::fromUtf8("Доля сразу верно"))),
+              "0.33");
+
+    QFile pageFile(QDir(folder).filePath(ClassTablePageName));
+    ASSERT_TRUE(pageFile.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(pageFile.readAll());
+    EXPECT_TRUE(page.contains(QString::fromUtf8("<h3>Вопросы</h3>"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(
+        QString::fromUtf8("Завершённых прохождений: 3. Их меньше 20, поэтому цифры приблизительные.")));
+    EXPECT_TRUE(page.contains(QString::fromUtf8("<td>Что тяжелее?</td>")));
 }
 
 // Two computers write one folder; the second lists it through a client cache that has not yet seen the

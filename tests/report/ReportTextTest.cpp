@@ -192,6 +192,29 @@ TEST(QuestionNumbersText, TakesTheStatesInTestOrder)
     EXPECT_EQ(QuestionNumbersText(AttemptStatesOf(test)), "2, 3");
 }
 
+// Questions 2, 5 and 7 of seven drawn: the learner saw them counted 1, 2, 3, the teacher's document has
+// them as 2, 5 and 7, and the report says which numbers it lists.
+TEST(QuestionNumbersText, ListsTheTestsNumbersOfTheQuestionsDrawn)
+{
+    TTest test;
+    test.Questions.resize(7);
+    for (size_t i = 0; i < test.Questions.size(); ++i) {
+        test.Questions[i].Asked = i == 1 || i == 4 || i == 6;
+        test.Questions[i].AttemptState = i == 4 ? asAnswerShown : asRightAtFirstAttempt;
+    }
+    EXPECT_EQ(AttemptStatesOf(test), (std::vector<uint8_t>{1, 3, 1}));
+    EXPECT_EQ(DrawnQuestionNumbersOf(test), (std::vector<int32_t>{2, 5, 7}));
+    EXPECT_EQ(QuestionNumbersText(AttemptStatesOf(test), DrawnQuestionNumbersOf(test)),
+              u("5 (номера вопросов в тесте)"));
+    EXPECT_EQ(QuestionNumbersText({1, 1, 1}, {2, 5, 7}), u("на все - с первого раза"));
+
+    // Every question asked: the numbers are the test's anyway, and the text stays as it always was.
+    for (TQuestion& question : test.Questions)
+        question.Asked = 1;
+    EXPECT_EQ(DrawnQuestionNumbersOf(test), std::vector<int32_t>{});
+    EXPECT_EQ(QuestionNumbersText(AttemptStatesOf(test), DrawnQuestionNumbersOf(test)), "5");
+}
+
 TEST_F(ReportTextFixture, ValuesAreTextNotMarkup)
 {
     values.TestName = "R&D <1>";

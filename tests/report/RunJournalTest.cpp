@@ -143,6 +143,34 @@ TEST(RunJournal, RoundTripsTheRunAsItStands)
     }
 }
 
+// A run killed after it drew questions 2, 5 and 7 of eight: its journal keeps the draw, and the report
+// written from it lists the test's numbers as the run's own report would have.
+TEST(RunJournal, KeepsTheQuestionsDrawnAndTheirNumbers)
+{
+    TRunRecord record = runRecord(
+        QString::fromUtf8("Петров П.П."), 3.0f,
+        {TQuestionOutcome::RightAtOnce, TQuestionOutcome::RightAfterRetry, TQuestionOutcome::NotFinished},
+        {5, 7});
+    record.QuestionNumbers = {2, 5, 7};
+    record.QuestionBeginnings = {QString::fromUtf8("Второй"), QString::fromUtf8("Пятый"),
+                                 QString::fromUtf8("Седьмой")};
+    record.QuestionsInTest = 8;
+    QString why;
+    const std::optional<TRunJournalEntry> read =
+        RunJournalFromJson(RunJournalToJson(TRunJournalEntry{ThisProgramsMark(), record}), &why);
+    ASSERT_TRUE(read) << why.toStdString();
+    EXPECT_EQ(read->Record.QuestionNumbers, (std::vector<int32_t>{2, 5, 7}));
+    EXPECT_EQ(read->Record.QuestionBeginnings, record.QuestionBeginnings);
+    EXPECT_EQ(read->Record.QuestionsInTest, 8);
+
+    const TReportValues values = ReportValuesOf(read->Record, Russian);
+    EXPECT_EQ(values.AttemptStates,
+              (std::vector<uint8_t>{asRightAtFirstAttempt, asNotWrongYet, asNotWrongYet}));
+    EXPECT_EQ(values.QuestionNumbers, (std::vector<int32_t>{2, 5, 7}));
+    EXPECT_EQ(QuestionNumbersText(values.AttemptStates, values.QuestionNumbers),
+              QString::fromUtf8("5, 7 (номера вопросов в тесте)"));
+}
+
 TEST(RunJournal, WhatIsNotAReadableJournalIsRefusedWithAReason)
 {
     const TRunJournalEntry entry{ThisProgramsMark(), runRecord(QString::fromUtf8("Петров П.П."), 2.0f,

@@ -109,6 +109,8 @@ TEST(RunRecord, WhatIsNotAReadableRecordIsRefusedWithAReason)
         {"an unknown ending", changed("ending", "exploded")},
         {"a bad date", changed("started", "вчера")},
         {"an unknown outcome", changed("questions", QJsonArray{"right_at_once", "maybe"})},
+        {"question numbers that do not match the questions", changed("question_numbers", QJsonArray{1, 2})},
+        {"a question number of 0", changed("question_numbers", QJsonArray{1, 2, 0, 4})},
         {"a missing learner",
          [&] {
              QJsonObject object = valid;
@@ -149,6 +151,58 @@ TEST(RunRecord, OutcomesFollowTheQuestionsAttempts)
     EXPECT_EQ(NotRightAtOnceOf(test), (std::vector<int32_t>{2, 3, 4, 5}));
     EXPECT_EQ(RecordFileNameOf(QString::fromUtf8("Отчет_Иванов (2).htm")),
               QString::fromUtf8("Отчет_Иванов (2).json"));
+}
+
+// A run of 3 questions drawn from a test of 8: the record says which, and what the report listed.
+TEST(RunRecord, KeepsTheTestsNumbersOfTheQuestionsDrawn)
+{
+    TTest test;
+    for (int32_t i = 0; i < 8; ++i) {
+        TQuestion question;
+        question.Asked = i == 1 || i == 4 || i == 6;
+        question.Answered = 1;
+        question.AttemptState = i == 4 ? asAnswerShown : asRightAtFirstAttempt;
+        question.Beginning = QString::fromUtf8("Вопрос %1").arg(i + 1);
+        test.Questions.push_back(question);
+    }
+    TRunRecord record = sampleRecord();
+    record.Questions = QuestionOutcomesOf(test);
+    record.QuestionNumbers = AskedQuestionNumbersOf(test);
+    record.QuestionBeginnings = AskedQuestionBeginningsOf(test);
+    record.NotRightAtOnce = NotRightAtOnceOf(test);
+    record.QuestionsInTest = 8;
+    EXPECT_EQ(record.Questions, (std::vector<TQuestionOutcome>{TQuestionOutcome::RightAtOnce,
+                                                               TQuestionOutcome::RightAfterAnswerShown,
+                                                               TQuestionOutcome::RightAtOnce}));
+    EXPECT_EQ(record.QuestionNumbers, (std::vector<int32_t>{2, 5, 7}));
+    EXPECT_EQ(record.NotRightAtOnce, std::vector<int32_t>{5});
+
+    QString why;
+    const std::optional<TRunRecord> read = RunRecordFromJson(RunRecordToJson(record), &why);
+    ASSERT_TRUE(read) << why.toStdString();
+    EXPECT_EQ(read->QuestionNumbers, (std::vector<int32_t>{2, 5, 7}));
+    EXPECT_EQ(read->QuestionBeginnings,
+              (std::vector<QString>{QString::fromUtf8("Вопрос 2"), QString::fromUtf8("Вопрос 5"),
+                                    QString::fromUtf8("Вопрос 7")}));
+    EXPECT_EQ(read->QuestionsInTest, 8);
+    EXPECT_TRUE(QuestionsWereDrawn(*read));
+    EXPECT_EQ(TestNumberOfAsked(*read, 1), 5);
+}
+
+// A record of the version before the numbers were kept: its questions were the whole test, in order.
+TEST(RunRecord, AnOlderRecordWithoutNumbersStillReads)
+{
+    QJsonObject object = QJsonDocument::fromJson(RunRecordToJson(sampleRecord())).object();
+    object.remove("question_numbers");
+    object.remove("question_beginnings");
+    object.remove("questions_in_test");
+    QString why;
+    const std::optional<TRunRecord> read = RunRecordFromJson(QJsonDocument(object).toJson(), &why);
+    ASSERT_TRUE(read) << why.toStdString();
+    EXPECT_EQ(read->QuestionNumbers, (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(read->QuestionBeginnings, std::vector<QString>(4));
+    EXPECT_EQ(read->QuestionsInTest, 4);
+    EXPECT_FALSE(QuestionsWereDrawn(*read));
 }
 
 } // namespace
