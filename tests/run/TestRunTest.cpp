@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -202,6 +203,53 @@ TEST(TestRun, WithoutARunTheProgramEndsWithoutAReport)
     observed.run->EndWithTheProgram();
     EXPECT_TRUE(observed.reports().isEmpty());
     EXPECT_EQ(observed.programEnds, 1);
+}
+
+// A test of six questions whose first is always asked and whose other five are a pool of which each run
+// draws two: the run asks exactly those three, in the test's order, at a third of the 3 points each, and
+// its record and report name them by their numbers in the test.
+TEST(TestRun, ASeededRunAsksExactlyTheQuestionsDrawnAtTheirShareOfThePoints)
+{
+    ObservedRun observed(6);
+    observed.state.Test.Pools = {TQuestionPool{0, 1, 5, 2}};
+    TTest expected = observed.state.Test;
+    TRandomGenerator same(20240301);
+    DrawQuestionsOfRun(expected, [&](int32_t n) { return same.Random(n); });
+    std::vector<int32_t> drawn;
+    for (size_t q = 0; q < expected.Questions.size(); ++q)
+        if (expected.Questions[q].Asked)
+            drawn.push_back(static_cast<int32_t>(q));
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn.front(), 0) << "the question before the pool is always asked";
+
+    observed.begin();
+    EXPECT_EQ(observed.run->QuestionCount(), 3);
+    EXPECT_EQ(observed.run->ProgressText(), QString::fromUtf8("0 из 3"));
+    EXPECT_FLOAT_EQ(observed.state.QuestionCost, 1.0f);
+    std::vector<int32_t> shown{observed.state.CurrentQuestion};
+    observed.pick(Wrong, false);
+    observed.next();
+    for (int i = 0; i < 3; ++i) {
+        shown.push_back(observed.state.CurrentQuestion);
+        observed.pick(Right);
+        observed.next();
+    }
+    // The answer shown brings the first question back after the other two.
+    EXPECT_EQ(shown, (std::vector<int32_t>{drawn[0], drawn[1], drawn[2], drawn[0]}));
+    ASSERT_EQ(observed.openedReports.size(), 1);
+    const QJsonObject record = observed.recordOf(observed.reports().value(0));
+    EXPECT_EQ(record["question_numbers"].toArray(), (QJsonArray{drawn[0] + 1, drawn[1] + 1, drawn[2] + 1}));
+    EXPECT_EQ(record["questions_in_test"].toInt(), 6);
+    EXPECT_EQ(record["not_right_at_once"].toArray(), QJsonArray{1});
+    EXPECT_EQ(record["questions"].toArray().size(), 3);
+    // Wrong without a retry shows the answer for nothing; the two others right at once, the first right
+    // when it comes back for half its cost: 2 + 1 + 1 + 0.5.
+    EXPECT_EQ(record["score_text"].toString(), QString::fromUtf8("4,50"));
+
+    // The next learner of the same program draws anew, from where the generator stands.
+    observed.begin(QString::fromUtf8("Петров П.П."));
+    EXPECT_EQ(AskedQuestionCount(observed.state.Test), 3);
+    EXPECT_EQ(observed.state.Test.Questions[0].Asked, 1);
 }
 
 // The next page is built in the learner's reading time; dropped, it gives its draws back.
