@@ -435,11 +435,11 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
                                         .arg(p + 1)
                                         .arg(pool.DrawCount);
             else if (pool.DrawCount > pool.QuestionCount)
-                listing.Warnings << QString::fromUtf8("В разделе %1 нужно выбрать %2 из %3: каждый слушатель "
-                                                      "получит все вопросы раздела.")
+                listing.Warnings << QString::fromUtf8("В разделе %1 всего %2, а выбрать нужно %3: каждый "
+                                                      "слушатель получит все вопросы раздела.")
                                         .arg(p + 1)
-                                        .arg(questionsCounted(pool.DrawCount),
-                                             ofQuestions(pool.QuestionCount));
+                                        .arg(questionsCounted(pool.QuestionCount))
+                                        .arg(pool.DrawCount);
         }
         for (const auto& lookAlike : remarks.MarkerLookAlikes)
             listing.Warnings << QString::fromUtf8("Блок качественных вопросов не найден. ") +

@@ -163,6 +163,95 @@ TEST(TestListing, ShowsTheTimeLimitAndWarnsOfOneItCannotRead)
     }
 }
 
+// Questions "Q1".."Qn" of two variants each.
+QStringList questions(int from, int to)
+{
+    QStringList words;
+    for (int q = from; q <= to; ++q)
+        words << "!! " << QString("Q%1\r").arg(q) << "** "
+              << "A\r"
+              << "** "
+              << "B\r";
+    return words;
+}
+
+TEST(TestListing, ListsThePoolsAndWhatEachLearnerGets)
+{
+    RecordingWordApplication wordApp;
+    const TTestListing listing =
+        load(wordApp, QStringList{"TestBegin\r"} + questions(1, 2) + QStringList{"RandomQuestions ", "3\r"} +
+                          questions(3, 10) +
+                          QStringList{"RandomQuestions ", "3 ", QString::fromUtf8("трудных\r")} +
+                          questions(11, 20) + QStringList{"TestEnd"});
+    EXPECT_EQ(listing.QuestionsPerRun, 8);
+    EXPECT_TRUE(listing.Warnings.isEmpty()) << listing.Warnings.join("\n").toStdString();
+    EXPECT_EQ(listing.Questions[1].Variants, (QStringList{"A", "B"})) << "the marker is in no variant";
+    const QString text = ListingAsText(listing);
+    EXPECT_TRUE(
+        text.startsWith(QString::fromUtf8("Вопросы выбираются случайно: каждый слушатель получит 8 вопросов "
+                                          "из 20.\n"
+                                          "  Всегда задаются: №1–2\n"
+                                          "  Раздел 1: 3 из 8 вопросов (№3–10)\n"
+                                          "  Раздел 2: 3 из 10 вопросов (№11–20)\n\n")))
+        << text.toStdString();
+    EXPECT_TRUE(ListingAsJson(listing).endsWith(
+        "\"pools\": [{\"first_question\": 3, \"questions\": 8, \"draw\": 3, \"asked\": 3}, "
+        "{\"first_question\": 11, \"questions\": 10, \"draw\": 3, \"asked\": 3}], \"questions_per_run\": "
+        "8}\n"))
+        << ListingAsJson(listing).toStdString();
+    EXPECT_TRUE(ListingAsIndexPage(listing, "t")
+                    .contains(QString::fromUtf8("<li>Раздел 2: 3 из 10 вопросов (№11–20)</li>")));
+}
+
+TEST(TestListing, WarnsOfPoolsItCannotReadOrFill)
+{
+    const struct
+    {
+        const char* name;
+        QStringList marker; // after question 1
+        int perRun;
+        QStringList warnings;
+    } cases[] = {
+        {"larger than the pool",
+         {"RandomQuestions ", "5\r"},
+         3,
+         {QString::fromUtf8("В разделе 1 всего 2 вопроса, а выбрать нужно 5: каждый слушатель получит все "
+                            "вопросы раздела.")}},
+        {"no number",
+         {"RandomQuestions\r"},
+         3,
+         {QString::fromUtf8(
+             "Раздел со случайными вопросами «RandomQuestions» не прочитан и пропущен: после "
+             "RandomQuestions нужно целое число вопросов больше нуля, например «RandomQuestions 5».")}},
+        {"zero",
+         {"RandomQuestions ", "0\r"},
+         3,
+         {QString::fromUtf8(
+             "Раздел со случайными вопросами «RandomQuestions 0» не прочитан и пропущен: после "
+             "RandomQuestions нужно целое число вопросов больше нуля, например «RandomQuestions 5».")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWordApplication wordApp;
+        const TTestListing listing = load(wordApp, QStringList{"TestBegin\r"} + questions(1, 1) + c.marker +
+                                                       questions(2, 3) + QStringList{"TestEnd"});
+        EXPECT_EQ(listing.QuestionsPerRun, c.perRun);
+        EXPECT_EQ(listing.Warnings, c.warnings);
+    }
+
+    // A pool after the last question, and a marker after TestEnd.
+    RecordingWordApplication wordApp;
+    const TTestListing listing =
+        load(wordApp, QStringList{"TestBegin\r"} + questions(1, 1) +
+                          QStringList{"RandomQuestions ", "2\r", "TestEnd\r", "RandomQuestions ", "1\r"});
+    EXPECT_EQ(
+        listing.Warnings,
+        (QStringList{QString::fromUtf8("Абзац «RandomQuestions 1» пропущен: раздел со случайными вопросами "
+                                       "открывается отдельным абзацем «RandomQuestions N» между TestBegin и "
+                                       "TestEnd, перед первым вопросом раздела."),
+                     QString::fromUtf8("В разделе 1 (RandomQuestions 2) нет ни одного вопроса.")}));
+}
+
 TEST(TestListing, WarnsOfQuestionsALearnerCouldNotMakeSenseOf)
 {
     RecordingWordApplication wordApp;
