@@ -1,5 +1,9 @@
 #include "tests/support/WholeProgram.h"
 
+#include <QJsonArray>
+
+#include "report/ClassTable.h"
+
 // Whole test runs in one process, as learners make them, with the real LibreOffice.
 
 namespace {
@@ -448,3 +452,60 @@ TEST_F(WholeRunTest, JournalHoldsTheRunOnScreenWithoutThePasswordUntilItsReport)
 }
 
 } // namespace
+
+// A test whose first question is always asked and whose other five make a pool of which each learner gets
+// two: the learner sees three questions counted 1 to 3, never the pool's marker, and the report and the
+// class table name the questions by their numbers in the teacher's document.
+TEST_F(WholeRunTest, ARunOfQuestionsDrawnFromAPoolIsReportedByTheirNumbersInTheTest)
+{
+    const QString folder = testsupport::temporaryDirectory() + QString::fromUtf8("/Разделы");
+    program.ReportsFolder = folder;
+    QStringList questions{QString::fromUtf8("!! Сколько будет 1 + 1?"), "** 2", "** 3",
+                          QString::fromUtf8("RandomQuestions 2 из пяти")};
+    for (int question = 2; question <= 6; ++question)
+        questions << QString::fromUtf8("!! Сколько будет %1 + 1?").arg(question)
+                  << "** " + QString::number(question + 1) << "** " + QString::number(question + 2);
+    const QString path = makeTest(QString::fromUtf8("Разделы.doc"), testDocument(questions));
+    const QString learner = QString::fromUtf8("Орлова О.О.");
+    startTest(path, learner, "404");
+
+    std::vector<int32_t> shown;
+    const auto seen = [&] {
+        shown.push_back(program.State.CurrentQuestion + 1);
+        const QString page = pageTextOnDisk(program.State.PagePath);
+        EXPECT_FALSE(page.contains("RandomQuestions")) << page.toStdString();
+        EXPECT_TRUE(page.contains(QString::fromUtf8("Сколько будет %1 + 1?").arg(shown.back())))
+            << page.toStdString();
+    };
+    seen();
+    EXPECT_EQ(test->LabelProgress->Caption(), QString::fromUtf8("0 из 3"));
+    pickWrongAndSeeTheAnswer();
+    for (int i = 0; i < 3; ++i) {
+        next();
+        seen();
+        pick(true);
+    }
+    {
+        ModalAnswers answers(Patience);
+        finishRun(answers);
+    }
+
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], 1);
+    EXPECT_EQ(shown[3], 1) << "the question whose answer was shown comes back last";
+    EXPECT_GE(shown[1], 2);
+    EXPECT_LT(shown[1], shown[2]) << "the drawn questions come in the test's order";
+    EXPECT_LE(shown[2], 6);
+    const QString report = readCp1251(QDir(folder).filePath(QString::fromUtf8("Отчет_Орлова О.О.htm")));
+    EXPECT_TRUE(report.contains(QString::fromUtf8("первого раза: 1 (номера вопросов в тесте) </p>")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8("баллов: 4,50</p>"))) << "a third of the points a question";
+    const QJsonObject record =
+        readJsonObject(QDir(folder).filePath(QString::fromUtf8("Отчет_Орлова О.О.json")));
+    EXPECT_EQ(record["question_numbers"].toArray(), (QJsonArray{1, shown[1], shown[2]}));
+    EXPECT_EQ(record["questions_in_test"].toInt(), 6);
+    const QString table = readUtf8(QDir(folder).filePath(QString::fromUtf8("Итоги.htm")));
+    EXPECT_TRUE(table.contains(QString::fromUtf8("<td>Сколько будет %1 + 1?</td>").arg(shown[2])))
+        << table.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(ItemTableCsvName)));
+}
