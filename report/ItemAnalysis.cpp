@@ -34,25 +34,30 @@ TWeights groupWeights(const std::vector<const TRunRecord*>& completed, int place
     return weights;
 }
 
-// The weighted share right at once among the group's runs asked the question, if any was.
-std::optional<double> groupShare(const std::vector<const TRunRecord*>& completed, const TWeights& weights,
-                                 int32_t number)
+// The weighted runs of a group that were asked a question, and those of them right at once.
+struct TGroupTally
 {
-    double asked = 0.0;
-    double right = 0.0;
-    for (size_t r = 0; r < completed.size(); ++r) {
-        const TRunRecord& run = *completed[r];
-        for (size_t i = 0; i < run.Questions.size(); ++i) {
-            if (TestNumberOfAsked(run, i) != number)
-                continue;
-            asked += weights[r];
-            if (run.Questions[i] == TQuestionOutcome::RightAtOnce)
-                right += weights[r];
-        }
+    double Asked = 0.0;
+    double Right = 0.0;
+
+    std::optional<double> share() const
+    {
+        if (Asked <= 0.0)
+            return std::nullopt;
+        return Right / Asked;
     }
-    if (asked <= 0.0)
-        return std::nullopt;
-    return right / asked;
+};
+
+void tally(const TRunRecord& run, double weight, std::map<int32_t, TGroupTally>& tallies)
+{
+    if (weight <= 0.0)
+        return;
+    for (size_t i = 0; i < run.Questions.size(); ++i) {
+        TGroupTally& question = tallies[TestNumberOfAsked(run, i)];
+        question.Asked += weight;
+        if (run.Questions[i] == TQuestionOutcome::RightAtOnce)
+            question.Right += weight;
+    }
 }
 
 } // namespace
@@ -87,11 +92,15 @@ TItemAnalysis AnalyseItems(const std::vector<const TRunRecord*>& runs)
     if (completed.size() >= 2)
         analysis.GroupPlaces = std::max(
             1, static_cast<int>(std::floor(ExtremeGroupShare * static_cast<double>(completed.size()) + 0.5)));
-    TWeights top;
-    TWeights bottom;
+    std::map<int32_t, TGroupTally> strong;
+    std::map<int32_t, TGroupTally> weak;
     if (analysis.GroupPlaces > 0) {
-        top = groupWeights(completed, analysis.GroupPlaces, std::greater<double>());
-        bottom = groupWeights(completed, analysis.GroupPlaces, std::less<double>());
+        const TWeights top = groupWeights(completed, analysis.GroupPlaces, std::greater<double>());
+        const TWeights bottom = groupWeights(completed, analysis.GroupPlaces, std::less<double>());
+        for (size_t r = 0; r < completed.size(); ++r) {
+            tally(*completed[r], top[r], strong);
+            tally(*completed[r], bottom[r], weak);
+        }
     }
 
     // The newest record that has a question's first words names it: the runs come newest first, and a
@@ -106,12 +115,10 @@ TItemAnalysis AnalyseItems(const std::vector<const TRunRecord*>& runs)
     for (auto& [number, item] : figures) {
         item.Number = number;
         item.Facility = static_cast<double>(item.RightAtOnce) / static_cast<double>(item.Asked);
-        if (analysis.GroupPlaces > 0) {
-            const std::optional<double> strong = groupShare(completed, top, number);
-            const std::optional<double> weak = groupShare(completed, bottom, number);
-            if (strong && weak)
-                item.Discrimination = *strong - *weak;
-        }
+        const std::optional<double> strongShare = strong[number].share();
+        const std::optional<double> weakShare = weak[number].share();
+        if (strongShare && weakShare)
+            item.Discrimination = *strongShare - *weakShare;
         if (item.Facility > TooEasyAbove)
             item.Flags.push_back(TItemFlag::TooEasy);
         if (item.Facility < TooHardBelow)
