@@ -47,8 +47,8 @@ QString FocusLossText(int32_t count, int64_t seconds);
 
 // The numbers (from 1) of the questions not answered right at the first attempt, ascending and separated by
 // ", "; "на все - с первого раза" when there are none. Given the test's numbers of the questions asked
-// (TReportValues::QuestionNumbers), those are listed, and said to be the test's numbers, since the learner
-// saw the drawn questions counted 1, 2, ... .
+// (TReportValues::QuestionNumbers), those are listed, and said to be the test's numbers: with questions left
+// out by the draw they have gaps, and no longer count the questions the learner was asked.
 QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates,
                             const std::vector<int32_t>& questionNumbers = {});
 

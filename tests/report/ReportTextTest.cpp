@@ -192,8 +192,8 @@ TEST(QuestionNumbersText, TakesTheStatesInTestOrder)
     EXPECT_EQ(QuestionNumbersText(AttemptStatesOf(test)), "2, 3");
 }
 
-// Questions 2, 5 and 7 of seven drawn: the learner saw them counted 1, 2, 3, the teacher's document has
-// them as 2, 5 and 7, and the report says which numbers it lists.
+// Questions 2, 5 and 7 of seven drawn: the report lists them by their numbers in the teacher's document,
+// and says so, since they no longer count the three questions the learner was asked.
 TEST(QuestionNumbersText, ListsTheTestsNumbersOfTheQuestionsDrawn)
 {
     TTest test;

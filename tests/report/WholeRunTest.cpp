@@ -454,8 +454,8 @@ TEST_F(WholeRunTest, JournalHoldsTheRunOnScreenWithoutThePasswordUntilItsReport)
 } // namespace
 
 // A test whose first question is always asked and whose other five make a pool of which each learner gets
-// two: the learner sees three questions counted 1 to 3, never the pool's marker, and the report and the
-// class table name the questions by their numbers in the teacher's document.
+// two: the learner is asked three questions ("0 из 3"), never sees the pool's marker, and the report and
+// the class table name the questions by their numbers in the teacher's document.
 TEST_F(WholeRunTest, ARunOfQuestionsDrawnFromAPoolIsReportedByTheirNumbersInTheTest)
 {
     const QString folder = testsupport::temporaryDirectory() + QString::fromUtf8("/Разделы");
@@ -472,6 +472,7 @@ TEST_F(WholeRunTest, ARunOfQuestionsDrawnFromAPoolIsReportedByTheirNumbersInTheT
     std::vector<int32_t> shown;
     const auto seen = [&] {
         shown.push_back(program.State.CurrentQuestion + 1);
+        EXPECT_EQ(test->GroupBox1->title(), QString::fromUtf8("Вопрос №%1").arg(shown.back()));
         const QString page = pageTextOnDisk(program.State.PagePath);
         EXPECT_FALSE(page.contains("RandomQuestions")) << page.toStdString();
         EXPECT_TRUE(page.contains(QString::fromUtf8("Сколько будет %1 + 1?").arg(shown.back())))
