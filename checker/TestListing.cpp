@@ -234,7 +234,7 @@ TPlace placeOf(const TTest& test, int32_t word)
 
 // A variant of several paragraphs is shown as one: the teacher may have meant several variants.
 // Variants whose further paragraphs are already explained by another warning (a dropped question taken in,
-// a paragraph with a lone mark) are not warned of again.
+// a paragraph with a lone mark, a misspelt pool marker) are not warned of again.
 void AddVariantParagraphWarnings(const TTest& test, const TLoadRemarks& remarks, TTestListing& listing)
 {
     std::set<std::pair<int, int>> explained;
@@ -246,6 +246,10 @@ void AddVariantParagraphWarnings(const TTest& test, const TLoadRemarks& remarks,
                      1});
     for (const auto& mark : remarks.LoneMarks) {
         const TPlace place = placeOf(test, mark.Word);
+        explained.insert({place.Question, place.Variant});
+    }
+    for (const auto& lookAlike : remarks.PoolMarkerLookAlikes) {
+        const TPlace place = placeOf(test, lookAlike.Word);
         explained.insert({place.Question, place.Variant});
     }
     for (int q = 0; q < listing.Questions.size(); ++q) {
@@ -427,6 +431,9 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
                                                   "открывается отдельным абзацем «RandomQuestions N» между "
                                                   "TestBegin и TestEnd, перед первым вопросом раздела.")
                                     .arg(quoted(snippet(wordApp, word - 1, wordCount)));
+        for (const auto& lookAlike : remarks.PoolMarkerLookAlikes)
+            listing.Warnings << lookAlikeWarning({PoolMarker, lookAlike.Paragraph}) +
+                                    QString::fromUtf8(" Этот абзац не открывает раздела случайных вопросов.");
         for (int p = 0; p < listing.Pools.size(); ++p) {
             const TTestListing::Pool& pool = listing.Pools[p];
             if (pool.QuestionCount == 0)

@@ -146,6 +146,15 @@ void remarkLoneMarks(const Paragraphs& paragraphs, BlockBounds bounds, TLoadRema
     }
 }
 
+// Paragraphs of the test block that look like a pool's marker misspelt.
+void remarkPoolMarkerLookAlikes(const Paragraphs& paragraphs, BlockBounds bounds, TLoadRemarks& remarks)
+{
+    for (int32_t number = paragraphs.numberOf(bounds.BeginWord) + 1;
+         number <= paragraphs.count() && paragraphs.firstWord(number) < bounds.EndWord; ++number)
+        if (LooksLikeMarker(paragraphs.text(number, 2 * PoolMarker.size()), PoolMarker))
+            remarks.PoolMarkerLookAlikes.push_back({paragraphs.firstWord(number), paragraphs.ref(number)});
+}
+
 // Scans the test block and closes the ranges; questions with fewer than two variants are dropped before
 // the ranges are closed, so the last variant before a dropped question runs over its words.
 TTest readTest(const WordTexts& texts, BlockBounds bounds, TLoadRemarks& remarks)
@@ -351,6 +360,7 @@ TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName
             readPools(testTexts, paragraphs, loaded, outcome.Remarks);
             readBeginnings(testTexts, loaded);
             remarkLoneMarks(paragraphs, testBounds, outcome.Remarks);
+            remarkPoolMarkerLookAlikes(paragraphs, testBounds, outcome.Remarks);
         } else {
             if (testBounds.BeginWord != 0)
                 outcome.Remarks.TestBeginParagraph =

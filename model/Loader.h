@@ -56,6 +56,14 @@ struct TLoadRemarks
     // Words holding "RandomQuestions" outside the test block, or inside a question (its text or a variant
     // other than its last, where a pool cannot begin): each is ignored.
     std::vector<int32_t> MisplacedPoolMarkers;
+    // Paragraphs of the test block that look like "RandomQuestions" misspelt ("randomquestions 5",
+    // "Random Questions 5"): they open no pool and are read as text of the variant before them.
+    struct PoolMarkerLookAlike
+    {
+        int32_t Word = 0; // the word the paragraph begins with
+        TParagraphRef Paragraph;
+    };
+    std::vector<PoolMarkerLookAlike> PoolMarkerLookAlikes;
 
     // Where the words holding TestBegin and TestEnd stand, when the test block was not found (Number 0
     // for a marker that is missing).

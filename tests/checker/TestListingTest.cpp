@@ -229,6 +229,13 @@ TEST(TestListing, WarnsOfPoolsItCannotReadOrFill)
          {QString::fromUtf8(
              "Раздел со случайными вопросами «RandomQuestions 0» не прочитан и пропущен: после "
              "RandomQuestions нужно целое число вопросов больше нуля, например «RandomQuestions 5».")}},
+        {"misspelt",
+         {"randomquestions ", "2\r"},
+         3,
+         {QString::fromUtf8(
+             "Абзац №5 «randomquestions 2» — похоже на RandomQuestions; маркер пишется латиницей, "
+             "слитно, с большими R и Q: RandomQuestions. Этот абзац не открывает раздела "
+             "случайных вопросов.")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
