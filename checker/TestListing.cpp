@@ -411,26 +411,25 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
             listing.Warnings << QString::fromUtf8("Качественный вопрос %1 пропущен: после него нет "
                                                   "правильного ответа («**»).")
                                     .arg(quoted(snippet(wordApp, word, wordCount)));
-        // The quote starts at the marker word itself.
-        for (int32_t word : remarks.UnreadableTimeLimits)
-            listing.Warnings << QString::fromUtf8("Ограничение времени %1 не прочитано и пропущено: после "
-                                                  "TimeLimit нужно целое число минут больше нуля, например "
-                                                  "«TimeLimit 20».")
-                                    .arg(quoted(snippet(wordApp, word - 1, wordCount)));
-        for (int32_t word : remarks.MisplacedTimeLimits)
-            listing.Warnings << QString::fromUtf8("Ограничение времени %1 стоит после TestBegin и пропущено: "
-                                                  "время на тест задаётся абзацем до TestBegin.")
-                                    .arg(quoted(snippet(wordApp, word - 1, wordCount)));
-        for (int32_t word : remarks.UnreadablePoolMarkers)
-            listing.Warnings << QString::fromUtf8("Раздел со случайными вопросами %1 не прочитан и пропущен: "
-                                                  "после RandomQuestions нужно целое число вопросов больше "
-                                                  "нуля, например «RandomQuestions 5».")
-                                    .arg(quoted(snippet(wordApp, word - 1, wordCount)));
-        for (int32_t word : remarks.MisplacedPoolMarkers)
-            listing.Warnings << QString::fromUtf8("Абзац %1 пропущен: раздел со случайными вопросами "
-                                                  "открывается отдельным абзацем «RandomQuestions N» между "
-                                                  "TestBegin и TestEnd, перед первым вопросом раздела.")
-                                    .arg(quoted(snippet(wordApp, word - 1, wordCount)));
+        // A warning for each marker word, quoting its paragraph from the marker itself.
+        const auto warnAtMarkers = [&](const std::vector<int32_t>& words, const char* warning) {
+            for (int32_t word : words)
+                listing.Warnings << QString::fromUtf8(warning).arg(
+                    quoted(snippet(wordApp, word - 1, wordCount)));
+        };
+        warnAtMarkers(remarks.UnreadableTimeLimits, "Ограничение времени %1 не прочитано и пропущено: после "
+                                                    "TimeLimit нужно целое число минут больше нуля, например "
+                                                    "«TimeLimit 20».");
+        warnAtMarkers(remarks.MisplacedTimeLimits,
+                      "Ограничение времени %1 стоит после TestBegin и пропущено: "
+                      "время на тест задаётся абзацем до TestBegin.");
+        warnAtMarkers(remarks.UnreadablePoolMarkers,
+                      "Раздел со случайными вопросами %1 не прочитан и пропущен: "
+                      "после RandomQuestions нужно целое число вопросов больше "
+                      "нуля, например «RandomQuestions 5».");
+        warnAtMarkers(remarks.MisplacedPoolMarkers, "Абзац %1 пропущен: раздел со случайными вопросами "
+                                                    "открывается отдельным абзацем «RandomQuestions N» между "
+                                                    "TestBegin и TestEnd, перед первым вопросом раздела.");
         for (const auto& lookAlike : remarks.PoolMarkerLookAlikes)
             listing.Warnings << lookAlikeWarning({PoolMarker, lookAlike.Paragraph}) +
                                     QString::fromUtf8(" Этот абзац не открывает раздела случайных вопросов.");

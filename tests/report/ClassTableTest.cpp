@@ -46,6 +46,13 @@ TRunRecord run(const QString& test, const QString& learner, double score, int mi
     return record;
 }
 
+void writeInto(const QString& folder, const QString& name, const QByteArray& content)
+{
+    QFile file(folder + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
 TEST(ClassTable, PageHasOneTablePerTestNewestFirstWithEveryValueEscaped)
 {
     TRecordsOfFolder records;
@@ -150,9 +157,7 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     const QString folder = testsupport::temporaryDirectory() + "/reports";
     ASSERT_TRUE(QDir().mkpath(folder));
     const auto write = [&](const QString& name, const QByteArray& content) {
-        QFile file(folder + "/" + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        writeInto(folder, name, content);
     };
     write("Отчет_А.json", RunRecordToJson(run("Физика", "А", 4.0, 1)));
     write("Отчет_Б.json", RunRecordToJson(run("Физика", "Б", 3.0, 2, TRunEnd::BrokenOff)));
@@ -191,9 +196,7 @@ TEST(ClassTable, AFolderOfOldAndNewRecordsGetsTheTableOfItsQuestions)
     const QString folder = testsupport::temporaryDirectory() + "/mixed";
     ASSERT_TRUE(QDir().mkpath(folder));
     const auto write = [&](const QString& name, const QByteArray& content) {
-        QFile file(folder + "/" + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        writeInto(folder, name, content);
     };
     constexpr TQuestionOutcome R = TQuestionOutcome::RightAtOnce;
     constexpr TQuestionOutcome T = TQuestionOutcome::RightAfterRetry;
