@@ -592,6 +592,12 @@ bool TLibreOfficeWordApplication::IsConnected() const
     return state_->connected && !state_->process.hasExited();
 }
 
+void TLibreOfficeWordApplication::AbandonCall()
+{
+    // Not under the state's mutex, which the call under way holds.
+    state_->process.killGroup();
+}
+
 int TLibreOfficeWordApplication::OfficeProcessId() const
 {
     const std::lock_guard lock(state_->mutex);

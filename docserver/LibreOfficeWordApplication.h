@@ -64,6 +64,8 @@ public:
     // of its own; every other call waits for it.
     void PrepareForPagesInBackground() override;
     bool BackgroundWorkRunning() const override;
+    // Kills the office as the call watchdog does when a call overruns.
+    void AbandonCall() override;
 
     // Beyond the word processor's object model, for making documents: opens `sourceFile` (any format the
     // office reads), writes it with the office's export filter `filterName` to `targetFile`, encrypted

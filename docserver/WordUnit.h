@@ -94,6 +94,11 @@ public:
     // does nothing.
     virtual void PrepareForPagesInBackground() {}
     virtual bool BackgroundWorkRunning() const { return false; }
+
+    // The one call that may come from another thread while a call runs on the server's own: the instance
+    // is ended, so that the call under way fails at once, and the next Connect or DocumentsOpenOld starts
+    // a new one. A server whose calls cannot hang does nothing.
+    virtual void AbandonCall() {}
 };
 
 // The document format code of an HTML page for ActiveDocumentSaveAs.

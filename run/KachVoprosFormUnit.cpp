@@ -127,6 +127,8 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
         MemoAnswer->LinesClear();
         MemoAnswer->setReadOnly(false);
     });
+    connect(&run_, &TTestRun::QualitativeAnswerShown, this,
+            [this] { WebBrowser1->Navigate(run_.State().PagePath); });
     connect(&run_, &TTestRun::QualitativeQuestionShown, this, [this] {
         WebBrowser1->Navigate(run_.State().PagePath);
         show();
@@ -158,7 +160,6 @@ void TKachVoprosForm::BitBtnOKClick(QObject*)
     BitBtnNext->setFocus();
     TimerColor->SetEnabled(true);
     run_.AcceptQualitativeAnswer();
-    WebBrowser1->Navigate(run_.State().PagePath);
 }
 
 void TKachVoprosForm::BitBtnNextClick(QObject*)

@@ -74,16 +74,18 @@ void BuildPage(TRunState& state, const std::vector<TPagePiece>& pieces,
     builder.Close();
 }
 
-void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
-                       const std::function<void()>& onShuffled,
-                       const std::function<void(const QString& failure)>& onSaveFailed)
+namespace {
+
+// The question piece, `order` setting VariantOrder, the variants in position order, the save and the
+// closes.
+void BuildQuestionPageAround(TRunState& state, const std::function<void(const TQuestion&)>& order,
+                             const std::function<void(const QString& failure)>& onSaveFailed)
 {
     const TQuestion& question = state.Test.Questions.at(static_cast<size_t>(state.CurrentQuestion));
     TPageBuilder builder(state);
     builder.Open();
     builder.CopyPiece(QuestionPiece(question));
-    state.VariantOrder = ShuffleVariants(static_cast<int32_t>(question.Answers.size()), draw);
-    onShuffled();
+    order(question);
     for (size_t position = 0; position < state.VariantOrder.size(); ++position) {
         const TAnswer& answer = question.Answers.at(static_cast<size_t>(state.VariantOrder[position]));
         builder.CopyPiece(VariantPiece(static_cast<int32_t>(position) + 1, answer));
@@ -92,6 +94,28 @@ void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& 
     if (!builder.Save(&failure))
         onSaveFailed(failure);
     builder.Close();
+}
+
+} // namespace
+
+void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
+                       const std::function<void()>& onShuffled,
+                       const std::function<void(const QString& failure)>& onSaveFailed)
+{
+    BuildQuestionPageAround(
+        state,
+        [&](const TQuestion& question) {
+            state.VariantOrder = ShuffleVariants(static_cast<int32_t>(question.Answers.size()), draw);
+            onShuffled();
+        },
+        onSaveFailed);
+}
+
+void BuildQuestionPageInOrder(TRunState& state, const std::vector<int32_t>& variantOrder,
+                              const std::function<void(const QString& failure)>& onSaveFailed)
+{
+    BuildQuestionPageAround(
+        state, [&](const TQuestion&) { state.VariantOrder = variantOrder; }, onSaveFailed);
 }
 
 void BuildQualitativeQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,

@@ -54,6 +54,10 @@ void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& 
                        const std::function<void()>& onShuffled,
                        const std::function<void(const QString& failure)>& onSaveFailed);
 
+// The same with the variants' order drawn before: the page built away from where the draws are made.
+void BuildQuestionPageInOrder(TRunState& state, const std::vector<int32_t>& variantOrder,
+                              const std::function<void(const QString& failure)>& onSaveFailed);
+
 // The qualitative question's page: the documents opened, one item of AdditionalQuestions drawn into
 // CurrentQuestion (once they are open, so that a test document that cannot be opened again leaves the
 // choice as it was), its pieces, the save, `onSaveFailed` when it failed, the closes.

@@ -1,5 +1,7 @@
 #include "run/TestFormUnit.h"
 
+#include <QFileInfo>
+
 #include "run/PageBuilder.h"
 #include "run/RetryFormUnit.h"
 #include "run/RunClock.h"
@@ -7,6 +9,7 @@
 #include "run/TestRun.h"
 #include "toolkit/Align.h"
 #include "toolkit/Application.h"
+#include "toolkit/BusyIndicator.h"
 #include "toolkit/ErrorGuard.h"
 #include "toolkit/Font.h"
 #include "toolkit/Glyphs.h"
@@ -39,7 +42,7 @@ QFont BoldFontOf(const QWidget* control)
 
 } // namespace
 
-TTestForm::TTestForm(TTestRun& run) : run_(run)
+TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
 {
     setObjectName("TestForm");
     setWindowTitle("TestForm");
@@ -155,6 +158,24 @@ TTestForm::TTestForm(TTestRun& run) : run_(run)
         ShowScore();
     });
     connect(&run_, &TTestRun::VariantsListed, this, [this] { ListVariants(); });
+    connect(&run_, &TTestRun::QuestionShown, this, [this] { QuestionShown(); });
+    connect(&run_, &TTestRun::QuestionNotShown, this, [this] { KeepWayOn(); });
+    connect(&run_, &TTestRun::QualitativeQuestionNotShown, this, [this] { KeepWayOn(); });
+    connect(&run_, &TTestRun::PickCounted, this, [this] { PickCounted(true); });
+    connect(&run_, &TTestRun::PickNotCounted, this, [this] {
+        // Nothing of the pick has counted: the learner picks again, the same item too.
+        RadioGroupVariants->SetItemIndex(-1);
+        RadioGroupVariants->setEnabled(true);
+    });
+    connect(&run_, &TTestRun::WaitingForOfficeChanged, this, [this](bool waiting) {
+        if (!waiting) {
+            busy_->End();
+            return;
+        }
+        // No second pick while the office works on the first one's page.
+        RadioGroupVariants->setEnabled(false);
+        busy_->Begin(QFileInfo(run_.State().TestFileName).fileName());
+    });
     connect(&run_, &TTestRun::PagePrepared, this, [this](TPageKind page, const QString& path) {
         // Read into the view as well: the click then only makes it current.
         if (page == TPageKind::Question || page == TPageKind::CorrectAnswer)
@@ -203,12 +224,6 @@ void TTestForm::BeginTest()
     show();
 }
 
-void TTestForm::ShowAnswer()
-{
-    run_.ShowAnswer();
-    WebBrowser1->Navigate(run_.State().PagePath);
-}
-
 void TTestForm::BitBtnNextClick(QObject*)
 {
     if (run_.Stopped())
@@ -231,6 +246,10 @@ void TTestForm::BitBtnNextClick(QObject*)
 void TTestForm::ShowNextQuestion()
 {
     run_.ShowNextQuestion();
+}
+
+void TTestForm::QuestionShown()
+{
     WebBrowser1->Navigate(run_.State().PagePath);
     GroupBox1->setTitle(QuestionCaption(run_.State().CurrentQuestion));
     RadioGroupVariants->setEnabled(true);
@@ -269,16 +288,11 @@ void TTestForm::KeepWayOn()
 void TTestForm::RadioGroupVariantsClick(QObject*)
 {
     const int position = RadioGroupVariants->ItemIndex();
-    TTestRun::TPickResult pick;
-    try {
-        pick = run_.Pick(position, [this] { return retryForm_->ShowModal() == TModalResult::Yes; });
-    } catch (...) {
-        // Nothing of the pick has counted: the learner picks again, the same item too.
-        RadioGroupVariants->SetItemIndex(-1);
-        throw;
-    }
+    const TTestRun::TPickResult pick =
+        run_.Pick(position, [this] { return retryForm_->ShowModal() == TModalResult::Yes; });
     switch (pick.Outcome) {
     case TTestRun::TPickOutcome::Ignored:
+    case TTestRun::TPickOutcome::AnswerComing:
         return;
     case TTestRun::TPickOutcome::Retrying:
         RadioGroupVariants->SetItemText(position, CrossedOutItem);
@@ -287,9 +301,14 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
         RadioGroupVariants->SetItemIndex(-1);
         return;
     case TTestRun::TPickOutcome::Counted:
-        break;
+        PickCounted(pick.AnswerShown);
+        return;
     }
-    if (pick.AnswerShown)
+}
+
+void TTestForm::PickCounted(bool answerShown)
+{
+    if (answerShown)
         WebBrowser1->Navigate(run_.State().PagePath);
     ShowScore();
     RadioGroupVariants->setEnabled(false);

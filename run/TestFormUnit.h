@@ -11,6 +11,7 @@
 #include "toolkit/Timer.h"
 #include "toolkit/WebBrowser.h"
 
+class TBusyIndicator;
 class TRetryForm;
 class TTestRun;
 struct TRunClockReading;
@@ -43,8 +44,6 @@ public:
 
     // Starts a test run of the loaded test: the sign-in, the resets, the first page, the window shown.
     void BeginTest();
-    // Builds and shows the page with the current question and its correct answer.
-    void ShowAnswer();
     // The program ends at a logout, a shutdown or Ctrl+C: a run on screen ends as if its window had been
     // closed and the stop confirmed (its report written, not opened), then the office goes and the program
     // ends.
@@ -60,6 +59,10 @@ public:
 private:
     // Show a question: the next unanswered one after CurrentQuestion.
     void ShowNextQuestion();
+    // The question's page has come: the page, its caption and its variants.
+    void QuestionShown();
+    // A pick has counted: the score, "Далее", and the correct answer's page when it was shown.
+    void PickCounted(bool answerShown);
     // Every question answered right: the qualitative question, or the report and the next learner.
     void EndQuestions();
     // The key of the variant numbered `number` (from 1) picks it as a click on it does, while a pick is
@@ -76,4 +79,6 @@ private:
 
     TTestRun& run_;
     TRetryForm* retryForm_ = nullptr;
+    // While the office builds a page that the learner waits for.
+    TBusyIndicator* busy_;
 };

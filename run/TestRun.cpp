@@ -60,9 +60,187 @@ void TTestRun::Tell(const std::exception& failure) const
         qWarning("%s", failure.what());
 }
 
-std::function<void(const QString&)> TTestRun::SaveFailedTeller(TPageKind page)
+void TTestRun::Tell(const std::exception_ptr& failure) const
 {
-    return [this, page](const QString&) { emit PageSaveFailed(page); };
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        Tell(error);
+    } catch (...) {
+        Tell(std::runtime_error("Неизвестная ошибка"));
+    }
+}
+
+void TTestRun::Request(TDocumentServerWorker::TWork work, std::function<void(std::exception_ptr)> done)
+{
+    if (DocumentServer) {
+        DocumentServer->Post(this, std::move(work), std::move(done));
+        return;
+    }
+    std::exception_ptr failure;
+    try {
+        work(*state_.WordApp);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    done(failure);
+}
+
+void TTestRun::SetWaiting(bool waiting)
+{
+    if (waiting_ == waiting)
+        return;
+    waiting_ = waiting;
+    emit WaitingForOfficeChanged(waiting);
+}
+
+std::shared_ptr<TTestRun::TPageRequest> TTestRun::DrawPage(TPageKind kind, int32_t question)
+{
+    auto page = std::make_shared<TPageRequest>();
+    page->Kind = kind;
+    page->Question = question;
+    // The draws the page's building made when it ran here, in the same order.
+    if (kind == TPageKind::Question)
+        page->VariantOrder = ShuffleVariants(
+            static_cast<int32_t>(state_.Test.Questions.at(static_cast<size_t>(question)).Answers.size()),
+            [this](int32_t n) { return Draw(n); });
+    else if (kind == TPageKind::Qualitative)
+        page->Question = Draw(static_cast<int32_t>(state_.AdditionalQuestions.Items.size()));
+    return page;
+}
+
+namespace {
+
+// The page's pieces copied on `server`, on whichever thread calls.
+void BuildRequestedPage(TRunState& state, TPageKind kind, int32_t question,
+                        const std::vector<int32_t>& variantOrder,
+                        const std::function<void(const QString&)>& onSaveFailed)
+{
+    switch (kind) {
+    case TPageKind::Question:
+        state.CurrentQuestion = question;
+        BuildQuestionPageInOrder(state, variantOrder, onSaveFailed);
+        return;
+    case TPageKind::CorrectAnswer:
+        BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions.at(static_cast<size_t>(question))),
+                  onSaveFailed);
+        return;
+    case TPageKind::Qualitative:
+        BuildQualitativeQuestionPage(
+            state, [question](int32_t) { return question; }, onSaveFailed);
+        return;
+    case TPageKind::QualitativeAnswer:
+        BuildPage(
+            state,
+            QualitativeAnswerPagePieces(state.AdditionalQuestions.Items.at(static_cast<size_t>(question))),
+            onSaveFailed);
+        return;
+    }
+}
+
+} // namespace
+
+void TTestRun::RequestPage(const std::shared_ptr<TPageRequest>& page, const QString& path, bool ahead,
+                           std::function<void(std::exception_ptr failure, bool built)> done)
+{
+    auto built = std::make_shared<bool>(false);
+    auto saveFailed = std::make_shared<bool>(false);
+    Request(
+        [state = state_, page, path, ahead, built, saveFailed](TWordApplication& server) mutable {
+            state.WordApp = &server;
+            const auto build = [&](TRunState& on, const std::function<void(const QString&)>& onSaveFailed) {
+                BuildRequestedPage(on, page->Kind, page->Question, page->VariantOrder, onSaveFailed);
+            };
+            if (ahead) {
+                *built = BuildPageAhead(state, path, build).has_value();
+            } else {
+                state.PagePath = path;
+                build(state, [&](const QString&) { *saveFailed = true; });
+                *built = true;
+            }
+            if (*built && page->Kind == TPageKind::Qualitative) {
+                // For the report, which is written without the office.
+                try {
+                    page->QualitativeQuestionText = ReadQualitativeQuestionText(
+                        server, state.TestFileName, state.DocumentPassword,
+                        state.AdditionalQuestions.Items.at(static_cast<size_t>(page->Question)));
+                } catch (const DocumentServerError& error) {
+                    qWarning("The qualitative question's text was not read for the report: %s",
+                             qUtf8Printable(error.message()));
+                }
+            }
+        },
+        [this, kind = page->Kind, done = std::move(done), built, saveFailed](std::exception_ptr failure) {
+            // The page file left by the page before is shown, after the box.
+            if (*saveFailed)
+                emit PageSaveFailed(kind);
+            done(failure, *built);
+        });
+}
+
+void TTestRun::ShowPage(TPageKind kind, int32_t question, std::function<void(const TPageRequest&)> shown,
+                        std::function<void(std::exception_ptr)> notShown)
+{
+    SetWaiting(true);
+    const bool underWay = prepared_ && !prepared_->Ready && prepared_->Run == run_ &&
+                          prepared_->Page->Kind == kind &&
+                          (kind == TPageKind::Qualitative || prepared_->Page->Question == question);
+    if (underWay) {
+        // The page the learner wants is being built ahead: it is shown when it comes.
+        onPreparedReady_ = [this, kind, question, shown = std::move(shown), notShown = std::move(notShown)] {
+            BuildShownPage(kind, question, shown, notShown);
+        };
+        return;
+    }
+    BuildShownPage(kind, question, std::move(shown), std::move(notShown));
+}
+
+void TTestRun::BuildShownPage(TPageKind kind, int32_t question,
+                              std::function<void(const TPageRequest&)> shown,
+                              std::function<void(std::exception_ptr)> notShown)
+{
+    if (std::optional<TPreparedPage> prepared = TakePreparedPage(kind, question)) {
+        SetWaiting(false);
+        shown(*prepared->Page);
+        return;
+    }
+    const TRandomGenerator before = random_;
+    const std::shared_ptr<TPageRequest> page = DrawPage(kind, question);
+    RequestPage(page, state_.PagePath, false,
+                [this, run = run_, page, before, shown = std::move(shown),
+                 notShown = std::move(notShown)](std::exception_ptr failure, bool) {
+                    // A run that ended meanwhile has no use for the page.
+                    if (run != run_ || !waiting_)
+                        return;
+                    SetWaiting(false);
+                    if (failure) {
+                        // Nobody saw the page: its draws are given back.
+                        random_ = before;
+                        notShown(failure);
+                        return;
+                    }
+                    shown(*page);
+                });
+}
+
+void TTestRun::CloseDocuments(std::function<void(const std::exception&)> onFailure)
+{
+    Request(
+        [state = state_](TWordApplication& server) mutable {
+            state.WordApp = &server;
+            CloseOpenDocuments(state);
+        },
+        [this, onFailure = std::move(onFailure)](std::exception_ptr failure) {
+            if (!failure)
+                return;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                onFailure(error);
+            } catch (...) {
+                onFailure(std::runtime_error("Неизвестная ошибка"));
+            }
+        });
 }
 
 void TTestRun::SetClockRunning(bool running)
@@ -100,7 +278,11 @@ void TTestRun::BeginSignIn()
     const uint64_t run = ++run_;
     signingIn_ = true;
     // The office lays the test out while the box waits for the learner, and builds the first page after.
-    state_.WordApp->PrepareForPagesInBackground();
+    Request([](TWordApplication& server) { server.PrepareForPagesInBackground(); },
+            [](std::exception_ptr failure) {
+                if (failure)
+                    qWarning("The office did not get the test ready for its pages");
+            });
     // Inside the sign-in boxes, while the learner types.
     Later(0, [this, run] { PrepareFirstPage(run); });
 }
@@ -150,37 +332,24 @@ int32_t TTestRun::AnsweredCount() const
 
 void TTestRun::ShowNextQuestion()
 {
-    const int32_t shownBefore = state_.CurrentQuestion;
-    try {
-        const int32_t next = NextUnansweredQuestion(state_.Test, state_.CurrentQuestion);
-        std::optional<TPreparedPage> prepared = TakePreparedPage(TPageKind::Question, next);
-        state_.CurrentQuestion = next;
-        const auto listVariants = [this] {
+    if (waiting_)
+        return;
+    const int32_t next = NextUnansweredQuestion(state_.Test, state_.CurrentQuestion);
+    ShowPage(
+        TPageKind::Question, next,
+        [this](const TPageRequest& page) {
+            state_.CurrentQuestion = page.Question;
+            state_.VariantOrder = page.VariantOrder;
             crossedOut_.clear();
             emit VariantsListed();
-        };
-        if (prepared) {
-            state_.VariantOrder = std::move(prepared->VariantOrder);
-            listVariants();
-        } else {
-            BuildQuestionPage(
-                state_, [this](int32_t n) { return Draw(n); }, listVariants,
-                SaveFailedTeller(TPageKind::Question));
-        }
-    } catch (...) {
-        // "Далее" then tries the same question again instead of passing it over.
-        state_.CurrentQuestion = shownBefore;
-        throw;
-    }
-    pickAwaited_ = true;
-}
-
-void TTestRun::ShowAnswer()
-{
-    if (TakePreparedPage(TPageKind::CorrectAnswer, state_.CurrentQuestion))
-        return;
-    const TQuestion& question = state_.Test.Questions.at(static_cast<size_t>(state_.CurrentQuestion));
-    BuildPage(state_, CorrectAnswerPagePieces(question), SaveFailedTeller(TPageKind::CorrectAnswer));
+            pickAwaited_ = true;
+            emit QuestionShown();
+        },
+        [this](std::exception_ptr failure) {
+            // "Далее" then tries the same question again instead of passing it over.
+            emit QuestionNotShown();
+            Tell(failure);
+        });
 }
 
 TPickRule TTestRun::RuleOfPick(int position) const
@@ -192,7 +361,7 @@ TPickRule TTestRun::RuleOfPick(int position) const
 
 TTestRun::TPickResult TTestRun::Pick(int position, const std::function<bool()>& askRetry)
 {
-    if (position < 0 || state_.RunStopped)
+    if (position < 0 || state_.RunStopped || waiting_)
         return {};
     if (crossedOut_.count(position) > 0)
         return {TPickOutcome::CrossedOut};
@@ -215,10 +384,22 @@ TTestRun::TPickResult TTestRun::Pick(int position, const std::function<bool()>& 
             return {TPickOutcome::Retrying};
         }
     }
-    if (rule.ShowsAnswer)
-        ShowAnswer();
-    CountPick(rule);
-    return {TPickOutcome::Counted, rule.ShowsAnswer};
+    if (!rule.ShowsAnswer) {
+        CountPick(rule);
+        return {TPickOutcome::Counted};
+    }
+    ShowPage(
+        TPageKind::CorrectAnswer, state_.CurrentQuestion,
+        [this, rule](const TPageRequest&) {
+            CountPick(rule);
+            emit PickCounted();
+        },
+        [this](std::exception_ptr failure) {
+            // Nothing of the pick has counted: the learner picks again.
+            emit PickNotCounted();
+            Tell(failure);
+        });
+    return {TPickOutcome::AnswerComing, true};
 }
 
 void TTestRun::CountPick(const TPickRule& rule)
@@ -245,31 +426,34 @@ void TTestRun::CountPick(const TPickRule& rule)
 
 void TTestRun::AskQualitativeQuestion()
 {
+    if (waiting_)
+        return;
     emit QualitativeQuestionComing();
-    if (std::optional<TPreparedPage> prepared = TakePreparedPage(TPageKind::Qualitative, -1)) {
-        state_.CurrentQuestion = prepared->Question;
-    } else {
-        BuildQualitativeQuestionPage(
-            state_, [this](int32_t n) { return Draw(n); }, SaveFailedTeller(TPageKind::Qualitative));
-    }
-    qualitative_ = TQualitative::Asked;
-    emit QualitativeQuestionShown();
+    ShowPage(
+        TPageKind::Qualitative, -1,
+        [this](const TPageRequest& page) {
+            state_.CurrentQuestion = page.Question;
+            qualitativeQuestionText_ = page.QualitativeQuestionText;
+            qualitative_ = TQualitative::Asked;
+            emit QualitativeQuestionShown();
+        },
+        [this](std::exception_ptr failure) {
+            emit QualitativeQuestionNotShown();
+            Tell(failure);
+        });
 }
 
 void TTestRun::AcceptQualitativeAnswer()
 {
     qualitative_ = TQualitative::Accepted;
     SetClockRunning(false);
-    const TAdditionalQuestion& item =
-        state_.AdditionalQuestions.Items.at(static_cast<size_t>(state_.CurrentQuestion));
-    try {
-        BuildPage(state_, QualitativeAnswerPagePieces(item), SaveFailedTeller(TPageKind::QualitativeAnswer));
-    } catch (...) {
-        // The answer is accepted whatever became of its page.
-        WriteJournal();
-        throw;
-    }
+    // The answer is accepted whatever becomes of its page.
     WriteJournal();
+    SetWaiting(true);
+    BuildShownPage(
+        TPageKind::QualitativeAnswer, state_.CurrentQuestion,
+        [this](const TPageRequest&) { emit QualitativeAnswerShown(); },
+        [this](std::exception_ptr failure) { Tell(failure); });
 }
 
 bool TTestRun::QualitativeQuestionAsked() const
@@ -283,6 +467,8 @@ bool TTestRun::QualitativeQuestionAsked() const
 
 void TTestRun::Finish()
 {
+    onPreparedReady_ = nullptr;
+    SetWaiting(false);
     inProgress_ = false;
     pickAwaited_ = false;
     nextOffered_ = false;
@@ -314,7 +500,7 @@ void TTestRun::BreakOff()
 {
     SetClockRunning(false);
     DropPreparedPage();
-    CloseOpenDocuments(state_);
+    CloseDocuments([this](const std::exception& failure) { Tell(failure); });
     if (Hooks.GiveWayOn)
         Hooks.GiveWayOn();
     // The run is over whatever becomes of its report.
@@ -335,12 +521,8 @@ void TTestRun::EndAtTimeLimit()
     if (!state_.RunStopped || !inProgress_)
         return;
     DropPreparedPage();
-    try {
-        CloseOpenDocuments(state_);
-    } catch (const std::exception& failure) {
-        // The run ends at its limit all the same.
-        Tell(failure);
-    }
+    // The run ends at its limit whatever the office does.
+    CloseDocuments([this](const std::exception& failure) { Tell(failure); });
     // Written before the box: the report is there the moment the time is up, whenever the learner reads
     // the box, and it is opened once the box has been read.
     QString reportPath;
@@ -375,11 +557,9 @@ void TTestRun::EndWithTheProgram()
 {
     // A run that ended meanwhile (at its time limit, its box closed by the signal) has its report.
     if (inProgress_) {
-        try {
-            CloseOpenDocuments(state_);
-        } catch (const std::exception& failure) {
+        CloseDocuments([](const std::exception& failure) {
             qWarning("The documents could not be closed as the program ends: %s", failure.what());
-        }
+        });
         // As if the window had been closed and the stop confirmed; the journal stays should this fail.
         try {
             GenerateReport(TRunEnd::BrokenOff);
@@ -426,8 +606,7 @@ TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
         if (const TAdditionalQuestion* item =
                 QualitativeItemAt(state_.AdditionalQuestions, state_.CurrentQuestion)) {
             values.QualitativeShown = true;
-            values.QualitativeQuestion = ReadQualitativeQuestionText(*state_.WordApp, state_.TestFileName,
-                                                                     state_.DocumentPassword, *item);
+            values.QualitativeQuestion = qualitativeQuestionText_;
             values.Answer = qualitativeAnswer_;
         }
     }
@@ -594,17 +773,19 @@ void TTestRun::OpenReport(const QString& reportPath)
 
 std::optional<TPageKind> TTestRun::PreparedPageKind() const
 {
-    if (!prepared_)
+    if (!prepared_ || !prepared_->Ready)
         return std::nullopt;
-    return prepared_->Kind;
+    return prepared_->Page->Kind;
 }
 
 void TTestRun::DropPreparedPage()
 {
+    onPreparedReady_ = nullptr;
     if (!prepared_)
         return;
     random_ = prepared_->DrawsBefore;
     prepared_.reset();
+    // One the office is still at goes when it is done.
     QFile::remove(PreparedPagePath(state_));
 }
 
@@ -612,37 +793,29 @@ void TTestRun::PreparePageAhead(TPageKind kind, int32_t question)
 {
     DropPreparedPage();
     const TRandomGenerator before = random_;
-    // Drawn now from the program's generator, in the same order as at the click: nothing else draws between.
-    const auto draw = [this](int32_t n) { return Draw(n); };
-    const std::optional<TRunState> ahead = BuildPageAhead(
-        state_, PreparedPagePath(state_),
-        [&](TRunState& state, const std::function<void(const QString&)>& onSaveFailed) {
-            switch (kind) {
-            case TPageKind::Question:
-                state.CurrentQuestion = question;
-                BuildQuestionPage(
-                    state, draw, [] {}, onSaveFailed);
-                return;
-            case TPageKind::CorrectAnswer:
-                BuildPage(state,
-                          CorrectAnswerPagePieces(state.Test.Questions.at(static_cast<size_t>(question))),
-                          onSaveFailed);
-                return;
-            case TPageKind::Qualitative:
-                BuildQualitativeQuestionPage(state, draw, onSaveFailed);
-                return;
-            case TPageKind::QualitativeAnswer:
-                return;
-            }
-        });
-    if (!ahead) {
-        random_ = before;
-        return;
-    }
-    prepared_ =
-        TPreparedPage{run_, kind, kind == TPageKind::CorrectAnswer ? question : ahead->CurrentQuestion,
-                      kind == TPageKind::Question ? ahead->VariantOrder : std::vector<int32_t>{}, before};
-    emit PagePrepared(kind, PreparedPagePath(state_));
+    const std::shared_ptr<TPageRequest> page = DrawPage(kind, question);
+    prepared_ = TPreparedPage{run_, page, before, false};
+    ++pagesAheadUnderWay_;
+    RequestPage(page, PreparedPagePath(state_), true, [this, page](std::exception_ptr failure, bool built) {
+        --pagesAheadUnderWay_;
+        if (!prepared_ || prepared_->Page != page) {
+            // Dropped while the office was at it: the file it left goes, unless a later page is coming.
+            if (!prepared_ && pagesAheadUnderWay_ == 0)
+                QFile::remove(PreparedPagePath(state_));
+            return;
+        }
+        if (failure || !built) {
+            if (failure)
+                qWarning("A page could not be built ahead");
+            random_ = prepared_->DrawsBefore;
+            prepared_.reset();
+        } else {
+            prepared_->Ready = true;
+            emit PagePrepared(page->Kind, PreparedPagePath(state_));
+        }
+        if (std::function<void()> waiting = std::exchange(onPreparedReady_, nullptr))
+            waiting();
+    });
 }
 
 void TTestRun::PrepareNextPage()
@@ -662,8 +835,9 @@ void TTestRun::PrepareFirstPage(uint64_t run)
     // nobody asked for.
     if (run != run_ || !signingIn_ || state_.RunStopped || state_.Test.Questions.empty())
         return;
-    // A call now would hold the box still until the office is done.
-    if (state_.WordApp->BackgroundWorkRunning()) {
+    // A call now would hold the box still until the office is done; the document server's thread
+    // waits for it instead.
+    if (!DocumentServer && state_.WordApp->BackgroundWorkRunning()) {
         Later(BackgroundPollMs, [this, run] { PrepareFirstPage(run); });
         return;
     }
@@ -680,11 +854,13 @@ void TTestRun::PrepareCorrectAnswerPage(uint64_t run, int32_t question)
 
 std::optional<TTestRun::TPreparedPage> TTestRun::TakePreparedPage(TPageKind kind, int32_t question)
 {
+    if (prepared_ && !prepared_->Ready)
+        DropPreparedPage();
     std::optional<TPreparedPage> prepared = std::exchange(prepared_, std::nullopt);
     if (!prepared)
         return std::nullopt;
-    const bool wanted = prepared->Run == run_ && prepared->Kind == kind &&
-                        (kind == TPageKind::Qualitative || prepared->Question == question);
+    const bool wanted = prepared->Run == run_ && prepared->Page->Kind == kind &&
+                        (kind == TPageKind::Qualitative || prepared->Page->Question == question);
     if (wanted) {
         // The page shown is still the file at PagePath: the one built ahead takes its name.
         QFile::remove(state_.PagePath);

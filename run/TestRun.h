@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "docserver/DocumentServerWorker.h"
 #include "model/RunState.h"
 #include "report/ClassTableRebuilder.h"
 #include "report/ReportText.h"
@@ -87,6 +89,9 @@ public:
     // Keeps the run's status for the teacher's view of the room; without it (tests, a program without a
     // reports folder) no status is kept.
     std::shared_ptr<TRunStatusWriter> StatusWriter;
+    // Runs every call to the office on a thread of its own, State().WordApp then unused; without it
+    // (window tests) the calls are made on the run's thread, at once, with the same outcomes.
+    std::shared_ptr<TDocumentServerWorker> DocumentServer;
 
     TRunState& State() { return state_; }
     const TRunState& State() const { return state_; }
@@ -125,13 +130,13 @@ public:
     bool PickAwaited() const { return pickAwaited_; }
     // "Далее" of the test window leads on.
     bool NextOffered() const { return nextOffered_; }
-    // The next unanswered question after the current one, from its page built ahead or built now; the
-    // variant list is refilled (VariantsListed) before the page is saved. A page that cannot be built
-    // leaves the current question as it was, for "Далее" to try again.
+    // The next unanswered question after the current one, from its page built ahead, or once the office
+    // has built it: the variant list is refilled (VariantsListed), then QuestionShown. A page that cannot
+    // be built is told (TellFailure) and leaves the current question as it was (QuestionNotShown), for
+    // "Далее" to try again. Ignored while a page the learner waits for is on its way.
     void ShowNextQuestion();
-    // The page with the current question and its correct answer, built now or taken from the one built
-    // ahead.
-    void ShowAnswer();
+    // A page the learner waits for is on its way from the office (WaitingForOfficeChanged).
+    bool WaitingForOffice() const { return waiting_; }
     // What a pick led to, for the window to show.
     enum class TPickOutcome
     {
@@ -139,6 +144,9 @@ public:
         CrossedOut, // the item was crossed out by a retry: only the selection goes
         Retrying,   // "Да" in the retry dialog: the item is crossed out, and the question picked again
         Counted,    // the score, the attempt state and the progress as the rule says
+        // The pick counts once the page with the correct answer is at State().PagePath (PickCounted), or
+        // not at all when it cannot be built (PickNotCounted, the failure told).
+        AnswerComing,
     };
     struct TPickResult
     {
@@ -148,8 +156,8 @@ public:
     };
     // The learner picked list position `position` (from 0) of the current question. A first wrong pick
     // asks `askRetry` (the retry dialog: true for "Да"), and the question's correct answer is built while
-    // it asks. A counted pick writes the journal and builds the next page in the learner's reading time. A
-    // correct answer page that cannot be built is thrown, and nothing of the pick has counted.
+    // it asks. A counted pick writes the journal and builds the next page in the learner's reading time.
+    // Ignored while a page the learner waits for is on its way.
     TPickResult Pick(int position, const std::function<bool()>& askRetry);
     // What a pick at list position `position` (from 0) of the current question leads to.
     TPickRule RuleOfPick(int position) const;
@@ -161,12 +169,13 @@ public:
     // ---- The qualitative question
     bool HasQualitativeQuestion() const { return state_.AdditionalQuestions.Present; }
     // Every question answered right: the qualitative question is drawn and its page built; then
-    // QualitativeQuestionShown.
+    // QualitativeQuestionShown, or QualitativeQuestionNotShown with the failure told.
     void AskQualitativeQuestion();
     // The answer as the learner types it, lines separated by CR LF.
     void SetQualitativeAnswer(const QString& answer) { qualitativeAnswer_ = answer; }
     QString QualitativeAnswer() const { return qualitativeAnswer_; }
-    // The answer accepted: the clock stops and the model answer's page is built.
+    // The answer accepted: the clock stops and the model answer's page is built (QualitativeAnswerShown;
+    // a failure is told, and the answer stays accepted).
     void AcceptQualitativeAnswer();
     bool QualitativeAnswerAccepted() const { return qualitative_ == TQualitative::Accepted; }
     // The learner is in the qualitative question's window, answering.
@@ -237,14 +246,26 @@ signals:
     void ClockRunningChanged(bool running);
     // The clock has read the limit: the boxes open now must close before the run can end.
     void TimeLimitReached();
-    // A page could not be saved: told now, while its documents are still open.
+    // A page could not be saved: told as soon as the office says so.
     void PageSaveFailed(TPageKind page);
+    // The next question's page is at State().PagePath, its variants listed.
+    void QuestionShown();
+    void QuestionNotShown();
+    // A pick that waited for the correct answer's page (AnswerComing) has counted, the page shown; or has
+    // not.
+    void PickCounted();
+    void PickNotCounted();
+    // The office works on a page that the learner waits for, or has finished.
+    void WaitingForOfficeChanged(bool waiting);
     // The time limit has run out: told in the window the learner is in, before the report opens.
     void TimeUpToTell();
     // The qualitative question is about to be asked: its window starts afresh.
     void QualitativeQuestionComing();
     // Its page is at State().PagePath.
     void QualitativeQuestionShown();
+    void QualitativeQuestionNotShown();
+    // The model answer's page is at State().PagePath.
+    void QualitativeAnswerShown();
     // The run is over and its windows go.
     void Ended();
     // The next learner signs in.
@@ -257,14 +278,25 @@ private:
         Asked,
         Accepted,
     };
+    // A page asked of the office: what was drawn for it here, before the request, so that the draws keep
+    // their order wherever the page is built; and what its building found out.
+    struct TPageRequest
+    {
+        TPageKind Kind = TPageKind::Question;
+        // The item drawn for a qualitative page.
+        int32_t Question = -1;
+        std::vector<int32_t> VariantOrder;
+        // Read with the qualitative question's page, for the report.
+        QString QualitativeQuestionText;
+    };
     struct TPreparedPage
     {
         uint64_t Run = 0;
-        TPageKind Kind = TPageKind::Question;
-        int32_t Question = -1;
-        std::vector<int32_t> VariantOrder;
+        std::shared_ptr<TPageRequest> Page;
         // The generator as it was before the page's draws: a page nobody sees leaves no trace.
         TRandomGenerator DrawsBefore;
+        // Built into PreparedPagePath; until then the office is at it.
+        bool Ready = false;
     };
 
     void SetClockRunning(bool running);
@@ -272,8 +304,26 @@ private:
     // Runs work of the run's own after the current event, its failure told.
     void Later(int delayMs, std::function<void()> work);
     void Tell(const std::exception& failure) const;
+    void Tell(const std::exception_ptr& failure) const;
+    // Runs `work` on the office, on the document server's thread when there is one; `done` then runs here
+    // with the failure, if any. A `done` of a run that has ended meanwhile still runs: it checks.
+    void Request(TDocumentServerWorker::TWork work, std::function<void(std::exception_ptr)> done);
+    void SetWaiting(bool waiting);
+    std::shared_ptr<TPageRequest> DrawPage(TPageKind kind, int32_t question);
+    // Builds `page` into `path` with a copy of the run's state; `built` says whether it was, failures of a
+    // page built ahead only logged.
+    void RequestPage(const std::shared_ptr<TPageRequest>& page, const QString& path, bool ahead,
+                     std::function<void(std::exception_ptr failure, bool built)> done);
+    // The page of `kind` for the learner, who waits meanwhile: taken from the page built ahead (waiting
+    // for it when the office is still at it), or built now. `shown` or `notShown` runs here once it is
+    // known, while the run it was asked in goes on.
+    void ShowPage(TPageKind kind, int32_t question, std::function<void(const TPageRequest& page)> shown,
+                  std::function<void(std::exception_ptr failure)> notShown);
+    void BuildShownPage(TPageKind kind, int32_t question, std::function<void(const TPageRequest& page)> shown,
+                        std::function<void(std::exception_ptr failure)> notShown);
+    // Closes what the run left open on the office; `onFailure` runs here.
+    void CloseDocuments(std::function<void(const std::exception& failure)> onFailure);
     int32_t Draw(int32_t n) { return random_.Random(n); }
-    std::function<void(const QString&)> SaveFailedTeller(TPageKind page);
     void CountPick(const TPickRule& rule);
     void PreparePageAhead(TPageKind kind, int32_t question);
     void PrepareNextPage();
@@ -307,6 +357,12 @@ private:
     bool clockRunning_ = false;
     bool inProgress_ = false;
     bool retryAsked_ = false;
+    bool waiting_ = false;
+    // The page built ahead that a click waits for: what the click does once the office has built it.
+    std::function<void()> onPreparedReady_;
+    // Pages built ahead whose building the office has not yet reported.
+    int pagesAheadUnderWay_ = 0;
+    QString qualitativeQuestionText_;
     bool endingWithTheProgram_ = false;
     TQualitative qualitative_ = TQualitative::None;
     uint64_t run_ = 0; // counts the runs, sign-ins included

@@ -262,10 +262,8 @@ TEST_F(KachVoprosFormTest, YesFreezesTheAnswerStopsTheClockAndShowsTheModelAnswe
                      "SelectionTypeText(\r)", selection(20, 20),
                      QString::fromUtf8("SelectionTypeText(\rПравильный ответ:\r)"),
                      "ActiveDocumentSaveAs(" + state().PagePath + ", 8)", "ActiveDocumentClose(false)",
-                     "ActiveDocumentClose(false)", "SetVisible(false)",
-                     // The run's journal reads the question's text.
-                     "DocumentsOpenOld(" + TestFile + ", secret)", selection(17, 18),
-                     "ActiveDocumentClose(false)", "SetVisible(false)"}));
+                     "ActiveDocumentClose(false)", "SetVisible(false)"}))
+        << "the question's text for the journal was read with the question's page";
     EXPECT_EQ(wordApp->lastSavedContent(),
               QString::fromUtf8("\rЧто такое ток?\rОпишите.\r\rПравильный ответ:\rДвижение зарядов\r"));
     EXPECT_EQ(wordApp->openDocumentCount(), 0);
@@ -391,10 +389,10 @@ TEST_F(KachVoprosFormTest, NextWritesTheReportAndAsksForTheNextLearner)
         answers.waitUntilAnswered();
     }
     EXPECT_TRUE(forms.IntroForm->isVisible());
-    // After the answer page, the test document was opened for the question's text (once for the run's
-    // journal, once for the report), and for the next learner's first page, built while they sign in and
-    // dropped as the sign-in is cancelled.
-    EXPECT_EQ(wordApp->callsNamed({"DocumentsOpenOld"}).size(), 4);
+    // After the answer page, the test document was opened for the next learner's first page, built while
+    // they sign in and dropped as the sign-in is cancelled; the journal and the report take the
+    // question's text read with the question's page.
+    EXPECT_EQ(wordApp->callsNamed({"DocumentsOpenOld"}).size(), 2);
 
     const QString page = report();
     for (const char* expected : {
@@ -525,16 +523,15 @@ TEST_F(KachVoprosFormTest, TheLearnersNameIsChangedOnlyInTheFileName)
 
 TEST_F(KachVoprosFormTest, FailedReportIsShownAndLeavesTheIntroWindowOnScreen)
 {
+    // The question's text is read with its page: the report needs no office (TestRunTest), and only a
+    // folder that cannot be written fails it.
     const struct
     {
         const char* name;
-        bool unwritable; // else the question cannot be read
-        bool byNext;     // else by closing the window
+        bool byNext; // else by closing the window
     } cases[] = {
-        {"unwritable, next", true, true},
-        {"unreadable question, next", false, true},
-        {"unwritable, close", true, false},
-        {"unreadable question, close", false, false},
+        {"unwritable, next", true},
+        {"unwritable, close", false},
     };
     const std::array<char, 256> tempDir = state().TempDir;
     for (const auto& c : cases) {
@@ -543,23 +540,13 @@ TEST_F(KachVoprosFormTest, FailedReportIsShownAndLeavesTheIntroWindowOnScreen)
         forms.IntroForm->hide();
         reachQualitativeQuestion();
         accept();
-        if (c.unwritable) {
-            const QByteArray missing = (testsupport::temporaryDirectory() + "/missing/").toUtf8();
-            state().TempDir.fill('\0');
-            std::copy(missing.begin(), missing.end(), state().TempDir.begin());
-        } else {
-            wordApp->failOn("DocumentsOpenOld", 1, "the test document has gone");
-        }
+        const QByteArray missing = (testsupport::temporaryDirectory() + "/missing/").toUtf8();
+        state().TempDir.fill('\0');
+        std::copy(missing.begin(), missing.end(), state().TempDir.begin());
         const qsizetype openedBefore = shell.opened().size();
         {
             ModalAnswers answers;
-            answers.expect(TApplication::Instance()->Title())
-                .check([&](QWidget* box) {
-                    if (!c.unwritable) {
-                        EXPECT_TRUE(testsupport::describeBox(box).contains("the test document has gone"));
-                    }
-                })
-                .click("OK");
+            answers.expect(TApplication::Instance()->Title()).click("OK");
             if (c.byNext)
                 testsupport::mouseClick(form->BitBtnNext);
             else

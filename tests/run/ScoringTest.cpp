@@ -68,7 +68,8 @@ TEST(Scoring, SixQuestionsAnswerShownThenTheQuestionComesBackAfterTheOthers)
 {
     ScoredRun run(6);
     const TTestRun::TPickResult pick = run.pick(Wrong, false);
-    EXPECT_EQ(pick.Outcome, TTestRun::TPickOutcome::Counted);
+    // Counted once the correct answer's page is built, here at once.
+    EXPECT_EQ(pick.Outcome, TTestRun::TPickOutcome::AnswerComing);
     EXPECT_TRUE(pick.AnswerShown);
     EXPECT_EQ(run.labels(), QString::fromUtf8("2,00 =|2,00|0 из 6"));
     EXPECT_EQ(run.attemptState(), asAnswerShown);

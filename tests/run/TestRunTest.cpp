@@ -32,8 +32,8 @@ struct ObservedRun : WindowlessRun
     qsizetype reportsAtTheTimeUp = -1;
     qsizetype openedAtTheTimeUp = -1;
 
-    explicit ObservedRun(int questions, int qualitativeItems = 0)
-        : WindowlessRun(RecordedTestDocument(questions, qualitativeItems))
+    explicit ObservedRun(OfficeCalls calls, int questions, int qualitativeItems = 0)
+        : WindowlessRun(RecordedTestDocument(questions, qualitativeItems), calls)
     {
         QObject::connect(run.get(), &TTestRun::TimeLimitReached, [this] { ++timeLimitsReached; });
         QObject::connect(run.get(), &TTestRun::TimeUpToTell, [this] {
@@ -56,9 +56,15 @@ struct ObservedRun : WindowlessRun
     }
 };
 
-TEST(TestRun, ARetryCrossesTheItemOutAndAPickOfItOnlyClearsTheSelection)
+// Every case runs twice: with the office called at once, and through the document server's thread as
+// the program calls it; the outcomes are the same.
+struct TestRun : testing::TestWithParam<OfficeCalls>
 {
-    ObservedRun observed(3);
+};
+
+TEST_P(TestRun, ARetryCrossesTheItemOutAndAPickOfItOnlyClearsTheSelection)
+{
+    ObservedRun observed(GetParam(), 3);
     observed.begin();
     int asked = 0;
     const int wrong = observed.positionOf(Wrong);
@@ -77,12 +83,19 @@ TEST(TestRun, ARetryCrossesTheItemOutAndAPickOfItOnlyClearsTheSelection)
         << "the next question's list is whole again";
 }
 
-TEST(TestRun, ACorrectAnswerPageThatCannotBeBuiltLeavesThePickUncounted)
+TEST_P(TestRun, ACorrectAnswerPageThatCannotBeBuiltLeavesThePickUncounted)
 {
-    ObservedRun observed(3);
+    ObservedRun observed(GetParam(), 3);
     observed.begin();
     observed.office.failOn("DocumentsOpenOld");
-    EXPECT_ANY_THROW(observed.pick(Wrong, false));
+    int counted = 0;
+    int notCounted = 0;
+    QObject::connect(observed.run.get(), &TTestRun::PickCounted, [&] { ++counted; });
+    QObject::connect(observed.run.get(), &TTestRun::PickNotCounted, [&] { ++notCounted; });
+    EXPECT_EQ(observed.pick(Wrong, false).Outcome, TTestRun::TPickOutcome::AnswerComing);
+    EXPECT_EQ(counted, 0);
+    EXPECT_EQ(notCounted, 1);
+    EXPECT_EQ(observed.failuresTold, QStringList{"injected failure"});
     EXPECT_EQ(observed.attemptState(), asNotWrongYet);
     EXPECT_EQ(observed.run->CalcText(), QString::fromUtf8("2,00 ="));
     EXPECT_TRUE(observed.run->PickAwaited());
@@ -90,9 +103,9 @@ TEST(TestRun, ACorrectAnswerPageThatCannotBeBuiltLeavesThePickUncounted)
 
 // The limit ends the run as broken off at the limit: the clicks no longer count, the report is written
 // before the learner is told, opened after, and the next learner signs in.
-TEST(TestRun, TheTimeLimitStopsTheRunAndEndsItWithItsReportTheBoxAndTheNextSignIn)
+TEST_P(TestRun, TheTimeLimitStopsTheRunAndEndsItWithItsReportTheBoxAndTheNextSignIn)
 {
-    ObservedRun observed(3);
+    ObservedRun observed(GetParam(), 3);
     observed.state.Test.TimeLimitMinutes = 1;
     observed.begin();
     observed.pick(Right);
@@ -111,6 +124,7 @@ TEST(TestRun, TheTimeLimitStopsTheRunAndEndsItWithItsReportTheBoxAndTheNextSignI
 
     observed.now = observed.now.addSecs(50); // the boxes open at the limit took their time to close
     observed.run->EndAtTimeLimit();
+    observed.settle();
     EXPECT_EQ(observed.timeUpsTold, 1);
     EXPECT_EQ(observed.reportsAtTheTimeUp, 1) << "written before the box";
     EXPECT_EQ(observed.openedAtTheTimeUp, 0) << "opened after it";
@@ -128,12 +142,13 @@ TEST(TestRun, TheTimeLimitStopsTheRunAndEndsItWithItsReportTheBoxAndTheNextSignI
     EXPECT_EQ(observed.reports().size(), 1) << "a run ends once";
 }
 
-TEST(TestRun, ARunBrokenOffGivesTheWayOnAndIsReportedWithTheScoreSoFar)
+TEST_P(TestRun, ARunBrokenOffGivesTheWayOnAndIsReportedWithTheScoreSoFar)
 {
-    ObservedRun observed(3);
+    ObservedRun observed(GetParam(), 3);
     observed.begin();
     observed.pick(Right);
     observed.run->BreakOff();
+    observed.settle();
     EXPECT_EQ(observed.waysOn, 1);
     EXPECT_FALSE(observed.run->ClockRunning());
     EXPECT_FALSE(observed.run->InProgress());
@@ -144,9 +159,9 @@ TEST(TestRun, ARunBrokenOffGivesTheWayOnAndIsReportedWithTheScoreSoFar)
     EXPECT_EQ(record["score_text"].toString(), "3,00");
 }
 
-TEST(TestRun, EveryQuestionAnsweredIsReportedAndTheNextLearnerSignsIn)
+TEST_P(TestRun, EveryQuestionAnsweredIsReportedAndTheNextLearnerSignsIn)
 {
-    ObservedRun observed(2);
+    ObservedRun observed(GetParam(), 2);
     observed.begin();
     observed.pick(Right);
     observed.next();
@@ -159,9 +174,9 @@ TEST(TestRun, EveryQuestionAnsweredIsReportedAndTheNextLearnerSignsIn)
     EXPECT_FALSE(observed.journal.IsKept() && QFile::exists(observed.journal.Path()));
 }
 
-TEST(TestRun, TheQualitativeAnswerAsTypedGoesIntoTheReportAndItsAcceptanceStopsTheClock)
+TEST_P(TestRun, TheQualitativeAnswerAsTypedGoesIntoTheReportAndItsAcceptanceStopsTheClock)
 {
-    ObservedRun observed(1, 1);
+    ObservedRun observed(GetParam(), 1, 1);
     observed.begin();
     observed.pick(Right);
     observed.next();
@@ -169,6 +184,7 @@ TEST(TestRun, TheQualitativeAnswerAsTypedGoesIntoTheReportAndItsAcceptanceStopsT
     EXPECT_TRUE(observed.run->ClockRunning());
     observed.run->SetQualitativeAnswer("Поток\r\nзарядов");
     observed.run->AcceptQualitativeAnswer();
+    observed.settle();
     EXPECT_FALSE(observed.run->ClockRunning());
     EXPECT_TRUE(observed.run->QualitativeAnswerAccepted());
     EXPECT_TRUE(observed.office.lastSavedContent().contains("Ответ1"));
@@ -180,9 +196,9 @@ TEST(TestRun, TheQualitativeAnswerAsTypedGoesIntoTheReportAndItsAcceptanceStopsT
 
 // At a logout or shutdown a run under way stops, is reported as broken off but not opened (nobody is
 // there to read it), and the program ends; nobody signs in after it.
-TEST(TestRun, ARunEndedWithTheProgramIsReportedNotOpenedAndTheProgramEnds)
+TEST_P(TestRun, ARunEndedWithTheProgramIsReportedNotOpenedAndTheProgramEnds)
 {
-    ObservedRun observed(3);
+    ObservedRun observed(GetParam(), 3);
     observed.begin();
     observed.run->BeginEndingWithTheProgram();
     EXPECT_TRUE(observed.run->Stopped());
@@ -195,9 +211,9 @@ TEST(TestRun, ARunEndedWithTheProgramIsReportedNotOpenedAndTheProgramEnds)
     EXPECT_TRUE(observed.run->EndingWithTheProgram());
 }
 
-TEST(TestRun, WithoutARunTheProgramEndsWithoutAReport)
+TEST_P(TestRun, WithoutARunTheProgramEndsWithoutAReport)
 {
-    ObservedRun observed(3);
+    ObservedRun observed(GetParam(), 3);
     observed.run->BeginEndingWithTheProgram();
     EXPECT_FALSE(observed.run->Stopped());
     observed.run->EndWithTheProgram();
@@ -253,13 +269,15 @@ TEST(TestRun, ASeededRunAsksExactlyTheQuestionsDrawnAtTheirShareOfThePoints)
 }
 
 // The next page is built in the learner's reading time; dropped, it gives its draws back.
-TEST(TestRun, APageBuiltAheadThatNobodySeesLeavesNoTraceInTheDraws)
+TEST_P(TestRun, APageBuiltAheadThatNobodySeesLeavesNoTraceInTheDraws)
 {
-    ObservedRun observed(3);
+    ObservedRun observed(GetParam(), 3);
     observed.begin();
-    observed.pick(Right);
+    // The pick draws nothing; the page built after it does.
     TRandomGenerator before = observed.random;
+    observed.pick(Right);
     QCoreApplication::processEvents();
+    observed.settle();
     ASSERT_EQ(observed.run->PreparedPageKind(), TPageKind::Question);
     observed.run->DropPreparedPage();
     EXPECT_FALSE(observed.run->PreparedPageKind().has_value());
@@ -269,9 +287,9 @@ TEST(TestRun, APageBuiltAheadThatNobodySeesLeavesNoTraceInTheDraws)
 // Neither the reports folder nor the private folder takes the first learner's report: the box says the
 // run is kept, and its journal keeps it while the next learner takes the test in the same program; once a
 // folder takes the next report, the first one goes there too, as the run ended.
-TEST(TestRun, ARunWhoseReportReachesNoFolderIsKeptAndDeliveredWithTheNextReport)
+TEST_P(TestRun, ARunWhoseReportReachesNoFolderIsKeptAndDeliveredWithTheNextReport)
 {
-    ObservedRun observed(1);
+    ObservedRun observed(GetParam(), 1);
     const QString home = observed.directory.path();
     ASSERT_TRUE(QDir().mkpath(home + "/journals"));
     observed.journal = TRunJournal(home + "/journals");
@@ -309,9 +327,9 @@ TEST(TestRun, ARunWhoseReportReachesNoFolderIsKeptAndDeliveredWithTheNextReport)
 
 // The status of the run for the teacher's view: written at the sign-in, replaced after each pick and
 // each leaving of the window, and gone with the report; the record and the report tell the leavings too.
-TEST(TestRun, ARunKeepsItsStatusUntilItsReportAndCountsTheLeavingOfItsWindow)
+TEST_P(TestRun, ARunKeepsItsStatusUntilItsReportAndCountsTheLeavingOfItsWindow)
 {
-    ObservedRun observed(3);
+    ObservedRun observed(GetParam(), 3);
     const QString folder = observed.directory.path() + "/Отчеты";
     ASSERT_TRUE(QDir().mkpath(folder));
     observed.reportsFolder = folder;
@@ -390,9 +408,9 @@ TEST(TestRun, ARunKeepsItsStatusUntilItsReportAndCountsTheLeavingOfItsWindow)
 
 // A run broken off has its status removed as well; a leaving under way when the run ends counts up to
 // the end.
-TEST(TestRun, ARunBrokenOffAwayFromItsWindowCountsTheLeavingUpToItsEnd)
+TEST_P(TestRun, ARunBrokenOffAwayFromItsWindowCountsTheLeavingUpToItsEnd)
 {
-    ObservedRun observed(3);
+    ObservedRun observed(GetParam(), 3);
     const QString folder = observed.directory.path() + "/Отчеты";
     ASSERT_TRUE(QDir().mkpath(folder));
     observed.reportsFolder = folder;
@@ -410,5 +428,11 @@ TEST(TestRun, ARunBrokenOffAwayFromItsWindowCountsTheLeavingUpToItsEnd)
     EXPECT_EQ(written["focus_losses"].toInt(), 1);
     EXPECT_EQ(written["focus_lost_seconds"].toInt(), 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(OfficeCalls, TestRun,
+                         testing::Values(OfficeCalls::AtOnce, OfficeCalls::ThroughTheWorker),
+                         [](const testing::TestParamInfo<OfficeCalls>& info) {
+                             return info.param == OfficeCalls::AtOnce ? "AtOnce" : "ThroughTheWorker";
+                         });
 
 } // namespace

@@ -25,9 +25,69 @@ QStringList RecordingWordApplication::callsNamed(const QStringList& operations) 
     return result;
 }
 
+void RecordingWordApplication::blockOn(const QString& operation)
+{
+    std::lock_guard lock(blockMutex_);
+    blockedOperation_ = operation;
+    blocked_ = released_ = abandoned_ = false;
+}
+
+bool RecordingWordApplication::waitUntilBlocked(int timeoutMs)
+{
+    std::unique_lock lock(blockMutex_);
+    return blockChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return blocked_; });
+}
+
+void RecordingWordApplication::release()
+{
+    {
+        std::lock_guard lock(blockMutex_);
+        released_ = true;
+    }
+    blockChanged_.notify_all();
+}
+
+void RecordingWordApplication::AbandonCall()
+{
+    {
+        std::lock_guard lock(blockMutex_);
+        if (!blocked_)
+            return;
+        abandoned_ = true;
+        ++abandonedCalls_;
+    }
+    blockChanged_.notify_all();
+}
+
+int RecordingWordApplication::abandonedCalls() const
+{
+    std::lock_guard lock(blockMutex_);
+    return abandonedCalls_;
+}
+
+void RecordingWordApplication::blockIfAsked(const QString& operation)
+{
+    std::unique_lock lock(blockMutex_);
+    if (blockedOperation_.isEmpty() || blockedOperation_ != operation)
+        return;
+    blockedOperation_.clear();
+    blocked_ = true;
+    blockChanged_.notify_all();
+    blockChanged_.wait(lock, [this] { return released_ || abandoned_; });
+    blocked_ = false;
+    if (abandoned_) {
+        // The office is gone with whatever it had open.
+        connected_ = false;
+        open_.clear();
+        activeIndex_ = -1;
+        throw DocumentServerError("the office was ended during " + operation);
+    }
+}
+
 void RecordingWordApplication::record(const QString& operation, const QStringList& arguments)
 {
     calls_ << operation + "(" + arguments.join(", ") + ")";
+    blockIfAsked(operation);
     for (auto it = failures_.begin(); it != failures_.end(); ++it) {
         if (it->operation == operation && --it->remaining == 0) {
             const QString message = it->message;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include <QString>
@@ -27,6 +29,17 @@ public:
 
     // The next call named `operation` (its number `occurrence` from now) throws DocumentServerError.
     void failOn(const QString& operation, int occurrence = 1, const QString& message = "injected failure");
+
+    // The next call named `operation` waits, once recorded, until release() or AbandonCall(): a call that
+    // takes as long as a test wants, made on the thread of the test's choice.
+    void blockOn(const QString& operation);
+    // Waits up to `timeoutMs` for the blocked call to be waiting; returns whether it is.
+    bool waitUntilBlocked(int timeoutMs = 5000);
+    // Lets the blocked call return as if nothing had happened.
+    void release();
+    // As the real server's: the blocked call fails, as when the office is killed.
+    void AbandonCall() override;
+    int abandonedCalls() const;
 
     // Every call so far, as "Operation(arg, ...)".
     const QStringList& calls() const { return calls_; }
@@ -95,4 +108,13 @@ private:
         QString message;
     };
     std::vector<Failure> failures_;
+
+    void blockIfAsked(const QString& operation);
+    mutable std::mutex blockMutex_;
+    std::condition_variable blockChanged_;
+    QString blockedOperation_;
+    bool blocked_ = false;
+    bool released_ = false;
+    bool abandoned_ = false;
+    int abandonedCalls_ = 0;
 };

@@ -6,16 +6,26 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include "docserver/DocumentServerWorker.h"
 #include "report/RunJournal.h"
 #include "run/TestRun.h"
 #include "system/RandomGenerator.h"
 #include "system/RegionalSettings.h"
 #include "tests/support/RecordedTestDocument.h"
 #include "tests/support/RecordingWordApplication.h"
+
+// How the run reaches the office: at once on its own thread, or through the document server's thread as
+// the program does.
+enum class OfficeCalls
+{
+    AtOnce,
+    ThroughTheWorker,
+};
 
 // One learner's run driven without a window, as the windows drive it: against the recording server,
 // with a clock of the test's own, in a directory of its own, and with the program's hooks recorded.
@@ -37,6 +47,8 @@ struct WindowlessRun
 
     QTemporaryDir directory;
     RecordingWordApplication office;
+    // Destroyed after the run and before the office.
+    std::shared_ptr<TDocumentServerWorker> worker;
     TRunState state;
     TRandomGenerator random;
     TRegionalSettings regionalSettings{QLocale(QLocale::Russian, QLocale::Russia)};
@@ -49,10 +61,11 @@ struct WindowlessRun
     // What the program was asked to do.
     QStringList openedReports;
     QStringList reportProblems;
+    QStringList failuresTold;
     int waysOn = 0;
     int programEnds = 0;
 
-    explicit WindowlessRun(const RecordedTestDocument& document)
+    explicit WindowlessRun(const RecordedTestDocument& document, OfficeCalls calls = OfficeCalls::AtOnce)
     {
         application();
         const QByteArray tempDir = (directory.path() + "/").toUtf8();
@@ -74,6 +87,26 @@ struct WindowlessRun
         run->Hooks.OpenReport = [this](const QString& path) { openedReports << path; };
         run->Hooks.TellReportProblem = [this](const QString& message) { reportProblems << message; };
         run->Hooks.EndProgram = [this] { ++programEnds; };
+        run->Hooks.TellFailure = [this](const std::exception& failure) {
+            failuresTold << QString::fromUtf8(failure.what());
+        };
+        if (calls == OfficeCalls::ThroughTheWorker) {
+            worker = std::make_shared<TDocumentServerWorker>(office);
+            run->DocumentServer = worker;
+        }
+    }
+
+    // Until the office has done what it was asked and the run has had the answers; at once without the
+    // worker. The recording server may be read afterwards.
+    void settle()
+    {
+        if (!worker)
+            return;
+        QCoreApplication::processEvents();
+        const QDeadlineTimer deadline(10000);
+        while (worker && worker->Pending() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
     }
 
     // As the test window begins a run once the learner has signed in.
@@ -85,6 +118,7 @@ struct WindowlessRun
         state.GroupNumber = group;
         run->Begin();
         run->ShowNextQuestion();
+        settle();
     }
 
     // The list position (from 0) of the variant `variant` of the question on screen (0 is the right one).
@@ -97,7 +131,9 @@ struct WindowlessRun
     // A pick of variant `variant` (0 is the right one); `retry` answers the retry dialog, should it ask.
     TTestRun::TPickResult pick(int32_t variant, bool retry = false)
     {
-        return run->Pick(positionOf(variant), [retry] { return retry; });
+        const TTestRun::TPickResult result = run->Pick(positionOf(variant), [retry] { return retry; });
+        settle();
+        return result;
     }
     uint8_t attemptState() const
     {
@@ -114,6 +150,7 @@ struct WindowlessRun
             run->AskQualitativeQuestion();
         else
             run->Complete();
+        settle();
     }
 
     QStringList reports() const
