@@ -23,6 +23,7 @@
 #include "run/TestFormUnit.h"
 #include "run/TestRun.h"
 #include "toolkit/Application.h"
+#include "toolkit/BusyIndicator.h"
 #include "system/Cp1251TextFile.h"
 #include "toolkit/ErrorGuard.h"
 #include "toolkit/Font.h"
@@ -39,6 +40,19 @@ constexpr int ArticleLine = 6;
 constexpr int MethodAuthorMailLine = 7;
 constexpr int ProgrammerMailLine = 12;
 
+// How long an abandoned load may take to end by itself before the office is ended.
+constexpr int AbandonedLoadGraceMs = 1000;
+
+// The office started when it is not running: the first request of the program, and the one after the
+// office was ended.
+void ConnectWhenNotConnected(TWordApplication& server)
+{
+    if (server.IsConnected())
+        return;
+    server.Connect();
+    server.SetVisible(false);
+}
+
 QString serverStartFailedMessage(const std::exception& failure)
 {
     return QString::fromUtf8("Не удалось запустить LibreOffice Writer: без него программа не может открывать "
@@ -51,7 +65,8 @@ QString serverStartFailedMessage(const std::exception& failure)
 
 } // namespace
 
-TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart) : program_(program)
+TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
+    : program_(program), busy_(new TBusyIndicator(this))
 {
     setObjectName(QStringLiteral("IntroForm"));
     setWindowTitle(QString::fromUtf8("Тестирование"));
@@ -232,6 +247,18 @@ bool TIntroForm::IsConnected() const
 
 bool TIntroForm::ConnectDocumentServer()
 {
+    if (program_.DocumentServer) {
+        // Nobody waits for it: the window works meanwhile, and a load asked for goes after it.
+        program_.DocumentServer->Post(this, ConnectWhenNotConnected, [this](std::exception_ptr failure) {
+            try {
+                if (failure)
+                    std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                ShowError(this, serverStartFailedMessage(error));
+            }
+        });
+        return true;
+    }
     // The office takes a second or two to start: whoever waits for it sees that the program is busy.
     struct TBusyCursor
     {
@@ -250,6 +277,14 @@ bool TIntroForm::ConnectDocumentServer()
 
 void TIntroForm::FormClose()
 {
+    if (program_.DocumentServer) {
+        // A load under way is not waited for; the office ends once the requests before have ended.
+        if (loadRequest_ != 0)
+            program_.DocumentServer->Cancel(std::exchange(loadRequest_, 0), 0);
+        busy_->End();
+        program_.DocumentServer->Post(this, [](TWordApplication& server) { server.Disconnect(); });
+        return;
+    }
     program_.State.WordApp = nullptr;
     if (program_.WordApp)
         program_.WordApp->Disconnect();
@@ -263,7 +298,10 @@ void TIntroForm::BitBtn2Click()
 
 void TIntroForm::BitBtn1Click()
 {
-    if (!IsConnected() && !ConnectDocumentServer())
+    if (loadRequest_ != 0)
+        return;
+    // The load starts the office itself when it is not running.
+    if (!program_.DocumentServer && !IsConnected() && !ConnectDocumentServer())
         return;
 
     OpenDialog1->SetInitialDir(LastTestFolder());
@@ -299,12 +337,83 @@ void TIntroForm::StartTest(const QString& fileName)
     state.DocumentPassword = passForm.EditPass->text();
     if (passForm.RadioGroupPass->ItemIndex() == 1)
         state.DocumentPassword = program_.LoaderSettings.NoPasswordValue;
+    if (program_.DocumentServer) {
+        LoadOnTheDocumentServer();
+        return;
+    }
     // A test named on the command line may come before the server has started.
     if (!IsConnected() && !ConnectDocumentServer())
         return;
 
     const TLoadOutcome outcome = LoadTestDocument(*state.WordApp, state.TestFileName, state.DocumentPassword,
                                                   state.Test, state.AdditionalQuestions);
+    BeginLoadedTest(outcome);
+}
+
+void TIntroForm::LoadOnTheDocumentServer()
+{
+    TRunState& state = program_.State;
+    // Read into copies: a load that fails, or is given up, leaves the test as it was.
+    struct TLoad
+    {
+        QString FileName;
+        QString Password;
+        TTest Test;
+        TAdditionalQuestions AdditionalQuestions;
+        TLoadOutcome Outcome;
+        QString StartFailure;
+    };
+    auto load = std::make_shared<TLoad>(
+        TLoad{state.TestFileName, state.DocumentPassword, state.Test, state.AdditionalQuestions, {}, {}});
+    const auto work = [load](TWordApplication& server) {
+        try {
+            ConnectWhenNotConnected(server);
+        } catch (const std::exception& failure) {
+            load->StartFailure = serverStartFailedMessage(failure);
+            return;
+        }
+        load->Outcome =
+            LoadTestDocument(server, load->FileName, load->Password, load->Test, load->AdditionalQuestions);
+    };
+    const auto done = [this, load](std::exception_ptr failure) {
+        loadRequest_ = 0;
+        busy_->End();
+        BitBtn1->setEnabled(true);
+        if (failure)
+            std::rethrow_exception(failure);
+        if (!load->StartFailure.isEmpty()) {
+            ShowError(this, load->StartFailure);
+            return;
+        }
+        TRunState& loaded = program_.State;
+        loaded.Test = std::move(load->Test);
+        loaded.AdditionalQuestions = std::move(load->AdditionalQuestions);
+        BeginLoadedTest(load->Outcome);
+    };
+    BitBtn1->setEnabled(false);
+    loadRequest_ = program_.DocumentServer->Post(
+        this, work, [done](std::exception_ptr failure) { RunGuarded([&] { done(failure); }); });
+    busy_->Begin(QFileInfo(state.TestFileName).fileName(), [this] { AbandonLoad(); });
+}
+
+void TIntroForm::AbandonLoad()
+{
+    if (loadRequest_ == 0)
+        return;
+    TDocumentServerWorker& server = *program_.DocumentServer;
+    server.Cancel(std::exchange(loadRequest_, 0), AbandonedLoadGraceMs);
+    // The office the load leaves, or a new one should it have been ended, ready for the next test.
+    server.Post(this, ConnectWhenNotConnected, [](std::exception_ptr failure) {
+        if (failure)
+            qWarning("The office did not start again after a load was given up");
+    });
+    BitBtn1->setEnabled(true);
+    qInfo("The load of %s was given up", qUtf8Printable(program_.State.TestFileName));
+}
+
+void TIntroForm::BeginLoadedTest(const TLoadOutcome& outcome)
+{
+    TRunState& state = program_.State;
     switch (outcome.Status) {
     case TLoadStatus::Loaded:
         break;

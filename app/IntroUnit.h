@@ -9,7 +9,9 @@
 #include "toolkit/Memo.h"
 #include "toolkit/OpenDialog.h"
 
+class TBusyIndicator;
 struct TProgram;
+struct TLoadOutcome;
 enum class TServerStart;
 
 // The main window: credits, the start button that loads a test, the help page and the links. Its
@@ -61,6 +63,14 @@ private:
     void TellOfRecoveredRuns();
     // The password dialog, the load and the sign-in of a chosen test file.
     void StartTest(const QString& fileName);
+    // The load on the document server's thread, with the busy cursor and "Подождите…" with "Отмена"
+    // meanwhile; the sign-in follows once it has come.
+    void LoadOnTheDocumentServer();
+    // "Отмена" while the test loads: its outcome is dropped, and the office, ended should the load not
+    // end within a grace, is started again; the start button works at once.
+    void AbandonLoad();
+    // What a load came to: the error, or the test window's sign-in.
+    void BeginLoadedTest(const TLoadOutcome& outcome);
     QString LastTestFolder() const;
     void RememberTestFolder(const QString& fileName);
     // Puts a link label on the given line (from 0) of Memo1, as the memo lays its lines out.
@@ -72,6 +82,9 @@ private:
     static QString TestCaptionFor(const QString& fileName);
 
     TProgram& program_;
+    TBusyIndicator* busy_;
+    // The load under way on the document server's thread, 0 for none.
+    uint64_t loadRequest_ = 0;
     bool connectWhenShown_ = false;
     QString testToOpen_;
 };

@@ -136,6 +136,7 @@ TProgramForms CreateProgramForms(TProgram& program, TServerStart serverStart)
         ShowFullScreenAboveOthers(*forms.KachVoprosForm);
         KeepAboveOthers(*forms.RetryForm);
     }
+    forms.Run->DocumentServer = program.DocumentServer;
     TTestRun::TRunHooks& hooks = forms.Run->Hooks;
     hooks.GiveWayOn = [&program] { program.IntroForm->show(); };
     hooks.OpenReport = [&program](const QString& reportPath) { program.Shell->Open(reportPath); };
@@ -166,6 +167,7 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     program.ReportsWorker = std::make_shared<TClassTableRebuilder>(program.RegionalSettings);
     if (!program.ReportsFolder.isEmpty())
         program.StatusWriter = std::make_shared<TRunStatusWriter>(program.ReportsFolder);
+    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
     TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
     QObject::connect(&terminationSignals, &TTerminationSignals::Received, forms.TestForm.get(),
                      [&program](int signal) {
@@ -178,6 +180,9 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     const int exitCode = application.Run();
     // No window waits any more: the class table the last run asked for is finished before the program ends.
     program.ReportsWorker->WaitUntilIdle();
+    // The one wait for the office: the intro window's closing asked it to end, after the calls before.
+    forms.Run->DocumentServer.reset();
+    program.DocumentServer.reset();
     // The office has gone with the intro window; its pages go now.
     RemoveProgramDirectory(program.State.tempDir());
     return exitCode;

@@ -7,6 +7,7 @@
 #include <QIcon>
 
 #include "app/ProgramTexts.h"
+#include "docserver/DocumentServerWorker.h"
 #include "docserver/WordUnit.h"
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
@@ -62,6 +63,9 @@ struct TProgram
     // connection is owned by WordApp, and State.WordApp points at it.
     std::function<std::unique_ptr<TWordApplication>()> MakeWordApp;
     std::unique_ptr<TWordApplication> WordApp;
+    // The thread that owns the office, made with MakeWordApp, so that no window waits for it: the program
+    // body makes it; window tests leave it empty, and the office is called at once through WordApp.
+    std::shared_ptr<TDocumentServerWorker> DocumentServer;
 
     // One learner's run after another, from the sign-in to the report.
     TTestRun* Run = nullptr;

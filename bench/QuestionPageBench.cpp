@@ -67,6 +67,27 @@ QString testBody()
     return body + odfParagraph("TestEnd");
 }
 
+void waitFor(const std::function<bool()>& done, const char* failure)
+{
+    if (!testsupport::waitFor(done, 60000))
+        throw std::runtime_error(failure);
+}
+
+// `work` on the office's thread, waited for: the benchmark's own calls to the office.
+void onTheOffice(TProgram& program, const std::function<void(TWordApplication&)>& work)
+{
+    bool done = false;
+    std::exception_ptr failed;
+    QObject context;
+    program.DocumentServer->Post(&context, work, [&](std::exception_ptr failure) {
+        failed = failure;
+        done = true;
+    });
+    waitFor([&] { return done; }, "the office did not answer");
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
 // The scored pick that enables the next button: the right variant, as a learner would find it.
 void pickRight(TTestForm& form, const TRunState& state)
 {
@@ -109,15 +130,20 @@ int main(int argc, char** argv)
             TProgram program;
             program.Shell = &shell;
             program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
+            // As the program body has it: the office on a thread of its own, asked through it here too.
+            program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
             TProgramForms forms = CreateProgramForms(program);
             TRunState& state = program.State;
-            TWordApplication& wordApp = *state.WordApp;
             state.TestFileName = test;
             state.DocumentPassword = "secret";
-            const TLoadOutcome loaded =
-                LoadTestDocument(wordApp, test, "secret", state.Test, state.AdditionalQuestions);
+            TLoadOutcome loaded;
+            onTheOffice(program, [&](TWordApplication& wordApp) {
+                loaded = LoadTestDocument(wordApp, test, "secret", state.Test, state.AdditionalQuestions);
+            });
             if (loaded.Status != TLoadStatus::Loaded || state.Test.Questions.size() != Questions)
                 throw std::runtime_error("the test document did not load");
+            int prepared = 0;
+            QObject::connect(program.Run, &TTestRun::PagePrepared, [&] { ++prepared; });
 
             TTestForm& form = *program.TestForm;
             {
@@ -128,6 +154,7 @@ int main(int argc, char** argv)
                 if (!form.isVisible())
                     throw std::runtime_error("the test run did not start");
             }
+            waitFor([&] { return form.RadioGroupVariants->isEnabled(); }, "the first page did not come");
 
             std::vector<double> pages;
             std::vector<double> floors;
@@ -135,23 +162,35 @@ int main(int argc, char** argv)
             std::vector<double> preparations;
             for (int run = 0; run < WarmUpRuns + Runs; ++run) {
                 // Interleaved, so that whatever else the machine does weighs on both alike.
-                const double floor = millisecondsOf([&] {
-                    wordApp.DocumentsOpenOld(test, "secret");
-                    wordApp.DocumentsAddOld();
-                    wordApp.ActiveDocumentSaveAs(directory + "/floor.htm", wdFormatHTML);
-                    wordApp.ActiveDocumentClose(false);
-                    wordApp.ActiveDocumentClose(false);
+                double floor = 0;
+                double opening = 0;
+                onTheOffice(program, [&](TWordApplication& wordApp) {
+                    floor = millisecondsOf([&] {
+                        wordApp.DocumentsOpenOld(test, "secret");
+                        wordApp.DocumentsAddOld();
+                        wordApp.ActiveDocumentSaveAs(directory + "/floor.htm", wdFormatHTML);
+                        wordApp.ActiveDocumentClose(false);
+                        wordApp.ActiveDocumentClose(false);
+                    });
+                    opening = millisecondsOf([&] {
+                        wordApp.DocumentsOpenOld(test, "secret");
+                        wordApp.ActiveDocumentClose(false);
+                    });
                 });
-                const double opening = millisecondsOf([&] {
-                    wordApp.DocumentsOpenOld(test, "secret");
-                    wordApp.ActiveDocumentClose(false);
-                });
-                pickRight(form, state);
-                // The learner's reading time, in which the next page is built ahead.
-                preparations.push_back(millisecondsOf([] { QApplication::processEvents(); }));
+                const int preparedBefore = prepared;
+                // The learner's reading time, in which the office builds the next page ahead.
+                preparations.push_back(millisecondsOf([&] {
+                    pickRight(form, state);
+                    waitFor([&] { return prepared > preparedBefore; }, "no page was built ahead");
+                }));
                 const int32_t before = state.CurrentQuestion;
                 const double page = millisecondsOf([&] {
                     testsupport::mouseClick(form.BitBtnNext);
+                    waitFor(
+                        [&] {
+                            return state.CurrentQuestion != before && form.RadioGroupVariants->isEnabled();
+                        },
+                        "the click showed no page");
                     // Painted, too.
                     QApplication::processEvents();
                 });
@@ -185,9 +224,9 @@ int main(int argc, char** argv)
                                    floorMedian, percentile(floors, 0.95), floors.size());
             benchsupport::printRow("%-40s %10.1f %10.1f %6zu\n", "  of it: opening the document (+ close)",
                                    percentile(openings, 0.5), percentile(openings, 0.95), openings.size());
-            benchsupport::printRow(
-                "%-40s %10.1f %10.1f %6zu\n", "  building the next page ahead, after a pick",
-                percentile(preparations, 0.5), percentile(preparations, 0.95), preparations.size());
+            benchsupport::printRow("%-40s %10.1f %10.1f %6zu\n", "  pick to next page built ahead",
+                                   percentile(preparations, 0.5), percentile(preparations, 0.95),
+                                   preparations.size());
             benchsupport::printRow("%-40s %10.1f %10.1f %6zu\n", "writing the run's journal (flushed)",
                                    percentile(journals, 0.5), percentile(journals, 0.95), journals.size());
             benchsupport::printRow("%-40s %10.2f\n", "ratio page / floor (medians)",

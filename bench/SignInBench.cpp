@@ -71,8 +71,13 @@ RunTimes measureRun(const QString& test, const QString& directory)
     TProgram program;
     program.Shell = &shell;
     program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
+    // As the program body has it: the office on a thread of its own.
+    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
     TProgramForms forms = CreateProgramForms(program);
     forms.IntroForm->show();
+    // The office started behind the window, as before the learner comes.
+    if (!testsupport::waitFor([&] { return program.DocumentServer->Pending() == 0; }, 60000))
+        throw std::runtime_error("the office did not start");
     QApplication::processEvents();
 
     QElapsedTimer clock;

@@ -154,13 +154,24 @@ void pickWrong(TProgram& program, const QString& button)
         throw std::runtime_error("the retry dialog did not come");
 }
 
+// The learner waits for what the office is still building, as the window shows it.
+void waitUntil(const std::function<bool()>& shown, const char* what)
+{
+    if (!testsupport::waitFor(shown, 120000))
+        throw std::runtime_error(what);
+}
+
 void readAndGoOn(TProgram& program)
 {
+    waitUntil([&] { return program.TestForm->BitBtnNext->isEnabled(); }, "the pick did not count");
     testsupport::processEventsFor(ReadingMs);
     testsupport::mouseClick(program.TestForm->BitBtnNext);
-    testsupport::processEventsFor(5);
-    if (program.TestForm->isVisible() && !program.TestForm->RadioGroupVariants->isEnabled())
-        throw std::runtime_error("the click on the next button built no page");
+    waitUntil(
+        [&] {
+            return program.KachVoprosForm->isVisible() ||
+                   (program.TestForm->isVisible() && program.TestForm->RadioGroupVariants->isEnabled());
+        },
+        "the click on the next button showed no page");
 }
 
 void measureRun(const QString& test, const QString& directory, const QString& reports)
@@ -173,15 +184,14 @@ void measureRun(const QString& test, const QString& directory, const QString& re
     program.ReportsFolder = reports;
     program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
     program.ReportsWorker = std::make_shared<TClassTableRebuilder>(program.RegionalSettings);
+    // As the program body has it: the office on a thread of its own.
+    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
     program.Random.Seed(7);
     TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
     forms.IntroForm->show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!DocumentServerConnected(program) && waited.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!DocumentServerConnected(program))
-        throw std::runtime_error("the office did not start");
+    testsupport::processEventsFor(50);
+    // The office starts behind the window; the benchmark goes on once it has.
+    waitUntil([&] { return program.DocumentServer->Pending() == 0; }, "the office did not start");
     testsupport::processEventsFor(50);
 
     meter.next("start button, password dialog, load");
@@ -203,6 +213,7 @@ void measureRun(const QString& test, const QString& directory, const QString& re
         if (!answers.waitUntilAnswered() || !forms.TestForm->isVisible())
             throw std::runtime_error("the run did not start");
     }
+    waitUntil([&] { return forms.TestForm->RadioGroupVariants->isEnabled(); }, "the first page did not come");
     testsupport::processEventsFor(ReadingMs);
 
     for (int question = 1; question <= Questions; ++question) {

@@ -117,10 +117,13 @@ void TDocumentServerWorker::Cancel(uint64_t request, int graceMs)
         std::lock_guard lock(shared_->Mutex);
         shared_->Cancelled.insert(request);
     }
-    QTimer::singleShot(graceMs, this, [this, request] {
+    QTimer::singleShot(graceMs, this, [this, request, graceMs] {
         std::lock_guard lock(shared_->Mutex);
-        if (shared_->Running == request && shared_->Server)
+        if (shared_->Running == request && shared_->Server) {
+            qInfo("A request given up was still running after %d ms: the document server is abandoned",
+                  graceMs);
             shared_->Server->AbandonCall();
+        }
     });
 }
 

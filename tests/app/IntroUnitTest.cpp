@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,9 @@
 #include <QTextEdit>
 #include <QRadioButton>
 #include <QTextBlock>
+
+#include <cerrno>
+#include <csignal>
 
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
@@ -36,9 +40,11 @@
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/WindowTesting.h"
 #include "system/OwnerMark.h"
 #include "system/PrivateDirectory.h"
+#include "toolkit/BusyIndicator.h"
 
 namespace {
 
@@ -104,6 +110,7 @@ public:
         office_.ActiveDocumentSaveAs(fileName, fileFormat);
     }
     void ActiveDocumentClose(bool saveChanges) override { office_.ActiveDocumentClose(saveChanges); }
+    void AbandonCall() override { office_.AbandonCall(); }
 
 private:
     RecordingWordApplication& office_;
@@ -790,6 +797,112 @@ TEST_F(IntroWindow, ARealProtectedTestOpensOnlyWithItsPassword)
     EXPECT_EQ(program.WordApp->DocumentsCount(), 0);
     intro->close();
     EXPECT_EQ(program.WordApp, nullptr);
+}
+
+// The box that shows while the office works on what the user waits for, if it is on screen.
+QWidget* waitBox()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "WaitBox" && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// Through the document server's thread, as the program body loads: the window goes on while the office
+// reads, with a busy cursor and, after a moment, "Подождите…" with the document's name; "Отмена" gives the
+// load up, the office is abandoned once its grace has passed and started again, and the start button
+// loads the next test at once.
+TEST_F(IntroWindow, ALoadThroughTheDocumentServerShowsItsBoxAndIsGivenUpWithCancel)
+{
+    const QString path = directory + "/Долгий тест.doc";
+    office->addDocument(path, goodTestWords);
+    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+    start();
+    intro->show();
+    office->blockOn("DocumentsOpenOld");
+    {
+        ModalAnswers answers;
+        chooseFile(answers, path);
+        declareNoPassword(answers);
+        mouseClick(intro->BitBtn1);
+        EXPECT_TRUE(answers.waitUntilAnswered());
+    }
+    ASSERT_TRUE(office->waitUntilBlocked());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_FALSE(intro->BitBtn1->isEnabled()) << "no second load while one runs";
+    EXPECT_EQ(waitBox(), nullptr) << "not at once";
+    testsupport::processEventsFor(TBusyIndicator::BoxDelayMs + 200);
+    QWidget* box = waitBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->findChild<QLabel*>("WaitText")->text(), "Подождите…");
+    EXPECT_EQ(box->findChild<QLabel*>("WaitDocument")->text(), "Долгий тест.doc");
+
+    mouseClick(box->findChild<QAbstractButton*>("ButtonCancel"));
+    EXPECT_EQ(waitBox(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(intro->BitBtn1->isEnabled());
+    EXPECT_TRUE(intro->isVisible());
+    testsupport::processEventsFor(1500);
+    EXPECT_EQ(office->abandonedCalls(), 1);
+    EXPECT_FALSE(program.TestForm->isVisible()) << "the load given up leads nowhere";
+    EXPECT_TRUE(program.State.Test.Questions.empty());
+    EXPECT_EQ(office->callsNamed({"Connect"}).size(), 2u) << "the office started again";
+
+    chooseAndCancelSignIn(path);
+    EXPECT_EQ(program.State.Test.Questions.size(), 1u);
+}
+
+// With the real office stopped in the middle of a load, as a hung one is: "Отмена" gives the load up, the
+// office is ended and a new one loads the test; no office is left once the window closes.
+TEST_F(IntroWindow, ALoadGivenUpWhileTheRealOfficeHangsEndsThatOfficeAndTheNextLoadWorks)
+{
+    const QString path = directory + "/Тест.doc";
+    testsupport::makeWordDocument(
+        path, QStringList{"TestBegin", "!!", "Сколько будет 2х2?", "**", "4", "** 5", "TestEnd"});
+    std::vector<TLibreOfficeWordApplication*> offices;
+    program.MakeWordApp = [&]() -> std::unique_ptr<TWordApplication> {
+        TLibreOfficeSettings settings;
+        settings.profileParent = directory + "/office";
+        auto made = std::make_unique<TLibreOfficeWordApplication>(settings);
+        offices.push_back(made.get());
+        return made;
+    };
+    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+    start();
+    intro->show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return program.DocumentServer->Pending() == 0; }, 60000));
+    ASSERT_EQ(offices.size(), 1u);
+    const int hung = offices.front()->OfficeProcessId();
+    ASSERT_GT(hung, 0);
+    ASSERT_EQ(::kill(hung, SIGSTOP), 0);
+    {
+        ModalAnswers answers;
+        chooseFile(answers, path);
+        declareNoPassword(answers);
+        mouseClick(intro->BitBtn1);
+        EXPECT_TRUE(answers.waitUntilAnswered());
+    }
+    ASSERT_TRUE(testsupport::waitFor([] { return waitBox() != nullptr; }, 5000));
+    mouseClick(waitBox()->findChild<QAbstractButton*>("ButtonCancel"));
+    // The grace runs on this thread's timers.
+    EXPECT_TRUE(testsupport::waitFor([&] { return ::kill(-hung, 0) == -1 && errno == ESRCH; }, 15000));
+    {
+        ModalAnswers answers(std::chrono::seconds(60));
+        chooseFile(answers, path);
+        declareNoPassword(answers);
+        cancelSignIn(answers);
+        mouseClick(intro->BitBtn1);
+        EXPECT_TRUE(answers.waitUntilAnswered());
+    }
+    EXPECT_EQ(program.State.Test.Questions.size(), 1u);
+    const int restarted = offices.front()->OfficeProcessId();
+    EXPECT_GT(restarted, 0);
+    EXPECT_NE(restarted, hung);
+    intro->close();
+    program.DocumentServer.reset();
+    forms = TProgramForms();
+    EXPECT_TRUE(testsupport::groupGone(restarted));
 }
 
 } // namespace

@@ -31,13 +31,13 @@ TEST_F(WholeProgramTest, TerminationSignalEndsTheProgramWithTheReportOfTheRunSoF
     int officePid = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &scope, [&] {
-        if (!program.TestForm || !program.TestForm->isVisible() || QApplication::activeModalWidget())
+        // Once the first question has come.
+        if (!program.TestForm || !program.TestForm->isVisible() || QApplication::activeModalWidget() ||
+            !program.TestForm->RadioGroupVariants->isEnabled())
             return;
         poll.stop();
         follow(program);
-        const auto* office = dynamic_cast<const TLibreOfficeWordApplication*>(program.WordApp.get());
-        ASSERT_NE(office, nullptr);
-        officePid = office->OfficeProcessId();
+        officePid = officeProcessId();
         pick(true);
         next();
         pick(false);
@@ -86,9 +86,7 @@ TEST_F(WholeProgramTest, DISABLED_ProgramKilledInTheMiddleOfARun)
     forms = CreateProgramForms(program);
     drive(forms);
     startTest(qEnvironmentVariable(TestFileVariable), KilledRunLearner, "808");
-    const auto* office = dynamic_cast<const TLibreOfficeWordApplication*>(program.WordApp.get());
-    ASSERT_NE(office, nullptr);
-    std::printf("office %d\n", office->OfficeProcessId());
+    std::printf("office %d\n", officeProcessId());
     std::fflush(stdout);
     pickWrongAndSeeTheAnswer();
     next();
@@ -323,7 +321,9 @@ TEST_F(WholeProgramTest, TerminationSignalAtTheTimeUpBoxEndsTheProgramWithOneRep
     QObject scope;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &scope, [&] {
-        if (!program.TestForm || !program.TestForm->isVisible() || QApplication::activeModalWidget())
+        // Once the first question has come.
+        if (!program.TestForm || !program.TestForm->isVisible() || QApplication::activeModalWidget() ||
+            !program.TestForm->RadioGroupVariants->isEnabled())
             return;
         poll.stop();
         follow(program);

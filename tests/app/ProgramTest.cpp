@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <memory>
@@ -35,6 +36,28 @@ bool processGroupGone(int pid)
     return ::kill(-pid, 0) == -1 && errno == ESRCH;
 }
 
+// The real office that the program makes on its document server's thread, watched from the test's: its
+// process id, once it has one, is the sign that it runs.
+struct WatchedOffice
+{
+    std::atomic<TLibreOfficeWordApplication*> made{nullptr};
+
+    std::function<std::unique_ptr<TWordApplication>()> maker()
+    {
+        return [this, make = testsupport::makesRealOffice(testsupport::temporaryDirectory() + "/office")] {
+            std::unique_ptr<TWordApplication> office = make();
+            made = dynamic_cast<TLibreOfficeWordApplication*>(office.get());
+            return office;
+        };
+    }
+    int pid() const
+    {
+        TLibreOfficeWordApplication* office = made;
+        return office ? office->OfficeProcessId() : 0;
+    }
+    bool connected() const { return pid() > 0; }
+};
+
 QString visibleWindows(const TProgram& program)
 {
     QStringList visible;
@@ -55,7 +78,8 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
     RecordingShellOpener shell;
     TProgram program;
     program.Shell = &shell;
-    program.MakeWordApp = testsupport::makesRealOffice(testsupport::temporaryDirectory() + "/office");
+    WatchedOffice watched;
+    program.MakeWordApp = watched.maker();
 
     QObject scope;
     QStringList log;
@@ -65,21 +89,19 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
     QTimer::singleShot(0, &scope, [&] {
         if (log.isEmpty())
             log << "before the office: " + visibleWindows(program) +
-                       (program.WordApp && program.WordApp->IsConnected() ? " (connected)" : "");
-        if (!program.WordApp || !program.WordApp->IsConnected()) {
+                       (watched.connected() ? " (connected)" : "");
+        if (!watched.connected()) {
             QTimer::singleShot(10, &scope, [&] { whenConnected(); });
             return;
         }
         whenConnected();
     });
     whenConnected = [&] {
-        if (!program.WordApp || !program.WordApp->IsConnected()) {
+        if (!watched.connected()) {
             QTimer::singleShot(10, &scope, [&] { whenConnected(); });
             return;
         }
-        const auto* office = dynamic_cast<const TLibreOfficeWordApplication*>(program.WordApp.get());
-        ASSERT_NE(office, nullptr);
-        officePid = office->OfficeProcessId();
+        officePid = watched.pid();
         log << "shown: " + visibleWindows(program);
         // The icon of the desktop entry on every window, drawn.
         for (const QWidget* window :
@@ -143,8 +165,9 @@ TEST(Program, ATestOnTheCommandLineIsAskedAboutOnceTheIntroWindowIsOnScreen)
         RecordingShellOpener shell;
         TProgram program;
         program.Shell = &shell;
-        program.MakeWordApp = testsupport::makesRealOffice(testsupport::temporaryDirectory() + "/office");
-        const auto connected = [&program] { return program.WordApp && program.WordApp->IsConnected(); };
+        WatchedOffice watched;
+        program.MakeWordApp = watched.maker();
+        const auto connected = [&watched] { return watched.connected(); };
         testsupport::ModalAnswers answers(std::chrono::seconds(30));
         answers.expect(c.title, c.text)
             .check([&](QWidget* box) {
@@ -161,7 +184,7 @@ TEST(Program, ATestOnTheCommandLineIsAskedAboutOnceTheIntroWindowIsOnScreen)
                 QTimer::singleShot(10, &scope, [&] { closeOnceConnected(); });
                 return;
             }
-            officePid = dynamic_cast<const TLibreOfficeWordApplication&>(*program.WordApp).OfficeProcessId();
+            officePid = watched.pid();
             EXPECT_FALSE(program.TestForm->isVisible());
             program.IntroForm->close();
         };

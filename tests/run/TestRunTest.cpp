@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "report/RunStatus.h"
 #include "report/RunStatusWriter.h"
@@ -224,9 +227,9 @@ TEST_P(TestRun, WithoutARunTheProgramEndsWithoutAReport)
 // A test of six questions whose first is always asked and whose other five are a pool of which each run
 // draws two: the run asks exactly those three, in the test's order, at a third of the 3 points each, and
 // its record and report name them by their numbers in the test.
-TEST(TestRun, ASeededRunAsksExactlyTheQuestionsDrawnAtTheirShareOfThePoints)
+TEST_P(TestRun, ASeededRunAsksExactlyTheQuestionsDrawnAtTheirShareOfThePoints)
 {
-    ObservedRun observed(6);
+    ObservedRun observed(GetParam(), 6);
     observed.state.Test.Pools = {TQuestionPool{0, 1, 5, 2}};
     TTest expected = observed.state.Test;
     TRandomGenerator same(20240301);
@@ -427,6 +430,146 @@ TEST_P(TestRun, ARunBrokenOffAwayFromItsWindowCountsTheLeavingUpToItsEnd)
     const QJsonObject written = QJsonDocument::fromJson(record.readAll()).object();
     EXPECT_EQ(written["focus_losses"].toInt(), 1);
     EXPECT_EQ(written["focus_lost_seconds"].toInt(), 5);
+}
+
+// What the office was asked in a whole run with retries, answers shown and a qualitative question, driven
+// with every deferred piece of work run between the learner's actions, and the pages the learner saw.
+struct WholeRunSeen
+{
+    QStringList calls;
+    QStringList pages;
+};
+
+WholeRunSeen driveWholeRun(OfficeCalls calls)
+{
+    ObservedRun observed(calls, 5, 2);
+    const auto settle = [&] {
+        QCoreApplication::processEvents();
+        observed.settle();
+        QCoreApplication::processEvents();
+        observed.settle();
+    };
+    WholeRunSeen seen;
+    const auto see = [&](const QString& what) {
+        QStringList order;
+        for (int32_t variant : observed.state.VariantOrder)
+            order << QString::number(variant);
+        seen.pages << what + " " + QString::number(observed.state.CurrentQuestion) + ": " + order.join(",");
+    };
+    observed.begin();
+    settle();
+    see("question");
+    const std::vector<std::pair<int32_t, bool>> picks = {{Wrong, true},  {Right, false}, {Wrong, false},
+                                                         {Right, false}, {Right, false}, {Right, false},
+                                                         {Right, false}, {Right, false}};
+    for (const auto& [variant, retry] : picks) {
+        if (observed.run->AllAnswered())
+            break;
+        observed.pick(variant, retry);
+        settle();
+        if (!observed.run->NextOffered())
+            continue;
+        observed.next();
+        settle();
+        see(observed.run->AnsweringQualitativeQuestion() ? "qualitative" : "question");
+    }
+    if (observed.run->AnsweringQualitativeQuestion()) {
+        observed.run->AcceptQualitativeAnswer();
+        settle();
+        observed.run->Complete();
+        settle();
+    }
+    EXPECT_EQ(observed.reports().size(), 1);
+    for (const QString& call : observed.office.calls())
+        seen.calls << QString(call).replace(observed.directory.path(), "<run>");
+    return seen;
+}
+
+// The same seed gives the same pages in the same order, and the office the same calls, whether it is
+// called at once or through its thread.
+TEST(TestRunThroughTheWorker, ASeededRunShowsTheSamePagesAndAsksTheOfficeTheSameAsAtOnce)
+{
+    const WholeRunSeen atOnce = driveWholeRun(OfficeCalls::AtOnce);
+    const WholeRunSeen throughTheWorker = driveWholeRun(OfficeCalls::ThroughTheWorker);
+    EXPECT_GE(atOnce.pages.size(), 5);
+    EXPECT_EQ(throughTheWorker.pages, atOnce.pages);
+    EXPECT_EQ(throughTheWorker.calls, atOnce.calls);
+}
+
+// While the office builds the page that "Далее" waits for, the run's thread goes on: its timers fire, a
+// second "Далее" and a pick are ignored and ask the office nothing, and the page shows once the office
+// is done.
+TEST(TestRunThroughTheWorker, WhileThePageIsBuiltTheThreadGoesOnAndSecondClicksAreIgnored)
+{
+    ObservedRun observed(OfficeCalls::ThroughTheWorker, 3);
+    observed.begin();
+    std::vector<bool> waiting;
+    int shown = 0;
+    QObject::connect(observed.run.get(), &TTestRun::WaitingForOfficeChanged,
+                     [&](bool now) { waiting.push_back(now); });
+    QObject::connect(observed.run.get(), &TTestRun::QuestionShown, [&] { ++shown; });
+    observed.office.blockOn("DocumentsOpenOld");
+    EXPECT_EQ(observed.run->Pick(observed.positionOf(Right), [] { return false; }).Outcome,
+              TTestRun::TPickOutcome::Counted);
+    QCoreApplication::processEvents(); // the next page is asked for in the reading time
+    ASSERT_TRUE(observed.office.waitUntilBlocked());
+    observed.run->NextTaken();
+    observed.run->ShowNextQuestion();
+    EXPECT_TRUE(observed.run->WaitingForOffice());
+    EXPECT_EQ(waiting, std::vector<bool>{true});
+
+    int beats = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++beats; });
+    heartbeat.start(5);
+    QElapsedTimer blocked;
+    blocked.start();
+    while (beats < 20 && blocked.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(beats, 20);
+    observed.run->ShowNextQuestion();
+    EXPECT_EQ(observed.run->Pick(0, [] { return false; }).Outcome, TTestRun::TPickOutcome::Ignored);
+    EXPECT_EQ(observed.worker->Pending(), 1) << "nothing more asked of the office";
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(observed.state.CurrentQuestion, 0);
+
+    observed.office.release();
+    observed.settle();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(observed.state.CurrentQuestion, 1);
+    EXPECT_TRUE(observed.run->PickAwaited());
+    EXPECT_EQ(waiting, (std::vector<bool>{true, false}));
+    EXPECT_EQ(observed.office.callsNamed({"DocumentsOpenOld"}).size(), 2u) << "the page built ahead, shown";
+}
+
+// The time limit ends a run whose page the office is still building: the page is not shown when it
+// comes, and the documents are closed after it, in the order asked.
+TEST(TestRunThroughTheWorker, ARunEndedWhileItsPageIsBuiltDropsThePageAndClosesAfterIt)
+{
+    ObservedRun observed(OfficeCalls::ThroughTheWorker, 3);
+    observed.state.Test.TimeLimitMinutes = 1;
+    observed.begin();
+    int shown = 0;
+    QObject::connect(observed.run.get(), &TTestRun::QuestionShown, [&] { ++shown; });
+    observed.pick(Right);
+    observed.office.clearCalls();
+    observed.office.blockOn("ActiveDocumentSaveAs");
+    observed.run->DropPreparedPage();
+    observed.run->NextTaken();
+    observed.run->ShowNextQuestion();
+    ASSERT_TRUE(observed.office.waitUntilBlocked());
+    observed.now = observed.now.addSecs(61);
+    observed.run->Tick();
+    observed.run->EndAtTimeLimit();
+    EXPECT_EQ(observed.reports().size(), 1) << "written without waiting for the office";
+    EXPECT_FALSE(observed.run->WaitingForOffice());
+    observed.office.release();
+    observed.settle();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(observed.office.openDocumentCount(), 0);
+    const QStringList calls = observed.office.callsNamed({"ActiveDocumentSaveAs", "ActiveDocumentClose"});
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_TRUE(calls.first().startsWith("ActiveDocumentSaveAs")) << calls.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(OfficeCalls, TestRun,

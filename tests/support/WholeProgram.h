@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -34,6 +35,7 @@
 #include "report/RunJournal.h"
 #include "report/ReportFile.h"
 #include "run/TestFormUnit.h"
+#include "run/TestRun.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
@@ -177,11 +179,28 @@ protected:
         target.Shell = &shell;
         target.RegionalSettings = TRegionalSettings(QLocale(QLocale::Russian, QLocale::Russia));
         target.Now = [this] { return now; };
-        target.MakeWordApp = [] {
+        target.MakeWordApp = [this] {
             TLibreOfficeSettings settings;
             settings.profileParent = PreparePrivateDirectory();
-            return std::make_unique<TLibreOfficeWordApplication>(settings);
+            auto office = std::make_unique<TLibreOfficeWordApplication>(settings);
+            madeOffice = office.get();
+            return office;
         };
+    }
+
+    // The process of the office made last, which the program may own on its document server's thread.
+    int officeProcessId() const
+    {
+        const TLibreOfficeWordApplication* office = madeOffice;
+        return office ? office->OfficeProcessId() : 0;
+    }
+
+    // As a learner waits: until the page or the counted pick the office works on has come.
+    void waitForTheOffice()
+    {
+        EXPECT_TRUE(testsupport::waitFor([this] { return !driven->Run || !driven->Run->WaitingForOffice(); },
+                                         static_cast<int>(std::chrono::milliseconds(Patience).count())))
+            << "the office did not answer";
     }
 
     void drive(const TProgramForms& windows)
@@ -262,6 +281,7 @@ protected:
         expectSignIn(answers, name, group);
         testsupport::mouseClick(intro->BitBtn1);
         answers.waitUntilAnswered();
+        waitForTheOffice();
         ASSERT_TRUE(test->isVisible());
         ASSERT_FALSE(intro->isVisible());
     }
@@ -278,7 +298,9 @@ protected:
 
     void pick(bool right)
     {
+        waitForTheOffice();
         testsupport::mouseClick(test->RadioGroupVariants->ItemButton(variantPosition(right)));
+        waitForTheOffice();
     }
 
     void pickWrongThenRetry()
@@ -295,9 +317,15 @@ protected:
         answers.expect(QString::fromUtf8("Ошибка")).click(QString::fromUtf8("Нет"));
         pick(false);
         answers.waitUntilAnswered();
+        waitForTheOffice();
     }
 
-    void next() { testsupport::mouseClick(test->BitBtnNext); }
+    void next()
+    {
+        waitForTheOffice();
+        testsupport::mouseClick(test->BitBtnNext);
+        waitForTheOffice();
+    }
 
     // The last "Далее" of a test without a qualitative block: the boxes already expected in `answers` come
     // first, then the next learner's sign-in, which is cancelled.
@@ -368,6 +396,7 @@ protected:
     std::unique_ptr<TProgram> another;
     TProgramForms anotherForms;
     TProgram* driven = &program;
+    std::atomic<TLibreOfficeWordApplication*> madeOffice{nullptr};
     TIntroForm* intro = nullptr;
     TTestForm* test = nullptr;
     TKachVoprosForm* qualitative = nullptr;

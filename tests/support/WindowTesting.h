@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -40,5 +41,7 @@ void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 QWidget* activeWindow();
 // Handles events for `milliseconds`, timers included.
 void processEventsFor(int milliseconds);
+// Handles events until `condition` holds or `timeoutMs` has passed; returns whether it holds.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 } // namespace testsupport
