@@ -378,7 +378,7 @@ void TIntroForm::LoadOnTheDocumentServer()
     const auto done = [this, load](std::exception_ptr failure) {
         loadRequest_ = 0;
         busy_->End();
-        BitBtn1->setEnabled(true);
+        EnableStartButton();
         if (failure)
             std::rethrow_exception(failure);
         if (!load->StartFailure.isEmpty()) {
@@ -407,8 +407,15 @@ void TIntroForm::AbandonLoad()
         if (failure)
             qWarning("The office did not start again after a load was given up");
     });
-    BitBtn1->setEnabled(true);
+    EnableStartButton();
     qInfo("The load of %s was given up", qUtf8Printable(program_.State.TestFileName));
+}
+
+void TIntroForm::EnableStartButton()
+{
+    BitBtn1->setEnabled(true);
+    // Disabled, it passed the focus on to "Выход", where the next Enter would end the program.
+    BitBtn1->setFocus(Qt::OtherFocusReason);
 }
 
 void TIntroForm::BeginLoadedTest(const TLoadOutcome& outcome)

@@ -71,6 +71,8 @@ private:
     void AbandonLoad();
     // What a load came to: the error, or the test window's sign-in.
     void BeginLoadedTest(const TLoadOutcome& outcome);
+    // After a load: the start button works again, with the focus it had.
+    void EnableStartButton();
     QString LastTestFolder() const;
     void RememberTestFolder(const QString& fileName);
     // Puts a link label on the given line (from 0) of Memo1, as the memo lays its lines out.
