@@ -79,6 +79,8 @@ void TTestRun::Request(TDocumentServerWorker::TWork work, std::function<void(std
     }
     std::exception_ptr failure;
     try {
+        if (!state_.WordApp)
+            throw DocumentServerError(QString::fromUtf8("Сервер документов не запущен"));
         work(*state_.WordApp);
     } catch (...) {
         failure = std::current_exception();
@@ -225,6 +227,9 @@ void TTestRun::BuildShownPage(TPageKind kind, int32_t question,
 
 void TTestRun::CloseDocuments(std::function<void(const std::exception&)> onFailure)
 {
+    // Nothing is open on a server that has gone with the program's main window.
+    if (!DocumentServer && !state_.WordApp)
+        return;
     Request(
         [state = state_](TWordApplication& server) mutable {
             state.WordApp = &server;

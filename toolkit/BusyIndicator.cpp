@@ -75,6 +75,8 @@ void TBusyIndicator::ShowBox()
     // The box shows that the program works; it is no dialog to answer, so the window under it keeps the
     // keys, and closing it gives nothing up.
     box->setAttribute(Qt::WA_ShowWithoutActivating, !onCancel_);
+    // Wide enough for the program's title in the window manager's title bar.
+    box->setMinimumWidth(280);
     box_ = box;
     box->show();
 }

@@ -842,7 +842,8 @@ TEST_F(IntroWindow, ALoadThroughTheDocumentServerShowsItsBoxAndIsGivenUpWithCanc
     EXPECT_EQ(waitBox(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(intro->BitBtn1->isEnabled());
-    EXPECT_EQ(intro->focusWidget(), intro->BitBtn1) << "Enter starts a test again, and does not end the program";
+    EXPECT_EQ(intro->focusWidget(), intro->BitBtn1)
+        << "Enter starts a test again, and does not end the program";
     EXPECT_TRUE(intro->isVisible());
     testsupport::processEventsFor(1500);
     EXPECT_EQ(office->abandonedCalls(), 1);
