@@ -608,8 +608,7 @@ TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
     values.AttemptStates = AttemptStatesOf(state_.Test);
     values.QuestionNumbers = DrawnQuestionNumbersOf(state_.Test);
     if (QualitativeQuestionAsked()) {
-        if (const TAdditionalQuestion* item =
-                QualitativeItemAt(state_.AdditionalQuestions, state_.CurrentQuestion)) {
+        if (QualitativeItemAt(state_.AdditionalQuestions, state_.CurrentQuestion) != nullptr) {
             values.QualitativeShown = true;
             values.QualitativeQuestion = qualitativeQuestionText_;
             values.Answer = qualitativeAnswer_;
