@@ -12,6 +12,7 @@
 
 #include "report/ReportFile.h"
 #include "report/ReportText.h"
+#include "report/VersionedJson.h"
 #include "system/AtomicFile.h"
 
 namespace {
@@ -106,22 +107,16 @@ QByteArray RunJournalToJson(const TRunJournalEntry& entry)
 
 std::optional<TRunJournalEntry> RunJournalFromJson(const QByteArray& json, QString* why)
 {
-    const auto refuse = [&](const QString& reason) -> std::optional<TRunJournalEntry> {
+    const std::optional<QJsonObject> journal = JsonObjectOfKind(
+        json, TJsonKind{Format, Version, QStringLiteral("run journal"), QStringLiteral("journal")}, why);
+    if (!journal)
+        return std::nullopt;
+    const QJsonObject& object = *journal;
+    const auto refuse = [why](const QString& reason) -> std::optional<TRunJournalEntry> {
         if (why)
             *why = reason;
         return std::nullopt;
     };
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (!document.isObject())
-        return refuse(QStringLiteral("not a JSON object: ") + error.errorString());
-    const QJsonObject object = document.object();
-    if (object.value("format").toString() != Format)
-        return refuse(QStringLiteral("not a run journal"));
-    if (object.value("version").toInt(0) != Version)
-        return refuse(QStringLiteral("journal version %1, this program reads version %2")
-                          .arg(object.value("version").toVariant().toString())
-                          .arg(Version));
     const QJsonObject owner = object.value("owner").toObject();
     TRunJournalEntry entry;
     entry.Owner.Host = owner.value("host").toString();

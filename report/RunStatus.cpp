@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "report/VersionedJson.h"
+
 namespace {
 
 const QString Format = QStringLiteral("testirovanie-status");
@@ -59,22 +61,16 @@ QByteArray RunStatusToJson(const TRunStatus& status)
 
 std::optional<TRunStatus> RunStatusFromJson(const QByteArray& json, QString* why)
 {
+    const std::optional<QJsonObject> statusFile = JsonObjectOfKind(
+        json, TJsonKind{Format, Version, QStringLiteral("run's status"), QStringLiteral("status")}, why);
+    if (!statusFile)
+        return std::nullopt;
+    const QJsonObject& object = *statusFile;
     const auto refuse = [why](const QString& reason) -> std::optional<TRunStatus> {
         if (why)
             *why = reason;
         return std::nullopt;
     };
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (!document.isObject())
-        return refuse(QStringLiteral("not a JSON object: ") + error.errorString());
-    const QJsonObject object = document.object();
-    if (object.value("format").toString() != Format)
-        return refuse(QStringLiteral("not a run's status"));
-    if (object.value("version").toInt(0) != Version)
-        return refuse(QStringLiteral("status version %1, this program reads version %2")
-                          .arg(object.value("version").toVariant().toString())
-                          .arg(Version));
     TRunStatus status;
     status.RunId = object.value("run").toString();
     const QJsonObject learner = object.value("learner").toObject();
