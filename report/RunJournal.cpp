@@ -142,21 +142,48 @@ void TRunJournal::BeginRun(const QString& runId)
         path_ = QDir(directory_).filePath(fileNameOf(ThisProgramsMark(), runId));
 }
 
+TRunJournal TRunJournal::AtOnce() const
+{
+    TRunJournal journal = *this;
+    journal.writer_.reset();
+    return journal;
+}
+
+void TRunJournal::WaitUntilWritten() const
+{
+    if (writer_)
+        writer_->WaitUntilIdle();
+}
+
 void TRunJournal::Write(const TRunRecord& record)
 {
     if (path_.isEmpty())
         return;
-    try {
-        WriteFileReplacing(path_, RunJournalToJson(TRunJournalEntry{ThisProgramsMark(), record, false}));
-    } catch (const std::exception& failure) {
-        qWarning("The run's journal could not be written: %s", failure.what());
-    }
+    const auto write = [path = path_, entry = TRunJournalEntry{ThisProgramsMark(), record, false}] {
+        try {
+            WriteFileReplacing(path, RunJournalToJson(entry));
+        } catch (const std::exception& failure) {
+            qWarning("The run's journal could not be written: %s", failure.what());
+        }
+    };
+    if (writer_)
+        writer_->Post(write, path_);
+    else
+        write();
 }
 
 void TRunJournal::Remove()
 {
-    if (!path_.isEmpty() && QFile::exists(path_) && !QFile::remove(path_))
-        qWarning("The run's journal %s could not be removed", qUtf8Printable(path_));
+    if (path_.isEmpty())
+        return;
+    const auto remove = [path = path_] {
+        if (QFile::exists(path) && !QFile::remove(path))
+            qWarning("The run's journal %s could not be removed", qUtf8Printable(path));
+    };
+    if (writer_)
+        writer_->Post(remove, path_);
+    else
+        remove();
 }
 
 bool TRunJournal::KeepUndelivered(const TRunRecord& record)

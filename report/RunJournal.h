@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "report/RunRecord.h"
 #include "system/OwnerMark.h"
 #include "system/RegionalSettings.h"
+#include "system/WriterThread.h"
 
 // The journal of the running test: what its report and record would hold if the run ended now, written
 // after every change of that, so that a program killed outright, a crash or a power cut loses nothing. One
@@ -37,6 +39,15 @@ public:
     // The journals of this program's runs in `directory`.
     explicit TRunJournal(const QString& directory);
 
+    // From now on the writes and removals go to `writer`, in order, and return at once; without one they
+    // are done at once.
+    void WriteOn(std::shared_ptr<TWriterThread> writer) { writer_ = std::move(writer); }
+    const std::shared_ptr<TWriterThread>& Writer() const { return writer_; }
+    // The same journal written at once: for work that runs on the writer already, after the writes before.
+    TRunJournal AtOnce() const;
+    // Until what was handed to the writer so far is on disk.
+    void WaitUntilWritten() const;
+
     bool IsKept() const { return !directory_.isEmpty(); }
     QString Directory() const { return directory_; }
     // The journal of the run begun last; empty before the first.
@@ -44,19 +55,21 @@ public:
 
     // A new run: its journal is a file of its own, and the journal of a run before it stays as it is.
     void BeginRun(const QString& runId);
-    // Replaces the run's journal with the run as it stands, whole and flushed to disk. A failure is
-    // logged: the learner's run goes on.
+    // Replaces the run's journal with the run as it stands, whole and flushed to disk; on the writer, a
+    // record not yet begun gives way to a newer one. A failure is logged: the learner's run goes on.
     void Write(const TRunRecord& record);
     // The run has its report, or never had an answer.
     void Remove();
     // The run has ended and its report reached no folder: the journal stays, saying how the run ended,
     // until RecoverAbandonedRuns delivers it (after this program's next report that reaches a folder, or
-    // at the next start). False, logged, when it could not be written.
+    // at the next start). False, logged, when it could not be written. Always at once: it is part of a
+    // delivery, which runs on the writer itself.
     bool KeepUndelivered(const TRunRecord& record);
 
 private:
     QString directory_;
     QString path_;
+    std::shared_ptr<TWriterThread> writer_;
 };
 
 // A run recovered from the journal of a program that is gone.

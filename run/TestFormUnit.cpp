@@ -176,6 +176,12 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
         RadioGroupVariants->setEnabled(false);
         busy_->Begin(QFileInfo(run_.State().TestFileName).fileName());
     });
+    connect(&run_, &TTestRun::DeliveringReportChanged, this, [this](bool delivering) {
+        if (delivering)
+            busy_->Begin(QFileInfo(run_.State().TestFileName).fileName());
+        else
+            busy_->End();
+    });
     connect(&run_, &TTestRun::PagePrepared, this, [this](TPageKind page, const QString& path) {
         // Read into the view as well: the click then only makes it current.
         if (page == TPageKind::Question || page == TPageKind::CorrectAnswer)

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSysInfo>
@@ -487,22 +489,30 @@ void TTestRun::End()
 
 void TTestRun::Complete()
 {
+    // A run ends once: its report is on its way.
+    if (deliveringReport_)
+        return;
     SetClockRunning(false);
-    try {
-        GenerateReport(TRunEnd::Completed);
-    } catch (...) {
-        // Every window of the run is hidden by now: the program gives the user a way on.
+    // No pick or "Далее" counts while the report goes.
+    Finish();
+    DeliverReportThen(TRunEnd::Completed, [this](const TReportDelivery& delivery) {
         End();
-        if (Hooks.GiveWayOn)
-            Hooks.GiveWayOn();
-        throw;
-    }
-    End();
-    emit NextLearner();
+        if (delivery.Failure) {
+            // Every window of the run is hidden by now: the program gives the user a way on.
+            GiveWayOnUnlessEnding();
+            Tell(delivery.Failure);
+            return;
+        }
+        OpenReport(delivery.ReportPath);
+        if (!endingWithTheProgram_)
+            emit NextLearner();
+    });
 }
 
 void TTestRun::BreakOff()
 {
+    if (deliveringReport_)
+        return;
     SetClockRunning(false);
     DropPreparedPage();
     CloseDocuments([this](const std::exception& failure) { Tell(failure); });
@@ -523,30 +533,33 @@ void TTestRun::StopAtTimeLimit()
 void TTestRun::EndAtTimeLimit()
 {
     // A run ends once: one that ended otherwise meanwhile has its report.
-    if (!state_.RunStopped || !inProgress_)
+    if (!state_.RunStopped || !inProgress_ || deliveringReport_)
         return;
     DropPreparedPage();
     // The run ends at its limit whatever the office does.
     CloseDocuments([this](const std::exception& failure) { Tell(failure); });
-    // Written before the box: the report is there the moment the time is up, whenever the learner reads
-    // the box, and it is opened once the box has been read.
-    QString reportPath;
-    std::exception_ptr reportFailure;
-    try {
-        reportPath = WriteReport(TRunEnd::TimeUp);
-    } catch (...) {
-        reportFailure = std::current_exception();
-    }
-    emit TimeUpToTell();
-    End();
-    if (reportFailure) {
-        // The run is over: the program gives the user a way on.
-        if (Hooks.GiveWayOn)
-            Hooks.GiveWayOn();
-        std::rethrow_exception(reportFailure);
-    }
-    OpenReport(reportPath);
-    emit NextLearner();
+    Finish();
+    // Delivered before the box: the report is there the moment the box tells the time is up, whenever the
+    // learner reads it, and it is opened once the box has been read.
+    DeliverReportThen(TRunEnd::TimeUp, [this](const TReportDelivery& delivery) {
+        emit TimeUpToTell();
+        End();
+        if (delivery.Failure) {
+            // The run is over: the program gives the user a way on.
+            GiveWayOnUnlessEnding();
+            Tell(delivery.Failure);
+            return;
+        }
+        OpenReport(delivery.ReportPath);
+        if (!endingWithTheProgram_)
+            emit NextLearner();
+    });
+}
+
+void TTestRun::GiveWayOnUnlessEnding()
+{
+    if (!endingWithTheProgram_ && Hooks.GiveWayOn)
+        Hooks.GiveWayOn();
 }
 
 void TTestRun::BeginEndingWithTheProgram()
@@ -560,18 +573,28 @@ void TTestRun::BeginEndingWithTheProgram()
 
 void TTestRun::EndWithTheProgram()
 {
-    // A run that ended meanwhile (at its time limit, its box closed by the signal) has its report.
-    if (inProgress_) {
+    // A run that ended meanwhile (at its time limit, its box closed by the signal) has its report, or has
+    // it on its way: the program's end waits for the journal's writer, which delivers it.
+    if (inProgress_ && !deliveringReport_) {
         CloseDocuments([](const std::exception& failure) {
             qWarning("The documents could not be closed as the program ends: %s", failure.what());
         });
-        // As if the window had been closed and the stop confirmed; the journal stays should this fail.
-        try {
-            GenerateReport(TRunEnd::BrokenOff);
-        } catch (const std::exception& failure) {
-            qWarning("The report of the broken-off run could not be written: %s", failure.what());
-        }
-        End();
+        Finish();
+        // As if the window had been closed and the stop confirmed; the journal stays should this fail. The
+        // program ends without waiting here: a share that hangs leaves the run in the journal, delivered
+        // at the next start.
+        DeliverReportThen(TRunEnd::BrokenOff, [](const TReportDelivery& delivery) {
+            if (!delivery.Failure)
+                return;
+            try {
+                std::rethrow_exception(delivery.Failure);
+            } catch (const std::exception& failure) {
+                qWarning("The report of the broken-off run could not be written: %s", failure.what());
+            } catch (...) {
+                qWarning("The report of the broken-off run could not be written");
+            }
+        });
+        emit Ended();
     }
     if (Hooks.EndProgram)
         Hooks.EndProgram();
@@ -713,57 +736,137 @@ void TTestRun::PostStatus()
         StatusWriter->Post(StatusOfRun());
 }
 
-QString TTestRun::WriteReport(TRunEnd end)
+namespace {
+
+// What a delivery needs, copied: it runs on the journal's writer, while the run goes on to the next learner.
+struct TDeliveryWork
 {
+    TReportsPlace Place;
+    QString LearnerName;
+    QStringList ReportTemplate;
+    TReportValues Values;
+    TRunRecord Record;
+    TRegionalSettings RegionalSettings;
+    TRunJournal Journal;
+    std::shared_ptr<TClassTableRebuilder> ReportsWorker;
+    std::shared_ptr<TRunStatusWriter> StatusWriter;
+};
+
+TTestRun::TReportDelivery deliver(const TDeliveryWork& work)
+{
+    TTestRun::TReportDelivery delivery;
+    TRunJournal journal = work.Journal;
     // The run is over whatever becomes of its report: the room sees it among the finished ones, or, with no
     // folder that took the report, no more.
-    const auto statusGoes = qScopeGuard([this] {
-        if (StatusWriter)
-            StatusWriter->Remove();
+    const auto statusGoes = qScopeGuard([&work] {
+        if (work.StatusWriter)
+            work.StatusWriter->Remove();
     });
-    TReportValues values;
-    const TRunRecord record = RecordOfRun(end, values);
-    // The program's own directory goes when it ends: a report the folder cannot take is kept in the user's
-    // private folder.
-    const TReportsPlace place = ReportsPlace(reportsFolder_, state_.tempDir());
-    TDeliveredReport delivered;
     try {
-        delivered = DeliverReport(place.Folder, place.Fallback, state_.LearnerName,
-                                  FillReport(reportTemplate_, values), record, regionalSettings_,
-                                  ReportsWorker.get());
-    } catch (const std::runtime_error& failure) {
-        // No folder took the report: the journal keeps the run for a later delivery, and the next run
-        // gets a journal of its own.
-        if (!journal_.KeepUndelivered(record))
-            throw;
-        throw std::runtime_error(failure.what() +
-                                 QString::fromUtf8("\nРезультаты тестирования сохранены: программа запишет "
-                                                   "отчет позже, когда папка станет доступна.")
-                                     .toStdString());
+        TDeliveredReport delivered;
+        try {
+            delivered = DeliverReport(work.Place.Folder, work.Place.Fallback, work.LearnerName,
+                                      FillReport(work.ReportTemplate, work.Values), work.Record,
+                                      work.RegionalSettings, work.ReportsWorker.get());
+        } catch (const std::runtime_error& failure) {
+            // No folder took the report: the journal keeps the run for a later delivery, and the next run
+            // gets a journal of its own.
+            if (!journal.KeepUndelivered(work.Record))
+                throw;
+            throw std::runtime_error(failure.what() +
+                                     QString::fromUtf8("\nРезультаты тестирования сохранены: программа "
+                                                       "запишет отчет позже, когда папка станет доступна.")
+                                         .toStdString());
+        }
+        // The report is on disk: the journal has done its work.
+        journal.Remove();
+        // A folder takes reports again: those of runs this program could not deliver before go now.
+        if (journal.IsKept())
+            for (const TRecoveredRun& run :
+                 RecoverAbandonedRuns(journal.Directory(), work.Place.Folder, work.Place.Fallback,
+                                      work.ReportTemplate, work.RegionalSettings, work.ReportsWorker.get()))
+                qInfo("The report of %s, kept until now, is delivered as %s", qUtf8Printable(run.LearnerName),
+                      qUtf8Printable(run.Delivered.Written.ReportPath));
+        if (!delivered.FallbackReason.isEmpty())
+            delivery.Problems << QString::fromUtf8(
+                                     "Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен "
+                                     "в «%3». Программа сама перенесет его в папку позже.")
+                                     .arg(QDir::toNativeSeparators(work.Place.Folder),
+                                          delivered.FallbackReason,
+                                          QDir::toNativeSeparators(delivered.Written.ReportPath));
+        if (!delivered.ClassTableFailure.isEmpty())
+            delivery.Problems << QString::fromUtf8("Не удалось обновить сводную таблицу: %1")
+                                     .arg(delivered.ClassTableFailure);
+        delivery.ReportPath = delivered.Written.ReportPath;
+    } catch (...) {
+        delivery.Failure = std::current_exception();
     }
-    // The report is on disk: the journal has done its work.
-    journal_.Remove();
-    // A folder takes reports again: those of runs this program could not deliver before go now.
-    if (journal_.IsKept())
-        for (const TRecoveredRun& run :
-             RecoverAbandonedRuns(journal_.Directory(), place.Folder, place.Fallback, reportTemplate_,
-                                  regionalSettings_, ReportsWorker.get()))
-            qInfo("The report of %s, kept until now, is delivered as %s", qUtf8Printable(run.LearnerName),
-                  qUtf8Printable(run.Delivered.Written.ReportPath));
-    const auto tell = [this](const QString& message) {
-        if (Hooks.TellReportProblem)
-            Hooks.TellReportProblem(message);
-        else
-            qWarning("%s", qUtf8Printable(message));
+    return delivery;
+}
+
+} // namespace
+
+void TTestRun::DeliverReportThen(TRunEnd end, std::function<void(const TReportDelivery&)> done)
+{
+    TDeliveryWork work{ReportsPlace(reportsFolder_, state_.tempDir()),
+                       state_.LearnerName,
+                       reportTemplate_,
+                       {},
+                       {},
+                       regionalSettings_,
+                       journal_.AtOnce(),
+                       ReportsWorker,
+                       StatusWriter};
+    work.Record = RecordOfRun(end, work.Values);
+    const auto finished = [this, done = std::move(done)](const TReportDelivery& delivery) {
+        SetDeliveringReport(false);
+        const auto tell = [this](const QString& message) {
+            if (Hooks.TellReportProblem)
+                Hooks.TellReportProblem(message);
+            else
+                qWarning("%s", qUtf8Printable(message));
+        };
+        for (const QString& problem : delivery.Problems)
+            tell(problem);
+        done(delivery);
     };
-    if (!delivered.FallbackReason.isEmpty())
-        tell(QString::fromUtf8("Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3». "
-                               "Программа сама перенесет его в папку позже.")
-                 .arg(QDir::toNativeSeparators(place.Folder), delivered.FallbackReason,
-                      QDir::toNativeSeparators(delivered.Written.ReportPath)));
-    if (!delivered.ClassTableFailure.isEmpty())
-        tell(QString::fromUtf8("Не удалось обновить сводную таблицу: %1").arg(delivered.ClassTableFailure));
-    return delivered.Written.ReportPath;
+    SetDeliveringReport(true);
+    const std::shared_ptr<TWriterThread>& writer = journal_.Writer();
+    if (!writer) {
+        finished(deliver(work));
+        return;
+    }
+    // After the journal's writes handed over before, so that the journal is removed only after them. The
+    // answer comes back to this thread; a run that has gone by then needs none (the program is ending, and
+    // its end waits for the writer).
+    writer->Post([work = std::move(work), run = QPointer<TTestRun>(this), finished] {
+        const TReportDelivery delivery = deliver(work);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [run, finished, delivery] {
+                if (run)
+                    finished(delivery);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TTestRun::SetDeliveringReport(bool delivering)
+{
+    if (deliveringReport_ == delivering)
+        return;
+    deliveringReport_ = delivering;
+    emit DeliveringReportChanged(delivering);
+}
+
+void TTestRun::GenerateReport(TRunEnd end)
+{
+    DeliverReportThen(end, [this](const TReportDelivery& delivery) {
+        if (delivery.Failure)
+            Tell(delivery.Failure);
+        else
+            OpenReport(delivery.ReportPath);
+    });
 }
 
 void TTestRun::OpenReport(const QString& reportPath)

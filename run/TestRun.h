@@ -221,11 +221,21 @@ public:
     void WriteJournal();
     // The report's values and the record of the run as it stands, ended as `end`.
     TRunRecord RecordOfRun(TRunEnd end, TReportValues& values) const;
-    // Writes the report with its record and the class table; returns the report's path.
-    QString WriteReport(TRunEnd end);
+    // How a report's delivery went: the report's path, or the failure; the problems of a report written all
+    // the same (the fallback folder, the class table).
+    struct TReportDelivery
+    {
+        QString ReportPath;
+        QStringList Problems;
+        std::exception_ptr Failure;
+    };
+    // The report of the run ended as `end` is being written, with its record and the class table, on the
+    // journal's writer (DeliveringReportChanged): no second ending begins meanwhile.
+    bool DeliveringReport() const { return deliveringReport_; }
     // Hands a written report to the desktop, unless the program is ending.
     void OpenReport(const QString& reportPath);
-    void GenerateReport(TRunEnd end) { OpenReport(WriteReport(end)); }
+    // Writes the report, then opens it; a failure is told.
+    void GenerateReport(TRunEnd end);
 
     // ---- Pages built ahead
     // A page built ahead that no click will show: the run ended or starts anew. Its draws are given back.
@@ -270,6 +280,8 @@ signals:
     void Ended();
     // The next learner signs in.
     void NextLearner();
+    // The report of a run that has ended is being written, or has been.
+    void DeliveringReportChanged(bool delivering);
 
 private:
     enum class TQualitative
@@ -334,6 +346,13 @@ private:
     // The run is over; its windows go (Ended) unless they are closing themselves.
     void Finish();
     void End();
+    void GiveWayOnUnlessEnding();
+    // Writes the report of the run as it stands, ended as `end`, with its record and the class table, then
+    // removes the journal (or keeps it, undelivered) and delivers the runs kept before; on the journal's
+    // writer when it has one, so that a share that hangs never holds up the window, after the journal's
+    // writes handed over before. `done` runs here after the problems are told.
+    void DeliverReportThen(TRunEnd end, std::function<void(const TReportDelivery&)> done);
+    void SetDeliveringReport(bool delivering);
     void PostStatus();
 
     TRunState& state_;
@@ -364,6 +383,7 @@ private:
     int pagesAheadUnderWay_ = 0;
     QString qualitativeQuestionText_;
     bool endingWithTheProgram_ = false;
+    bool deliveringReport_ = false;
     TQualitative qualitative_ = TQualitative::None;
     uint64_t run_ = 0; // counts the runs, sign-ins included
     bool signingIn_ = false;

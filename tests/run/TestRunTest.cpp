@@ -192,6 +192,7 @@ TEST_P(TestRun, TheQualitativeAnswerAsTypedGoesIntoTheReportAndItsAcceptanceStop
     EXPECT_TRUE(observed.run->QualitativeAnswerAccepted());
     EXPECT_TRUE(observed.office.lastSavedContent().contains("Ответ1"));
     observed.run->Complete();
+    observed.settle();
     const QJsonObject record = observed.recordOf(observed.reports().value(0));
     EXPECT_EQ(record["qualitative"].toObject()["answer"].toString(), "Поток\r\nзарядов");
     EXPECT_EQ(observed.nextLearners, 1);
@@ -207,6 +208,7 @@ TEST_P(TestRun, ARunEndedWithTheProgramIsReportedNotOpenedAndTheProgramEnds)
     EXPECT_TRUE(observed.run->Stopped());
     EXPECT_EQ(observed.pick(Right).Outcome, TTestRun::TPickOutcome::Ignored);
     observed.run->EndWithTheProgram();
+    observed.settle();
     EXPECT_EQ(observed.reports().size(), 1);
     EXPECT_TRUE(observed.openedReports.isEmpty());
     EXPECT_EQ(observed.ended, 1);
@@ -296,6 +298,7 @@ TEST_P(TestRun, ARunWhoseReportReachesNoFolderIsKeptAndDeliveredWithTheNextRepor
     const QString home = observed.directory.path();
     ASSERT_TRUE(QDir().mkpath(home + "/journals"));
     observed.journal = TRunJournal(home + "/journals");
+    observed.journal.WriteOn(observed.journalWriter);
     QFile plain(home + "/plain");
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
@@ -305,13 +308,12 @@ TEST_P(TestRun, ARunWhoseReportReachesNoFolderIsKeptAndDeliveredWithTheNextRepor
     observed.reportsFolder = home + "/plain/Отчеты";
     observed.begin("Первый П.П.");
     observed.pick(Right);
-    try {
-        observed.next();
-        ADD_FAILURE() << "the report was written";
-    } catch (const std::runtime_error& failure) {
-        EXPECT_TRUE(QString::fromUtf8(failure.what()).contains("Результаты тестирования сохранены"))
-            << failure.what();
-    }
+    observed.next();
+    ASSERT_EQ(observed.failuresTold.size(), 1) << "the report was written";
+    EXPECT_TRUE(observed.failuresTold[0].contains("Результаты тестирования сохранены"))
+        << observed.failuresTold[0].toStdString();
+    EXPECT_EQ(observed.waysOn, 1);
+    EXPECT_EQ(observed.nextLearners, 0);
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home + "/cache"));
     observed.reportsFolder = home + "/Отчеты";
     observed.begin("Второй В.В.");
@@ -423,6 +425,7 @@ TEST_P(TestRun, ARunBrokenOffAwayFromItsWindowCountsTheLeavingUpToItsEnd)
     observed.run->WindowLeft();
     observed.now = observed.now.addSecs(5);
     observed.run->BreakOff();
+    observed.settle();
     writer->WaitUntilIdle();
     EXPECT_EQ(QDir(folder + "/Идет").entryList(QDir::Files | QDir::Hidden), QStringList{});
     QFile record(folder + "/" + QDir(folder).entryList({"*.json"}, QDir::Files).value(0));
@@ -561,6 +564,7 @@ TEST(TestRunThroughTheWorker, ARunEndedWhileItsPageIsBuiltDropsThePageAndClosesA
     observed.now = observed.now.addSecs(61);
     observed.run->Tick();
     observed.run->EndAtTimeLimit();
+    observed.journal.WaitUntilWritten();
     EXPECT_EQ(observed.reports().size(), 1) << "written without waiting for the office";
     EXPECT_FALSE(observed.run->WaitingForOffice());
     observed.office.release();

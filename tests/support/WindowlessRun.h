@@ -52,6 +52,9 @@ struct WindowlessRun
     TRunState state;
     TRandomGenerator random;
     TRegionalSettings regionalSettings{QLocale(QLocale::Russian, QLocale::Russia)};
+    // Through the worker, the journal's writes and the report's delivery go to a writer thread too, as in
+    // the program.
+    std::shared_ptr<TWriterThread> journalWriter;
     TRunJournal journal;
     QDateTime now{QDate(2024, 3, 1), QTime(10, 0, 0)};
     std::function<QDateTime()> clock = [this] { return now; };
@@ -93,18 +96,24 @@ struct WindowlessRun
         if (calls == OfficeCalls::ThroughTheWorker) {
             worker = std::make_shared<TDocumentServerWorker>(office);
             run->DocumentServer = worker;
+            journalWriter = std::make_shared<TWriterThread>("The test's journal");
+            journal.WriteOn(journalWriter);
         }
     }
 
-    // Until the office has done what it was asked and the run has had the answers; at once without the
-    // worker. The recording server may be read afterwards.
+    // Until the office and the journal's writer have done what they were asked and the run has had the
+    // answers; at once without the workers. The recording server may be read afterwards.
     void settle()
     {
         if (!worker)
             return;
         QCoreApplication::processEvents();
         const QDeadlineTimer deadline(10000);
-        while (worker && worker->Pending() > 0 && !deadline.hasExpired())
+        const auto busy = [this] {
+            return (worker && worker->Pending() > 0) ||
+                   (journal.Writer() && journal.Writer()->Pending() > 0) || run->DeliveringReport();
+        };
+        while (busy() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
     }
