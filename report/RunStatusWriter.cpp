@@ -2,11 +2,9 @@
 
 #include <cerrno>
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -71,23 +69,19 @@ void makeStatusFolder(const QString& reportsFolder, const QString& statusFolder)
 struct TRunStatusWriter::TShared
 {
     QString ReportsFolder;
-    std::chrono::milliseconds Heartbeat;
     TClock Now;
 
-    std::mutex Mutex;
-    std::condition_variable Changed;
-    // What the worker is to do next; handed over by the window, taken by the worker.
-    std::optional<TRunStatus> Pending;
-    bool RemovalPending = false;
-    bool Stopping = false;
-    bool Busy = false;
-    // The run whose file stands, as the worker last wrote it.
+    // Only the writer's thread reads and changes these: the run whose file stands, as it was last written.
     std::optional<TRunStatus> Current;
     QString CurrentPath;
-    QString PostedPath;
     bool Failing = false;
 
-    void work();
+    mutable std::mutex Mutex;
+    QString PostedPath;
+
+    void post(const TRunStatus& status);
+    void removeCurrent();
+    void heartbeat();
     void write(TRunStatus status, QString& path);
     void remove(const QString& path);
     void logOutcome(const char* what, const QString& failure);
@@ -130,98 +124,69 @@ void TRunStatusWriter::TShared::remove(const QString& path)
     logOutcome("removed", failure);
 }
 
-void TRunStatusWriter::TShared::work()
+void TRunStatusWriter::TShared::post(const TRunStatus& status)
 {
-    std::unique_lock lock(Mutex);
-    for (;;) {
-        const bool woken = Changed.wait_for(
-            lock, Heartbeat, [this] { return Stopping || Pending.has_value() || RemovalPending; });
-        if (!woken && !Current)
-            continue;
-        if (Stopping && !Pending && !RemovalPending)
-            return;
-        // The heartbeat writes the run as it stood last; what was handed over since comes first.
-        std::optional<TRunStatus> status = std::exchange(Pending, std::nullopt);
-        const bool removal = std::exchange(RemovalPending, false);
-        if (!status && !removal)
-            status = Current;
-        QString previousPath = CurrentPath;
-        Busy = true;
-        lock.unlock();
-        QString path;
-        if (status) {
-            // A new run's file replaces the file of the run before it, which has no report yet if it
-            // still stands.
-            write(*status, path);
-            if (!previousPath.isEmpty() && previousPath != path)
-                remove(previousPath);
-        } else {
-            remove(previousPath);
-        }
-        lock.lock();
-        Busy = false;
-        if (status) {
-            // A removal handed over meanwhile is done at the next turn, with this path.
-            Current = status;
-            CurrentPath = path;
-        } else {
-            Current.reset();
-            CurrentPath.clear();
-        }
-        Changed.notify_all();
-    }
+    QString path;
+    write(status, path);
+    // A new run's file replaces the file of the run before it, which has no report yet if it still stands.
+    if (!CurrentPath.isEmpty() && CurrentPath != path)
+        remove(CurrentPath);
+    Current = status;
+    CurrentPath = path;
 }
+
+void TRunStatusWriter::TShared::removeCurrent()
+{
+    remove(CurrentPath);
+    Current.reset();
+    CurrentPath.clear();
+}
+
+void TRunStatusWriter::TShared::heartbeat()
+{
+    // The heartbeat writes the run as it stood last.
+    if (Current)
+        post(*Current);
+}
+
+namespace {
+
+// Of a status and its removal handed over, only the newest need be done.
+const QString StatusKey = QStringLiteral("status");
+
+} // namespace
 
 TRunStatusWriter::TRunStatusWriter(const QString& reportsFolder, std::chrono::milliseconds heartbeat,
                                    TClock now)
-    : shared_(std::make_shared<TShared>())
+    : shared_(std::make_shared<TShared>()),
+      writer_(std::make_unique<TWriterThread>("The run's status file", LongestWaitAtTheEnd))
 {
     shared_->ReportsFolder = reportsFolder;
-    shared_->Heartbeat = heartbeat;
     shared_->Now = std::move(now);
-    // The worker keeps what it works on alive; it is never joined, so that a hung share never hangs the
-    // program's end (the destructor waits a bounded moment only).
-    std::thread([shared = shared_] { shared->work(); }).detach();
+    writer_->SetIdleWork(heartbeat, [shared = shared_] { shared->heartbeat(); });
 }
 
-TRunStatusWriter::~TRunStatusWriter()
-{
-    std::unique_lock lock(shared_->Mutex);
-    shared_->Stopping = true;
-    shared_->Changed.notify_all();
-    if (!shared_->Changed.wait_for(lock, LongestWaitAtTheEnd, [this] {
-            return !shared_->Busy && !shared_->Pending && !shared_->RemovalPending;
-        }))
-        qWarning("The run's status file is left to be finished in the background: the share does not answer");
-}
+// The writer waits a bounded moment for the last removal, then leaves it to its thread.
+TRunStatusWriter::~TRunStatusWriter() = default;
 
 void TRunStatusWriter::Post(const TRunStatus& status)
 {
     {
         const std::lock_guard lock(shared_->Mutex);
-        shared_->Pending = status;
-        shared_->RemovalPending = false;
         shared_->PostedPath = RunStatusFileName(ThisProgramsMark(), status.RunId);
     }
-    shared_->Changed.notify_all();
+    writer_->Post([shared = shared_, status] { shared->post(status); }, StatusKey);
 }
 
 void TRunStatusWriter::Remove()
 {
-    {
-        const std::lock_guard lock(shared_->Mutex);
-        // A status not yet written needs no file at all; one written goes.
-        shared_->Pending.reset();
-        shared_->RemovalPending = true;
-    }
-    shared_->Changed.notify_all();
+    // A status not yet written needs no file at all; one written goes.
+    writer_->Post([shared = shared_] { shared->removeCurrent(); }, StatusKey);
 }
 
 void TRunStatusWriter::WaitUntilIdle()
 {
-    std::unique_lock lock(shared_->Mutex);
-    shared_->Changed.wait(lock,
-                          [this] { return !shared_->Busy && !shared_->Pending && !shared_->RemovalPending; });
+    writer_->WaitUntilIdle();
 }
 
 QString TRunStatusWriter::Path() const

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "report/RunStatus.h"
+#include "system/WriterThread.h"
 
 // Keeps the status file of the run that is going, on a thread of its own: a share that answers slowly, or
 // not at all, never holds up the window, which only hands the latest status over and goes on. The file is
@@ -44,4 +45,5 @@ public:
 
 private:
     std::shared_ptr<TShared> shared_;
+    std::unique_ptr<TWriterThread> writer_;
 };
