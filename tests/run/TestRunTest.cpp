@@ -14,6 +14,7 @@
 #include "report/RunStatus.h"
 #include "report/RunStatusWriter.h"
 #include "run/TestRun.h"
+#include "tests/support/BlockedWriter.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WindowlessRun.h"
@@ -574,6 +575,100 @@ TEST(TestRunThroughTheWorker, ARunEndedWhileItsPageIsBuiltDropsThePageAndClosesA
     const QStringList calls = observed.office.callsNamed({"ActiveDocumentSaveAs", "ActiveDocumentClose"});
     ASSERT_FALSE(calls.isEmpty());
     EXPECT_TRUE(calls.first().startsWith("ActiveDocumentSaveAs")) << calls.join(" | ").toStdString();
+}
+
+// A report whose folder does not answer (the writer held up as a hanging share holds it) leaves the
+// window's thread running its timers; no second ending begins meanwhile, the journal keeps the run, and the
+// run goes on to the next learner once the report is there.
+TEST(TestRunThroughTheWorker, AReportHeldUpByItsFolderLeavesTheWindowRunningAndEndsTheRunOnce)
+{
+    ObservedRun observed(OfficeCalls::ThroughTheWorker, 1);
+    ASSERT_TRUE(QDir().mkpath(observed.directory.path() + "/journals"));
+    observed.journal = TRunJournal(observed.directory.path() + "/journals");
+    observed.journal.WriteOn(observed.journalWriter);
+    std::vector<bool> delivering;
+    QObject::connect(observed.run.get(), &TTestRun::DeliveringReportChanged,
+                     [&](bool now) { delivering.push_back(now); });
+    observed.begin();
+    observed.pick(Right);
+    const QString journal = observed.journal.Path();
+    ASSERT_TRUE(QFile::exists(journal));
+
+    auto blocked = std::make_unique<BlockedWriter>(*observed.journalWriter);
+    observed.run->NextTaken();
+    observed.run->Complete();
+    int ticks = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+    heartbeat.start(1);
+    const QDeadlineTimer deadline(10000);
+    while (ticks < 20 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(ticks, 20) << "the window's timers stood still";
+    EXPECT_TRUE(observed.run->DeliveringReport());
+    EXPECT_EQ(delivering, std::vector<bool>{true});
+    observed.run->Complete();
+    observed.run->BreakOff();
+    EXPECT_EQ(observed.waysOn, 0) << "a second ending";
+    EXPECT_TRUE(observed.reports().isEmpty());
+    EXPECT_TRUE(QFile::exists(journal)) << "the run is in its journal until its report is there";
+    EXPECT_EQ(observed.nextLearners, 0);
+
+    blocked.reset();
+    observed.settle();
+    EXPECT_EQ(delivering, (std::vector<bool>{true, false}));
+    EXPECT_EQ(observed.reports().size(), 1);
+    EXPECT_EQ(observed.openedReports.size(), 1);
+    EXPECT_EQ(observed.nextLearners, 1);
+    EXPECT_EQ(observed.ended, 1);
+    EXPECT_FALSE(QFile::exists(journal));
+}
+
+// The program ends at once even while the journal's writer is held up: the picks not yet written wait
+// behind the hold in order, the journal on disk keeps the run as it stood at its last write, and the report
+// is delivered, and the journal removed, once the writer goes on (or at the next start, from the journal).
+TEST(TestRunThroughTheWorker, TheProgramEndsWhileTheJournalIsHeldUpAndLosesNothing)
+{
+    ObservedRun observed(OfficeCalls::ThroughTheWorker, 3);
+    ASSERT_TRUE(QDir().mkpath(observed.directory.path() + "/journals"));
+    observed.journal = TRunJournal(observed.directory.path() + "/journals");
+    observed.journal.WriteOn(observed.journalWriter);
+    observed.begin();
+    observed.pick(Right);
+    const QString journal = observed.journal.Path();
+    const auto answeredInTheJournal = [&] {
+        QFile file(journal);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QString why;
+        const std::optional<TRunJournalEntry> entry = RunJournalFromJson(file.readAll(), &why);
+        EXPECT_TRUE(entry) << why.toStdString();
+        return entry ? entry->Record.Questions : std::vector<TQuestionOutcome>{};
+    };
+    const std::vector<TQuestionOutcome> atTheHold = answeredInTheJournal();
+
+    auto blocked = std::make_unique<BlockedWriter>(*observed.journalWriter);
+    observed.run->NextTaken();
+    observed.run->ShowNextQuestion();
+    // The office's part; the writer stays held.
+    const QDeadlineTimer deadline(10000);
+    while (!observed.run->PickAwaited() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(observed.run->PickAwaited());
+    EXPECT_EQ(observed.run->Pick(observed.positionOf(Right), [] { return false; }).Outcome,
+              TTestRun::TPickOutcome::Counted);
+    observed.run->BeginEndingWithTheProgram();
+    observed.run->EndWithTheProgram();
+    EXPECT_EQ(observed.programEnds, 1) << "the program ends without waiting for the writer";
+    EXPECT_EQ(answeredInTheJournal(), atTheHold);
+    EXPECT_TRUE(observed.reports().isEmpty());
+
+    blocked.reset();
+    observed.settle();
+    ASSERT_EQ(observed.reports().size(), 1);
+    const QJsonObject record = observed.recordOf(observed.reports().value(0));
+    EXPECT_EQ(record["ending"].toString(), "broken_off");
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_TRUE(observed.openedReports.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(OfficeCalls, TestRun,

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "system/WriterThread.h"
+#include "tests/support/BlockedWriter.h"
+
+namespace {
+
+struct Written
+{
+    std::mutex mutex;
+    std::vector<std::string> order;
+    TWriterThread::TWork write(std::string what)
+    {
+        return [this, what] {
+            const std::lock_guard lock(mutex);
+            order.push_back(what);
+        };
+    }
+};
+
+} // namespace
+
+// While the writer is held up, the newest of a file's states handed over in a row replaces the one before
+// it; nothing else is dropped, and nothing runs out of order.
+TEST(WriterThread, RunsInOrderAndOnlyTheNewestOfAFilesStatesInARow)
+{
+    TWriterThread writer("test");
+    Written written;
+    {
+        BlockedWriter blocked(writer);
+        writer.Post(written.write("journal 1"), "journal");
+        writer.Post(written.write("journal 2"), "journal");
+        writer.Post(written.write("report"));
+        writer.Post(written.write("journal 3"), "journal");
+        writer.Post(written.write("journal removed"), "journal");
+        writer.Post(written.write("other 1"), "other");
+        EXPECT_EQ(writer.Pending(), 5) << "the hold, and four of the six";
+    }
+    ASSERT_TRUE(writer.WaitUntilIdle());
+    EXPECT_EQ(written.order, (std::vector<std::string>{"journal 2", "report", "journal removed", "other 1"}));
+}
+
+TEST(WriterThread, AFailedWriteIsLoggedAndTheNextOneRuns)
+{
+    TWriterThread writer("test");
+    Written written;
+    writer.Post([] { throw std::runtime_error("disk full"); });
+    writer.Post(written.write("after"));
+    ASSERT_TRUE(writer.WaitUntilIdle());
+    EXPECT_EQ(written.order, std::vector<std::string>{"after"});
+}
+
+// A share that hangs never keeps the program from ending: the end waits its bounded moment and leaves the
+// rest to the thread, which still does it once the share answers.
+TEST(WriterThread, ItsEndWaitsABoundedMomentAndTheThreadFinishesTheRest)
+{
+    auto written = std::make_shared<Written>();
+    std::promise<void> released;
+    std::promise<void> finished;
+    std::shared_future<void> release = released.get_future().share();
+    {
+        TWriterThread writer("test", std::chrono::milliseconds(20));
+        writer.Post([release] { release.wait(); });
+        writer.Post(written->write("last"));
+        writer.Post([&finished] { finished.set_value(); });
+        EXPECT_FALSE(writer.WaitUntilIdle(std::chrono::milliseconds(1)));
+    }
+    EXPECT_TRUE(written->order.empty());
+    released.set_value();
+    finished.get_future().wait();
+    EXPECT_EQ(written->order, std::vector<std::string>{"last"});
+}
