@@ -35,6 +35,7 @@ void KeepRunJournals(TProgram& program)
         return;
     }
     program.Journal = TRunJournal(journals);
+    program.Journal.WriteOn(program.JournalWriter);
     const TReportsPlace place = ReportsPlace(program.ReportsFolder, program.State.tempDir());
     for (const TRecoveredRun& run :
          RecoverAbandonedRuns(journals, place.Folder, place.Fallback, reportTemplateLines(),
@@ -167,7 +168,7 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     program.ReportsWorker = std::make_shared<TClassTableRebuilder>(program.RegionalSettings);
     // The journal's writes and the reports' deliveries leave the window thread: a disk that flushes slowly
     // or a share that hangs never stops the window.
-    program.Journal.WriteOn(std::make_shared<TWriterThread>("The run's journal and report"));
+    program.JournalWriter = std::make_shared<TWriterThread>("The run's journal and report");
     if (!program.ReportsFolder.isEmpty())
         program.StatusWriter = std::make_shared<TRunStatusWriter>(program.ReportsFolder);
     program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
@@ -184,6 +185,7 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     // The last journal write and a report on its way get a bounded moment: what a hanging share keeps
     // from the folder stays in the journal, delivered at the next start.
     program.Journal.WriteOn(nullptr);
+    program.JournalWriter.reset();
     // No window waits any more: the class table the last run asked for is finished before the program ends.
     program.ReportsWorker->WaitUntilIdle();
     // The one wait for the office: the intro window's closing asked it to end, after the calls before.

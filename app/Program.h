@@ -52,6 +52,9 @@ struct TProgram
     std::shared_ptr<TRunStatusWriter> StatusWriter;
     // The system-wide "fullscreen=true": the test and qualitative windows full screen, above the others.
     bool RunWindowsFullScreen = false;
+    // Writes the run's journal and delivers its report off the window thread; without it (window tests)
+    // they are done at once.
+    std::shared_ptr<TWriterThread> JournalWriter;
     // The running test's journal, kept from the program's start-up on.
     TRunJournal Journal;
     // Learners whose runs, broken off by a program that was killed, were reported at the start-up; the

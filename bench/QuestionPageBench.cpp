@@ -130,8 +130,10 @@ int main(int argc, char** argv)
             TProgram program;
             program.Shell = &shell;
             program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
-            // As the program body has it: the office on a thread of its own, asked through it here too.
+            // As the program body has it: the office on a thread of its own, asked through it here too, and
+            // the journal written on a thread of its own.
             program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+            program.JournalWriter = std::make_shared<TWriterThread>("The run's journal and report");
             TProgramForms forms = CreateProgramForms(program);
             TRunState& state = program.State;
             state.TestFileName = test;
@@ -203,9 +205,14 @@ int main(int argc, char** argv)
                 }
             }
             // The journal is written after every pick, in the learner's time between two clicks.
+            // The window thread only hands the record over; its writer writes and flushes it.
             std::vector<double> journals;
+            std::vector<double> journalsOnDisk;
             for (int run = 0; run < Runs; ++run)
-                journals.push_back(millisecondsOf([&] { program.Run->WriteJournal(); }));
+                journalsOnDisk.push_back(millisecondsOf([&] {
+                    journals.push_back(millisecondsOf([&] { program.Run->WriteJournal(); }));
+                    program.Journal.WaitUntilWritten();
+                }));
             program.Journal.Remove();
             const double pss = ownPssMegabytes();
             form.TimerTime->SetEnabled(false);
@@ -227,8 +234,11 @@ int main(int argc, char** argv)
             benchsupport::printRow("%-40s %10.1f %10.1f %6zu\n", "  pick to next page built ahead",
                                    percentile(preparations, 0.5), percentile(preparations, 0.95),
                                    preparations.size());
-            benchsupport::printRow("%-40s %10.1f %10.1f %6zu\n", "writing the run's journal (flushed)",
+            benchsupport::printRow("%-40s %10.1f %10.1f %6zu\n", "writing the run's journal (window)",
                                    percentile(journals, 0.5), percentile(journals, 0.95), journals.size());
+            benchsupport::printRow("%-40s %10.1f %10.1f %6zu\n", "  until it is on disk, flushed",
+                                   percentile(journalsOnDisk, 0.5), percentile(journalsOnDisk, 0.95),
+                                   journalsOnDisk.size());
             benchsupport::printRow("%-40s %10.2f\n", "ratio page / floor (medians)",
                                    pageMedian / floorMedian);
             benchsupport::printRow("%-40s %10.1f\n", "the program's memory, its view in, PSS MB", pss);

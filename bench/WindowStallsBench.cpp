@@ -184,8 +184,9 @@ void measureRun(const QString& test, const QString& directory, const QString& re
     program.ReportsFolder = reports;
     program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
     program.ReportsWorker = std::make_shared<TClassTableRebuilder>(program.RegionalSettings);
-    // As the program body has it: the office on a thread of its own.
+    // As the program body has it: the office on a thread of its own, the journal and the report on another.
     program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+    program.JournalWriter = std::make_shared<TWriterThread>("The run's journal and report");
     program.Random.Seed(7);
     TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
     forms.IntroForm->show();
