@@ -306,6 +306,7 @@ void TTestRun::Begin()
 {
     signingIn_ = false;
     inProgress_ = true;
+    ++begun_;
     state_.CurrentQuestion = -1;
     state_.Points = 2.0f;
     state_.QuestionCost = QuestionCostFor(QuestionCount());
@@ -490,12 +491,16 @@ void TTestRun::End()
 void TTestRun::Complete()
 {
     // A run ends once: its report is on its way.
-    if (deliveringReport_)
+    if (endedRun_ == begun_)
         return;
     SetClockRunning(false);
     // No pick or "Далее" counts while the report goes.
     Finish();
-    DeliverReportThen(TRunEnd::Completed, [this](const TReportDelivery& delivery) {
+    DeliverReportThen(TRunEnd::Completed, [this, run = begun_](const TReportDelivery& delivery) {
+        if (run != begun_) {
+            OpenOrTell(delivery);
+            return;
+        }
         End();
         if (delivery.Failure) {
             // Every window of the run is hidden by now: the program gives the user a way on.
@@ -511,7 +516,7 @@ void TTestRun::Complete()
 
 void TTestRun::BreakOff()
 {
-    if (deliveringReport_)
+    if (endedRun_ == begun_)
         return;
     SetClockRunning(false);
     DropPreparedPage();
@@ -533,7 +538,7 @@ void TTestRun::StopAtTimeLimit()
 void TTestRun::EndAtTimeLimit()
 {
     // A run ends once: one that ended otherwise meanwhile has its report.
-    if (!state_.RunStopped || !inProgress_ || deliveringReport_)
+    if (!state_.RunStopped || !inProgress_ || endedRun_ == begun_)
         return;
     DropPreparedPage();
     // The run ends at its limit whatever the office does.
@@ -541,7 +546,11 @@ void TTestRun::EndAtTimeLimit()
     Finish();
     // Delivered before the box: the report is there the moment the box tells the time is up, whenever the
     // learner reads it, and it is opened once the box has been read.
-    DeliverReportThen(TRunEnd::TimeUp, [this](const TReportDelivery& delivery) {
+    DeliverReportThen(TRunEnd::TimeUp, [this, run = begun_](const TReportDelivery& delivery) {
+        if (run != begun_) {
+            OpenOrTell(delivery);
+            return;
+        }
         emit TimeUpToTell();
         End();
         if (delivery.Failure) {
@@ -575,7 +584,7 @@ void TTestRun::EndWithTheProgram()
 {
     // A run that ended meanwhile (at its time limit, its box closed by the signal) has its report, or has
     // it on its way: the program's end waits for the journal's writer, which delivers it.
-    if (inProgress_ && !deliveringReport_) {
+    if (inProgress_ && endedRun_ != begun_) {
         CloseDocuments([](const std::exception& failure) {
             qWarning("The documents could not be closed as the program ends: %s", failure.what());
         });
@@ -818,8 +827,11 @@ void TTestRun::DeliverReportThen(TRunEnd end, std::function<void(const TReportDe
                        ReportsWorker,
                        StatusWriter};
     work.Record = RecordOfRun(end, work.Values);
-    const auto finished = [this, done = std::move(done)](const TReportDelivery& delivery) {
+    const auto finished = [this, run = begun_, done = std::move(done)](const TReportDelivery& delivery) {
         SetDeliveringReport(false);
+        // The run's end is done: what follows is up to the windows again.
+        if (endedRun_ == run)
+            endedRun_.reset();
         const auto tell = [this](const QString& message) {
             if (Hooks.TellReportProblem)
                 Hooks.TellReportProblem(message);
@@ -830,6 +842,7 @@ void TTestRun::DeliverReportThen(TRunEnd end, std::function<void(const TReportDe
             tell(problem);
         done(delivery);
     };
+    endedRun_ = begun_;
     SetDeliveringReport(true);
     const std::shared_ptr<TWriterThread>& writer = journal_.Writer();
     if (!writer) {
@@ -853,20 +866,22 @@ void TTestRun::DeliverReportThen(TRunEnd end, std::function<void(const TReportDe
 
 void TTestRun::SetDeliveringReport(bool delivering)
 {
-    if (deliveringReport_ == delivering)
-        return;
-    deliveringReport_ = delivering;
-    emit DeliveringReportChanged(delivering);
+    reportsOnTheirWay_ += delivering ? 1 : -1;
+    if (reportsOnTheirWay_ == (delivering ? 1 : 0))
+        emit DeliveringReportChanged(delivering);
+}
+
+void TTestRun::OpenOrTell(const TReportDelivery& delivery)
+{
+    if (delivery.Failure)
+        Tell(delivery.Failure);
+    else
+        OpenReport(delivery.ReportPath);
 }
 
 void TTestRun::GenerateReport(TRunEnd end)
 {
-    DeliverReportThen(end, [this](const TReportDelivery& delivery) {
-        if (delivery.Failure)
-            Tell(delivery.Failure);
-        else
-            OpenReport(delivery.ReportPath);
-    });
+    DeliverReportThen(end, [this](const TReportDelivery& delivery) { OpenOrTell(delivery); });
 }
 
 void TTestRun::OpenReport(const QString& reportPath)

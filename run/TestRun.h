@@ -231,7 +231,7 @@ public:
     };
     // The report of the run ended as `end` is being written, with its record and the class table, on the
     // journal's writer (DeliveringReportChanged): no second ending begins meanwhile.
-    bool DeliveringReport() const { return deliveringReport_; }
+    bool DeliveringReport() const { return reportsOnTheirWay_ > 0; }
     // Hands a written report to the desktop, unless the program is ending.
     void OpenReport(const QString& reportPath);
     // Writes the report, then opens it; a failure is told.
@@ -353,6 +353,8 @@ private:
     // writes handed over before. `done` runs here after the problems are told.
     void DeliverReportThen(TRunEnd end, std::function<void(const TReportDelivery&)> done);
     void SetDeliveringReport(bool delivering);
+    // The report of a run that has ended is opened, or its failure told.
+    void OpenOrTell(const TReportDelivery& delivery);
     void PostStatus();
 
     TRunState& state_;
@@ -383,7 +385,11 @@ private:
     int pagesAheadUnderWay_ = 0;
     QString qualitativeQuestionText_;
     bool endingWithTheProgram_ = false;
-    bool deliveringReport_ = false;
+    // The run whose report is on its way: it ends once. A learner who signs in while the report of a run
+    // broken off is still on its way begins another.
+    std::optional<uint64_t> endedRun_;
+    uint64_t begun_ = 0; // counts the runs begun
+    int reportsOnTheirWay_ = 0;
     TQualitative qualitative_ = TQualitative::None;
     uint64_t run_ = 0; // counts the runs, sign-ins included
     bool signingIn_ = false;

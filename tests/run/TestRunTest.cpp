@@ -624,6 +624,29 @@ TEST(TestRunThroughTheWorker, AReportHeldUpByItsFolderLeavesTheWindowRunningAndE
     EXPECT_FALSE(QFile::exists(journal));
 }
 
+// The intro window is back as soon as a run is broken off: a learner who signs in while its report is
+// still on its way begins a run of their own, which ends as any other.
+TEST(TestRunThroughTheWorker, ARunBegunWhileTheReportBeforeIsOnItsWayEndsOfItsOwn)
+{
+    ObservedRun observed(OfficeCalls::ThroughTheWorker, 3);
+    observed.begin("Первый П.П.");
+    auto blocked = std::make_unique<BlockedWriter>(*observed.journalWriter);
+    observed.run->BreakOff();
+    EXPECT_EQ(observed.waysOn, 1);
+    observed.run->EndPreviousRun();
+    observed.run->BeginSignIn();
+    observed.state.LearnerName = "Второй В.В.";
+    observed.run->Begin();
+    EXPECT_TRUE(observed.run->InProgress());
+    observed.run->BreakOff();
+    EXPECT_EQ(observed.waysOn, 2) << "the second run's end was taken for the first one's";
+    blocked.reset();
+    observed.settle();
+    EXPECT_FALSE(observed.run->DeliveringReport());
+    EXPECT_EQ(observed.reports(), (QStringList{"Отчет_Второй В.В.htm", "Отчет_Первый П.П.htm"}));
+    EXPECT_EQ(observed.openedReports.size(), 2);
+}
+
 // The program ends at once even while the journal's writer is held up: the picks not yet written wait
 // behind the hold in order, the journal on disk keeps the run as it stood at its last write, and the report
 // is delivered, and the journal removed, once the writer goes on (or at the next start, from the journal).
