@@ -127,8 +127,12 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
         MemoAnswer->LinesClear();
         MemoAnswer->setReadOnly(false);
     });
-    connect(&run_, &TTestRun::QualitativeAnswerShown, this,
-            [this] { WebBrowser1->Navigate(run_.State().PagePath); });
+    // The learner goes on only once the model answer is there to read, or its failure has been told.
+    connect(&run_, &TTestRun::QualitativeAnswerShown, this, [this] {
+        WebBrowser1->Navigate(run_.State().PagePath);
+        OfferNext();
+    });
+    connect(&run_, &TTestRun::QualitativeAnswerNotShown, this, [this] { OfferNext(); });
     connect(&run_, &TTestRun::QualitativeQuestionShown, this, [this] {
         WebBrowser1->Navigate(run_.State().PagePath);
         show();
@@ -156,10 +160,14 @@ void TKachVoprosForm::BitBtnOKClick(QObject*)
     }
     MemoAnswer->setReadOnly(true);
     BitBtnOK->setEnabled(false);
+    run_.AcceptQualitativeAnswer();
+}
+
+void TKachVoprosForm::OfferNext()
+{
     BitBtnNext->setEnabled(true);
     BitBtnNext->setFocus();
     TimerColor->SetEnabled(true);
-    run_.AcceptQualitativeAnswer();
 }
 
 void TKachVoprosForm::BitBtnNextClick(QObject*)

@@ -48,6 +48,8 @@ public:
     void TimerColorTimer(QObject* Sender);
 
 private:
+    // "Далее" offered, blinking, with the focus.
+    void OfferNext();
     void ShowClock(const TRunClockReading& reading);
 
     TTestRun& run_;

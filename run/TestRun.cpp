@@ -461,7 +461,10 @@ void TTestRun::AcceptQualitativeAnswer()
     BuildShownPage(
         TPageKind::QualitativeAnswer, state_.CurrentQuestion,
         [this](const TPageRequest&) { emit QualitativeAnswerShown(); },
-        [this](std::exception_ptr failure) { Tell(failure); });
+        [this](std::exception_ptr failure) {
+            emit QualitativeAnswerNotShown();
+            Tell(failure);
+        });
 }
 
 bool TTestRun::QualitativeQuestionAsked() const

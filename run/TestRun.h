@@ -175,7 +175,7 @@ public:
     void SetQualitativeAnswer(const QString& answer) { qualitativeAnswer_ = answer; }
     QString QualitativeAnswer() const { return qualitativeAnswer_; }
     // The answer accepted: the clock stops and the model answer's page is built (QualitativeAnswerShown;
-    // a failure is told, and the answer stays accepted).
+    // or QualitativeAnswerNotShown with the failure told, and the answer stays accepted).
     void AcceptQualitativeAnswer();
     bool QualitativeAnswerAccepted() const { return qualitative_ == TQualitative::Accepted; }
     // The learner is in the qualitative question's window, answering.
@@ -276,6 +276,8 @@ signals:
     void QualitativeQuestionNotShown();
     // The model answer's page is at State().PagePath.
     void QualitativeAnswerShown();
+    // The model answer's page could not be built.
+    void QualitativeAnswerNotShown();
     // The run is over and its windows go.
     void Ended();
     // The next learner signs in.

@@ -1,22 +1,19 @@
 #include "toolkit/WebBrowser.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QStringDecoder>
 #include <QTextDocument>
+#include <QThread>
 #include <QtDebug>
 
 #include "toolkit/OfficeHtml.h"
-
-TWebBrowser::TWebBrowser(QWidget* parent, const QString& name) : QTextBrowser(parent)
-{
-    setObjectName(name);
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-}
 
 QString DecodeHtml(const QByteArray& bytes)
 {
@@ -26,23 +23,112 @@ QString DecodeHtml(const QByteArray& bytes)
     return decoder.decode(bytes);
 }
 
-TWebBrowser::TLoadedPage TWebBrowser::loadPage(const QString& path, const QByteArray& bytes)
+namespace {
+
+// A picture or style sheet of a page, read from the local file at `url` only; `read`, when given, is told
+// which file it was and how it stood.
+QVariant ReadLocalResource(int type, const QUrl& url, TWebBrowser::TLoadedPage::Resource* read)
+{
+    if (!url.isLocalFile())
+        return {};
+    QFile file(url.toLocalFile());
+    if (read)
+        read->path = file.fileName();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (read) {
+        const QFileInfo info(file);
+        read->size = info.size();
+        read->modified = info.lastModified();
+    }
+    if (type == QTextDocument::StyleSheetResource)
+        return DecodeHtml(bytes);
+    return bytes;
+}
+
+// A page's document that reads its own pictures and style sheets, so that it can be made and laid out on
+// any thread. The pictures are decoded as it reads them, in the form the screen draws without converting.
+class TPageDocument : public QTextDocument
+{
+public:
+    explicit TPageDocument(TWebBrowser::TLoadedPage& page) : page_(&page) {}
+
+    // The page is made: later reads are not its own.
+    void EndReading() { page_ = nullptr; }
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        TWebBrowser::TLoadedPage::Resource read;
+        QVariant resource = ReadLocalResource(type, baseUrl().resolved(name), page_ ? &read : nullptr);
+        if (page_)
+            page_->resources.push_back(read);
+        if (type == QTextDocument::ImageResource && resource.userType() == QMetaType::QByteArray) {
+            QImage picture;
+            if (picture.loadFromData(resource.toByteArray())) {
+                picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB32);
+                resource = picture;
+                if (page_)
+                    page_->decodedPictures.push_back(name);
+            }
+        }
+        // Kept, as the document's own reading keeps what it read.
+        if (resource.isValid())
+            addResource(type, name, resource);
+        return resource;
+    }
+
+private:
+    TWebBrowser::TLoadedPage* page_;
+};
+
+// The page's document made from `bytes` and laid out at `width`, which reads every picture. Any thread.
+TWebBrowser::TLoadedPage LoadPage(const QString& path, const QByteArray& bytes, int width)
 {
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    TLoadedPage page;
-    page.document = new QTextDocument(this);
-    page.document->setBaseUrl(url);
+    TWebBrowser::TLoadedPage page;
+    auto document = std::make_unique<TPageDocument>(page);
+    document->setBaseUrl(url);
     page.bytes = bytes;
     page.folderUrl = url.resolved(QUrl(QStringLiteral(".")));
-    const QUrl shownUrl = std::exchange(pageUrl_, url);
-    loading_ = &page;
-    page.document->setHtml(NormalizeOfficeHtml(DecodeHtml(bytes)));
-    // Laid out at the view's width now, which loads every picture.
-    page.document->setTextWidth(viewport()->width());
-    page.document->size();
-    loading_ = nullptr;
-    pageUrl_ = shownUrl;
+    document->setHtml(NormalizeOfficeHtml(DecodeHtml(bytes)));
+    document->setTextWidth(width);
+    document->size();
+    document->EndReading();
+    page.document = std::move(document);
     return page;
+}
+
+// On the window thread: the pictures decoded elsewhere become screen pixmaps once, not at each paint.
+void MakeScreenPictures(TWebBrowser::TLoadedPage& page)
+{
+    for (const QUrl& url : page.decodedPictures) {
+        const QVariant picture = page.document->resource(QTextDocument::ImageResource, url);
+        if (picture.userType() == QMetaType::QImage)
+            page.document->addResource(QTextDocument::ImageResource, url,
+                                       QPixmap::fromImage(picture.value<QImage>()));
+    }
+    page.decodedPictures.clear();
+}
+
+} // namespace
+
+TWebBrowser::TWebBrowser(QWidget* parent, const QString& name) : QTextBrowser(parent)
+{
+    setObjectName(name);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    // One page is read ahead at a time.
+    reader_.setMaxThreadCount(1);
+}
+
+TWebBrowser::~TWebBrowser()
+{
+    // A page still being read is waited for here, at the window's end, so that its document goes with
+    // the view.
+    reader_.waitForDone();
 }
 
 bool TWebBrowser::resourcesUnchanged(const TLoadedPage& page) const
@@ -58,63 +144,81 @@ bool TWebBrowser::resourcesUnchanged(const TLoadedPage& page) const
 
 void TWebBrowser::Preload(const QString& path)
 {
-    if (preloaded_)
-        delete preloaded_->document;
+    if (preloading_)
+        dropped_.push_back(std::move(*preloading_));
+    preloading_.reset();
     preloaded_.reset();
-    QFile file(QFileInfo(path).absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // Readings replaced earlier that have ended meanwhile give their documents back.
+    std::erase_if(dropped_, [](const std::future<std::optional<TLoadedPage>>& reading) {
+        return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+
+    auto reading = std::make_shared<std::promise<std::optional<TLoadedPage>>>();
+    preloading_ = reading->get_future();
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const int width = viewport()->width();
+    QThread* window = thread();
+    reader_.start([reading, file, width, window] {
+        try {
+            std::optional<TLoadedPage> page;
+            QFile source(file);
+            if (source.open(QIODevice::ReadOnly)) {
+                page = LoadPage(file, source.readAll(), width);
+                page->document->moveToThread(window);
+            }
+            reading->set_value(std::move(page));
+        } catch (...) {
+            reading->set_exception(std::current_exception());
+        }
+    });
+}
+
+void TWebBrowser::settlePreload()
+{
+    if (!preloading_)
         return;
-    preloaded_ = loadPage(path, file.readAll());
+    std::future<std::optional<TLoadedPage>> reading = std::move(*preloading_);
+    preloading_.reset();
+    preloaded_ = reading.get();
 }
 
 void TWebBrowser::Navigate(const QString& path)
 {
     path_ = path;
-    const QFileInfo page(path);
-    pageUrl_ = QUrl::fromLocalFile(page.absoluteFilePath());
+    const QFileInfo info(path);
+    pageUrl_ = QUrl::fromLocalFile(info.absoluteFilePath());
 
     // A new document each time: the old one keeps the page and its pictures cached by address.
-    QTextDocument* document = nullptr;
-    QFile file(page.absoluteFilePath());
+    std::unique_ptr<QTextDocument> document;
+    QFile file(info.absoluteFilePath());
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
+        settlePreload();
+        TLoadedPage page;
         if (preloaded_ && preloaded_->bytes == bytes &&
             preloaded_->folderUrl == pageUrl_.resolved(QUrl(QStringLiteral("."))) &&
             resourcesUnchanged(*preloaded_)) {
-            document = preloaded_->document;
-            document->setBaseUrl(pageUrl_);
+            page = std::move(*preloaded_);
             preloaded_.reset();
+            page.document->setBaseUrl(pageUrl_);
         } else {
-            document = loadPage(path, bytes).document;
+            page = LoadPage(path, bytes, viewport()->width());
         }
+        MakeScreenPictures(page);
+        document = std::move(page.document);
     } else {
         qWarning().noquote() << "The HTML view cannot show" << path << ":" << file.errorString();
-        document = new QTextDocument(this);
+        document = std::make_unique<QTextDocument>();
     }
     // The first document belongs to the editor, which drops it itself; later ones are this view's.
     QTextDocument* previous = QTextBrowser::document();
     QTextDocument* ownPrevious = previous && previous->parent() == this ? previous : nullptr;
-    setDocument(document);
+    document->setParent(this);
+    setDocument(document.release());
     delete ownPrevious;
 }
 
 QVariant TWebBrowser::loadResource(int type, const QUrl& name)
 {
-    const QUrl resolved = pageUrl_.resolved(name);
-    if (!resolved.isLocalFile())
-        return {};
-    QFile file(resolved.toLocalFile());
-    if (loading_)
-        loading_->resources.push_back({file.fileName(), -1, {}});
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (loading_) {
-        const QFileInfo info(file);
-        loading_->resources.back().size = info.size();
-        loading_->resources.back().modified = info.lastModified();
-    }
-    if (type == QTextDocument::StyleSheetResource)
-        return DecodeHtml(bytes);
-    return bytes;
+    return ReadLocalResource(type, pageUrl_.resolved(name), nullptr);
 }

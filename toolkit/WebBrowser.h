@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTextBrowser>
+#include <QThreadPool>
 #include <QUrl>
 
 // The HTML view. It shows local files only: nothing is fetched from the network, nothing is run, and a
@@ -17,25 +20,26 @@ class TWebBrowser : public QTextBrowser
 
 public:
     explicit TWebBrowser(QWidget* parent, const QString& name = {});
+    ~TWebBrowser() override;
 
     // Shows the file at `path` as it is now, its pictures too, also when the path is the one shown
     // before. The text is decoded by the page's meta charset (UTF-8 without one). A file that cannot be
     // read leaves the view empty, and the reason is written to the log.
     void Navigate(const QString& path);
-    // Reads the page at `path` ahead, with its pictures, into a document of its own: a later Navigate to
-    // a file of the same bytes in the same folder, its pictures unchanged too, only makes it current.
-    // The last page read ahead is the one kept.
+    // Reads the page at `path` ahead, with its pictures, into a document of its own, on a thread of the
+    // view's own so that the window goes on meanwhile: a later Navigate to a file of the same bytes in the
+    // same folder, its pictures unchanged too, only makes it current. The last page read ahead is the
+    // one kept.
     void Preload(const QString& path);
     // The page shown last, as given to Navigate.
     QString LocationPath() const { return path_; }
 
     QVariant loadResource(int type, const QUrl& name) override;
 
-private:
     // A page's document, made from `bytes`, with the files its pictures and style sheets came from.
     struct TLoadedPage
     {
-        QTextDocument* document = nullptr;
+        std::unique_ptr<QTextDocument> document;
         QByteArray bytes;
         QUrl folderUrl;
         struct Resource
@@ -45,15 +49,22 @@ private:
             QDateTime modified;
         };
         std::vector<Resource> resources;
+        // The pictures decoded off the window thread, to be made screen pixmaps once it is shown.
+        std::vector<QUrl> decodedPictures;
     };
-    TLoadedPage loadPage(const QString& path, const QByteArray& bytes);
+
+private:
     bool resourcesUnchanged(const TLoadedPage& page) const;
+    // The page being read ahead, once read: waited for if its reading is still going on.
+    void settlePreload();
 
     QString path_;
     QUrl pageUrl_;
+    std::optional<std::future<std::optional<TLoadedPage>>> preloading_;
     std::optional<TLoadedPage> preloaded_;
-    // The page whose resources are being loaded, for loadResource.
-    TLoadedPage* loading_ = nullptr;
+    // The readings ahead replaced before they were shown: their documents are dropped once done.
+    std::vector<std::future<std::optional<TLoadedPage>>> dropped_;
+    QThreadPool reader_;
 };
 
 // The text of an HTML page from its bytes: by a byte order mark, else by the charset named in its meta

@@ -10,6 +10,7 @@
 
 #include "app/IntroUnit.h"
 #include "app/Program.h"
+#include "docserver/DocumentServerWorker.h"
 #include "run/KachVoprosFormUnit.h"
 #include "report/ReportTemplate.h"
 #include "run/TestFormUnit.h"
@@ -274,6 +275,32 @@ TEST_F(KachVoprosFormTest, YesFreezesTheAnswerStopsTheClockAndShowsTheModelAnswe
     now = now.addSecs(60);
     testsupport::processEventsFor(700);
     EXPECT_EQ(form->LabelTime->Caption(), "0:03:07");
+}
+
+// With the office on its own thread the model answer comes after the click: "Далее" waits for it, so a
+// learner who clicks it or presses Enter meanwhile does not go on without having seen the answer.
+TEST_F(KachVoprosFormTest, NextWaitsUntilTheModelAnswerIsShown)
+{
+    reachQualitativeQuestion();
+    program.Run->DocumentServer = std::make_shared<TDocumentServerWorker>(*wordApp);
+    wordApp->blockOn("ActiveDocumentSaveAs");
+    accept();
+    ASSERT_TRUE(wordApp->waitUntilBlocked());
+
+    EXPECT_FALSE(form->BitBtnNext->isEnabled());
+    EXPECT_FALSE(form->TimerColor->Enabled());
+    testsupport::mouseClick(form->BitBtnNext);
+    testsupport::pressKey(form, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible()) << "the run went on before the model answer came";
+    EXPECT_FALSE(form->WebBrowser1->toPlainText().contains(QString::fromUtf8("Правильный ответ:")));
+
+    wordApp->release();
+    EXPECT_TRUE(testsupport::waitFor([&] { return form->BitBtnNext->isEnabled(); }, 10000));
+    EXPECT_TRUE(form->WebBrowser1->toPlainText().contains(QString::fromUtf8("Правильный ответ:")));
+    EXPECT_TRUE(form->TimerColor->Enabled());
+    EXPECT_EQ(form->focusWidget(), form->BitBtnNext);
+    EXPECT_TRUE(form->isVisible());
+    program.Run->DocumentServer.reset();
 }
 
 TEST_F(KachVoprosFormTest, FailedSaveOfTheAnswerPageIsShownAndThePageBuildingGoesOn)
