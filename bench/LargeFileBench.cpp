@@ -7,15 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <string>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 
+#include "bench/PhotoTest.h"
 #include "bench/TableOutput.h"
 #include "bench/TimedLoad.h"
 #include "docserver/DocumentFile.h"
@@ -39,45 +37,6 @@ double residentMiB(int pid)
             return static_cast<double>(std::stoll(line.substr(6))) / 1024.0;
     }
     return 0.0;
-}
-
-// A photograph-sized picture of noise, about 2 MB as PNG, anchored as a character.
-QString photo(std::mt19937& noise)
-{
-    constexpr int Width = 800;
-    constexpr int Height = 600;
-    QImage image(Width, Height, QImage::Format_RGB32);
-    for (int y = 0; y < Height; ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < Width; ++x)
-            line[x] = 0xff000000u | (noise() & 0xffffffu);
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return "<draw:frame text:anchor-type=\"as-char\" svg:width=\"8cm\" svg:height=\"6cm\" draw:z-index=\"0\">"
-           "<draw:image><office:binary-data>" +
-           QString::fromLatin1(png.toBase64()) + "</office:binary-data></draw:image></draw:frame>";
-}
-
-QString testWithPhotos(int photos)
-{
-    std::mt19937 noise(7);
-    constexpr int Questions = 20;
-    QString body = testsupport::odfParagraph("TestBegin");
-    for (int q = 1; q <= Questions; ++q) {
-        QString pictures;
-        for (int p = (q - 1) * photos / Questions; p < q * photos / Questions; ++p)
-            pictures += photo(noise);
-        body += testsupport::odfParagraph("!!") +
-                testsupport::odfParagraph(
-                    testsupport::odfText(QString::fromUtf8("Что на снимке %1?").arg(q)) + pictures);
-        for (int v = 1; v <= 4; ++v)
-            body += testsupport::odfParagraph("**") +
-                    testsupport::odfParagraph(testsupport::odfText(QString::fromUtf8("Вариант %1").arg(v)));
-    }
-    return body + testsupport::odfParagraph("TestEnd");
 }
 
 // A short test, then one paragraph of `megabytes` of words.
@@ -110,7 +69,7 @@ int main()
             testsupport::temporaryDirectory() + (photos > 0 ? QString("/photos-%1.docx").arg(photos)
                                                             : QString("/text-%1.rtf").arg(textMegabytes));
         if (photos > 0)
-            testsupport::makeWordDocument(path, testWithPhotos(photos));
+            testsupport::makeWordDocument(path, benchsupport::testWithPhotos(photos));
         else
             writeLongTextRtf(path, textMegabytes);
         const QString name = photos > 0 ? QString("%1 photos").arg(photos) : QString("text RTF");

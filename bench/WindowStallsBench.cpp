@@ -3,7 +3,8 @@
 // its ticks is the longest the windows could not repaint or take a click. The run goes as a learner's
 // goes: the launch, the start button, the password dialog and the load of a test of 200 questions with a
 // picture in each, the sign-in and every page, a retry and an answer shown, the qualitative window, the
-// report and the class table beside 1000 records, and the next learner's sign-in.
+// report and the class table beside 1000 records, and the next learner's sign-in. Then, apart, the load of
+// a test of about 200 MB.
 
 #include <algorithm>
 #include <chrono>
@@ -16,15 +17,20 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTimer>
 
+#include "bench/PhotoTest.h"
 #include "bench/SampleRecord.h"
+#include "bench/StallMeter.h"
 #include "bench/TableOutput.h"
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
+#include "docserver/LibreOfficeWordApplication.h"
 #include "report/ClassTableRebuilder.h"
 #include "report/ReportFile.h"
 #include "run/KachVoprosFormUnit.h"
@@ -39,85 +45,13 @@
 
 namespace {
 
+using benchsupport::StallMeter;
+
 constexpr int Questions = 200;
 constexpr int Records = 1000;
-constexpr double FrameMs = 16;
 // The learner's reading time after a pick, in which the next page is built ahead.
 constexpr int ReadingMs = 150;
 const QString SignInTitle = QString::fromUtf8("Авторизация слушателя");
-
-double percentile(std::vector<double> values, double share)
-{
-    std::sort(values.begin(), values.end());
-    const double rank = share * static_cast<double>(values.size() - 1);
-    const auto below = static_cast<size_t>(std::floor(rank));
-    const size_t above = std::min(below + 1, values.size() - 1);
-    return values[below] + (rank - static_cast<double>(below)) * (values[above] - values[below]);
-}
-
-// The gaps between the heartbeat's ticks, each counted in the phase that was going on when the tick came:
-// a stall ends with the tick after it, so the work that caused it is the phase's own.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        heartbeat_.setTimerType(Qt::PreciseTimer);
-        heartbeat_.setInterval(1);
-        QObject::connect(&heartbeat_, &QTimer::timeout, [this] { tick(); });
-    }
-
-    void begin(const char* phase)
-    {
-        clock_.start();
-        last_ = 0;
-        phase_ = phase;
-        order_.push_back(phase);
-        heartbeat_.start();
-    }
-
-    // The stillness up to here belongs to the phase that ends.
-    void next(const char* phase)
-    {
-        tick();
-        phase_ = phase;
-        if (std::find(order_.begin(), order_.end(), phase) == order_.end())
-            order_.push_back(phase);
-    }
-
-    void end()
-    {
-        tick();
-        heartbeat_.stop();
-    }
-
-    void print() const
-    {
-        benchsupport::printRow("%-44s %12s %10s %8s %8s\n", "phase", "longest ms", "p99 ms", "ticks",
-                               "target");
-        for (const char* phase : order_) {
-            const std::vector<double>& gaps = gaps_.at(phase);
-            const double longest = *std::max_element(gaps.begin(), gaps.end());
-            benchsupport::printRow("%-44s %12.1f %10.1f %8zu %8s\n", phase, longest, percentile(gaps, 0.99),
-                                   gaps.size(), longest <= FrameMs ? "met" : "missed");
-        }
-    }
-
-private:
-    void tick()
-    {
-        const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
-        gaps_[phase_].push_back(now - last_);
-        last_ = now;
-    }
-
-    QTimer heartbeat_;
-    QElapsedTimer clock_;
-    double last_ = 0;
-    const char* phase_ = "";
-    std::vector<const char*> order_;
-    std::map<const char*, std::vector<double>> gaps_;
-};
 
 QString testBody()
 {
@@ -280,6 +214,59 @@ void measureRun(const QString& test, const QString& directory, const QString& re
     meter.print();
 }
 
+// The load of a test of about 200 MB, its photographs making the size, through the program's load path:
+// the start button, the file dialog, the password dialog, the load on the office's thread until the
+// sign-in box, which is cancelled. The file limit is raised by its setting to let the file through.
+void measureLargeLoad(const QString& directory)
+{
+    constexpr int Photos = 146;
+    const QString test = directory + "/photos200.docx";
+    testsupport::makeWordDocument(test, benchsupport::testWithPhotos(Photos));
+    const qint64 bytes = QFileInfo(test).size();
+
+    StallMeter meter;
+    RecordingShellOpener shell;
+    TProgram program;
+    program.Shell = &shell;
+    program.ReportsFolder = directory + "/reports";
+    const QString profiles = directory + "/office";
+    program.MakeWordApp = [profiles, bytes]() -> std::unique_ptr<TWordApplication> {
+        TLibreOfficeSettings settings;
+        settings.profileParent = profiles;
+        settings.maxDocumentBytes = bytes + 1;
+        return std::make_unique<TLibreOfficeWordApplication>(settings);
+    };
+    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+    TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
+    forms.IntroForm->show();
+    waitUntil([&] { return program.DocumentServer->Pending() == 0; }, "the office did not start");
+    testsupport::processEventsFor(50);
+
+    meter.begin("start button to sign-in box, 200 MB test");
+    {
+        testsupport::ModalAnswers answers(std::chrono::seconds(300));
+        answers.expect(QString::fromUtf8("Открыть тест")).type(test).press(Qt::Key_Return);
+        answers.expect(QString::fromUtf8("Контроль доступа"))
+            .check([&](QWidget*) {
+                QRadioButton* none = program.PassForm->RadioGroupPass->ItemButton(1);
+                testsupport::mouseClick(none, QPoint(6, none->height() / 2));
+            })
+            .click("OK");
+        answers.expect(SignInTitle)
+            .check([&](QWidget*) { meter.next("sign-in box cancelled"); })
+            .click("Cancel");
+        testsupport::mouseClick(forms.IntroForm->BitBtn1);
+        if (!answers.waitUntilAnswered())
+            throw std::runtime_error("the 200 MB test did not load");
+    }
+    testsupport::processEventsFor(ReadingMs);
+    meter.end();
+    benchsupport::printRow("\nThe window thread's stalls in the load of a test of %.0f MB (%d photographs)\n",
+                           static_cast<double>(bytes) / 1048576.0, Photos);
+    meter.print();
+    QFile::remove(test);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -301,6 +288,7 @@ int main(int argc, char** argv)
                 WriteReportAndRecord(reports, record.LearnerName, QStringLiteral("<html></html>"), record);
             }
             measureRun(test, directory, reports);
+            measureLargeLoad(directory);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "benchmark failed: %s\n", error.what());
             result = 1;
