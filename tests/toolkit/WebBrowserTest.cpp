@@ -119,6 +119,33 @@ TEST_F(WebBrowser, APageReadAheadIsShownOnlyWhileItsFileAndPicturesAreAsRead)
     }
 }
 
+// Pages are read ahead on the view's own thread: a page read ahead and replaced before it was shown, or one
+// still being read when the view goes, is dropped with nothing left behind.
+TEST_F(WebBrowser, PagesReadAheadAndReplacedOrLeftWithTheViewAreDropped)
+{
+    for (int number = 1; number <= 3; ++number) {
+        writePicture(QString("%1/ahead%2_htm_1.png").arg(directory).arg(number), QColor(0, 0, 40 * number));
+        write(QString("%1/ahead%2.htm").arg(directory).arg(number),
+              QString("<html><body><p>Страница %1</p><img src=\"ahead%1_htm_1.png\"></body></html>")
+                  .arg(number)
+                  .toUtf8());
+    }
+    browser->Preload(directory + "/ahead1.htm");
+    browser->Preload(directory + "/ahead2.htm");
+    browser->Preload(directory + "/ahead3.htm");
+    browser->Navigate(directory + "/ahead3.htm");
+    EXPECT_TRUE(browser->toPlainText().contains("Страница 3"));
+    EXPECT_TRUE(shows(QColor(0, 0, 120)));
+    browser->Navigate(directory + "/ahead1.htm");
+    EXPECT_TRUE(browser->toPlainText().contains("Страница 1")) << "a page replaced is read anew";
+
+    auto* leaving = new TWebBrowser(&form, "Leaving");
+    leaving->Preload(directory + "/ahead2.htm");
+    delete leaving;
+    EXPECT_EQ(browser->findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly).size(), 1)
+        << "only the page shown is kept";
+}
+
 TEST_F(WebBrowser, DecodesByTheMetaCharset)
 {
     QStringEncoder windows1251("windows-1251");
