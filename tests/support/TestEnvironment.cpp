@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -62,8 +63,16 @@ void cleanupTestEnvironment()
         cleanups.pop_back();
         cleanup();
     }
-    if (!processDirectory.isEmpty())
-        QDir(processDirectory).removeRecursively();
+    if (processDirectory.isEmpty())
+        return;
+    // By the names' bytes: a test may leave a file whose name is not text in the locale (a Windows-1251 name
+    // under UTF-8), which a removal by QString names cannot reach.
+    std::error_code failure;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(processDirectory).toStdString()),
+                                failure);
+    if (failure)
+        std::fprintf(stderr, "The test directory %s was not removed: %s\n", qPrintable(processDirectory),
+                     failure.message().c_str());
 }
 
 } // namespace testsupport
