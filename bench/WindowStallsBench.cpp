@@ -108,6 +108,18 @@ void readAndGoOn(TProgram& program)
         "the click on the next button showed no page");
 }
 
+// The file dialog is given the test, and the password dialog is told that it has none, as a learner does.
+void openWithoutPassword(testsupport::ModalAnswers& answers, TProgram& program, const QString& test)
+{
+    answers.expect(QString::fromUtf8("Открыть тест")).type(test).press(Qt::Key_Return);
+    answers.expect(QString::fromUtf8("Контроль доступа"))
+        .check([&program](QWidget*) {
+            QRadioButton* none = program.PassForm->RadioGroupPass->ItemButton(1);
+            testsupport::mouseClick(none, QPoint(6, none->height() / 2));
+        })
+        .click("OK");
+}
+
 void measureRun(const QString& test, const QString& directory, const QString& reports)
 {
     StallMeter meter;
@@ -132,13 +144,7 @@ void measureRun(const QString& test, const QString& directory, const QString& re
     meter.next("start button, password dialog, load");
     {
         testsupport::ModalAnswers answers(std::chrono::seconds(120));
-        answers.expect(QString::fromUtf8("Открыть тест")).type(test).press(Qt::Key_Return);
-        answers.expect(QString::fromUtf8("Контроль доступа"))
-            .check([&](QWidget*) {
-                QRadioButton* none = program.PassForm->RadioGroupPass->ItemButton(1);
-                testsupport::mouseClick(none, QPoint(6, none->height() / 2));
-            })
-            .click("OK");
+        openWithoutPassword(answers, program, test);
         answers.expect(SignInTitle)
             .check([&](QWidget*) { meter.next("sign-in and the first page"); })
             .type("Bench")
@@ -245,13 +251,7 @@ void measureLargeLoad(const QString& directory)
     meter.begin("start button to sign-in box, 200 MB test");
     {
         testsupport::ModalAnswers answers(std::chrono::seconds(300));
-        answers.expect(QString::fromUtf8("Открыть тест")).type(test).press(Qt::Key_Return);
-        answers.expect(QString::fromUtf8("Контроль доступа"))
-            .check([&](QWidget*) {
-                QRadioButton* none = program.PassForm->RadioGroupPass->ItemButton(1);
-                testsupport::mouseClick(none, QPoint(6, none->height() / 2));
-            })
-            .click("OK");
+        openWithoutPassword(answers, program, test);
         answers.expect(SignInTitle)
             .check([&](QWidget*) { meter.next("sign-in box cancelled"); })
             .click("Cancel");

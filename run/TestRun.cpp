@@ -500,20 +500,7 @@ void TTestRun::Complete()
     // No pick or "Далее" counts while the report goes.
     Finish();
     DeliverReportThen(TRunEnd::Completed, [this, run = begun_](const TReportDelivery& delivery) {
-        if (run != begun_) {
-            OpenOrTell(delivery);
-            return;
-        }
-        End();
-        if (delivery.Failure) {
-            // Every window of the run is hidden by now: the program gives the user a way on.
-            GiveWayOnUnlessEnding();
-            Tell(delivery.Failure);
-            return;
-        }
-        OpenReport(delivery.ReportPath);
-        if (!endingWithTheProgram_)
-            emit NextLearner();
+        EndThenNextLearner(run, delivery);
     });
 }
 
@@ -550,22 +537,29 @@ void TTestRun::EndAtTimeLimit()
     // Delivered before the box: the report is there the moment the box tells the time is up, whenever the
     // learner reads it, and it is opened once the box has been read.
     DeliverReportThen(TRunEnd::TimeUp, [this, run = begun_](const TReportDelivery& delivery) {
-        if (run != begun_) {
-            OpenOrTell(delivery);
-            return;
-        }
-        emit TimeUpToTell();
-        End();
-        if (delivery.Failure) {
-            // The run is over: the program gives the user a way on.
-            GiveWayOnUnlessEnding();
-            Tell(delivery.Failure);
-            return;
-        }
-        OpenReport(delivery.ReportPath);
-        if (!endingWithTheProgram_)
-            emit NextLearner();
+        if (run == begun_)
+            emit TimeUpToTell();
+        EndThenNextLearner(run, delivery);
     });
+}
+
+void TTestRun::EndThenNextLearner(uint64_t run, const TReportDelivery& delivery)
+{
+    // A learner who signed in while this report was on its way has a run of their own to go on with.
+    if (run != begun_) {
+        OpenOrTell(delivery);
+        return;
+    }
+    End();
+    if (delivery.Failure) {
+        // Every window of the run is hidden by now: the program gives the user a way on.
+        GiveWayOnUnlessEnding();
+        Tell(delivery.Failure);
+        return;
+    }
+    OpenReport(delivery.ReportPath);
+    if (!endingWithTheProgram_)
+        emit NextLearner();
 }
 
 void TTestRun::GiveWayOnUnlessEnding()

@@ -357,6 +357,9 @@ private:
     void SetDeliveringReport(bool delivering);
     // The report of a run that has ended is opened, or its failure told.
     void OpenOrTell(const TReportDelivery& delivery);
+    // Ends the run `run` once its report is delivered and, unless the program is ending, asks the next
+    // learner in.
+    void EndThenNextLearner(uint64_t run, const TReportDelivery& delivery);
     void PostStatus();
 
     TRunState& state_;

@@ -11,18 +11,9 @@
 
 #include "docserver/DocumentServerWorker.h"
 #include "tests/support/RecordingWordApplication.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
-
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app =
-        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-    return *app;
-}
 
 // Runs the posting thread's events until `done` or 10 s.
 template <class Condition> bool runUntil(Condition done)
@@ -46,7 +37,7 @@ QString messageOf(const std::exception_ptr& failure)
 
 struct DocumentServerWorkerTest : testing::Test
 {
-    DocumentServerWorkerTest() { application(); }
+    DocumentServerWorkerTest() { testsupport::coreApplication(); }
 
     RecordingWordApplication office;
     QObject context;
@@ -159,7 +150,7 @@ TEST_F(DocumentServerWorkerTest, ARequestEndingWithinTheGraceIsNotAbandoned)
 // before it run, and leaves no thread behind. Answers to a context that has gone are dropped.
 TEST(DocumentServerWorker, MakesItsServerOnItsThreadAndEndsItThereAfterThePostedRequests)
 {
-    application();
+    testsupport::coreApplication();
     struct ThreadRecordingServer : RecordingWordApplication
     {
         explicit ThreadRecordingServer(QThread** madeOn, QThread** endedOn, QStringList* calls)

@@ -21,6 +21,16 @@ QString temporaryDirectory()
     return processDirectory;
 }
 
+QCoreApplication& coreApplication()
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    return *app;
+}
+
 void initTestEnvironment()
 {
     // The program takes its locale from the environment, as the application object does at its start; the

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace testsupport {
@@ -18,5 +19,9 @@ void cleanupTestEnvironment();
 // Runs `cleanup` in cleanupTestEnvironment, newest first, before the directory goes: for offices shared
 // between tests, which must end while the process still runs normally.
 void atTestEnvironmentCleanup(std::function<void()> cleanup);
+
+// The process's application object, made on the first call when the test main made none: queued calls and
+// timers of windowless tests need one to be delivered by.
+QCoreApplication& coreApplication();
 
 } // namespace testsupport

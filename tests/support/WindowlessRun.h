@@ -18,6 +18,7 @@
 #include "system/RegionalSettings.h"
 #include "tests/support/RecordedTestDocument.h"
 #include "tests/support/RecordingWordApplication.h"
+#include "tests/support/TestEnvironment.h"
 
 // How the run reaches the office: at once on its own thread, or through the document server's thread as
 // the program does.
@@ -32,18 +33,6 @@ enum class OfficeCalls
 struct WindowlessRun
 {
     inline static const QString TestFile = "/tests/physics.doc";
-
-    // The run's deferred work (pages built ahead) needs an event loop to be run by; tests that want it
-    // run one with QCoreApplication::processEvents.
-    static QCoreApplication& application()
-    {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication* app =
-            QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-        return *app;
-    }
 
     QTemporaryDir directory;
     RecordingWordApplication office;
@@ -70,7 +59,9 @@ struct WindowlessRun
 
     explicit WindowlessRun(const RecordedTestDocument& document, OfficeCalls calls = OfficeCalls::AtOnce)
     {
-        application();
+        // The run's deferred work (pages built ahead) needs an event loop to be run by; tests that want it
+        // run one with QCoreApplication::processEvents.
+        testsupport::coreApplication();
         const QByteArray tempDir = (directory.path() + "/").toUtf8();
         std::copy(tempDir.begin(), tempDir.end(), state.TempDir.begin());
         state.PagePath = state.tempDir() + "test.htm";
