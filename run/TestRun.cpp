@@ -282,6 +282,8 @@ void TTestRun::BeginSignIn()
     DrawQuestionsOfRun(state_.Test, [this](int32_t n) { return Draw(n); });
     state_.LearnerName.clear();
     state_.GroupNumber.clear();
+    // The test may have been loaded again since the run before.
+    testDigest_.clear();
     const uint64_t run = ++run_;
     signingIn_ = true;
     // The office lays the test out while the box waits for the learner, and builds the first page after.
@@ -648,7 +650,7 @@ TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
     TRunRecord record;
     record.TestName = values.TestName;
     record.TestFile = state_.TestFileName;
-    record.TestDigest = TestContentDigest(state_.Test, state_.AdditionalQuestions);
+    record.TestDigest = TestDigest();
     record.LearnerName = values.LearnerName;
     record.GroupNumber = values.GroupNumber;
     // The number the score box shows, never read back from its text: that text follows the regional
@@ -712,6 +714,15 @@ void TTestRun::WindowReturned()
         PostStatus();
 }
 
+const QString& TTestRun::TestDigest() const
+{
+    // The same for the whole run, whatever order its questions and variants are asked in; the journal and the
+    // status are written after every action, so it is worked out once.
+    if (testDigest_.isEmpty())
+        testDigest_ = TestContentDigest(state_.Test, state_.AdditionalQuestions);
+    return testDigest_;
+}
+
 TRunStatus TTestRun::StatusOfRun() const
 {
     TRunStatus status;
@@ -720,7 +731,7 @@ TRunStatus TTestRun::StatusOfRun() const
     status.GroupNumber = state_.GroupNumber;
     status.Host = QSysInfo::machineHostName();
     status.TestName = testName_;
-    status.TestDigest = TestContentDigest(state_.Test, state_.AdditionalQuestions);
+    status.TestDigest = TestDigest();
     status.Answered = AnsweredCount();
     status.QuestionCount = QuestionCount();
     status.RightAtOnce = static_cast<int32_t>(std::count_if(

@@ -360,6 +360,8 @@ private:
     // Ends the run `run` once its report is delivered and, unless the program is ending, asks the next
     // learner in.
     void EndThenNextLearner(uint64_t run, const TReportDelivery& delivery);
+    // TestContentDigest of the run's test.
+    const QString& TestDigest() const;
     void PostStatus();
 
     TRunState& state_;
@@ -373,6 +375,7 @@ private:
     QStringList reportTemplate_;
 
     QString testName_;
+    mutable QString testDigest_; // see TestDigest
     QString calcText_;
     QString pointsText_;
     QString elapsedTimeText_;
