@@ -155,6 +155,10 @@ TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
             connectWhenShown_ = false;
             QTimer::singleShot(0, this, [this] { ConnectBehindTheWindow(); });
         }
+        if (!fileDialogPrepared_) {
+            fileDialogPrepared_ = true;
+            OpenDialog1->Prepare();
+        }
         if (!program_.RecoveredLearners.isEmpty())
             QTimer::singleShot(0, this, [this] { RunGuarded([this] { TellOfRecoveredRuns(); }); });
     };

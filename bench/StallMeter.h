@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -80,12 +81,17 @@ private:
     {
         const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
         gaps_[phase_].push_back(now - last_);
+        if (listOverMs_ > 0 && now - last_ > listOverMs_)
+            std::fprintf(stderr, "stall of %.1f ms in \"%s\", ending %.1f ms after the start\n", now - last_,
+                         phase_, now);
         last_ = now;
     }
 
     QTimer heartbeat_;
     QElapsedTimer clock_;
     double last_ = 0;
+    // To trace where the stalls come from: each one longer than this is told as it ends.
+    const double listOverMs_ = qEnvironmentVariableIntValue("TESTIROVANIE_BENCH_STALLS_OVER_MS");
     const char* phase_ = "";
     std::vector<const char*> order_;
     std::map<const char*, std::vector<double>> gaps_;

@@ -4,7 +4,8 @@
 // goes: the launch, the start button, the password dialog and the load of a test of 200 questions with a
 // picture in each, the sign-in and every page, a retry and an answer shown, the qualitative window, the
 // report and the class table beside 1000 records, and the next learner's sign-in. Then, apart, the load of
-// a test of about 200 MB.
+// a test of about 200 MB. With TESTIROVANIE_BENCH_STALLS_OVER_MS=N, each stall over N ms is told as it ends,
+// with its phase and its moment, to find what causes it.
 
 #include <algorithm>
 #include <chrono>

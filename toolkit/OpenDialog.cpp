@@ -7,9 +7,11 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -94,23 +96,60 @@ QStringList NameFiltersFromClassic(const QString& filter)
     return filters;
 }
 
-bool TOpenDialog::Execute()
+QFileDialog& TOpenDialog::keptDialog()
 {
-    QFileDialog dialog(owner_, title_, initialDir_);
-    dialog.setObjectName(objectName());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setProxyModel(new TRegionalSizes(&dialog));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog_)
+        return *dialog_;
+    dialog_ = new QFileDialog(owner_);
+    dialog_->setObjectName(objectName());
+    dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    dialog_->setOption(QFileDialog::HideNameFilterDetails);
+    dialog_->setProxyModel(new TRegionalSizes(dialog_));
+    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    widenDetailColumns(*dialog_);
+    return *dialog_;
+}
+
+// What this opening offers: the kept dialog still shows the last opening's folder, filter and typed name.
+void TOpenDialog::showChoices(QFileDialog& dialog) const
+{
+    dialog.setWindowTitle(title_);
     const QStringList filters = NameFiltersFromClassic(filter_);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(std::max(filterIndex_, 1) - 1, filters.first()));
     }
+    if (!initialDir_.isEmpty())
+        dialog.setDirectory(initialDir_);
+    if (auto* typedName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        typedName->clear();
     if (!fileName_.isEmpty())
         dialog.selectFile(fileName_);
-    widenDetailColumns(dialog);
+}
+
+void TOpenDialog::Prepare()
+{
+    // Each step in a turn of its own, a moment apart, so that the owner's first painting and the user's
+    // input come between them. A dialog the user has opened meanwhile is already built.
+    constexpr int StepApartMs = 50;
+    QTimer::singleShot(2 * StepApartMs, this, [this] {
+        if (dialog_)
+            return;
+        showChoices(keptDialog());
+        // Drawn once where nobody sees it: the styles' icons, the files' icons and the glyphs are then
+        // ready for the first showing.
+        QTimer::singleShot(StepApartMs, this, [this] {
+            if (dialog_ && !dialog_->isVisible())
+                dialog_->grab();
+        });
+    });
+}
+
+bool TOpenDialog::Execute()
+{
+    QFileDialog& dialog = keptDialog();
+    showChoices(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName_ = dialog.selectedFiles().first();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 // The file-open dialog. Filter is written the classic way, a description and a pattern separated by a
@@ -11,6 +13,10 @@ class QWidget;
 // dialog (never the desktop's, so that window tests can answer it as a modal box), owned by the owner
 // given at construction; it returns whether a file was chosen, and FileName is that file. As with the
 // classic dialog, a typed name need not exist.
+//
+// Qt's dialog is built once and kept, hidden, between openings: its first building and first painting
+// take the window thread longer than a frame, later showings a few milliseconds. Prepare does that work
+// ahead, at a moment the owner chooses, so that the first opening is as quick as the later ones.
 class TOpenDialog : public QObject
 {
     Q_OBJECT
@@ -33,8 +39,16 @@ public:
 
     bool Execute();
 
+    // Builds the dialog, reads its folder and draws it once off screen, one step per turn of the event
+    // loop, so that no step holds the window longer than a frame.
+    void Prepare();
+
 private:
+    QFileDialog& keptDialog();
+    void showChoices(QFileDialog& dialog) const;
+
     QWidget* owner_;
+    QPointer<QFileDialog> dialog_;
     QString title_;
     QString filter_;
     int filterIndex_ = 1;

@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTreeView>
 
 #include "tests/support/ModalAnswer.h"
@@ -68,6 +71,57 @@ TEST_F(OpenDialog, CancelChoosesNothing)
     answers.expect("Открыть тест").press(Qt::Key_Escape);
     EXPECT_FALSE(dialog->Execute());
     EXPECT_EQ(dialog->FileName(), "/elsewhere/old.doc");
+}
+
+// The dialog is kept between openings: each opening offers its own title, filter and folder, and not the
+// name typed in the last one.
+TEST_F(OpenDialog, ALaterOpeningOffersItsOwnChoices)
+{
+    const QString other = testsupport::temporaryDirectory() + "/другие";
+    ASSERT_TRUE(QDir().mkpath(other));
+    QPointer<QWidget> firstBox;
+    {
+        testsupport::ModalAnswers answers;
+        answers.expect("Открыть тест")
+            .check([&](QWidget* box) { firstBox = box; })
+            .type("Набрано и брошено.doc")
+            .press(Qt::Key_Escape);
+        ASSERT_FALSE(dialog->Execute());
+    }
+    dialog->SetTitle("Открыть другой тест");
+    dialog->SetFilter("Документы RTF|*.rtf|Тесты в формате Word|*.doc");
+    dialog->SetFilterIndex(2);
+    dialog->SetInitialDir(other);
+    testsupport::ModalAnswers answers;
+    answers.expect("Открыть другой тест")
+        .check([&](QWidget* box) {
+            EXPECT_EQ(box, firstBox.data());
+            auto* dialogShown = qobject_cast<QFileDialog*>(box);
+            ASSERT_NE(dialogShown, nullptr);
+            EXPECT_EQ(QDir(dialogShown->directory()).canonicalPath(), QDir(other).canonicalPath());
+            EXPECT_EQ(box->findChild<QComboBox*>("fileTypeCombo")->currentText(), "Тесты в формате Word");
+            EXPECT_EQ(box->findChild<QLineEdit*>("fileNameEdit")->text(), "");
+        })
+        .press(Qt::Key_Escape);
+    EXPECT_FALSE(dialog->Execute());
+}
+
+// Prepared behind its owner, the dialog is built and waits hidden; the opening shows that one.
+TEST_F(OpenDialog, APreparedDialogIsTheOneOpened)
+{
+    dialog->Prepare();
+    ASSERT_TRUE(testsupport::waitFor([&] { return form.findChild<QFileDialog*>() != nullptr; }, 5000));
+    testsupport::processEventsFor(200);
+    QFileDialog* prepared = form.findChild<QFileDialog*>();
+    EXPECT_FALSE(prepared->isVisible());
+    testsupport::ModalAnswers answers;
+    answers.expect("Открыть тест")
+        .check([&](QWidget* box) { EXPECT_EQ(box, prepared); })
+        .type("Физика.doc")
+        .press(Qt::Key_Return);
+    ASSERT_TRUE(dialog->Execute());
+    EXPECT_EQ(dialog->FileName(), directory + "/Физика.doc");
+    EXPECT_EQ(form.findChildren<QFileDialog*>().size(), 1);
 }
 
 // The dialog in Russian, as the program loads Qt's translations at start-up, with columns that show whole
