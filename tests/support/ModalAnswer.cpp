@@ -16,6 +16,8 @@ namespace testsupport {
 namespace {
 
 constexpr std::chrono::milliseconds PollInterval(10);
+// How long a box may wait for the window manager to give it the focus before it is answered anyway.
+constexpr qint64 FocusPatienceMs = 2000;
 
 QWidget* currentBox()
 {
@@ -229,6 +231,17 @@ void ModalAnswers::poll()
             next_ = steps_.size();
         }
         return;
+    }
+    // As a learner answers, once the box has the focus. Under a window manager a box is shown before it
+    // is activated, and what is typed into a box without the focus is not always kept: Qt's file dialog
+    // puts the name of the file it found over a typed path.
+    if (!box->isActiveWindow()) {
+        if (awaitingFocus_ != box) {
+            awaitingFocus_ = box;
+            awaitingFocusSince_.start();
+        }
+        if (awaitingFocusSince_.elapsed() < FocusPatienceMs)
+            return;
     }
     const size_t index = next_++;
     answeredTitles_ << box->windowTitle();

@@ -93,6 +93,8 @@ private:
     QElapsedTimer lastActed_;
     QPointer<QWidget> unexpected_;
     QElapsedTimer unexpectedSince_;
+    QPointer<QWidget> awaitingFocus_;
+    QElapsedTimer awaitingFocusSince_;
     QStringList answeredTitles_;
 };
 
