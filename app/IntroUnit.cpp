@@ -153,7 +153,9 @@ TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
         raise();
         if (connectWhenShown_) {
             connectWhenShown_ = false;
-            QTimer::singleShot(0, this, [this] { ConnectBehindTheWindow(); });
+            QElapsedTimer sinceShown;
+            sinceShown.start();
+            QTimer::singleShot(0, this, [this, sinceShown] { ConnectBehindTheWindow(sinceShown); });
         }
         if (!fileDialogPrepared_) {
             fileDialogPrepared_ = true;
@@ -223,22 +225,30 @@ void TIntroForm::TellOfRecoveredRuns()
     ShowInformation(this, lines.join(u'\n'));
 }
 
-void TIntroForm::ConnectBehindTheWindow()
+void TIntroForm::ConnectBehindTheWindow(const QElapsedTimer& sinceShown)
 {
-    // Shown is not yet drawn: the window system is given a moment to put the window on screen.
-    QElapsedTimer waited;
-    waited.start();
-    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 500) {
-        TApplication::ProcessMessages();
-        QThread::msleep(10);
+    // Shown is not yet drawn: the window system is given a moment to put the window on screen, asked again
+    // at later turns of the event loop, which meanwhile handles the window's events and paints it.
+    constexpr qint64 ExposureWaitMs = 500;
+    constexpr int ExposureAskedEveryMs = 5;
+    if (windowHandle() && !windowHandle()->isExposed() && sinceShown.elapsed() < ExposureWaitMs) {
+        QTimer::singleShot(ExposureAskedEveryMs, this,
+                           [this, sinceShown] { ConnectBehindTheWindow(sinceShown); });
+        return;
     }
-    TApplication::ProcessMessages();
     qInfo("The intro window is on screen %lld ms after the program started, %lld ms of them drawing it",
           static_cast<long long>(MillisecondsSinceThisProcessStarted()),
-          static_cast<long long>(waited.elapsed()));
-    // A test named on the command line is asked about first; the server starts after its password.
-    if (const QString test = std::exchange(testToOpen_, {}); !test.isEmpty())
-        RunGuarded([&] { OpenTest(test); });
+          static_cast<long long>(sinceShown.elapsed()));
+    // A test named on the command line is asked about first, once the window is drawn; the server starts
+    // after its password.
+    if (const QString test = std::exchange(testToOpen_, {}); !test.isEmpty()) {
+        QTimer::singleShot(0, this, [this, test] {
+            RunGuarded([&] { OpenTest(test); });
+            if (!IsConnected() && isVisible())
+                ConnectDocumentServer();
+        });
+        return;
+    }
     if (IsConnected() || !isVisible())
         return;
     ConnectDocumentServer();

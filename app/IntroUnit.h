@@ -9,6 +9,8 @@
 #include "toolkit/Memo.h"
 #include "toolkit/OpenDialog.h"
 
+class QElapsedTimer;
+
 class TBusyIndicator;
 struct TProgram;
 struct TLoadOutcome;
@@ -55,7 +57,7 @@ private:
     // server.
     bool ConnectDocumentServer();
     // The start of the document server once this window has been drawn; a test to open comes first.
-    void ConnectBehindTheWindow();
+    void ConnectBehindTheWindow(const QElapsedTimer& sinceShown);
     bool IsConnected() const;
     // The reports that waited in the outbox go to the reports folder now and every few minutes.
     void DeliverOutboxWhileWaiting();

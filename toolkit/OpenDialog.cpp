@@ -133,15 +133,21 @@ void TOpenDialog::Prepare()
     // Each step in a turn of its own, a moment apart, so that the owner's first painting and the user's
     // input come between them. A dialog the user has opened meanwhile is already built.
     constexpr int StepApartMs = 50;
-    QTimer::singleShot(2 * StepApartMs, this, [this] {
-        if (dialog_)
-            return;
-        showChoices(keptDialog());
-        // Drawn once where nobody sees it: the styles' icons, the files' icons and the glyphs are then
-        // ready for the first showing.
+    QTimer::singleShot(StepApartMs, this, [this] {
+        // The style reads what its icons need (the icon theme's index, the image formats) the first time
+        // one is asked for: asked here, that is not inside the dialog's building.
+        if (!dialog_)
+            owner_->style()->standardIcon(QStyle::SP_FileDialogToParent, nullptr, owner_);
         QTimer::singleShot(StepApartMs, this, [this] {
-            if (dialog_ && !dialog_->isVisible())
-                dialog_->grab();
+            if (dialog_)
+                return;
+            showChoices(keptDialog());
+            // Drawn once where nobody sees it: the styles' icons, the files' icons and the glyphs are
+            // then ready for the first showing.
+            QTimer::singleShot(StepApartMs, this, [this] {
+                if (dialog_ && !dialog_->isVisible())
+                    dialog_->grab();
+            });
         });
     });
 }
