@@ -132,6 +132,8 @@ protected:
         form->BitBtnNext->setEnabled(false);
         forms.TestForm->TimerTime->SetEnabled(true);
         forms.TestForm->show();
+        // "Далее" is clicked in a window that has come on screen and taken the keys, as a learner sees it.
+        ASSERT_EQ(testsupport::activeWindow(), forms.TestForm.get());
         forms.TestForm->BitBtnNextClick(forms.TestForm.get());
         forms.TestForm->TimerTimeTimer(nullptr);
         ASSERT_TRUE(form->isVisible());

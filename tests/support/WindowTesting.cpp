@@ -9,6 +9,13 @@
 #include <QWidget>
 
 namespace testsupport {
+namespace {
+
+// How long the window manager may take to hand the keys to a window that was shown or activated, or
+// back to the window a closed box came from. On the offscreen platform they come at once.
+constexpr int ActivationPatienceMs = 2000;
+
+} // namespace
 
 void mouseClick(QWidget* control, QPoint at)
 {
@@ -50,6 +57,13 @@ void typeText(QWidget* control, const QString& text)
 void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QCoreApplication::processEvents();
+    // As a learner does, the key is pressed once the window has the focus.
+    waitFor(
+        [window] {
+            const QWidget* focused = QApplication::focusWidget();
+            return focused && focused->window() == window;
+        },
+        ActivationPatienceMs);
     QWidget* focused = QApplication::focusWidget();
     if (!focused) {
         ADD_FAILURE() << "No window has the focus for a key";
@@ -67,6 +81,14 @@ void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 QWidget* activeWindow()
 {
     QCoreApplication::processEvents();
+    // A window on screen, not one that has just hidden and keeps the keys until the window manager says
+    // where they went.
+    waitFor(
+        [] {
+            const QWidget* active = QApplication::activeWindow();
+            return active && active->isVisible();
+        },
+        ActivationPatienceMs);
     return QApplication::activeWindow();
 }
 

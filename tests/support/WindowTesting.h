@@ -33,11 +33,13 @@ void mouseClick(QWidget* control, QPoint at = QPoint(-1, -1));
 void keyClick(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Characters typed into `control`, one key each.
 void typeText(QWidget* control, const QString& text);
-// A key as the user presses it with `window` on screen: once the events before it have been handled, into
-// the control that has the focus, which must be one of `window`'s (else the test fails).
+// A key as the user presses it with `window` on screen: once the events before it have been handled and the
+// focus has come to `window` (a window manager gives it a moment after the window shows), into the control
+// that has the focus, which must be one of `window`'s within a couple of seconds (else the test fails).
 void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The window that takes the keys, once the events before have been handled (a window's activation is
-// one of them).
+// one of them) and, under a window manager, once a window on screen has them: for a couple of seconds at
+// most, while none has or the one that has them has just hidden.
 QWidget* activeWindow();
 // Handles events for `milliseconds`, timers included.
 void processEventsFor(int milliseconds);
