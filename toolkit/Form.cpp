@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include "toolkit/Application.h"
 #include "toolkit/BitBtn.h"
@@ -199,6 +201,45 @@ void TForm::closeEvent(QCloseEvent* event)
         modalResult_ = TModalResult::Cancel;
     else if (isVisible())
         closeModeless();
+}
+
+void TForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // A state the program sets itself is the one it wants.
+    if (!event->spontaneous()) {
+        stateToGiveBack_ = {};
+        return;
+    }
+    if (!isVisible())
+        return;
+    // A window shown again while the window manager is still taking it off the screen from its last
+    // showing comes back without its maximized or full-screen state: the manager removes the state the
+    // window has just set for the new showing. Nobody can have changed the state of a window that is not
+    // on screen yet, so the state is given back once it is there.
+    QWindow* native = windowHandle();
+    const Qt::WindowStates kept = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (native && !native->isExposed() && (before & kept & ~windowState())) {
+        stateToGiveBack_ = before & kept;
+        native->installEventFilter(this);
+    }
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    QWindow* native = windowHandle();
+    if (watched == native && event->type() == QEvent::Expose && native->isExposed() && stateToGiveBack_) {
+        native->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            const Qt::WindowStates state = std::exchange(stateToGiveBack_, {});
+            if (state && isVisible() && !(windowState() & state))
+                setWindowState(windowState() | state);
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)

@@ -90,6 +90,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Centred from the window's size and the frame's margins, on the screen it is shown on, never beyond
@@ -106,4 +108,6 @@ private:
     TPosition position_ = TPosition::Designed;
     TModalResult modalResult_ = TModalResult::None;
     bool inModalLoop_ = false;
+    // The state the window manager dropped before the window came on screen, given back once it is there.
+    Qt::WindowStates stateToGiveBack_;
 };

@@ -6,14 +6,34 @@
 #include <QMouseEvent>
 #include <QDeadlineTimer>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace testsupport {
 namespace {
 
-// How long the window manager may take to hand the keys to a window that was shown or activated, or
-// back to the window a closed box came from. On the offscreen platform they come at once.
-constexpr int ActivationPatienceMs = 2000;
+// Whether the window system has exposed a window since the watch began: a window shown again may still
+// count as exposed from its last showing until the window system has told it otherwise.
+class ExposureWatch : public QObject
+{
+public:
+    explicit ExposureWatch(QWindow* window) : window_(window) { window->installEventFilter(this); }
+
+    bool exposed() const { return exposed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed())
+            exposed_ = true;
+        return false;
+    }
+
+private:
+    QPointer<QWindow> window_;
+    bool exposed_ = false;
+};
 
 } // namespace
 
@@ -63,7 +83,7 @@ void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
             const QWidget* focused = QApplication::focusWidget();
             return focused && focused->window() == window;
         },
-        ActivationPatienceMs);
+        WindowManagerPatienceMs);
     QWidget* focused = QApplication::focusWidget();
     if (!focused) {
         ADD_FAILURE() << "No window has the focus for a key";
@@ -88,8 +108,17 @@ QWidget* activeWindow()
             const QWidget* active = QApplication::activeWindow();
             return active && active->isVisible();
         },
-        ActivationPatienceMs);
+        WindowManagerPatienceMs);
     return QApplication::activeWindow();
+}
+
+bool showOnScreen(QWidget* window)
+{
+    // The native window is made before the showing, so that its first exposure is seen too.
+    window->winId();
+    const ExposureWatch watch(window->windowHandle());
+    window->show();
+    return waitFor([&watch] { return watch.exposed(); }, WindowManagerPatienceMs);
 }
 
 void processEventsFor(int milliseconds)

@@ -41,6 +41,12 @@ void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 // one of them) and, under a window manager, once a window on screen has them: for a couple of seconds at
 // most, while none has or the one that has them has just hidden.
 QWidget* activeWindow();
+// Shows `window` and handles events until the window system has put it on screen, for a couple of seconds
+// at most (a window manager maps a window a moment after show(), and places and sizes it only then);
+// returns whether it came.
+bool showOnScreen(QWidget* window);
+// How long a window manager may take to do what it was asked (activate, map, maximize a window).
+inline constexpr int WindowManagerPatienceMs = 2000;
 // Handles events for `milliseconds`, timers included.
 void processEventsFor(int milliseconds);
 // Handles events until `condition` holds or `timeoutMs` has passed; returns whether it holds.

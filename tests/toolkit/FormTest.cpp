@@ -275,17 +275,26 @@ TEST(Form, AWindowLargerThanTheScreenKeepsItsTitleBarOnIt)
     EXPECT_EQ(form.frameGeometry().topLeft(), screen.topLeft());
 }
 
+// Hidden and shown again at once, as the test window is when the qualitative question cannot be shown: under
+// a window manager still taking it off the screen, it lost its state at the second or third showing.
 TEST(Form, AMaximizedWindowOpensMaximizedEachTime)
 {
     TForm form;
     form.setMinimumSize(415, 530);
     form.setWindowState(Qt::WindowMaximized);
-    for (int showing = 1; showing <= 2; ++showing) {
+    for (int showing = 1; showing <= 3; ++showing) {
         SCOPED_TRACE(showing);
-        form.show();
-        testsupport::processEventsFor(10);
+        ASSERT_TRUE(testsupport::showOnScreen(&form));
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        // A window manager maximizes a window once it is on screen.
+        testsupport::waitFor(
+            [&] {
+                return form.windowState().testFlag(Qt::WindowMaximized) &&
+                       form.frameGeometry().size() == screen;
+            },
+            testsupport::WindowManagerPatienceMs);
         EXPECT_TRUE(form.windowState().testFlag(Qt::WindowMaximized));
-        EXPECT_EQ(form.frameGeometry().size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+        EXPECT_EQ(form.frameGeometry().size(), screen);
         form.hide();
     }
 }
