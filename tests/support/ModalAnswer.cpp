@@ -12,12 +12,12 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
+#include "tests/support/WindowTesting.h"
+
 namespace testsupport {
 namespace {
 
 constexpr std::chrono::milliseconds PollInterval(10);
-// How long a box may wait for the window manager to give it the focus before it is answered anyway.
-constexpr qint64 FocusPatienceMs = 2000;
 
 QWidget* currentBox()
 {
@@ -240,7 +240,8 @@ void ModalAnswers::poll()
             awaitingFocus_ = box;
             awaitingFocusSince_.start();
         }
-        if (awaitingFocusSince_.elapsed() < FocusPatienceMs)
+        // How long a box may wait for the window manager to give it the focus before it is answered anyway.
+        if (awaitingFocusSince_.elapsed() < WindowManagerPatienceMs)
             return;
     }
     const size_t index = next_++;

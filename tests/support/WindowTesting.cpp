@@ -1,12 +1,12 @@
 #include "tests/support/WindowTesting.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QDeadlineTimer>
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
