@@ -8,8 +8,14 @@
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier2.hpp>
+#include <com/sun/star/embed/Aspects.hpp>
+#include <com/sun/star/embed/EmbedStates.hpp>
+#include <com/sun/star/embed/XEmbeddedObject.hpp>
+#include <com/sun/star/embed/XVisualObject.hpp>
+#include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/GraphicType.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
+#include <com/sun/star/io/SequenceInputStream.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
@@ -51,7 +57,40 @@ struct Chart
     uno::Reference<graphic::XGraphic> picture;
 };
 
-std::vector<Chart> charts(const uno::Reference<text::XTextEmbeddedObjectsSupplier>& supplier)
+bool isPicture(const uno::Reference<graphic::XGraphic>& picture)
+{
+    return picture.is() && picture->getType() != graphic::GraphicType::EMPTY;
+}
+
+// The chart drawn now by the office from its own data. The picture a file keeps of a chart is only what
+// the program that wrote the file last drew of it, and it may be blank: the office itself writes a blank
+// one when it saves a document before it has drawn the chart. Returns no picture when the chart draws
+// nothing.
+uno::Reference<graphic::XGraphic>
+drawnPicture(const uno::Reference<uno::XComponentContext>& context,
+             const uno::Reference<document::XEmbeddedObjectSupplier2>& chart)
+{
+    const uno::Reference<embed::XEmbeddedObject> object = chart->getExtendedControlOverEmbeddedObject();
+    if (!object.is())
+        return {};
+    // Only a running object draws itself; a loaded one answers with the picture its file kept.
+    if (object->getCurrentState() == embed::EmbedStates::LOADED)
+        object->changeState(embed::EmbedStates::RUNNING);
+    const embed::VisualRepresentation drawing =
+        uno::Reference<embed::XVisualObject>(object, uno::UNO_QUERY_THROW)
+            ->getPreferredVisualRepresentation(embed::Aspects::MSOLE_CONTENT);
+    uno::Sequence<sal_Int8> data;
+    if (!(drawing.Data >>= data) || !data.hasElements())
+        return {};
+    const beans::PropertyValue source[] = {beans::PropertyValue(
+        "InputStream", -1, uno::Any(io::SequenceInputStream::createStreamFromSequence(context, data)),
+        beans::PropertyState_DIRECT_VALUE)};
+    return graphic::GraphicProvider::create(context)->queryGraphic(
+        uno::Sequence<beans::PropertyValue>(source, 1));
+}
+
+std::vector<Chart> charts(const uno::Reference<uno::XComponentContext>& context,
+                          const uno::Reference<text::XTextEmbeddedObjectsSupplier>& supplier)
 {
     std::vector<Chart> found;
     const uno::Reference<container::XNameAccess> objects = supplier->getEmbeddedObjects();
@@ -61,10 +100,13 @@ std::vector<Chart> charts(const uno::Reference<text::XTextEmbeddedObjectsSupplie
         object->getPropertyValue("CLSID") >>= classId;
         if (!classId.equalsIgnoreAsciiCase(ChartClassId))
             continue;
-        // The picture the office keeps of the object, made from the chart when the file stored none.
         const uno::Reference<document::XEmbeddedObjectSupplier2> embedded(object, uno::UNO_QUERY_THROW);
-        const uno::Reference<graphic::XGraphic> picture = embedded->getReplacementGraphic();
-        if (!picture.is() || picture->getType() == graphic::GraphicType::EMPTY) {
+        uno::Reference<graphic::XGraphic> picture = drawnPicture(context, embedded);
+        if (!isPicture(picture)) {
+            qWarning("The chart \"%s\" draws nothing, its kept picture is taken", name.toUtf8().getStr());
+            picture = embedded->getReplacementGraphic();
+        }
+        if (!isPicture(picture)) {
             qWarning("The chart \"%s\" has no picture and stays a chart", name.toUtf8().getStr());
             continue;
         }
@@ -97,13 +139,14 @@ void ReplaceObjectByPicture(const uno::Reference<lang::XComponent>& document,
     text->removeTextContent(object);
 }
 
-int32_t ReplaceChartsByPictures(const uno::Reference<lang::XComponent>& document)
+int32_t ReplaceChartsByPictures(const uno::Reference<lang::XComponent>& document,
+                                const uno::Reference<uno::XComponentContext>& context)
 {
     const uno::Reference<text::XTextEmbeddedObjectsSupplier> supplier(document, uno::UNO_QUERY);
     if (!supplier.is())
         return 0;
     // Replaced after the walk: the collection is of the objects as they were.
-    const std::vector<Chart> found = charts(supplier);
+    const std::vector<Chart> found = charts(context, supplier);
     for (const Chart& chart : found)
         ReplaceObjectByPicture(document, chart.content, chart.picture);
     return static_cast<int32_t>(found.size());

@@ -462,7 +462,7 @@ void TLibreOfficeWordApplication::State::replaceCharts(Document& document)
     mapOf(document);
     const QString what = QString::fromUtf8("Не удалось заменить диаграммы рисунками в документе «%1»")
                              .arg(documentName(document));
-    if (remote(what, [&] { return ReplaceChartsByPictures(document.component); }) > 0)
+    if (remote(what, [&] { return ReplaceChartsByPictures(document.component, remoteContext); }) > 0)
         document.anchor.clear(); // a cursor may have stood by a chart
     document.chartsReplaced = true;
 }

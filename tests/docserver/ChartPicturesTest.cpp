@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include "model/RunState.h"
 #include "run/PageBuilder.h"
 #include "tests/support/DocumentFactory.h"
+#include "tests/support/PackageMember.h"
 #include "tests/support/PagePiece.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SuiteOffice.h"
@@ -27,7 +29,21 @@ struct ChartDocument
 {
     const char* name;
     const char* suffix;
+    // The file keeps a blank picture of its chart, as one that the office saved before it had drawn the
+    // chart does.
+    bool keepsBlankPicture = false;
 };
+
+QByteArray blankPicture()
+{
+    QImage blank(302, 189, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blank.save(&buffer, "PNG");
+    return png;
+}
 
 void PrintTo(const ChartDocument& document, std::ostream* out)
 {
@@ -38,7 +54,8 @@ class ChartPictures : public WithSuiteOffice<testing::TestWithParam<ChartDocumen
 {
 };
 
-// A chart in the question's text reaches the page as a picture of it, in the file beside the page.
+// A chart in the question's text reaches the page as a picture of it, in the file beside the page, drawn
+// from the chart whatever picture of it the file keeps.
 TEST_P(ChartPictures, AChartReachesThePageAsItsPicture)
 {
     const ChartDocument& document = GetParam();
@@ -49,6 +66,8 @@ TEST_P(ChartPictures, AChartReachesThePageAsItsPicture)
                             odfParagraph(odfText("Какой столбец выше? ") + odfChart({3, 7, 5})) +
                             odfParagraph("**") + odfParagraph(odfText("Второй")) + odfParagraph("**") +
                             odfParagraph(odfText("Первый")) + odfParagraph("TestEnd"));
+    if (document.keepsBlankPicture)
+        replacePackageMember(state.TestFileName, "ObjectReplacements/Object 1", blankPicture());
 
     const TLoadOutcome outcome =
         LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
@@ -92,7 +111,8 @@ TEST_P(ChartPictures, AChartReachesThePageAsItsPicture)
 
 INSTANTIATE_TEST_SUITE_P(Documents, ChartPictures,
                          testing::Values(ChartDocument{"docx", "docx"}, ChartDocument{"doc", "doc"},
-                                         ChartDocument{"odt", "odt"}),
+                                         ChartDocument{"odt", "odt"},
+                                         ChartDocument{"odt_keeping_a_blank_picture", "odt", true}),
                          [](const testing::TestParamInfo<ChartDocument>& info) {
                              return std::string(info.param.name);
                          });
