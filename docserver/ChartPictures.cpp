@@ -6,6 +6,10 @@
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/chart2/XChartDocument.hpp>
+#include <com/sun/star/chart2/XChartTypeContainer.hpp>
+#include <com/sun/star/chart2/XCoordinateSystemContainer.hpp>
+#include <com/sun/star/chart2/XDataSeriesContainer.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier2.hpp>
 #include <com/sun/star/embed/Aspects.hpp>
@@ -62,14 +66,40 @@ bool isPicture(const uno::Reference<graphic::XGraphic>& picture)
     return picture.is() && picture->getType() != graphic::GraphicType::EMPTY;
 }
 
+// Whether the chart, as the office read it, holds a series of values to draw. One whose data the office
+// could not read draws an empty frame.
+bool holdsSeries(const uno::Reference<document::XEmbeddedObjectSupplier2>& chart)
+{
+    const uno::Reference<chart2::XChartDocument> model(chart->getEmbeddedObject(), uno::UNO_QUERY);
+    if (!model.is())
+        return false;
+    const uno::Reference<chart2::XCoordinateSystemContainer> systems(model->getFirstDiagram(),
+                                                                     uno::UNO_QUERY);
+    if (!systems.is())
+        return false;
+    for (const uno::Reference<chart2::XCoordinateSystem>& system : systems->getCoordinateSystems()) {
+        const uno::Reference<chart2::XChartTypeContainer> types(system, uno::UNO_QUERY);
+        if (!types.is())
+            continue;
+        for (const uno::Reference<chart2::XChartType>& type : types->getChartTypes()) {
+            const uno::Reference<chart2::XDataSeriesContainer> series(type, uno::UNO_QUERY);
+            if (series.is() && series->getDataSeries().hasElements())
+                return true;
+        }
+    }
+    return false;
+}
+
 // The chart drawn now by the office from its own data. The picture a file keeps of a chart is only what
 // the program that wrote the file last drew of it, and it may be blank: the office itself writes a blank
-// one when it saves a document before it has drawn the chart. Returns no picture when the chart draws
-// nothing.
+// one when it saves a document before it has drawn the chart. Returns no picture when the chart has
+// nothing to draw.
 uno::Reference<graphic::XGraphic>
 drawnPicture(const uno::Reference<uno::XComponentContext>& context,
              const uno::Reference<document::XEmbeddedObjectSupplier2>& chart)
 {
+    if (!holdsSeries(chart))
+        return {};
     const uno::Reference<embed::XEmbeddedObject> object = chart->getExtendedControlOverEmbeddedObject();
     if (!object.is())
         return {};
@@ -103,7 +133,8 @@ std::vector<Chart> charts(const uno::Reference<uno::XComponentContext>& context,
         const uno::Reference<document::XEmbeddedObjectSupplier2> embedded(object, uno::UNO_QUERY_THROW);
         uno::Reference<graphic::XGraphic> picture = drawnPicture(context, embedded);
         if (!isPicture(picture)) {
-            qWarning("The chart \"%s\" draws nothing, its kept picture is taken", name.toUtf8().getStr());
+            qWarning("The chart \"%s\" has nothing to draw, the picture its file kept is taken",
+                     name.toUtf8().getStr());
             picture = embedded->getReplacementGraphic();
         }
         if (!isPicture(picture)) {

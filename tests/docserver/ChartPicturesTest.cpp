@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextDocument>
@@ -29,20 +33,46 @@ struct ChartDocument
 {
     const char* name;
     const char* suffix;
-    // The file keeps a blank picture of its chart, as one that the office saved before it had drawn the
-    // chart does.
-    bool keepsBlankPicture = false;
+    // Members of the package put in the place of the ones the office wrote, and what they then hold.
+    std::vector<std::pair<const char*, QByteArray (*)()>> replaced = {};
 };
 
+QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// What the office keeps of a chart that it saved before it had drawn it.
 QByteArray blankPicture()
 {
     QImage blank(302, 189, QImage::Format_RGB32);
     blank.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    blank.save(&buffer, "PNG");
-    return png;
+    return png(blank);
+}
+
+// A picture of three bars on an axis, as a program that drew the chart keeps it.
+QByteArray barsPicture()
+{
+    QImage bars(302, 189, QImage::Format_RGB32);
+    bars.fill(Qt::white);
+    QPainter painter(&bars);
+    painter.fillRect(20, 170, 270, 3, Qt::black);
+    painter.fillRect(40, 110, 50, 60, Qt::blue);
+    painter.fillRect(120, 30, 50, 140, Qt::blue);
+    painter.fillRect(200, 70, 50, 100, Qt::blue);
+    return png(bars);
+}
+
+// A chart whose data the office cannot read: it has nothing to draw, and the picture its file kept is
+// what it showed.
+QByteArray unreadableChart()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"/>";
 }
 
 void PrintTo(const ChartDocument& document, std::ostream* out)
@@ -54,8 +84,8 @@ class ChartPictures : public WithSuiteOffice<testing::TestWithParam<ChartDocumen
 {
 };
 
-// A chart in the question's text reaches the page as a picture of it, in the file beside the page, drawn
-// from the chart whatever picture of it the file keeps.
+// A chart in the question's text reaches the page as a picture of it, in the file beside the page: drawn
+// from its data whatever picture of it the file keeps, or the kept one when it has no data to draw.
 TEST_P(ChartPictures, AChartReachesThePageAsItsPicture)
 {
     const ChartDocument& document = GetParam();
@@ -66,8 +96,8 @@ TEST_P(ChartPictures, AChartReachesThePageAsItsPicture)
                             odfParagraph(odfText("Какой столбец выше? ") + odfChart({3, 7, 5})) +
                             odfParagraph("**") + odfParagraph(odfText("Второй")) + odfParagraph("**") +
                             odfParagraph(odfText("Первый")) + odfParagraph("TestEnd"));
-    if (document.keepsBlankPicture)
-        replacePackageMember(state.TestFileName, "ObjectReplacements/Object 1", blankPicture());
+    for (const auto& [member, content] : document.replaced)
+        replacePackageMember(state.TestFileName, member, content());
 
     const TLoadOutcome outcome =
         LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
@@ -112,7 +142,13 @@ TEST_P(ChartPictures, AChartReachesThePageAsItsPicture)
 INSTANTIATE_TEST_SUITE_P(Documents, ChartPictures,
                          testing::Values(ChartDocument{"docx", "docx"}, ChartDocument{"doc", "doc"},
                                          ChartDocument{"odt", "odt"},
-                                         ChartDocument{"odt_keeping_a_blank_picture", "odt", true}),
+                                         ChartDocument{"odt_keeping_a_blank_picture",
+                                                       "odt",
+                                                       {{"ObjectReplacements/Object 1", blankPicture}}},
+                                         ChartDocument{"odt_whose_chart_cannot_be_read",
+                                                       "odt",
+                                                       {{"Object 1/content.xml", unreadableChart},
+                                                        {"ObjectReplacements/Object 1", barsPicture}}}),
                          [](const testing::TestParamInfo<ChartDocument>& info) {
                              return std::string(info.param.name);
                          });
