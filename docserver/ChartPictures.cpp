@@ -16,6 +16,7 @@
 #include <com/sun/star/embed/EmbedStates.hpp>
 #include <com/sun/star/embed/XEmbeddedObject.hpp>
 #include <com/sun/star/embed/XVisualObject.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/GraphicType.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
@@ -119,8 +120,29 @@ drawnPicture(const uno::Reference<uno::XComponentContext>& context,
         uno::Sequence<beans::PropertyValue>(source, 1));
 }
 
+// Whether the document was read from one of the office's own formats. The picture such a file keeps of a
+// chart is only the office's earlier drawing of it, which may be blank or out of date, so the chart is drawn
+// afresh. A Word or RTF file keeps the picture its own program drew, which is what the teacher saw there,
+// and that picture is taken as it is.
+bool keptPicturesAreTheOfficesOwn(const uno::Reference<lang::XComponent>& document)
+{
+    const uno::Reference<frame::XModel> model(document, uno::UNO_QUERY);
+    if (!model.is())
+        return false;
+    for (const beans::PropertyValue& argument : model->getArgs()) {
+        if (argument.Name != "FilterName")
+            continue;
+        OUString filter;
+        argument.Value >>= filter;
+        return filter.startsWith("writer8") || filter.startsWith("OpenDocument") ||
+               filter.startsWith("StarOffice XML");
+    }
+    return false;
+}
+
 std::vector<Chart> charts(const uno::Reference<uno::XComponentContext>& context,
-                          const uno::Reference<text::XTextEmbeddedObjectsSupplier>& supplier)
+                          const uno::Reference<text::XTextEmbeddedObjectsSupplier>& supplier,
+                          bool drawnAfresh)
 {
     std::vector<Chart> found;
     const uno::Reference<container::XNameAccess> objects = supplier->getEmbeddedObjects();
@@ -131,12 +153,16 @@ std::vector<Chart> charts(const uno::Reference<uno::XComponentContext>& context,
         if (!classId.equalsIgnoreAsciiCase(ChartClassId))
             continue;
         const uno::Reference<document::XEmbeddedObjectSupplier2> embedded(object, uno::UNO_QUERY_THROW);
-        uno::Reference<graphic::XGraphic> picture = drawnPicture(context, embedded);
-        if (!isPicture(picture)) {
-            qWarning("The chart \"%s\" has nothing to draw, the picture its file kept is taken",
-                     name.toUtf8().getStr());
-            picture = embedded->getReplacementGraphic();
+        uno::Reference<graphic::XGraphic> picture;
+        if (drawnAfresh) {
+            picture = drawnPicture(context, embedded);
+            if (!isPicture(picture))
+                qWarning("The chart \"%s\" has nothing to draw, the picture its file kept is taken",
+                         name.toUtf8().getStr());
         }
+        // The picture the office keeps of the object, made from the chart when the file stored none.
+        if (!isPicture(picture))
+            picture = embedded->getReplacementGraphic();
         if (!isPicture(picture)) {
             qWarning("The chart \"%s\" has no picture and stays a chart", name.toUtf8().getStr());
             continue;
@@ -177,7 +203,7 @@ int32_t ReplaceChartsByPictures(const uno::Reference<lang::XComponent>& document
     if (!supplier.is())
         return 0;
     // Replaced after the walk: the collection is of the objects as they were.
-    const std::vector<Chart> found = charts(context, supplier);
+    const std::vector<Chart> found = charts(context, supplier, keptPicturesAreTheOfficesOwn(document));
     for (const Chart& chart : found)
         ReplaceObjectByPicture(document, chart.content, chart.picture);
     return static_cast<int32_t>(found.size());
