@@ -9,25 +9,16 @@
 #include <QFile>
 #include <QtEndian>
 
+#include "system/ZipRecords.h"
+
 namespace {
 
-constexpr quint32 EndOfCentralDirectory = 0x06054b50;
-constexpr quint32 CentralDirectoryEntry = 0x02014b50;
-constexpr quint32 LocalFileHeader = 0x04034b50;
+using namespace zip;
+
 constexpr quint16 Stored = 0;
 constexpr quint16 Deflated = 8;
 // The body of a Word 2007 document is a few megabytes at most; anything far larger is not read.
 constexpr quint32 LargestBody = 256u * 1024 * 1024;
-
-quint16 u16(const QByteArray& data, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(data.constData() + at);
-}
-
-quint32 u32(const QByteArray& data, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(data.constData() + at);
-}
 
 std::optional<QByteArray> inflated(const QByteArray& compressed, quint32 size)
 {

@@ -9,26 +9,17 @@
 #include <QFile>
 #include <QtEndian>
 
+#include "system/ZipRecords.h"
+
 namespace testsupport {
 namespace {
 
-constexpr quint32 EndOfCentralDirectory = 0x06054b50;
-constexpr quint32 CentralDirectoryEntry = 0x02014b50;
-constexpr quint32 LocalFileHeader = 0x04034b50;
+using namespace zip;
+
 constexpr qsizetype EndRecordSize = 22;
 constexpr qsizetype CentralEntrySize = 46;
 // Bit 3: sizes and checksum follow the data instead of standing in the local header.
 constexpr quint16 SizesAfterData = 0x0008;
-
-quint16 u16(const QByteArray& data, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(data.constData() + at);
-}
-
-quint32 u32(const QByteArray& data, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(data.constData() + at);
-}
 
 void put16(QByteArray& data, qsizetype at, quint16 value)
 {
