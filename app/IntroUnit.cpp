@@ -157,10 +157,9 @@ TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
             sinceShown.start();
             QTimer::singleShot(0, this, [this, sinceShown] { ConnectBehindTheWindow(sinceShown); });
         }
-        if (!fileDialogPrepared_) {
-            fileDialogPrepared_ = true;
-            OpenDialog1->Prepare();
-        }
+        // Built behind the window once it is first on screen, so that the start button shows it within a
+        // frame.
+        OpenDialog1->Prepare();
         if (!program_.RecoveredLearners.isEmpty())
             QTimer::singleShot(0, this, [this] { RunGuarded([this] { TellOfRecoveredRuns(); }); });
     };
@@ -239,19 +238,14 @@ void TIntroForm::ConnectBehindTheWindow(const QElapsedTimer& sinceShown)
     qInfo("The intro window is on screen %lld ms after the program started, %lld ms of them drawing it",
           static_cast<long long>(MillisecondsSinceThisProcessStarted()),
           static_cast<long long>(sinceShown.elapsed()));
-    // A test named on the command line is asked about first, once the window is drawn; the server starts
-    // after its password.
-    if (const QString test = std::exchange(testToOpen_, {}); !test.isEmpty()) {
-        QTimer::singleShot(0, this, [this, test] {
+    // In the turn after the drawing: a test named on the command line is asked about first, and the server
+    // starts after its password.
+    QTimer::singleShot(0, this, [this] {
+        if (const QString test = std::exchange(testToOpen_, {}); !test.isEmpty())
             RunGuarded([&] { OpenTest(test); });
-            if (!IsConnected() && isVisible())
-                ConnectDocumentServer();
-        });
-        return;
-    }
-    if (IsConnected() || !isVisible())
-        return;
-    ConnectDocumentServer();
+        if (!IsConnected() && isVisible())
+            ConnectDocumentServer();
+    });
 }
 
 bool TIntroForm::IsConnected() const

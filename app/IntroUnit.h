@@ -90,8 +90,5 @@ private:
     // The load under way on the document server's thread, 0 for none.
     uint64_t loadRequest_ = 0;
     bool connectWhenShown_ = false;
-    // The file dialog is built behind the window once it is first on screen, so that the start button
-    // shows it within a frame.
-    bool fileDialogPrepared_ = false;
     QString testToOpen_;
 };

@@ -27,6 +27,8 @@
 #include <com/sun/star/text/XTextEmbeddedObjectsSupplier.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 
+#include "docserver/UnoStrings.h"
+
 using namespace css;
 using rtl::OUString;
 
@@ -113,9 +115,8 @@ drawnPicture(const uno::Reference<uno::XComponentContext>& context,
     uno::Sequence<sal_Int8> data;
     if (!(drawing.Data >>= data) || !data.hasElements())
         return {};
-    const beans::PropertyValue source[] = {beans::PropertyValue(
-        "InputStream", -1, uno::Any(io::SequenceInputStream::createStreamFromSequence(context, data)),
-        beans::PropertyState_DIRECT_VALUE)};
+    const beans::PropertyValue source[] = {
+        property("InputStream", uno::Any(io::SequenceInputStream::createStreamFromSequence(context, data)))};
     return graphic::GraphicProvider::create(context)->queryGraphic(
         uno::Sequence<beans::PropertyValue>(source, 1));
 }

@@ -133,6 +133,8 @@ void TOpenDialog::Prepare()
     // Each step in a turn of its own, a moment apart, so that the owner's first painting and the user's
     // input come between them. A dialog the user has opened meanwhile is already built.
     constexpr int StepApartMs = 50;
+    if (dialog_)
+        return;
     QTimer::singleShot(StepApartMs, this, [this] {
         // The style reads what its icons need (the icon theme's index, the image formats) the first time
         // one is asked for: asked here, that is not inside the dialog's building.

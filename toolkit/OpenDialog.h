@@ -40,7 +40,7 @@ public:
     bool Execute();
 
     // Builds the dialog, reads its folder and draws it once off screen, one step per turn of the event
-    // loop, so that no step holds the window longer than a frame.
+    // loop, so that no step holds the window longer than a frame. Nothing once the dialog is built.
     void Prepare();
 
 private:

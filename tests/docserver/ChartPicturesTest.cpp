@@ -84,8 +84,9 @@ class ChartPictures : public WithSuiteOffice<testing::TestWithParam<ChartDocumen
 {
 };
 
-// A chart in the question's text reaches the page as a picture of it, in the file beside the page: drawn
-// from its data whatever picture of it the file keeps, or the kept one when it has no data to draw.
+// A chart in the question's text reaches the page as a picture of it, in the file beside the page. In an
+// OpenDocument it is drawn from its data whatever picture of it the file keeps, or the kept one when it has
+// no data to draw; a Word file's chart comes as the picture the file keeps.
 TEST_P(ChartPictures, AChartReachesThePageAsItsPicture)
 {
     const ChartDocument& document = GetParam();
