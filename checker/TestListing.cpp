@@ -1,7 +1,10 @@
 #include "checker/TestListing.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+
+#include <QRegularExpression>
 
 #include "checker/FileEquations.h"
 #include "docserver/WordItems.h"
@@ -329,15 +332,73 @@ void AddLostEquationsWarning(TWordApplication& wordApp, const QString& fileName,
 
 QString ScriptedText(const QString& text, const std::vector<TScriptStretch>& scripts)
 {
-    QString written;
-    qsizetype done = 0;
-    for (const TScriptStretch& stretch : scripts) {
-        const qsizetype start = std::clamp<qsizetype>(stretch.Start, done, text.size());
-        const qsizetype end = std::clamp<qsizetype>(stretch.End, start, text.size());
-        written += text.mid(done, start - done) + scripted(text.mid(start, end - start), stretch.Raised);
-        done = end;
+    return ListedText(text, scripts, {});
+}
+
+QString FormulaText(const QString& starMath)
+{
+    static const QRegularExpression SingleTokenGroup(QStringLiteral("(?<!\\\\)\\{\\s*([\\p{L}\\p{N}.,]+)\\s*\\}"));
+    QString text = starMath;
+    for (QString before; before != text;) {
+        before = text;
+        text.replace(SingleTokenGroup, QStringLiteral(" \\1 "));
     }
-    return written + text.mid(done);
+    text = text.simplified();
+    return text.isEmpty() ? QString::fromUtf8("[формула]") : QString::fromUtf8("[формула: %1]").arg(text);
+}
+
+QString ListedText(const QString& text, const std::vector<TScriptStretch>& scripts,
+                   const TSelectionLayout& layout)
+{
+    const qsizetype length = text.size();
+    const auto inText = [length](int32_t offset) { return std::clamp<qsizetype>(offset, 0, length); };
+    std::map<qsizetype, QString> formulasBefore;
+    for (const TSelectionLayout::Formula& formula : layout.Formulas)
+        formulasBefore[inText(formula.Offset)] += FormulaText(formula.Text);
+    // The marks inside a cell join its paragraphs; the one closing it joins the next cell of its row.
+    std::map<qsizetype, QString> marksWritten;
+    const auto isMark = [&](qsizetype offset) {
+        return offset < length &&
+               (text[offset] == QChar(wordchars::ParagraphMark) || text[offset] == QChar(wordchars::LineBreak));
+    };
+    for (const TSelectionLayout::Cell& cell : layout.Cells)
+        for (qsizetype offset = inText(cell.Start); offset < inText(cell.End); ++offset)
+            if (isMark(offset))
+                marksWritten[offset] = QStringLiteral(" ");
+    for (const TSelectionLayout::Cell& cell : layout.Cells) {
+        if (!isMark(inText(cell.End)))
+            continue;
+        if (cell.EndsRow)
+            marksWritten.erase(inText(cell.End));
+        else
+            marksWritten[inText(cell.End)] = QStringLiteral(" | ");
+    }
+
+    QString written;
+    auto stretch = scripts.begin();
+    for (qsizetype offset = 0; offset <= length;) {
+        if (const auto formula = formulasBefore.find(offset); formula != formulasBefore.end())
+            written += formula->second;
+        if (offset == length)
+            break;
+        while (stretch != scripts.end() && stretch->End <= offset)
+            ++stretch;
+        if (stretch != scripts.end() && stretch->Start <= offset) {
+            // A formula inside a raised or lowered stretch splits it.
+            qsizetype end = std::min<qsizetype>(stretch->End, length);
+            if (const auto next = formulasBefore.upper_bound(offset); next != formulasBefore.end())
+                end = std::min(end, next->first);
+            written += scripted(text.mid(offset, end - offset), stretch->Raised);
+            offset = end;
+            continue;
+        }
+        if (const auto mark = marksWritten.find(offset); mark != marksWritten.end())
+            written += mark->second;
+        else if (text[offset] != QChar(wordchars::ObjectMark))
+            written += text[offset];
+        ++offset;
+    }
+    return written;
 }
 
 QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t lastWord)
@@ -348,7 +409,7 @@ QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t lastWor
     const int32_t start = wordApp.WordsItem(markerWord + 1).Start;
     wordApp.SelectionSetRange(start, end);
     QString text = wordApp.SelectionText();
-    text = ScriptedText(text, wordApp.SelectionScripts());
+    text = ListedText(text, wordApp.SelectionScripts(), wordApp.SelectionLayout());
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
     return text.trimmed();
