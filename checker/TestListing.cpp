@@ -335,15 +335,44 @@ QString ScriptedText(const QString& text, const std::vector<TScriptStretch>& scr
     return ListedText(text, scripts, {});
 }
 
+namespace {
+
+// Whether the brace that opens `text` closes at its end, so that the whole formula is one group.
+bool oneGroup(const QString& text)
+{
+    if (!text.startsWith(u'{') || !text.endsWith(u'}'))
+        return false;
+    int depth = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == u'\\') {
+            ++at;
+            continue;
+        }
+        depth += text[at] == u'{' ? 1 : text[at] == u'}' ? -1 : 0;
+        if (depth == 0)
+            return at == text.size() - 1;
+    }
+    return false;
+}
+
+} // namespace
+
 QString FormulaText(const QString& starMath)
 {
-    static const QRegularExpression SingleTokenGroup(QStringLiteral("(?<!\\\\)\\{\\s*([\\p{L}\\p{N}.,]+)\\s*\\}"));
-    QString text = starMath;
+    // A Word equation converted by the office comes with a group around every name and number, an old
+    // equation object with its font sizes and empty groups: none of them says anything of the formula.
+    static const QRegularExpression SingleTokenGroup(
+        QStringLiteral("(?<!\\\\)\\{\\s*([\\p{L}\\p{N}.,]+)\\s*\\}"));
+    static const QRegularExpression EmptyGroup(QStringLiteral("(?<!\\\\)\\{\\s*\\}"));
+    static const QRegularExpression FontSize(QStringLiteral("\\bsize\\s+[-+*/]?\\d+(?:[.,]\\d+)?"));
+    QString text = QString(starMath).replace(FontSize, QStringLiteral(" "));
     for (QString before; before != text;) {
         before = text;
-        text.replace(SingleTokenGroup, QStringLiteral(" \\1 "));
+        text.replace(SingleTokenGroup, QStringLiteral(" \\1 ")).replace(EmptyGroup, QStringLiteral(" "));
+        text = text.simplified();
+        if (oneGroup(text))
+            text = text.mid(1, text.size() - 2).simplified();
     }
-    text = text.simplified();
     return text.isEmpty() ? QString::fromUtf8("[формула]") : QString::fromUtf8("[формула: %1]").arg(text);
 }
 
@@ -358,8 +387,8 @@ QString ListedText(const QString& text, const std::vector<TScriptStretch>& scrip
     // The marks inside a cell join its paragraphs; the one closing it joins the next cell of its row.
     std::map<qsizetype, QString> marksWritten;
     const auto isMark = [&](qsizetype offset) {
-        return offset < length &&
-               (text[offset] == QChar(wordchars::ParagraphMark) || text[offset] == QChar(wordchars::LineBreak));
+        return offset < length && (text[offset] == QChar(wordchars::ParagraphMark) ||
+                                   text[offset] == QChar(wordchars::LineBreak));
     };
     for (const TSelectionLayout::Cell& cell : layout.Cells)
         for (qsizetype offset = inText(cell.Start); offset < inText(cell.End); ++offset)

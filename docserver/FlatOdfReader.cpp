@@ -426,10 +426,11 @@ private:
                 const QXmlStreamAttributes attributes = xml_.attributes();
                 const bool annotation =
                     xml_.namespaceUri() == MathNs && xml_.name() == QLatin1String("annotation") &&
-                    std::any_of(attributes.begin(), attributes.end(), [](const QXmlStreamAttribute& attribute) {
-                        return attribute.name() == QLatin1String("encoding") &&
-                               attribute.value().startsWith(QLatin1String("StarMath"));
-                    });
+                    std::any_of(attributes.begin(), attributes.end(),
+                                [](const QXmlStreamAttribute& attribute) {
+                                    return attribute.name() == QLatin1String("encoding") &&
+                                           attribute.value().startsWith(QLatin1String("StarMath"));
+                                });
                 if (annotation)
                     starMath = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
                 else

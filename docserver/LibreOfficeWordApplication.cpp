@@ -422,8 +422,9 @@ const TFlatOdfMarkup& TLibreOfficeWordApplication::State::markupOf(Document& doc
     const TTextMap& map = mapOf(document);
     const QString what = QString::fromUtf8("Не удалось прочитать индексы и формулы документа «%1»")
                              .arg(documentName(document));
-    std::optional<TFlatOdfMarkup> markup = remote(
-        what, [&] { return ReadMarkupFromFlatOdf(TTextExport(document.component, profile), map.characters()); });
+    std::optional<TFlatOdfMarkup> markup = remote(what, [&] {
+        return ReadMarkupFromFlatOdf(TTextExport(document.component, profile), map.characters());
+    });
     if (!markup)
         qWarning("The superscripts, subscripts and formulas of \"%s\" cannot be placed in its text",
                  qUtf8Printable(documentName(document)));
@@ -899,8 +900,8 @@ std::vector<TScriptStretch> TLibreOfficeWordApplication::SelectionScripts()
 TSelectionLayout TLibreOfficeWordApplication::SelectionLayout()
 {
     const std::lock_guard lock(state_->mutex);
-    State::Document& document =
-        state_->activeDocument(QString::fromUtf8("Не удалось прочитать формулы и таблицы выделенного текста"));
+    State::Document& document = state_->activeDocument(
+        QString::fromUtf8("Не удалось прочитать формулы и таблицы выделенного текста"));
     if (!document.knownSelection || !document.map)
         return {};
     const auto [start, end] = *document.knownSelection;

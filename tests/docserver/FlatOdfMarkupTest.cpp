@@ -98,17 +98,20 @@ TEST(FlatOdfMarkup, FormulasAnchoredAsCharactersWithTheirText)
 {
     const QByteArray inLine = "<text:p>a " + formulaFrame("as-char", "x^2 + 1") + " b" +
                               formulaFrame("as-char", "a &lt; b") + "</text:p>";
-    const QByteArray inCell = "<text:p>q</text:p><table:table table:name=\"T\" "
-                              "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><table:table-row>"
-                              "<table:table-cell><text:p>" +
-                              formulaFrame("as-char", "y") + "</text:p></table:table-cell></table:table-row>"
-                              "</table:table>";
+    const QByteArray inCell =
+        "<text:p>q</text:p><table:table table:name=\"T\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><table:table-row>"
+        "<table:table-cell><text:p>" +
+        formulaFrame("as-char", "y") +
+        "</text:p></table:table-cell></table:table-row>"
+        "</table:table>";
     const QByteArray floating = "<text:p>c" + formulaFrame("paragraph", "z") + "d</text:p>";
     const QByteArray withoutText =
         "<text:p><draw:frame text:anchor-type=\"as-char\"><draw:object><math "
         "xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi></math></draw:object></draw:frame></text:p>";
-    const QByteArray picture = "<text:p><draw:frame text:anchor-type=\"as-char\"><draw:image/></draw:frame>"
-                               "<draw:frame text:anchor-type=\"as-char\"><draw:object-ole/></draw:frame></text:p>";
+    const QByteArray picture =
+        "<text:p><draw:frame text:anchor-type=\"as-char\"><draw:image/></draw:frame>"
+        "<draw:frame text:anchor-type=\"as-char\"><draw:object-ole/></draw:frame></text:p>";
     const struct
     {
         const char* name;
