@@ -421,6 +421,7 @@ QString ListedText(const QString& text, const std::vector<TScriptStretch>& scrip
             offset = end;
             continue;
         }
+        // An object mark that a server leaves in the text shows nothing of the object.
         if (const auto mark = marksWritten.find(offset); mark != marksWritten.end())
             written += mark->second;
         else if (text[offset] != QChar(wordchars::ObjectMark))
