@@ -360,12 +360,18 @@ bool oneGroup(const QString& text)
 QString FormulaText(const QString& starMath)
 {
     // A Word equation converted by the office comes with a group around every name and number, an old
-    // equation object with its font sizes and empty groups: none of them says anything of the formula.
+    // equation object with its font sizes, italics, empty groups and quoted text: none of them says
+    // anything of the formula to a reader.
     static const QRegularExpression SingleTokenGroup(
         QStringLiteral("(?<!\\\\)\\{\\s*([\\p{L}\\p{N}.,]+)\\s*\\}"));
     static const QRegularExpression EmptyGroup(QStringLiteral("(?<!\\\\)\\{\\s*\\}"));
     static const QRegularExpression FontSize(QStringLiteral("\\bsize\\s+[-+*/]?\\d+(?:[.,]\\d+)?"));
-    QString text = QString(starMath).replace(FontSize, QStringLiteral(" "));
+    static const QRegularExpression Italics(QStringLiteral("\\b(?:ital|nitalic)\\b"));
+    static const QRegularExpression QuotedText(QStringLiteral("(?<!\\\\)\"([^\"]*)\""));
+    QString text = QString(starMath)
+                       .replace(FontSize, QStringLiteral(" "))
+                       .replace(Italics, QStringLiteral(" "))
+                       .replace(QuotedText, QStringLiteral("\\1"));
     for (QString before; before != text;) {
         before = text;
         text.replace(SingleTokenGroup, QStringLiteral(" \\1 ")).replace(EmptyGroup, QStringLiteral(" "));

@@ -55,8 +55,8 @@ QString ScriptedText(const QString& text, const std::vector<TScriptStretch>& scr
 
 // A formula as the listing writes it, so that the teacher reads it as one: its text in the formula
 // editor's language between "[формула: " and "]" ("[формула: x^2 + 1]"), on one line, the braces around a
-// single name or number, empty braces and font sizes left out ("{x} ^ {2}", as a Word equation comes, reads
-// "x ^ 2"); "[формула]" for one whose text the document does not keep.
+// single name or number, empty braces, font sizes, italics and the quotes around text left out ("{x} ^ {2}",
+// as a Word equation comes, reads "x ^ 2"); "[формула]" for one whose text the document does not keep.
 QString FormulaText(const QString& starMath);
 
 // A selection's plain text as the listing shows it: its superscripts and subscripts as ScriptedText writes

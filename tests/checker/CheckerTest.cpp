@@ -437,6 +437,10 @@ TEST(Checker, FormulasByTheirTextAndTablesRowByRow)
         {"formulas.docx",
          "Решите  уравнение [формула: x ^ 2 − 4 = 0], если:\na | b\n1 | 2",
          {"[формула: x = 2]", "[формула: x = − 2]", "нет корней"}},
+        // Old equation objects, which the office converts on load, with font sizes it leaves out.
+        {"formulas.doc",
+         "Решите  уравнение [формула: x rSup 2 - 4=0], если:\na | b\n1 | 2",
+         {"[формула: x=2]", "[формула: x= - 2]", "нет корней"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
