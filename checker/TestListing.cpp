@@ -8,17 +8,26 @@
 
 #include "checker/FileEquations.h"
 #include "docserver/WordItems.h"
+#include "model/RangeContent.h"
 
 namespace {
 
-// A short piece of the text after a marker, to say where in the document something is.
-QString snippet(TWordApplication& wordApp, int32_t markerWord, int32_t wordCount)
+// A short piece of the text after a word (its last `contentInWord` characters and the words after it), to
+// say where in the document something is.
+QString snippet(TWordApplication& wordApp, int32_t word, int32_t contentInWord, int32_t wordCount)
 {
-    const int32_t last = std::min(markerWord + 12, wordCount);
-    QString text = RangeText(wordApp, markerWord, last).section('\n', 0, 0, QString::SectionSkipEmpty);
+    const int32_t last = std::min(word + 12, wordCount);
+    QString text =
+        RangeText(wordApp, word, contentInWord, last).section('\n', 0, 0, QString::SectionSkipEmpty);
     if (text.size() > 60)
         text = text.left(60) + QString::fromUtf8("…");
     return text;
+}
+
+// The same after a marker, from right after the marker's characters.
+QString snippetAfterMarker(TWordApplication& wordApp, int32_t markerWord, int32_t wordCount)
+{
+    return snippet(wordApp, markerWord, ContentInMarkerWord(wordApp.WordsItem(markerWord).Text), wordCount);
 }
 
 QString quoted(const QString& text)
@@ -437,13 +446,13 @@ QString ListedText(const QString& text, const std::vector<TScriptStretch>& scrip
     return written;
 }
 
-QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t lastWord)
+QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t contentInMarkerWord,
+                  int32_t lastWord)
 {
-    if (lastWord < markerWord + 1)
+    if (lastWord < markerWord || (lastWord == markerWord && contentInMarkerWord == 0))
         return {};
-    const int32_t end = wordApp.WordsItem(lastWord).End;
-    const int32_t start = wordApp.WordsItem(markerWord + 1).Start;
-    wordApp.SelectionSetRange(start, end);
+    const TContentPositions content = ContentPositions(wordApp, markerWord, contentInMarkerWord, lastWord);
+    wordApp.SelectionSetRange(content.Start, content.End);
     QString text = wordApp.SelectionText();
     text = ListedText(text, wordApp.SelectionScripts(), wordApp.SelectionLayout());
     text.replace("\r\n", "\n");
@@ -471,23 +480,26 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
             const TQuestion& question = test.Questions[i];
             TTestListing::Question listed;
             listed.Number = static_cast<int>(i) + 1;
-            listed.Text = RangeText(wordApp, question.FirstWord, question.LastWord);
+            listed.Text =
+                RangeText(wordApp, question.FirstWord, question.ContentInMarkerWord, question.LastWord);
             for (const TAnswer& answer : question.Answers)
-                listed.Variants << RangeText(wordApp, answer.FirstWord, answer.LastWord);
+                listed.Variants << RangeText(wordApp, answer.FirstWord, answer.ContentInMarkerWord,
+                                             answer.LastWord);
             listing.Questions << listed;
         }
         if (additionalQuestions.Present) {
             for (const TAdditionalQuestion& item : additionalQuestions.Items) {
-                listing.QualitativeQuestions
-                    << TTestListing::Qualitative{RangeText(wordApp, item.QuestionFirst, item.QuestionLast),
-                                                 RangeText(wordApp, item.AnswerFirst, item.AnswerLast)};
+                listing.QualitativeQuestions << TTestListing::Qualitative{
+                    RangeText(wordApp, item.QuestionFirst, item.QuestionContentInMarkerWord,
+                              item.QuestionLast),
+                    RangeText(wordApp, item.AnswerFirst, item.AnswerContentInMarkerWord, item.AnswerLast)};
             }
         }
 
         for (const auto& dropped : remarks.DroppedQuestions) {
             QString warning =
                 QString::fromUtf8("Вопрос %1 пропущен: вариантов ответа %2, а нужно не меньше двух. ")
-                    .arg(quoted(snippet(wordApp, dropped.FirstWord, wordCount)))
+                    .arg(quoted(snippetAfterMarker(wordApp, dropped.FirstWord, wordCount)))
                     .arg(dropped.VariantCount);
             if (dropped.SwallowedBy >= 0)
                 warning += QString::fromUtf8("Его текст вошёл в последний вариант вопроса №%1.")
@@ -499,20 +511,20 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
         for (int32_t word : remarks.StrayVariants)
             listing.Warnings << QString::fromUtf8("Вариант %1 стоит до первого вопроса («!!») и не относится "
                                                   "ни к одному вопросу; он пропущен.")
-                                    .arg(quoted(snippet(wordApp, word, wordCount)));
+                                    .arg(quoted(snippetAfterMarker(wordApp, word, wordCount)));
         for (int32_t word : remarks.StrayModelAnswers)
             listing.Warnings << QString::fromUtf8("Ответ %1 стоит до первого качественного вопроса («!!») и "
                                                   "пропущен.")
-                                    .arg(quoted(snippet(wordApp, word, wordCount)));
+                                    .arg(quoted(snippetAfterMarker(wordApp, word, wordCount)));
         for (int32_t word : remarks.QualitativeWithoutAnswer)
             listing.Warnings << QString::fromUtf8("Качественный вопрос %1 пропущен: после него нет "
                                                   "правильного ответа («**»).")
-                                    .arg(quoted(snippet(wordApp, word, wordCount)));
+                                    .arg(quoted(snippetAfterMarker(wordApp, word, wordCount)));
         // A warning for each marker word, quoting its paragraph from the marker itself.
         const auto warnAtMarkers = [&](const std::vector<int32_t>& words, const char* warning) {
             for (int32_t word : words)
                 listing.Warnings << QString::fromUtf8(warning).arg(
-                    quoted(snippet(wordApp, word - 1, wordCount)));
+                    quoted(snippet(wordApp, word - 1, 0, wordCount)));
         };
         warnAtMarkers(remarks.UnreadableTimeLimits, "Ограничение времени %1 не прочитано и пропущено: после "
                                                     "TimeLimit нужно целое число минут больше нуля, например "

@@ -45,9 +45,11 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
                       const TTest& test, const TAdditionalQuestions& additionalQuestions,
                       const TLoadRemarks& remarks);
 
-// The plain text of the content of a range (the word after the marker to the last word), paragraph marks
-// as "\n", written as ListedText writes it, white space at both ends removed.
-QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t lastWord);
+// The plain text of the content of a range (from its marker word's last `contentInMarkerWord` characters to
+// its last word, see ContentPositions), paragraph marks as "\n", written as ListedText writes it, white space
+// at both ends removed.
+QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t contentInMarkerWord,
+                  int32_t lastWord);
 
 // `text` with its superscripts and subscripts written in Unicode's raised and lowered characters ("c²",
 // "a₁"), or after "^" and "_" where a stretch holds a character that has none ("10^(-3)", "x_max").
