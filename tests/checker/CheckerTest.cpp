@@ -15,6 +15,7 @@
 #include "report/ClassTable.h"
 #include "report/RunRecord.h"
 #include "tests/support/DocumentFactory.h"
+#include "tests/support/MarkerCases.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -122,6 +123,28 @@ TEST(Checker, ListsTheExampleWithBothMarkerStyles)
     EXPECT_TRUE(
         human.out.contains(QString::fromUtf8("Вопрос №1\n  Сколько будет 2х2?\n  + 1. 4   (правильный)\n")))
         << human.out.toStdString();
+}
+
+TEST(Checker, ASignRightAfterAMarkerIsListed)
+{
+    testsupport::makeDocumentAsNamed(path("markers.docx"),
+                                     testsupport::odfParagraphs(testsupport::markerCaseParagraphs()));
+    const CheckerRun run = check({"--json", path("markers.docx")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const QJsonObject listing = json(run);
+    const QJsonArray questions = listing["questions"].toArray();
+    const std::vector<testsupport::MarkerCaseQuestion> expected = testsupport::markerCaseQuestions();
+    ASSERT_EQ(questions.size(), static_cast<qsizetype>(expected.size()));
+    for (size_t q = 0; q < expected.size(); ++q) {
+        SCOPED_TRACE("question " + std::to_string(q + 1));
+        const QJsonObject question = questions[static_cast<qsizetype>(q)].toObject();
+        EXPECT_EQ(question["text"].toString(), expected[q].Text);
+        EXPECT_EQ(question["variants"].toVariant().toStringList(), expected[q].Variants);
+    }
+    const QJsonObject qualitative = listing["qualitative"].toArray()[0].toObject();
+    EXPECT_EQ(qualitative["question"].toString(), testsupport::MarkerCaseQualitativeQuestion);
+    EXPECT_EQ(qualitative["answer"].toString(), testsupport::MarkerCaseModelAnswer);
 }
 
 TEST(Checker, PasswordsAndBadFiles)

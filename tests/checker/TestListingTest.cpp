@@ -92,6 +92,29 @@ TEST(TestListing, WarningsSayWhereTheDocumentGoesWrong)
     EXPECT_EQ(listing.Questions[0].Variants[1], QString::fromUtf8("b\n!! Одинокий\n** c"));
 }
 
+// The warnings quote a dropped question or a stray variant from right after its marker, as the pages would
+// show it: a sign that the word breaking ran on into the marker's word is part of the quote.
+TEST(TestListing, WarningsQuoteFromRightAfterTheMarker)
+{
+    RecordingWordApplication wordApp;
+    const TTestListing listing =
+        load(wordApp, {"TestBegin\r", QString::fromUtf8("**−"), "1\r", "!! ", "Q\r", "** ", "a\r", "** ",
+                       "b\r", QString::fromUtf8("!!«"), QString::fromUtf8("Один»\r"), "** ", "c\r",
+                       "TestEnd\r", "QuestionsBegin\r", QString::fromUtf8("!!("), QString::fromUtf8("Без "),
+                       QString::fromUtf8("ответа)\r"), "QuestionsEnd"});
+
+    ASSERT_EQ(listing.Warnings.size(), 3);
+    EXPECT_TRUE(listing.Warnings[0].startsWith(QString::fromUtf8("Вопрос ««Один»» пропущен")))
+        << listing.Warnings[0].toStdString();
+    EXPECT_TRUE(listing.Warnings[1].startsWith(QString::fromUtf8("Вариант «−1» стоит до первого вопроса")))
+        << listing.Warnings[1].toStdString();
+    EXPECT_TRUE(
+        listing.Warnings[2].startsWith(QString::fromUtf8("Качественный вопрос «(Без ответа)» пропущен")))
+        << listing.Warnings[2].toStdString();
+    EXPECT_EQ(listing.Questions[0].Variants[1], QString::fromUtf8("b\n!!«Один»\n** c"))
+        << "a marker taken into a variant is its text";
+}
+
 TEST(TestListing, RecordedChangesReadAsAcceptedAreAWarning)
 {
     const QStringList words{"TestBegin\r", "!! ", "Q\r", "** ", "A\r", "** ", "B\r", "TestEnd"};
