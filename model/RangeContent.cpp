@@ -23,8 +23,9 @@ TContentPositions ContentPositions(TWordApplication& wordApp, int32_t markerWord
                                    int32_t lastWord)
 {
     const int32_t end = wordApp.WordsItem(lastWord).End;
-    // Content with nothing of the marker word in it starts where the next word does, which also serves the
-    // checker's quotes of a paragraph from its first word (the "marker word" then the one before it).
+    // Content with nothing of the marker word in it is asked where the next word starts: the checker quotes
+    // a paragraph from its first word by naming the word before it, which for the document's first
+    // paragraph is none.
     const int32_t start = contentInMarkerWord > 0 ? wordApp.WordsItem(markerWord).End - contentInMarkerWord
                                                   : wordApp.WordsItem(markerWord + 1).Start;
     return TContentPositions{start, std::max(start, end)};
