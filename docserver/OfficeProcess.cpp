@@ -509,7 +509,7 @@ void RemoveAbandonedProfiles(const QString& parent)
         const std::optional<TOwnerMark> mark = readable ? ParseOwnerMark(owner.readAll()) : std::nullopt;
         bool abandoned = false;
         if (mark)
-            abandoned = OwnerStateOf(*mark) == TOwnerState::Gone;
+            abandoned = IsGoneFromThisComputer(OwnerStateOf(*mark));
         else if (!readable)
             // A profile without its mark may be one that another program is making right now.
             abandoned = profile.lastModified().secsTo(QDateTime::currentDateTime()) > 600;

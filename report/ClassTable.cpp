@@ -163,6 +163,16 @@ bool readRecordInto(const QString& path, TRecordsOfFolder& result)
         ++result.Skipped;
         return false;
     }
+    // A run is one row however many records of it a folder holds (one placed twice by an older program).
+    const bool repeated =
+        !record->RunId.isEmpty() &&
+        std::any_of(result.Records.begin(), result.Records.end(),
+                    [&](const TRunRecord& earlier) { return earlier.RunId == record->RunId; });
+    if (repeated) {
+        qInfo("The record \"%s\" repeats the run %s; the run is counted once", qUtf8Printable(path),
+              qUtf8Printable(record->RunId));
+        return false;
+    }
     result.Records.push_back(std::move(*record));
     return true;
 }

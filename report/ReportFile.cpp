@@ -84,6 +84,27 @@ QString ReportFileName(const QString& learnerName, int copyNumber)
 
 namespace {
 
+bool reportIsWhole(const QString& path, const TRunRecord& record)
+{
+    const QFileInfo report(path);
+    if (!report.isFile())
+        return false;
+    return record.ReportBytes > 0 ? report.size() == record.ReportBytes : report.size() > 0;
+}
+
+// The run of `record` stands in the folder with a record and no whole report: both are replaced, each
+// whole, the record first, so that a writer killed in between leaves it to be completed again.
+TWrittenReport completeRecordedRun(const TRecordedRun& placed, const QByteArray& bytes, TRunRecord record)
+{
+    qInfo("The run %s has its record %s without its whole report; the report is completed",
+          qUtf8Printable(record.RunId), qUtf8Printable(placed.RecordPath));
+    record.ReportFile = QFileInfo(placed.ReportPath).fileName();
+    record.ReportBytes = bytes.size();
+    WriteFileReplacing(placed.RecordPath, RunRecordToJson(record));
+    WriteFileReplacing(placed.ReportPath, bytes);
+    return {placed.ReportPath, placed.RecordPath};
+}
+
 // Claims the first free report name and writes the report there, its bytes given by `content`; `record`,
 // when given, is placed with it as one: the record first, then the report, so that no report ever stands
 // without its record.
@@ -92,6 +113,15 @@ TWrittenReport writeReport(const QString& directory, const QString& learnerName,
                            const TFileCalls& calls)
 {
     const QString folder = directory.endsWith(u'/') ? directory : directory + u'/';
+    if (record && !record->RunId.isEmpty()) {
+        if (const std::optional<TRecordedRun> placed = FindRecordedRun(folder, learnerName, record->RunId)) {
+            if (!placed->ReportWhole)
+                return completeRecordedRun(*placed, content(placed->ReportPath), *record);
+            qInfo("The run %s stands in %s already; it is not placed again", qUtf8Printable(record->RunId),
+                  qUtf8Printable(placed->RecordPath));
+            return {placed->ReportPath, placed->RecordPath, true};
+        }
+    }
     std::optional<QByteArray> bytes;
     for (int copy = 1; copy <= MostCopies; ++copy) {
         const QString name = ReportFileName(learnerName, copy);
@@ -109,6 +139,7 @@ TWrittenReport writeReport(const QString& directory, const QString& learnerName,
             continue;
         }
         record->ReportFile = name;
+        record->ReportBytes = bytes->size();
         if (WriteNewFilesTogether({recordPath, RunRecordToJson(*record)}, {path, *bytes}, calls))
             return {path, recordPath};
     }
@@ -156,16 +187,18 @@ std::optional<TRecordedRun> FindRecordedRun(const QString& directory, const QStr
     const QDir folder(directory);
     for (int copy = 1, missing = 0; copy <= MostCopies && missing < 10; ++copy) {
         const QString name = ReportFileName(learnerName, copy);
-        const bool reportStands = QFileInfo::exists(folder.filePath(name));
+        const QString reportPath = folder.filePath(name);
         QFile record(folder.filePath(RecordFileNameOf(name)));
         if (!record.open(QIODevice::ReadOnly)) {
-            missing = reportStands ? 0 : missing + 1;
+            missing = QFileInfo::exists(reportPath) ? 0 : missing + 1;
             continue;
         }
         missing = 0;
-        const std::optional<TRunRecord> found = RunRecordFromJson(record.readAll(), nullptr);
-        if (found && found->RunId == runId)
-            return TRecordedRun{record.fileName(), reportStands};
+        std::optional<TRunRecord> found = RunRecordFromJson(record.readAll(), nullptr);
+        if (found && found->RunId == runId) {
+            const bool whole = reportIsWhole(reportPath, *found);
+            return TRecordedRun{record.fileName(), reportPath, std::move(*found), whole};
+        }
     }
     return std::nullopt;
 }

@@ -24,12 +24,19 @@ struct TWrittenReport
 {
     QString ReportPath;
     QString RecordPath;
+    // The run stood in the folder already, whole, and nothing was written.
+    bool PlacedBefore = false;
 };
 
 // As WriteReportFile, and the run's record beside the report under the same base name with ".json"
-// (its ReportFile set to the report's file name). A number whose record name is taken is passed over as
-// well, so that a report and its record always belong together. The two are placed as one
-// (WriteNewFilesTogether): no report ever stands without its record.
+// (its ReportFile set to the report's file name, its ReportBytes to the report's size). A number whose
+// record name is taken is passed over as well, so that a report and its record always belong together.
+// The two are placed as one (WriteNewFilesTogether): no report ever stands without its record.
+//
+// A run is placed once: the folder is first looked through for the record's run id (FindRecordedRun).
+// When the run stands there whole, nothing is written (PlacedBefore); when its record stands without its
+// whole report (a writer killed between the two, or cut short), the pair is completed under those names:
+// the record replaced by `record` and the report by this one, each whole.
 TWrittenReport WriteReportAndRecord(const QString& directory, const QString& learnerName,
                                     const QString& reportText, TRunRecord record,
                                     const TFileCalls& calls = SystemFileCalls());
@@ -41,11 +48,15 @@ TWrittenReport WriteEncodedReportAndRecord(const QString& directory, const QStri
 
 // The record of the run `runId` among the reports of `learnerName` in `directory`, under the names
 // WriteReportAndRecord gives them, found without listing the folder (a drop box cannot be listed); with
-// whether its report stands beside it. The search ends after ten numbers in a row that hold neither.
+// whether its report stands beside it whole. A record that does not read (cut short) is nobody's. The
+// search ends after ten numbers in a row that hold neither.
 struct TRecordedRun
 {
     QString RecordPath;
-    bool ReportStands = false;
+    QString ReportPath;
+    TRunRecord Record;
+    // The report is as large as the record says, or, for a record that does not say, not empty.
+    bool ReportWhole = false;
 };
 std::optional<TRecordedRun> FindRecordedRun(const QString& directory, const QString& learnerName,
                                             const QString& runId);

@@ -32,7 +32,8 @@ QString fileNameOf(const TOwnerMark& owner, const QString& runId)
 bool isThisProgram(const TOwnerMark& owner)
 {
     const TOwnerMark self = ThisProgramsMark();
-    return owner.Host == self.Host && owner.Pid == self.Pid && owner.StartTicks == self.StartTicks;
+    return owner.Host == self.Host && owner.Boot == self.Boot && owner.Pid == self.Pid &&
+           owner.StartTicks == self.StartTicks;
 }
 
 std::optional<TRunJournalEntry> readJournal(const QString& path)
@@ -70,21 +71,28 @@ bool claim(const QString& from, const QString& to)
     return false;
 }
 
-// The run is reported already when its record and its report stand in either folder. A record of it
-// without its report is one a killed writer left: it goes, and the run is reported.
-bool alreadyReported(const TRunRecord& record, const QStringList& folders)
+struct TRunInFolders
 {
+    bool Whole = false;
+    // The run's record, whole, without its whole report: a writer killed between the two, or one that
+    // left the report cut short. The record says how the run ended, better than the journal does.
+    std::optional<TRunRecord> RecordAlone;
+};
+
+// Where the run stands already in either folder.
+TRunInFolders runInFolders(const TRunRecord& record, const QStringList& folders)
+{
+    TRunInFolders run;
     for (const QString& folder : folders) {
         if (folder.isEmpty())
             continue;
-        const std::optional<TRecordedRun> found = FindRecordedRun(folder, record.LearnerName, record.RunId);
-        if (found && found->ReportStands)
-            return true;
-        if (found && !QFile::remove(found->RecordPath))
-            qWarning("The record %s without its report could not be removed",
-                     qUtf8Printable(found->RecordPath));
+        std::optional<TRecordedRun> found = FindRecordedRun(folder, record.LearnerName, record.RunId);
+        if (found && found->ReportWhole)
+            return TRunInFolders{true, std::nullopt};
+        if (found && !run.RecordAlone)
+            run.RecordAlone = std::move(found->Record);
     }
-    return false;
+    return run;
 }
 
 } // namespace
@@ -96,7 +104,8 @@ QByteArray RunJournalToJson(const TRunJournalEntry& entry)
         {"version", Version},
         {"owner", QJsonObject{{"host", entry.Owner.Host},
                               {"pid", static_cast<qint64>(entry.Owner.Pid)},
-                              {"start_ticks", QString::number(entry.Owner.StartTicks)}}},
+                              {"start_ticks", QString::number(entry.Owner.StartTicks)},
+                              {"boot", entry.Owner.Boot}}},
         {"record", RunRecordToJsonObject(entry.Record)},
     };
     QJsonObject written = object;
@@ -123,6 +132,7 @@ std::optional<TRunJournalEntry> RunJournalFromJson(const QByteArray& json, QStri
     entry.Owner.Pid = owner.value("pid").toInteger(0);
     bool startOk = false;
     entry.Owner.StartTicks = owner.value("start_ticks").toString().toULongLong(&startOk);
+    entry.Owner.Boot = owner.value("boot").toString();
     if (entry.Owner.Host.isEmpty() || entry.Owner.Pid <= 0 || !startOk)
         return refuse(QStringLiteral("the journal does not say whose it is"));
     QString recordWhy;
@@ -246,7 +256,7 @@ std::vector<TRecoveredRun> RecoverAbandonedRuns(const QString& directory, const 
             // Another program's report of it is under way, unless that program is gone.
             const std::optional<TOwnerMark> claimer =
                 ThisComputersMarkInFileName(name.mid(claimedAt + Claimed.size()));
-            if (!claimer || OwnerStateOf(*claimer) != TOwnerState::Gone)
+            if (!claimer || !IsGoneFromThisComputer(OwnerStateOf(*claimer)))
                 continue;
         } else {
             const std::optional<TRunJournalEntry> entry = readJournal(path);
@@ -269,10 +279,14 @@ std::vector<TRecoveredRun> RecoverAbandonedRuns(const QString& directory, const 
         TRunRecord record = entry->Record;
         if (!entry->Undelivered)
             record.End = TRunEnd::BrokenOff;
-        if (alreadyReported(record, {reportsFolder, fallbackFolder})) {
+        const TRunInFolders placed = runInFolders(record, {reportsFolder, fallbackFolder});
+        if (placed.Whole) {
             qInfo("The run of %s in the journal %s has its report already; the journal goes",
                   qUtf8Printable(record.LearnerName), qUtf8Printable(journalPath));
         } else {
+            // Its report is completed beside that record (the delivery looks the run up first).
+            if (placed.RecordAlone)
+                record = *placed.RecordAlone;
             try {
                 const TDeliveredReport delivered =
                     DeliverReport(reportsFolder, fallbackFolder, record.LearnerName,

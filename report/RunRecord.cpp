@@ -239,6 +239,8 @@ QJsonObject RunRecordToJsonObject(const TRunRecord& record)
     };
     if (!record.RunId.isEmpty())
         object.insert("run", record.RunId);
+    if (record.ReportBytes > 0)
+        object.insert("report_bytes", static_cast<qint64>(record.ReportBytes));
     object.insert("focus_losses", record.FocusLosses);
     object.insert("focus_lost_seconds", static_cast<qint64>(record.FocusLostSeconds));
     // A record made without them (by hand, in a tool) reads back as one of the whole test, in order.
@@ -331,6 +333,7 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
             throw Unreadable{QStringLiteral("field \"qualitative\" is neither an object nor null")};
         }
         record.ReportFile = text(object, "report");
+        record.ReportBytes = std::max<qint64>(0, object.value("report_bytes").toInteger(0));
         return record;
     } catch (const Unreadable& unreadable) {
         if (why)

@@ -53,6 +53,10 @@ struct TRunRecord
     QString QualitativeQuestion;
     QString Answer;
     QString ReportFile; // the report's file name, in the record's folder
+    // The size of that file, so that a report cut short (its writer killed on a share without hard links,
+    // or by an older program) is told from a whole one; 0 where it is not known (a journal's record, or one
+    // written before it was kept).
+    int64_t ReportBytes = 0;
     // Names the run wherever its journal, report and record go, so that no run is reported twice. Empty in
     // records written before it was kept.
     QString RunId;

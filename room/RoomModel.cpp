@@ -195,10 +195,11 @@ void TRoomModel::buildRows()
     for (const auto& [path, file] : records_) {
         if (!file.Finished)
             continue;
+        // One run placed twice (by an older program) is one row.
+        if (!file.Finished->RunId.isEmpty() && !finishedRuns.insert(file.Finished->RunId).second)
+            continue;
         TRoomRow row = *file.Finished;
         row.SecondsSinceLastAction = std::max<int64_t>(0, row.LastAction.secsTo(now));
-        if (!row.RunId.isEmpty())
-            finishedRuns.insert(row.RunId);
         rows.push_back(std::move(row));
     }
     for (const auto& [path, file] : statuses_) {

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,8 +38,8 @@ QString systemReason(int errorNumber)
 const QString SideFilePrefix = QStringLiteral(".testirovanie-");
 const QString SideFileEnding = QStringLiteral(".tmp");
 
-// ".testirovanie-HOST-PID-TICKS-RANDOM.tmp": a later writer tells from the name alone whether its writer is
-// gone.
+// ".testirovanie-HOST-BOOT-PID-TICKS-RANDOM.tmp": a later writer tells from the name alone whether its
+// writer is gone.
 QString sideFileName()
 {
     return SideFilePrefix + OwnerMarkInFileName(ThisProgramsMark()) +
@@ -59,10 +61,50 @@ std::optional<TOwnerMark> writerOf(const QString& name)
     return ThisComputersMarkInFileName(middle.first(randomStart));
 }
 
+// The folders whose abandoned side files this program has looked for already.
+std::mutex cleanedLock;
+std::set<QString>& cleanedFolders()
+{
+    static std::set<QString> folders;
+    return folders;
+}
+
+void removeAbandonedSideFilesOnce(const QString& directory)
+{
+    {
+        const std::lock_guard<std::mutex> hold(cleanedLock);
+        if (!cleanedFolders().insert(QDir::cleanPath(QDir(directory).absolutePath())).second)
+            return;
+    }
+    RemoveAbandonedSideFiles(directory);
+}
+
 bool existsOrIsLink(const QByteArray& path)
 {
     struct stat status = {};
     return ::lstat(path.constData(), &status) == 0;
+}
+
+// Writes all of `content` to `descriptor` and flushes it to disk; errno tells why not.
+bool writeWholeAndFlush(int descriptor, const QByteArray& content)
+{
+    for (qsizetype written = 0; written < content.size();) {
+        const ssize_t count = ::write(descriptor, content.constData() + written, content.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        written += count;
+    }
+    // Reports must survive a crash or a power cut whole, not as an empty file under their name.
+    return ::fsync(descriptor) == 0;
+}
+
+// A link refused for this reason says the file system has no hard links (vfat, some shares), not that the
+// name is taken or the disk is full.
+bool hasNoHardLinks(int linkError)
+{
+    return linkError == EPERM || linkError == EOPNOTSUPP || linkError == ENOSYS;
 }
 
 // A file beside the target that holds the whole content before it takes the target's name, and is removed
@@ -73,7 +115,7 @@ public:
     TSideFile(const QString& target, const TFileCalls& calls) : target_(target), calls_(calls)
     {
         const QString directory = QFileInfo(target).absolutePath();
-        RemoveAbandonedSideFiles(directory);
+        removeAbandonedSideFilesOnce(directory);
         for (int attempt = 0; descriptor_ < 0; ++attempt) {
             path_ = directory + u'/' + sideFileName();
             descriptor_ = calls_.Open(QFile::encodeName(path_).constData(),
@@ -85,20 +127,13 @@ public:
 
     void fill(const QByteArray& content)
     {
-        for (qsizetype written = 0; written < content.size();) {
-            const ssize_t count =
-                ::write(descriptor_, content.constData() + written, content.size() - written);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                failWrite(target_, systemReason(errno));
-            written += count;
-        }
-        // Reports must survive a crash or a power cut whole, not as an empty file under their name.
-        if (::fsync(descriptor_) != 0)
-            failWrite(target_, systemReason(errno));
+        content_ = content;
+        const bool whole = writeWholeAndFlush(descriptor_, content);
+        const int error = errno;
         const int closed = ::close(descriptor_);
         descriptor_ = -1;
+        if (!whole)
+            failWrite(target_, systemReason(error));
         if (closed != 0)
             failWrite(target_, systemReason(errno));
     }
@@ -107,7 +142,7 @@ public:
     {
         if (descriptor_ >= 0)
             ::close(descriptor_);
-        if (!placed_)
+        if (!sideNameGone_)
             ::unlink(QFile::encodeName(path_).constData());
     }
 
@@ -118,7 +153,7 @@ public:
     {
         if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) != 0)
             failWrite(target_, systemReason(errno));
-        placed_ = true;
+        sideNameGone_ = true;
         flushDirectory();
     }
 
@@ -128,7 +163,7 @@ public:
         const QByteArray from = QFile::encodeName(path_);
         const QByteArray to = QFile::encodeName(target_);
         if (calls_.RenameNoReplace(from.constData(), to.constData()) == 0) {
-            placed_ = true;
+            sideNameGone_ = true;
             flushDirectory();
             return true;
         }
@@ -137,24 +172,19 @@ public:
             return false;
         if (renameError != EINVAL && renameError != ENOSYS)
             failWrite(target_, systemReason(renameError));
-        // The file system cannot rename without replacing: claim the name with an empty file of our own,
-        // then replace that one.
-        const int claim = calls_.Open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-        if (claim < 0) {
-            const int claimError = errno;
-            if (existsOrIsLink(to))
-                return false;
-            failWrite(target_, systemReason(claimError));
+        // The file system cannot rename without replacing: the whole file takes the name as a second link,
+        // which fails when the name is taken.
+        if (calls_.Link(from.constData(), to.constData()) == 0) {
+            removeSideName();
+            flushDirectory();
+            return true;
         }
-        ::close(claim);
-        if (::rename(from.constData(), to.constData()) != 0) {
-            const int renameError = errno;
-            ::unlink(to.constData());
-            failWrite(target_, systemReason(renameError));
-        }
-        placed_ = true;
-        flushDirectory();
-        return true;
+        const int linkError = errno;
+        if (existsOrIsLink(to))
+            return false;
+        if (!hasNoHardLinks(linkError))
+            failWrite(target_, systemReason(linkError));
+        return createTargetWithContent();
     }
 
     // Takes the target's name away again after it was placed.
@@ -166,6 +196,40 @@ public:
     }
 
 private:
+    // No hard links either: the name is created, exclusively, and the content written and flushed there;
+    // the target counts as placed only then. A failure takes the name away again.
+    bool createTargetWithContent()
+    {
+        const QByteArray to = QFile::encodeName(target_);
+        const int claim = calls_.Open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+        if (claim < 0) {
+            const int claimError = errno;
+            if (existsOrIsLink(to))
+                return false;
+            failWrite(target_, systemReason(claimError));
+        }
+        const bool whole = writeWholeAndFlush(claim, content_);
+        const int writeError = errno;
+        const int closed = ::close(claim);
+        const int closeError = errno;
+        if (!whole || closed != 0) {
+            ::unlink(to.constData());
+            failWrite(target_, systemReason(!whole ? writeError : closeError));
+        }
+        removeSideName();
+        flushDirectory();
+        return true;
+    }
+
+    // The target holds the content under a name of its own now.
+    void removeSideName()
+    {
+        sideNameGone_ = true;
+        if (::unlink(QFile::encodeName(path_).constData()) != 0 && errno != ENOENT)
+            qWarning("The temporary file %s could not be removed: %s", qUtf8Printable(path_),
+                     std::strerror(errno));
+    }
+
     // The new name is on disk only once its directory is; a file system that cannot flush a directory
     // (some network shares) has nothing more to offer.
     void flushDirectory()
@@ -183,8 +247,9 @@ private:
     QString target_;
     const TFileCalls& calls_;
     QString path_;
+    QByteArray content_;
     int descriptor_ = -1;
-    bool placed_ = false;
+    bool sideNameGone_ = false;
 };
 
 } // namespace
@@ -195,7 +260,8 @@ const TFileCalls& SystemFileCalls()
         [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
         [](const char* from, const char* to) {
             return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-        }};
+        },
+        [](const char* from, const char* to) { return ::link(from, to); }};
     return calls;
 }
 
@@ -239,9 +305,12 @@ bool WriteNewFilesTogether(const TNewFile& first, const TNewFile& second, const 
 int RemoveAbandonedSideFiles(const QString& directory)
 {
     int removed = 0;
+    if (ThisBoot().isEmpty())
+        return removed;
     // A folder that cannot be listed (one learners may only drop files into) keeps what it holds.
-    const QStringList names = QDir(directory).entryList({SideFilePrefix + "*" + SideFileEnding},
-                                                        QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        QDir(directory).entryList({SideFilePrefix + ThisBootInFileName() + "*" + SideFileEnding},
+                                  QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const std::optional<TOwnerMark> writer = writerOf(name);
         if (!writer || OwnerStateOf(*writer) != TOwnerState::Gone)

@@ -26,6 +26,8 @@ struct TFileCalls
     std::function<int(const char* path, int flags, mode_t mode)> Open;
     // Renames without replacing (renameat2 with RENAME_NOREPLACE).
     std::function<int(const char* from, const char* to)> RenameNoReplace;
+    // Gives a file a second name, never replacing one (link).
+    std::function<int(const char* from, const char* to)> Link;
 };
 const TFileCalls& SystemFileCalls();
 
@@ -36,6 +38,11 @@ void WriteFileReplacing(const QString& path, const QByteArray& content);
 // placing of the file are one step, so two writers, on one computer or on two, cannot both win one name.
 // A share may answer a lost race with an error other than "exists" (EPERM, EACCES): whatever the error,
 // a name that exists afterwards is taken, and only a name still free is a failure.
+//
+// The name is claimed with the whole file: renamed to it without replacing; where the file system cannot
+// do that (sshfs answers EINVAL), linked to it (a hard link of the whole temporary file); where it has no
+// hard links either, created exclusively and written and flushed there, so that only there a writer killed
+// meanwhile leaves a file shorter than it should be, which readers of such a file take for damaged.
 bool WriteNewFile(const QString& path, const QByteArray& content,
                   const TFileCalls& calls = SystemFileCalls());
 
@@ -52,7 +59,10 @@ struct TNewFile
 bool WriteNewFilesTogether(const TNewFile& first, const TNewFile& second,
                            const TFileCalls& calls = SystemFileCalls());
 
-// The temporary files (".testirovanie-*.tmp") that writers of this computer left in `directory` when they
-// were killed: each name carries its writer's owner mark, and only those of writers that are gone are
-// removed. Every writer does this before it writes; returns how many went.
+// The temporary files (".testirovanie-HOST-BOOT-PID-TICKS-RANDOM.tmp") that writers of this boot of this
+// computer left in `directory` when they were killed: each name carries its writer's owner mark, and only
+// those of writers that are gone are removed. A file of another boot is never judged: on a folder the room
+// shares it may be a cloned computer's, of the same host name, being written right now. Every writer does
+// this before its first write into a folder, once per program start (a share lists a large folder
+// slowly); returns how many went.
 int RemoveAbandonedSideFiles(const QString& directory);

@@ -124,7 +124,7 @@ int RemoveAbandonedProgramDirectories()
         const std::optional<TOwnerMark> mark =
             owner.open(QIODevice::ReadOnly) ? ParseOwnerMark(owner.readAll()) : std::nullopt;
         // A directory without a whole mark may be one that another program is making right now.
-        const bool abandoned = mark ? OwnerStateOf(*mark) == TOwnerState::Gone
+        const bool abandoned = mark ? IsGoneFromThisComputer(OwnerStateOf(*mark))
                                     : directory.lastModified().secsTo(QDateTime::currentDateTime()) > 600;
         if (!abandoned)
             continue;

@@ -250,11 +250,12 @@ TEST_F(ReportFileFixture, MissingDirectoryIsAClearErrorAndWritesNothing)
 }
 
 // A share answers a lost race for a name with whatever error its protocol has. The claim through the
-// exclusive rename, and through the exclusive create that stands in for it where a file system cannot
-// rename without replacing, meets each error after another computer has (or has not) taken the name.
+// exclusive rename, through the hard link that stands in for it where a file system cannot rename without
+// replacing, and through the exclusive create where it has no hard links either, meets each error after
+// another computer has (or has not) taken the name.
 struct ClaimFailure
 {
-    const char* Call; // "rename" or "create"
+    const char* Call; // "rename", "link" or "create"
     int Error;
     bool TargetTaken;
     bool NextNumber; // else the claim fails
@@ -280,15 +281,25 @@ TEST_P(ClaimedName, TakenOnlyWhenTheNameExistsAfterTheFailure)
         return true;
     };
     TFileCalls calls = SystemFileCalls();
+    const bool throughLink = std::strcmp(failure.Call, "link") == 0;
     const bool throughCreate = std::strcmp(failure.Call, "create") == 0;
     calls.RenameNoReplace = [&](const char* from, const char* to) {
-        if (throughCreate) {
+        if (throughLink || throughCreate) {
             errno = EINVAL;
             return -1;
         }
         if (failFirstClaim(to))
             return -1;
         return SystemFileCalls().RenameNoReplace(from, to);
+    };
+    calls.Link = [&](const char* from, const char* to) {
+        if (throughCreate) {
+            errno = EPERM;
+            return -1;
+        }
+        if (throughLink && failFirstClaim(to))
+            return -1;
+        return SystemFileCalls().Link(from, to);
     };
     calls.Open = [&](const char* path, int flags, mode_t mode) {
         if (throughCreate && failFirstClaim(path))
@@ -317,22 +328,30 @@ TEST_P(ClaimedName, TakenOnlyWhenTheNameExistsAfterTheFailure)
 INSTANTIATE_TEST_SUITE_P(
     InjectedErrors, ClaimedName,
     testing::Values(ClaimFailure{"rename", EEXIST, true, true}, ClaimFailure{"rename", EPERM, true, true},
-                    ClaimFailure{"rename", EACCES, true, true}, ClaimFailure{"create", EEXIST, true, true},
-                    ClaimFailure{"create", EPERM, true, true}, ClaimFailure{"create", EACCES, true, true},
-                    ClaimFailure{"rename", EPERM, false, false}, ClaimFailure{"rename", ENOSPC, false, false},
-                    ClaimFailure{"rename", EROFS, false, false}, ClaimFailure{"rename", EIO, false, false},
+                    ClaimFailure{"rename", EACCES, true, true}, ClaimFailure{"link", EEXIST, true, true},
+                    ClaimFailure{"link", EPERM, true, true}, ClaimFailure{"link", EACCES, true, true},
+                    ClaimFailure{"create", EEXIST, true, true}, ClaimFailure{"create", EPERM, true, true},
+                    ClaimFailure{"create", EACCES, true, true}, ClaimFailure{"rename", EPERM, false, false},
+                    ClaimFailure{"rename", ENOSPC, false, false}, ClaimFailure{"rename", EROFS, false, false},
+                    ClaimFailure{"rename", EIO, false, false}, ClaimFailure{"link", EACCES, false, false},
+                    ClaimFailure{"link", ENOSPC, false, false}, ClaimFailure{"link", EIO, false, false},
                     ClaimFailure{"create", EACCES, false, false},
                     ClaimFailure{"create", ENOSPC, false, false}, ClaimFailure{"create", EROFS, false, false},
                     ClaimFailure{"create", EIO, false, false}));
 
 // A writer killed between writing its temporary file and renaming it leaves the file behind: the next
-// writer removes it when that writer is gone, and only then. The name says whose it is.
+// writer removes it when that writer is gone, and only then. The name says whose it is: of another boot
+// of this host name (a computer cloned from the same image, writing now) it is never judged.
 TEST_F(ReportFileFixture, TemporaryFilesOfWritersThatAreGoneAreRemovedByTheNextWriter)
 {
     TOwnerMark gone = ThisProgramsMark();
     ++gone.StartTicks; // this process id, started at another moment: a process that is gone
     TOwnerMark otherComputer = gone;
     otherComputer.Host = QSysInfo::machineHostName() + "-next-room";
+    TOwnerMark clone = gone;
+    clone.Boot = QString(32, u'0') == ThisBoot() ? QString(32, u'1') : QString(32, u'0');
+    TOwnerMark olderProgram = gone;
+    olderProgram.Boot.clear();
     const struct
     {
         QString Name;
@@ -341,17 +360,30 @@ TEST_F(ReportFileFixture, TemporaryFilesOfWritersThatAreGoneAreRemovedByTheNextW
         {".testirovanie-" + OwnerMarkInFileName(gone) + "-00000000000000aa.tmp", true},
         {".testirovanie-" + OwnerMarkInFileName(ThisProgramsMark()) + "-00000000000000bb.tmp", false},
         {".testirovanie-" + OwnerMarkInFileName(otherComputer) + "-00000000000000cc.tmp", false},
-        // An older program's, which says nobody's name.
+        {".testirovanie-" + OwnerMarkInFileName(clone) + "-00000000000000ee.tmp", false},
+        // Older programs', which say no boot, or nobody's name at all.
+        {".testirovanie-" + OwnerMarkInFileName(olderProgram) + "-00000000000000ff.tmp", false},
         {".testirovanie-00000000000000dd.tmp", false},
     };
-    for (const auto& each : cases)
-        writeCp1251Text(directory + each.Name, "half a report", TUnencodable::Fail);
+    // Written as a killed writer leaves them, before this program's first write into the folder.
+    for (const auto& each : cases) {
+        QFile file(directory + each.Name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("half a report") > 0);
+    }
 
     write();
 
     for (const auto& each : cases)
         EXPECT_EQ(QFile::exists(directory + each.Name), !each.Removed) << each.Name.toStdString();
     EXPECT_TRUE(QFile::exists(directory + u("Отчет_Иванов И.И.htm")));
+
+    // Looked for once per program start: a later write does not list the folder again (a share lists
+    // a large folder slowly).
+    QFile later(directory + ".testirovanie-" + OwnerMarkInFileName(gone) + "-00000000000000ab.tmp");
+    ASSERT_TRUE(later.open(QIODevice::WriteOnly) && later.write("half a report") > 0);
+    later.close();
+    write();
+    EXPECT_TRUE(later.exists());
 }
 
 // When the report cannot take its name after its record has, the record goes again: no report stands

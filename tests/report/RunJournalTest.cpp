@@ -94,7 +94,7 @@ TOwnerMark goneMark()
         ::_exit(0);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return TOwnerMark{QSysInfo::machineHostName(), child, 1};
+    return TOwnerMark{QSysInfo::machineHostName(), child, 1, ThisBoot()};
 }
 
 // A folder of its own for each case, in the test process's directory.
@@ -118,7 +118,8 @@ TEST(RunJournal, RoundTripsTheRunAsItStands)
           runRecord(QString::fromUtf8("Петров П.П."), 2.0f,
                     {TQuestionOutcome::NotFinished, TQuestionOutcome::NotFinished}, {1, 2})}},
         {"picks of every outcome",
-         {TOwnerMark{"room-12.school", 4194301, 18446744073709551615ull},
+         {TOwnerMark{"room-12.school", 4194301, 18446744073709551615ull,
+                     "0123456789abcdef0123456789abcdef_4026532310"},
           runRecord(QString::fromUtf8("Кузнецова А.Б."), 3.75f,
                     {TQuestionOutcome::RightAtOnce, TQuestionOutcome::RightAfterRetry,
                      TQuestionOutcome::RightAfterAnswerShown, TQuestionOutcome::NotFinished},
@@ -139,6 +140,7 @@ TEST(RunJournal, RoundTripsTheRunAsItStands)
         EXPECT_EQ(read->Owner.Host, c.entry.Owner.Host);
         EXPECT_EQ(read->Owner.Pid, c.entry.Owner.Pid);
         EXPECT_EQ(read->Owner.StartTicks, c.entry.Owner.StartTicks);
+        EXPECT_EQ(read->Owner.Boot, c.entry.Owner.Boot);
         expectSameRecord(read->Record, c.entry.Record);
     }
 }
@@ -531,7 +533,8 @@ TEST(RunJournal, AReportWhoseWriterWasKilledIsReportedOnceWithItsRecord)
         startChild("RunJournal.DISABLED_WriterKilledBetweenTheTwoFilesOfAReport", environment, &parent);
     ASSERT_TRUE(writer->waitForStarted());
     const TOwnerMark writerMark{QSysInfo::machineHostName(), writer->processId(),
-                                ProcessStartTicks(static_cast<pid_t>(writer->processId())).value_or(0)};
+                                ProcessStartTicks(static_cast<pid_t>(writer->processId())).value_or(0),
+                                ThisBoot()};
     QByteArray said;
     while (!said.contains("placed one") && writer->state() != QProcess::NotRunning)
         if (writer->waitForReadyRead(20000))

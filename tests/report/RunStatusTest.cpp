@@ -145,7 +145,7 @@ TEST(RunStatus, WhatIsNotAReadableStatusIsRefusedWithAReason)
 
 TEST(RunStatus, IsNamedAsTheRunsJournalIsByProgramAndRun)
 {
-    const TOwnerMark mark{u("класс-12"), 4242, 987654};
+    const TOwnerMark mark{u("класс-12"), 4242, 987654, {}};
     EXPECT_EQ(RunStatusFileName(mark, "abc"), "status-_____-12-4242-987654-abc.json");
     EXPECT_EQ(RunStatusFolder("/srv/reports"), u("/srv/reports/Идет"));
 }

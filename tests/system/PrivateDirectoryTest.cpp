@@ -134,7 +134,7 @@ TEST(ProgramDirectory, AStartRemovesOnlyTheDirectoriesOfProgramsOfThisComputerTh
     const auto markAs = [](const QString& directory, const QString& host, qint64 pid, quint64 start) {
         QFile mark(directory + "testirovanie-owner");
         ASSERT_TRUE(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        mark.write(OwnerMarkText(TOwnerMark{host, pid, start}));
+        mark.write(OwnerMarkText(TOwnerMark{host, pid, start, ThisBoot()}));
     };
     const TOwnerMark self = ThisProgramsMark();
     const pid_t child = fork();
