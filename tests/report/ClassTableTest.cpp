@@ -189,6 +189,27 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains("Записей о тестировании пока нет."));
 }
 
+// An older program's outbox placed a run again after a kill: two records of one run id are one run, while
+// records of older versions, without a run id, each stay a run of their own.
+TEST(ClassTable, ARunPlacedTwiceIsCountedOnce)
+{
+    const QString folder = testsupport::temporaryDirectory() + "/placed-twice";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TRunRecord twice = run("Физика", "А", 4.0, 1);
+    twice.RunId = "run-a";
+    writeInto(folder, "Отчет_А.json", RunRecordToJson(twice));
+    writeInto(folder, "Отчет_А (2).json", RunRecordToJson(twice));
+    writeInto(folder, "Отчет_Б.json", RunRecordToJson(run("Физика", "Б", 3.0, 2)));
+    writeInto(folder, "Отчет_Б (2).json", RunRecordToJson(run("Физика", "Б", 3.0, 2)));
+
+    const TClassTableSummary summary = RebuildClassTable(folder, Russian);
+    EXPECT_EQ(summary.Records, 3);
+    EXPECT_EQ(summary.Skipped, 0);
+    ASSERT_EQ(summary.Tests.size(), 1u);
+    EXPECT_EQ(summary.Tests[0].Runs, 3);
+    EXPECT_EQ(testsupport::readUtf8(folder + "/Итоги.csv").count("\"А\""), 1);
+}
+
 // A folder where a program of the version before pools left records of the whole test, and the newer one
 // left records of questions drawn: the table of the test's questions counts each by its number in the test.
 TEST(ClassTable, AFolderOfOldAndNewRecordsGetsTheTableOfItsQuestions)

@@ -72,6 +72,30 @@ TEST_F(Outbox, AReportThatMissedTheFolderIsDeliveredLaterUnderAFreeName)
     EXPECT_EQ(RebuildClassTable(folder, Russian).Records, 2);
 }
 
+// A delivery killed after the folder's copy was placed, before the local one went: the next delivery
+// finds the run in the folder and places it no second time.
+TEST_F(Outbox, ARunTheFolderHoldsAlreadyIsNotPlacedAgain)
+{
+    testsupport::writeBytes(folder, "not yet a folder");
+    TRunRecord record = recordOf("Иванов");
+    record.RunId = NewRunId();
+    const TDeliveredReport missed =
+        DeliverReport(folder, outbox, "Иванов", "<html>один</html>", record, Russian);
+    ASSERT_FALSE(missed.FallbackReason.isEmpty());
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // What the killed delivery had placed.
+    ASSERT_TRUE(QFile::copy(missed.Written.ReportPath, folder + "/Отчет_Иванов.htm"));
+    ASSERT_TRUE(QFile::copy(missed.Written.RecordPath, folder + "/Отчет_Иванов.json"));
+
+    const TOutboxDelivery delivery = DeliverOutbox(outbox, folder);
+    EXPECT_EQ(delivery.Delivered, 1);
+    EXPECT_EQ(delivery.Waiting, 0);
+    EXPECT_TRUE(filesOf(outbox).filter("Отчет_").isEmpty()) << filesOf(outbox).join(", ").toStdString();
+    EXPECT_EQ(filesOf(folder), (QStringList{"Отчет_Иванов.htm", "Отчет_Иванов.json"}));
+    EXPECT_EQ(RebuildClassTable(folder, Russian).Records, 1);
+}
+
 TEST_F(Outbox, AReportWithoutAReadableRecordWaits)
 {
     testsupport::writeBytes(outbox + "/Отчет_Петров.htm", "<html></html>");

@@ -68,6 +68,20 @@ struct ReportFileFixture : testing::Test
     }
 
     QStringList files() const { return QDir(directory).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    // A run's record as a run's end gives it, under a run id of its own.
+    TRunRecord runRecord() const
+    {
+        TRunRecord record;
+        record.TestName = values.TestName;
+        record.LearnerName = values.LearnerName;
+        record.GroupNumber = values.GroupNumber;
+        record.ScoreText = values.Points;
+        record.Started = QDateTime(QDate(2024, 12, 21), QTime(9, 0));
+        record.Ended = record.Started.addSecs(761);
+        record.RunId = NewRunId();
+        return record;
+    }
 };
 
 TEST(ReportFileName, CharactersThatCannotStandInAFileName)
@@ -384,6 +398,80 @@ TEST_F(ReportFileFixture, TemporaryFilesOfWritersThatAreGoneAreRemovedByTheNextW
     later.close();
     write();
     EXPECT_TRUE(later.exists());
+}
+
+// However the file system lets a name be claimed, the report and its record take their names whole: by a
+// rename, by a hard link where it cannot rename without replacing (sshfs), where it has no hard links by
+// an exclusive create written there; no temporary file is left, and the record says the report's size.
+TEST_F(ReportFileFixture, AReportAndItsRecordTakeTheirNamesWholeOnEveryFileSystem)
+{
+    const struct
+    {
+        const char* Name;
+        bool Renames;
+        bool Links;
+    } fileSystems[] = {{"renames without replacing", true, true},
+                       {"links, as sshfs", false, true},
+                       {"has no hard links", false, false}};
+    for (const auto& fileSystem : fileSystems) {
+        SCOPED_TRACE(fileSystem.Name);
+        QDir(directory).removeRecursively();
+        QDir().mkpath(directory);
+        QStringList claimedThrough;
+        TFileCalls calls = SystemFileCalls();
+        calls.RenameNoReplace = [&](const char* from, const char* to) {
+            if (fileSystem.Renames)
+                return SystemFileCalls().RenameNoReplace(from, to);
+            errno = EINVAL;
+            return -1;
+        };
+        calls.Link = [&](const char* from, const char* to) {
+            if (!fileSystem.Links) {
+                errno = EPERM;
+                return -1;
+            }
+            EXPECT_FALSE(QFile::exists(QFile::decodeName(to)));
+            claimedThrough << "link";
+            return SystemFileCalls().Link(from, to);
+        };
+        calls.Open = [&](const char* path, int flags, mode_t mode) {
+            if (!QFile::decodeName(path).contains("/.testirovanie-"))
+                claimedThrough << "create";
+            return SystemFileCalls().Open(path, flags, mode);
+        };
+        const TRunRecord record = runRecord();
+        const QString report = FillReport(reportTemplateLines(), values);
+        const TWrittenReport written =
+            WriteReportAndRecord(directory, values.LearnerName, report, record, calls);
+
+        EXPECT_EQ(claimedThrough.size(), fileSystem.Renames ? 0 : 2)
+            << claimedThrough.join(", ").toStdString();
+        EXPECT_EQ(files(), (QStringList{u("Отчет_Иванов И.И.htm"), u("Отчет_Иванов И.И.json")}));
+        const QByteArray bytes = readAll(written.ReportPath);
+        EXPECT_TRUE(bytes.contains(cp1251(u("баллов: 3,75"))));
+        const std::optional<TRunRecord> placed = RunRecordFromJson(readAll(written.RecordPath), nullptr);
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(placed->ReportBytes, bytes.size());
+        EXPECT_EQ(placed->RunId, record.RunId);
+    }
+}
+
+// A delivery of a run the folder holds whole already (its first delivery lost its answer, or was killed
+// before it could say so) writes nothing: a run stands once.
+TEST_F(ReportFileFixture, ARunIsPlacedOnce)
+{
+    TRunRecord record = runRecord();
+    const QString report = FillReport(reportTemplateLines(), values);
+    const TWrittenReport first = WriteReportAndRecord(directory, values.LearnerName, report, record);
+    EXPECT_FALSE(first.PlacedBefore);
+    const TWrittenReport again = WriteReportAndRecord(directory, values.LearnerName, report, record);
+    EXPECT_TRUE(again.PlacedBefore);
+    EXPECT_EQ(again.ReportPath, first.ReportPath);
+    EXPECT_EQ(again.RecordPath, first.RecordPath);
+    record.RunId = NewRunId();
+    EXPECT_EQ(WriteReportAndRecord(directory, values.LearnerName, report, record).ReportPath,
+              directory + u("Отчет_Иванов И.И (2).htm"));
+    EXPECT_EQ(files().size(), 4);
 }
 
 // When the report cannot take its name after its record has, the record goes again: no report stands

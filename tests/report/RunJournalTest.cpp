@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -442,6 +443,59 @@ TEST(RunJournal, DISABLED_RecoverAsOneOfProgramsStartedAtOnce)
                              qEnvironmentVariable(SharedReports), reportTemplateLines(), Russian);
     std::printf("recovered %zu\n", recovered.size());
     std::fflush(stdout);
+}
+
+// A run whose record stands in the folder without its whole report (a writer killed between the two, or an
+// older program's empty claim on sshfs) is not "reported already": the next start completes the report
+// beside that record, which says how the run ended, and the run stands once.
+TEST(RunJournal, ARecordWithoutItsWholeReportIsCompletedInPlace)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(const QString& report, TRunRecord& record)> Damage;
+    } cases[] = {
+        {"no report", [](const QString& report, TRunRecord&) { QFile::remove(report); }},
+        {"an empty report of an older program, whose record says no size",
+         [](const QString& report, TRunRecord& record) {
+             record.ReportBytes = 0;
+             QFile(report).resize(0);
+         }},
+        {"a report cut short", [](const QString& report, TRunRecord&) { QFile(report).resize(100); }},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString journals = freshDirectory(QString("journals-cut-short-%1").arg(++number));
+        const QString reports = freshDirectory(QString("reports-cut-short-%1").arg(number));
+        TRunRecord ended = runRecord(u("Оборванный О.О."), 4.0f, {TQuestionOutcome::RightAtOnce}, {});
+        ended.End = TRunEnd::Completed;
+        ended.RunId = NewRunId();
+        const TWrittenReport placed = WriteReportAndRecord(
+            reports, ended.LearnerName, u("<html>") + QString(3000, u'я') + "</html>", ended);
+        std::optional<TRunRecord> record = RunRecordFromJson(readBytes(placed.RecordPath), nullptr);
+        ASSERT_TRUE(record);
+        c.Damage(placed.ReportPath, *record);
+        writeBytes(placed.RecordPath, RunRecordToJson(*record));
+        ASSERT_FALSE(FindRecordedRun(reports, ended.LearnerName, ended.RunId)->ReportWhole);
+
+        TRunRecord journal = ended;
+        journal.Questions.push_back(TQuestionOutcome::NotFinished);
+        writeBytes(QDir(journals).filePath("journal-killed.json"),
+                   RunJournalToJson(TRunJournalEntry{goneMark(), journal, false}));
+        ASSERT_EQ(RecoverAbandonedRuns(journals, reports, reports, reportTemplateLines(), Russian).size(),
+                  1u);
+
+        EXPECT_EQ(recordsOfRun(reports, ended.RunId), 1);
+        const std::optional<TRecordedRun> run = FindRecordedRun(reports, ended.LearnerName, ended.RunId);
+        ASSERT_TRUE(run);
+        EXPECT_TRUE(run->ReportWhole);
+        EXPECT_EQ(run->ReportPath, placed.ReportPath);
+        EXPECT_EQ(run->Record.End, TRunEnd::Completed) << "the record in the folder says how the run ended";
+        EXPECT_EQ(run->Record.Questions.size(), 1u);
+        EXPECT_TRUE(readCp1251(run->ReportPath).contains(u("Оборванный О.О.")));
+        EXPECT_EQ(filesIn(journals), QStringList{});
+    }
 }
 
 QProcess* startChild(const QString& filter, const QProcessEnvironment& environment, QObject* parent)

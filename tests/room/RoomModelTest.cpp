@@ -166,6 +166,21 @@ TEST(RoomModel, ShowsTheRunsGoingAndThoseFinishedTodayFromTheFolderAlone)
     EXPECT_EQ(model.Tests()[1].second, u("Химия"));
 }
 
+// A run that an older program placed twice (its delivery killed after the copy was placed) is one row.
+TEST(RoomModel, ARunPlacedTwiceIsOneRow)
+{
+    RoomFolder room("twice");
+    room.record(u("Кузнецов"), TRunEnd::Completed, 4.63, room.now.addSecs(-30), u("Физика"), "run-twice");
+    ASSERT_TRUE(
+        QFile::copy(room.folder + u("/Отчет_Кузнецов.json"), room.folder + u("/Отчет_Кузнецов (2).json")));
+    room.record(u("Кузнецов"), TRunEnd::Completed, 3.0, room.now.addSecs(-20), u("Физика"), "run-later");
+
+    TRoomModel model = room.model();
+    model.Refresh();
+    EXPECT_EQ(model.Rows().size(), 2u);
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 0, закончили 2, нет связи 0"));
+}
+
 // The second refresh reads nothing that did not change; one status replaced is one file read, one new
 // record is one file read, and old records are never read at all.
 TEST(RoomModel, ARefreshReadsOnlyWhatChanged)
