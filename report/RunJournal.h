@@ -84,9 +84,11 @@ struct TRecoveredRun
 // in `reportsFolder` (or `fallbackFolder`); the journal is removed only after that. A journal whose run
 // ended undelivered is reported as it ended, also while its own program still runs. Each journal is first
 // claimed by renaming it to a name that carries this program's mark, so that of programs started at once
-// exactly one reports it; a claim whose program is gone is taken over. A run whose id already has its
-// record and report in either folder is not reported again: its journal is removed (a record of it left
-// without its report, by a writer killed in between, is removed and the run reported). Journals of programs
+// exactly one reports it; a claim whose program is gone (or of an earlier boot) is taken over. A run whose
+// id already has its record and its whole report in either folder is not reported again: its journal is
+// removed. A record of it left without its whole report (a writer killed in between, or an older
+// program's empty claim on a share) says how the run ended: the report is completed beside it from that
+// record. Journals of programs
 // still running and of other computers are left alone (the log says how many of the latter there are). A
 // journal that cannot be read is moved aside under a name that says so. A report that cannot be written
 // anywhere keeps its journal for the next start; that failure is logged. Given `worker`, the class table
