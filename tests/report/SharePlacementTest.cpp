@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +12,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QThread>
 
 #include "report/ClassTable.h"
 #include "report/ReportFile.h"
@@ -177,10 +175,12 @@ TEST(SharePlacement, AKillAtEveryStepLeavesNoFileCutShortAndTheRunOnce)
         // Whatever fails below, the writer does not outlive the trial.
         const std::unique_ptr<void, std::function<void(void*)>> killWriter(
             &writer, [pid = static_cast<pid_t>(mark[1].toLongLong())](void*) { ::kill(pid, SIGKILL); });
-        const QDeadlineTimer deadline(20000);
-        while (callsFor(straceLog, point.Call, folder) < point.Occurrence && !deadline.hasExpired() &&
-               writer.state() != QProcess::NotRunning)
-            QThread::msleep(10);
+        testsupport::waitUntil(
+            [&] {
+                return callsFor(straceLog, point.Call, folder) >= point.Occurrence ||
+                       writer.state() == QProcess::NotRunning;
+            },
+            20000);
         ASSERT_GE(callsFor(straceLog, point.Call, folder), point.Occurrence);
         ASSERT_EQ(::kill(static_cast<pid_t>(mark[1].toLongLong()), SIGKILL), 0);
         ASSERT_TRUE(writer.waitForFinished(20000));

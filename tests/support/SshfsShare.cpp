@@ -8,12 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
+
+#include "tests/support/TestEnvironment.h"
 
 namespace testsupport {
 
@@ -64,18 +64,6 @@ bool isMountPoint(const QString& path)
         if (line.contains(wanted) && line.contains("fuse.sshfs"))
             return true;
     return false;
-}
-
-// Waits for `condition`, a bounded while.
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 bool run(const QString& program, const QStringList& arguments)
@@ -171,7 +159,7 @@ bool TSshfsShare::start(const QString& directory, int mounts)
                            "mount --bind \"$1\" /run && exec \"$2\" -D -e -f \"$3\"", "sh", runDirectory,
                            sshd, config.fileName()});
     if (!sshd_->waitForStarted() ||
-        !waitFor([&] { return accepts(port) || sshd_->state() == QProcess::NotRunning; }, 10000) ||
+        !waitUntil([&] { return accepts(port) || sshd_->state() == QProcess::NotRunning; }, 10000) ||
         sshd_->state() == QProcess::NotRunning) {
         whyNot_ = QStringLiteral("the sshd did not start (see %1/sshd.log)").arg(base);
         return false;
@@ -192,8 +180,8 @@ bool TSshfsShare::start(const QString& directory, int mounts)
         QProcess* started = client.get();
         clients_.push_back(std::move(client));
         if (!started->waitForStarted() ||
-            !waitFor([&] { return isMountPoint(mountPoint) || started->state() == QProcess::NotRunning; },
-                     10000) ||
+            !waitUntil([&] { return isMountPoint(mountPoint) || started->state() == QProcess::NotRunning; },
+                       10000) ||
             !isMountPoint(mountPoint)) {
             whyNot_ = QStringLiteral("sshfs did not mount %1 (see its log beside it)").arg(mountPoint);
             return false;

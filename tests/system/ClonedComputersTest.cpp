@@ -5,13 +5,11 @@
 
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include "system/AtomicFile.h"
 #include "tests/support/QtPrinters.h"
@@ -22,17 +20,6 @@ namespace {
 const char* const SharedFolder = "TESTIROVANIE_TEST_SHARED_FOLDER";
 const char* const GoOn = "TESTIROVANIE_TEST_GO_ON";
 const QByteArray HeldContent(100000, 'x');
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 // A computer's writer that has its file written beside the name and waits, before it takes the name, until
 // the test lets it go on.
@@ -45,7 +32,7 @@ TEST(ClonedComputers, DISABLED_WriterHeldBeforeItsFileTakesItsName)
         std::printf("held\n");
         std::fflush(stdout);
         const QString go = qEnvironmentVariable(GoOn);
-        EXPECT_TRUE(waitFor([&] { return QFile::exists(go); }, 20000));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return QFile::exists(go); }, 20000));
         return SystemFileCalls().RenameNoReplace(from, to);
     };
     ASSERT_TRUE(WriteNewFile(qEnvironmentVariable(SharedFolder) + "/held.txt", HeldContent, calls));
@@ -112,7 +99,7 @@ TEST(ClonedComputers, ATemporaryFileOfAComputerOfTheSameHostNameIsNeverTakenForA
         held.setProcessEnvironment(environment);
         startComputer(held, "DISABLED_WriterHeldBeforeItsFileTakesItsName", {});
         QByteArray heldSaid;
-        ASSERT_TRUE(waitFor(
+        ASSERT_TRUE(testsupport::waitUntil(
             [&] {
                 held.waitForReadyRead(50);
                 heldSaid += held.readAllStandardOutput();
