@@ -3,6 +3,9 @@
 # help page and the reports; Qt's SVG plugins draw the windows' icon) and is not yet present. The office's
 # spreadsheet is for the tests only: they open the class table's CSV in it as a teacher would; so are the X
 # server, the window manager and xdotool, with which a test leaves the test window as a learner would.
+# The tests of a shared reports folder mount one over sshfs from an sshd of their own on 127.0.0.1, and slow
+# the placing of a file with strace to kill a writer at each step; the system's own sshd, which the package
+# starts where systemd runs, is stopped again when this script installed it.
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.
 # Runs as root or through sudo; does nothing when every package and locale is already there.
@@ -10,7 +13,8 @@ set -eu
 
 PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
-libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool"
+libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool
+sshfs openssh-server strace"
 
 LOCALES="ru_RU en_US"
 
@@ -45,6 +49,13 @@ if [ -n "$missing" ]; then
     $as_root apt-get update
     # shellcheck disable=SC2086
     $as_root apt-get install -y --no-install-recommends $missing
+    case " $missing " in
+    *" openssh-server "*)
+        if command -v systemctl >/dev/null 2>&1 && [ -d /run/systemd/system ]; then
+            $as_root systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+        fi
+        ;;
+    esac
 fi
 for locale in $missing_locales; do
     echo "Making the locale $locale.UTF-8"
