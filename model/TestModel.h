@@ -27,6 +27,9 @@ struct TQuestion
     // The question's first words as plain text (about 60 characters), for the teacher's tables of how each
     // question fared; the pages are built from the document itself.
     QString Beginning;
+    // 1 once the current test run has shown the question's page to the learner: a run broken off earlier
+    // never asked the learner the questions it had not reached.
+    uint8_t Shown = 0;
 };
 
 // Values of TQuestion::AttemptState.

@@ -31,9 +31,10 @@ QString markText(double score, const TRegionalSettings& regionalSettings)
     return FormatScore(score, regionalSettings.DecimalSeparator());
 }
 
-QString meanText(double mean, const TRegionalSettings& regionalSettings)
+// The mean mark of a test's completed runs, as the page and the terminal say it.
+QString meanText(const TClassTableSummary::Test& test, const TRegionalSettings& regionalSettings)
 {
-    return regionalSettings.FormatDecimal(mean, 2);
+    return test.Completed > 0 ? regionalSettings.FormatDecimal(test.MeanScore, 2) : QString::fromUtf8("нет");
 }
 
 QString numbersText(const std::vector<int32_t>& numbers)
@@ -267,11 +268,15 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
         double total = 0.0;
         for (const TRunRecord* run : runs) {
             ++test.Runs;
-            total += run->Score;
-            if (run->End != TRunEnd::Completed)
+            if (run->End == TRunEnd::Completed) {
+                ++test.Completed;
+                total += run->Score;
+            } else {
                 ++test.BrokenOff;
+            }
         }
-        test.MeanScore = total / test.Runs;
+        if (test.Completed > 0)
+            test.MeanScore = total / test.Completed;
         test.Items = AnalyseItems(runs);
         summary.Tests.push_back(test);
     }
@@ -296,10 +301,11 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
     for (size_t g = 0; g < groups.size(); ++g) {
         const TClassTableSummary::Test& test = summary.Tests[g];
         page += "<h2>" + escaped(test.Name) + "</h2>\n";
-        page += QString::fromUtf8("<p>Файл: %1. Прохождений: %2, средняя оценка: %3, прервано: %4.</p>\n")
+        page += QString::fromUtf8(
+                    "<p>Файл: %1. Прохождений: %2, средняя оценка завершённых: %3, прервано: %4.</p>\n")
                     .arg(escaped(test.File))
                     .arg(test.Runs)
-                    .arg(meanText(test.MeanScore, regionalSettings))
+                    .arg(meanText(test, regionalSettings))
                     .arg(test.BrokenOff);
         page += QString::fromUtf8(
             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
@@ -410,10 +416,10 @@ QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegional
 {
     QString text;
     for (const TClassTableSummary::Test& test : summary.Tests)
-        text += QString::fromUtf8("%1 (%2): прохождений %3, средняя оценка %4, прервано %5\n")
+        text += QString::fromUtf8("%1 (%2): прохождений %3, средняя оценка завершённых %4, прервано %5\n")
                     .arg(test.Name, test.File)
                     .arg(test.Runs)
-                    .arg(meanText(test.MeanScore, regionalSettings))
+                    .arg(meanText(test, regionalSettings))
                     .arg(test.BrokenOff);
     text += QString::fromUtf8("Всего записей: %1").arg(summary.Records);
     if (summary.Skipped > 0)
@@ -462,8 +468,10 @@ QString ItemTableText(const TClassTableSummary& summary, const TRegionalSettings
                 flagged += QString::fromUtf8("  №%1 «%2»: %3\n")
                                .arg(item.Number)
                                .arg(item.Beginning, ItemFlagsText(item.Flags));
-        text += flagged.isEmpty() ? QString::fromUtf8("Вопросов с замечаниями нет.\n")
-                                  : QString::fromUtf8("Вопросы с замечаниями:\n") + flagged;
+        // Below the runs that flags need, the note above has said why there are none.
+        if (test.Items.Flagged())
+            text += flagged.isEmpty() ? QString::fromUtf8("Вопросов с замечаниями нет.\n")
+                                      : QString::fromUtf8("Вопросы с замечаниями:\n") + flagged;
     }
     return text;
 }

@@ -65,7 +65,8 @@ TEST(ClassTable, PageHasOneTablePerTestNewestFirstWithEveryValueEscaped)
     EXPECT_TRUE(page.contains("&lt;script&gt;"));
     EXPECT_TRUE(page.contains("Новый &amp; Ко"));
     EXPECT_TRUE(page.contains("Не удалось прочитать записей: 2"));
-    EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка: 3,50, прервано: 1"));
+    // The mean of the completed runs only: the run its time limit ended is counted apart.
+    EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка завершённых: 2,75, прервано: 1"));
     EXPECT_TRUE(page.contains("прервано: время истекло"));
     const qsizetype newest = page.indexOf("Новый"), middle = page.indexOf("Средний"),
                     oldest = page.indexOf("Старший");
@@ -170,12 +171,13 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     EXPECT_EQ(summary.Skipped, 2);
     ASSERT_EQ(summary.Tests.size(), 1u);
     EXPECT_EQ(summary.Tests[0].Runs, 2);
-    EXPECT_DOUBLE_EQ(summary.Tests[0].MeanScore, 3.5);
+    EXPECT_EQ(summary.Tests[0].Completed, 1);
+    EXPECT_DOUBLE_EQ(summary.Tests[0].MeanScore, 4.0) << "the broken-off 3,00 is not in the mean";
     EXPECT_EQ(summary.Tests[0].BrokenOff, 1);
     EXPECT_TRUE(QFile::exists(folder + "/Итоги.htm"));
     EXPECT_TRUE(QFile::exists(folder + "/Итоги.csv"));
     EXPECT_EQ(ClassTableSummaryText(summary, Russian),
-              "Физика (/tests/Физика.doc): прохождений 2, средняя оценка 3,50, прервано 1\n"
+              "Физика (/tests/Физика.doc): прохождений 2, средняя оценка завершённых 4,00, прервано 1\n"
               "Всего записей: 2, не прочитано: 2\n");
     EXPECT_TRUE(QDir(folder).entryList({".testirovanie-*"}, QDir::Files | QDir::Hidden).isEmpty())
         << "no temporary file is left";
@@ -254,10 +256,10 @@ TEST(ClassTable, AFolderOfOldAndNewRecordsGetsTheTableOfItsQuestions)
     EXPECT_EQ(cell(1, "Доля сразу верно"), "0,33");
     EXPECT_EQ(cell(1, "Верно после повтора или показа ответа"), "2");
     EXPECT_EQ(cell(1, "Различение сильных и слабых"), "1,00") << "the best run right at once, the worst not";
-    EXPECT_EQ(cell(2, "Замечание"), QString::fromUtf8("слишком легкий"));
+    EXPECT_EQ(cell(2, "Замечание"), QString()) << "three runs flag nothing";
     EXPECT_EQ(cell(3, "Начало вопроса"), QString::fromUtf8("Где юг?"));
     EXPECT_EQ(cell(3, "Замечание"), QString());
-    EXPECT_EQ(cell(4, "Замечание"), QString::fromUtf8("слишком легкий"));
+    EXPECT_EQ(cell(4, "Замечание"), QString());
     EXPECT_EQ(cell(1, "Тест"), QString::fromUtf8("Физика"));
     EXPECT_EQ(parseCsv(QString::fromUtf8(ItemTableCsv(ReadRunRecords(folder), American).mid(3)))[1].value(
                   header.indexOf(QString::fromUtf8("Доля сразу верно"))),
@@ -338,8 +340,8 @@ TEST(ClassTable, TheDigestIsTheContentsNotTheOrderOfTheRun)
     TTest test;
     test.BeginWord = 1;
     test.EndWord = 90;
-    test.Questions = {TQuestion{2, 5, 0, 0, {{6, 8}, {9, 11}, {12, 14}}, 1, {}},
-                      TQuestion{20, 25, 0, 0, {{26, 28}, {29, 31}}, 1, {}}};
+    test.Questions = {TQuestion{2, 5, 0, 0, {{6, 8}, {9, 11}, {12, 14}}, 1, {}, 0},
+                      TQuestion{20, 25, 0, 0, {{26, 28}, {29, 31}}, 1, {}, 0}};
     TAdditionalQuestions additional;
     additional.Present = true;
     additional.Items = {{40, 45, 46, 50}};

@@ -76,7 +76,7 @@ TEST_F(ReportTextFixture, EveryValueBehindItsLabel)
 TEST_F(ReportTextFixture, ARunEndedByItsTimeLimitSaysSoUnderTheScore)
 {
     const QStringList untimed = filledLines();
-    values.TimeRanOut = true;
+    values.End = TRunEnd::TimeUp;
     const QStringList timed = filledLines();
     const qsizetype score = timed.indexOf(Indented + u("Количество баллов: 2,00</p>"));
     ASSERT_GE(score, 0);
