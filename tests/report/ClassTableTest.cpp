@@ -274,6 +274,65 @@ TEST(ClassTable, AFolderOfOldAndNewRecordsGetsTheTableOfItsQuestions)
     EXPECT_TRUE(page.contains(QString::fromUtf8("<td>Что тяжелее?</td>")));
 }
 
+// Two completed runs of 5,00 and 4,56 and one broken off at 3,80 after its first question: the mean is the
+// completed runs' 4,78 (not 4,45 with the broken-off one), the questions the broken-off run never showed
+// count nowhere, and two runs flag no question, the figures being shown with the reason. Eight more
+// completed runs bring the flags.
+TEST(ClassTable, TheMeanIsOfTheCompletedRunsAndFewRunsFlagNoQuestion)
+{
+    constexpr TQuestionOutcome R = TQuestionOutcome::RightAtOnce;
+    constexpr TQuestionOutcome T = TQuestionOutcome::RightAfterRetry;
+    constexpr TQuestionOutcome N = TQuestionOutcome::NotFinished;
+    const auto withQuestions = [](TRunRecord record, std::vector<TQuestionOutcome> outcomes,
+                                  std::vector<int32_t> notShown = {}) {
+        record.Questions = std::move(outcomes);
+        record.QuestionNumbers = {1, 2, 3};
+        record.QuestionBeginnings = {"Первый", "Второй", "Третий"};
+        record.QuestionsInTest = 3;
+        record.NotShown = std::move(notShown);
+        return record;
+    };
+    TRecordsOfFolder records;
+    records.Records = {withQuestions(run("Физика", "А", 5.0, 1), {R, R, R}),
+                       withQuestions(run("Физика", "Б", 4.56, 2), {R, T, R}),
+                       withQuestions(run("Физика", "В", 3.8, 3, TRunEnd::BrokenOff), {T, N, N}, {2, 3})};
+
+    const TClassTableSummary few = SummarizeRuns(records);
+    ASSERT_EQ(few.Tests.size(), 1u);
+    EXPECT_EQ(few.Tests[0].Completed, 2);
+    EXPECT_EQ(few.Tests[0].BrokenOff, 1);
+    EXPECT_NEAR(few.Tests[0].MeanScore, 4.78, 1e-12);
+    const std::vector<TItemFigures>& items = few.Tests[0].Items.Questions;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].Asked, 3);
+    EXPECT_EQ(items[1].Asked, 2);
+    EXPECT_EQ(items[1].NotFinished, 0) << "the broken-off run never showed question 2";
+    EXPECT_EQ(items[2].Asked, 2);
+    EXPECT_EQ(items[2].Facility, 1.0);
+    EXPECT_TRUE(items[2].Flags.empty()) << "right in both runs, and two runs say little";
+
+    const QString page = ClassTablePage(records, Russian);
+    EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка завершённых: 4,78, прервано: 1.")) << page.toStdString();
+    const QString reason = "Замечаний к вопросам нет, пока завершённых прохождений меньше 10";
+    EXPECT_TRUE(page.contains(reason));
+    const QString terminal = ClassTableSummaryText(few, Russian) + ItemTableText(few, Russian);
+    EXPECT_TRUE(terminal.contains("прохождений 3, средняя оценка завершённых 4,78, прервано 1\n"))
+        << terminal.toStdString();
+    EXPECT_TRUE(terminal.contains(reason));
+    EXPECT_FALSE(terminal.contains("замечаниями")) << terminal.toStdString();
+
+    for (int minute = 10; minute < 18; ++minute)
+        records.Records.push_back(withQuestions(run("Физика", "Г", 4.0, minute), {R, T, R}));
+    const TClassTableSummary enough = SummarizeRuns(records);
+    EXPECT_EQ(enough.Tests[0].Items.Questions[2].Flags,
+              (std::vector<TItemFlag>{TItemFlag::TooEasy, TItemFlag::DoesNotDiscriminate}));
+    const QString flagged = ItemTableText(enough, Russian);
+    EXPECT_FALSE(flagged.contains(reason)) << flagged.toStdString();
+    EXPECT_TRUE(flagged.contains("Вопросы с замечаниями:\n")) << flagged.toStdString();
+    EXPECT_TRUE(flagged.contains("  №3 «Третий»: слишком легкий, не различает сильных и слабых\n")) << flagged.toStdString();
+    EXPECT_FALSE(ClassTablePage(records, Russian).contains(reason));
+}
+
 // Two computers write one folder; the second lists it through a client cache that has not yet seen the
 // first one's latest records.
 TEST(ClassTable, AStaleListingNeverDropsARowTheTableOnDiskShows)

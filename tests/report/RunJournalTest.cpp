@@ -171,6 +171,32 @@ TEST(RunJournal, KeepsTheQuestionsDrawnAndTheirNumbers)
               QString::fromUtf8("5, 7 (номера вопросов в тесте)"));
 }
 
+// A run killed while question 5 was on screen, before it showed question 7: the report written from its
+// journal says the run was broken off, and lists question 7 apart, as the run's own report would have.
+TEST(RunJournal, TheReportOfAKilledRunListsTheQuestionsItNeverShowedApart)
+{
+    TRunRecord record = runRecord(
+        QString::fromUtf8("Петров П.П."), 3.0f,
+        {TQuestionOutcome::RightAtOnce, TQuestionOutcome::NotFinished, TQuestionOutcome::NotFinished}, {5, 7});
+    record.QuestionNumbers = {2, 5, 7};
+    record.QuestionsInTest = 8;
+    record.NotShown = {7};
+    QString why;
+    const std::optional<TRunJournalEntry> read =
+        RunJournalFromJson(RunJournalToJson(TRunJournalEntry{ThisProgramsMark(), record}), &why);
+    ASSERT_TRUE(read) << why.toStdString();
+    EXPECT_EQ(read->Record.NotShown, std::vector<int32_t>{7});
+
+    const TReportValues values = ReportValuesOf(read->Record, Russian);
+    EXPECT_EQ(values.End, TRunEnd::BrokenOff);
+    EXPECT_EQ(values.NotShown, std::vector<int32_t>{7});
+    const QString report = FillReport(reportTemplateLines(), values);
+    EXPECT_TRUE(report.contains(QString::fromUtf8("Тестирование прервано")));
+    EXPECT_TRUE(report.contains(QString::fromUtf8("первого раза: 5 (номера вопросов в тесте) </p>")));
+    EXPECT_TRUE(report.contains(
+        QString::fromUtf8("Вопросы, не показанные слушателю: 7 (номера вопросов в тесте)</p>")));
+}
+
 TEST(RunJournal, WhatIsNotAReadableJournalIsRefusedWithAReason)
 {
     const TRunJournalEntry entry{ThisProgramsMark(), runRecord(QString::fromUtf8("Петров П.П."), 2.0f,
