@@ -42,8 +42,8 @@ struct TItemFigures
     QString Beginning;  // the question's first words, from the newest record that has them
     int Asked = 0;      // runs that showed it to the learner, however they ended
     int RightAtOnce = 0;
-    int RightLater = 0; // after a retry or after its answer was shown
-    int NotFinished = 0; // shown, and not answered before the run ended
+    int RightLater = 0;    // after a retry or after its answer was shown
+    int NotFinished = 0;   // shown, and not answered before the run ended
     double Facility = 0.0; // RightAtOnce / Asked
     std::optional<double> Discrimination;
     std::vector<TItemFlag> Flags;

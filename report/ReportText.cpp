@@ -201,14 +201,15 @@ QString FillReport(const QStringList& templateLines, const TReportValues& values
         filling.insertParagraphAfter(
             QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Переключался на другие окна: ") +
             left + QStringLiteral("</p>"));
-    filling.insertBehind(QString::fromUtf8("раза:"),
-                         blank + escaped(QuestionNumbersText(values.AttemptStates, values.QuestionNumbers,
-                                                             values.NotShown)));
+    filling.insertBehind(
+        QString::fromUtf8("раза:"),
+        blank + escaped(QuestionNumbersText(values.AttemptStates, values.QuestionNumbers, values.NotShown)));
     if (const QString notShown =
             NotShownNumbersText(values.AttemptStates.size(), values.QuestionNumbers, values.NotShown);
         !notShown.isEmpty())
         filling.insertParagraphAfter(
-            QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Вопросы, не показанные слушателю: ") +
+            QString::fromUtf8(
+                "<p class=MsoNormal style='text-indent:35.4pt'>Вопросы, не показанные слушателю: ") +
             escaped(notShown) + QStringLiteral("</p>"));
     if (values.QualitativeShown) {
         filling.insertBehind(QString::fromUtf8("вопрос:"), blank + escaped(values.QualitativeQuestion));

@@ -312,7 +312,8 @@ TEST(ClassTable, TheMeanIsOfTheCompletedRunsAndFewRunsFlagNoQuestion)
     EXPECT_TRUE(items[2].Flags.empty()) << "right in both runs, and two runs say little";
 
     const QString page = ClassTablePage(records, Russian);
-    EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка завершённых: 4,78, прервано: 1.")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка завершённых: 4,78, прервано: 1."))
+        << page.toStdString();
     const QString reason = "Замечаний к вопросам нет, пока завершённых прохождений меньше 10";
     EXPECT_TRUE(page.contains(reason));
     const QString terminal = ClassTableSummaryText(few, Russian) + ItemTableText(few, Russian);
@@ -329,7 +330,8 @@ TEST(ClassTable, TheMeanIsOfTheCompletedRunsAndFewRunsFlagNoQuestion)
     const QString flagged = ItemTableText(enough, Russian);
     EXPECT_FALSE(flagged.contains(reason)) << flagged.toStdString();
     EXPECT_TRUE(flagged.contains("Вопросы с замечаниями:\n")) << flagged.toStdString();
-    EXPECT_TRUE(flagged.contains("  №3 «Третий»: слишком легкий, не различает сильных и слабых\n")) << flagged.toStdString();
+    EXPECT_TRUE(flagged.contains("  №3 «Третий»: слишком легкий, не различает сильных и слабых\n"))
+        << flagged.toStdString();
     EXPECT_FALSE(ClassTablePage(records, Russian).contains(reason));
 }
 

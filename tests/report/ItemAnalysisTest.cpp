@@ -237,14 +237,15 @@ TEST(ItemAnalysis, FewCompletedRunsFlagNothing)
         }
         const QString note = ItemAnalysisNote(analysis);
         if (c.flagged) {
-            EXPECT_EQ(hard.Flags, (std::vector<TItemFlag>{TItemFlag::TooHard, TItemFlag::DoesNotDiscriminate}));
+            EXPECT_EQ(hard.Flags,
+                      (std::vector<TItemFlag>{TItemFlag::TooHard, TItemFlag::DoesNotDiscriminate}));
             EXPECT_EQ(upsideDown.Flags, std::vector<TItemFlag>{TItemFlag::CheckQuestion});
             EXPECT_FALSE(note.contains(QString::fromUtf8("Замечаний")));
         } else {
             for (const TItemFigures& item : analysis.Questions)
                 EXPECT_TRUE(item.Flags.empty()) << "question " << item.Number;
-            EXPECT_TRUE(note.contains(QString::fromUtf8(
-                "Замечаний к вопросам нет, пока завершённых прохождений меньше 10")))
+            EXPECT_TRUE(note.contains(
+                QString::fromUtf8("Замечаний к вопросам нет, пока завершённых прохождений меньше 10")))
                 << note.toStdString();
         }
         EXPECT_TRUE(note.contains(QString::fromUtf8("цифры приблизительные")));

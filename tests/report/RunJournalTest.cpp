@@ -177,7 +177,8 @@ TEST(RunJournal, TheReportOfAKilledRunListsTheQuestionsItNeverShowedApart)
 {
     TRunRecord record = runRecord(
         QString::fromUtf8("Петров П.П."), 3.0f,
-        {TQuestionOutcome::RightAtOnce, TQuestionOutcome::NotFinished, TQuestionOutcome::NotFinished}, {5, 7});
+        {TQuestionOutcome::RightAtOnce, TQuestionOutcome::NotFinished, TQuestionOutcome::NotFinished},
+        {5, 7});
     record.QuestionNumbers = {2, 5, 7};
     record.QuestionsInTest = 8;
     record.NotShown = {7};

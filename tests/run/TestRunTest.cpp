@@ -192,7 +192,8 @@ TEST_P(TestRun, ARunBrokenOffKeepsTheQuestionsItNeverShowed)
     const QJsonObject record = observed.recordOf(observed.reports().value(0));
     EXPECT_EQ(record["not_shown"].toArray(), (QJsonArray{3, 4}));
     EXPECT_EQ(record["not_right_at_once"].toArray(), (QJsonArray{2, 3, 4}));
-    const QString report = testsupport::readCp1251(observed.directory.path() + "/" + observed.reports().value(0));
+    const QString report =
+        testsupport::readCp1251(observed.directory.path() + "/" + observed.reports().value(0));
     EXPECT_TRUE(report.contains(QString::fromUtf8("Тестирование прервано"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QString::fromUtf8("первого раза: 2 </p>")));
     EXPECT_TRUE(report.contains(QString::fromUtf8("Вопросы, не показанные слушателю: 3, 4</p>")));
