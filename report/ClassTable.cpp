@@ -45,6 +45,18 @@ QString numbersText(const std::vector<int32_t>& numbers)
     return texts.isEmpty() ? QString::fromUtf8("нет") : texts.join(QStringLiteral(", "));
 }
 
+// A run's questions not right at once, as its report lists them: those it never showed apart.
+QString notRightAtOnceText(const TRunRecord& run)
+{
+    if (run.NotShown.empty())
+        return numbersText(run.NotRightAtOnce);
+    std::vector<int32_t> shown;
+    for (int32_t number : run.NotRightAtOnce)
+        if (std::find(run.NotShown.begin(), run.NotShown.end(), number) == run.NotShown.end())
+            shown.push_back(number);
+    return numbersText(shown) + QString::fromUtf8("; не показаны: ") + numbersText(run.NotShown);
+}
+
 QString endText(TRunEnd end)
 {
     switch (end) {
@@ -318,7 +330,7 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
             page += "<tr><td>" + escaped(regionalSettings.FormatShortDateTime(run->Started)) + "</td><td>" +
                     escaped(run->LearnerName) + "</td><td>" + escaped(run->GroupNumber) + "</td><td>" +
                     escaped(markText(run->Score, regionalSettings)) + "</td><td>" +
-                    escaped(run->TimeSpentText) + "</td><td>" + escaped(numbersText(run->NotRightAtOnce)) +
+                    escaped(run->TimeSpentText) + "</td><td>" + escaped(notRightAtOnceText(*run)) +
                     "</td><td>" + escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
                     escaped(endText(run->End)) + "</td><td>" +
                     escaped(FocusLossText(run->FocusLosses, run->FocusLostSeconds)) + "</td><td><a href=\"" +
@@ -358,7 +370,7 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
                                      run->GroupNumber,
                                      markText(run->Score, regionalSettings),
                                      run->TimeSpentText,
-                                     numbersText(run->NotRightAtOnce),
+                                     notRightAtOnceText(*run),
                                      run->QualitativeQuestion,
                                      run->Answer,
                                      endText(run->End),

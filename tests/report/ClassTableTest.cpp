@@ -285,6 +285,10 @@ TEST(ClassTable, TheMeanIsOfTheCompletedRunsAndFewRunsFlagNoQuestion)
     constexpr TQuestionOutcome N = TQuestionOutcome::NotFinished;
     const auto withQuestions = [](TRunRecord record, std::vector<TQuestionOutcome> outcomes,
                                   std::vector<int32_t> notShown = {}) {
+        record.NotRightAtOnce.clear();
+        for (size_t i = 0; i < outcomes.size(); ++i)
+            if (outcomes[i] != TQuestionOutcome::RightAtOnce)
+                record.NotRightAtOnce.push_back(static_cast<int32_t>(i + 1));
         record.Questions = std::move(outcomes);
         record.QuestionNumbers = {1, 2, 3};
         record.QuestionBeginnings = {"Первый", "Второй", "Третий"};
@@ -314,6 +318,7 @@ TEST(ClassTable, TheMeanIsOfTheCompletedRunsAndFewRunsFlagNoQuestion)
     const QString page = ClassTablePage(records, Russian);
     EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка завершённых: 4,78, прервано: 1."))
         << page.toStdString();
+    EXPECT_TRUE(page.contains("<td>1; не показаны: 2, 3</td>")) << "the row says what the report says";
     const QString reason = "Замечаний к вопросам нет, пока завершённых прохождений меньше 10";
     EXPECT_TRUE(page.contains(reason));
     const QString terminal = ClassTableSummaryText(few, Russian) + ItemTableText(few, Russian);
