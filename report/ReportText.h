@@ -55,7 +55,7 @@ QString FocusLossText(int32_t count, int64_t seconds);
 // (TReportValues::QuestionNumbers), those are listed, and said to be the test's numbers: with questions left
 // out by the draw they have gaps, and no longer count the questions the learner was asked.
 // Questions never shown (`notShown`, the test's numbers) are left out: "на все показанные - с первого
-// раза" then, when none is left, or "нет показанных вопросов" when none was shown.
+// раза" then, when none is left, or "ни один вопрос не был показан" when none was.
 QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates,
                             const std::vector<int32_t>& questionNumbers = {},
                             const std::vector<int32_t>& notShown = {});
