@@ -406,8 +406,8 @@ TEST(ClassTable, TheDigestIsTheContentsNotTheOrderOfTheRun)
     TTest test;
     test.BeginWord = 1;
     test.EndWord = 90;
-    test.Questions = {TQuestion{2, 5, 0, 0, {{6, 8}, {9, 11}, {12, 14}}, 1, {}, 0},
-                      TQuestion{20, 25, 0, 0, {{26, 28}, {29, 31}}, 1, {}, 0}};
+    test.Questions = {TQuestion{2, 5, 0, 0, {{6, 8}, {9, 11}, {12, 14}}, 1, {}},
+                      TQuestion{20, 25, 0, 0, {{26, 28}, {29, 31}}, 1, {}}};
     TAdditionalQuestions additional;
     additional.Present = true;
     additional.Items = {{40, 45, 46, 50}};
