@@ -1,21 +1,33 @@
 #include "checker/TestListing.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+
+#include <QRegularExpression>
 
 #include "checker/FileEquations.h"
 #include "docserver/WordItems.h"
+#include "model/RangeContent.h"
 
 namespace {
 
-// A short piece of the text after a marker, to say where in the document something is.
-QString snippet(TWordApplication& wordApp, int32_t markerWord, int32_t wordCount)
+// A short piece of the text after a word (its last `contentInWord` characters and the words after it), to
+// say where in the document something is.
+QString snippet(TWordApplication& wordApp, int32_t word, int32_t contentInWord, int32_t wordCount)
 {
-    const int32_t last = std::min(markerWord + 12, wordCount);
-    QString text = RangeText(wordApp, markerWord, last).section('\n', 0, 0, QString::SectionSkipEmpty);
+    const int32_t last = std::min(word + 12, wordCount);
+    QString text =
+        RangeText(wordApp, word, contentInWord, last).section('\n', 0, 0, QString::SectionSkipEmpty);
     if (text.size() > 60)
         text = text.left(60) + QString::fromUtf8("…");
     return text;
+}
+
+// The same after a marker, from right after the marker's characters.
+QString snippetAfterMarker(TWordApplication& wordApp, int32_t markerWord, int32_t wordCount)
+{
+    return snippet(wordApp, markerWord, ContentInMarkerWord(wordApp.WordsItem(markerWord).Text), wordCount);
 }
 
 QString quoted(const QString& text)
@@ -329,26 +341,120 @@ void AddLostEquationsWarning(TWordApplication& wordApp, const QString& fileName,
 
 QString ScriptedText(const QString& text, const std::vector<TScriptStretch>& scripts)
 {
-    QString written;
-    qsizetype done = 0;
-    for (const TScriptStretch& stretch : scripts) {
-        const qsizetype start = std::clamp<qsizetype>(stretch.Start, done, text.size());
-        const qsizetype end = std::clamp<qsizetype>(stretch.End, start, text.size());
-        written += text.mid(done, start - done) + scripted(text.mid(start, end - start), stretch.Raised);
-        done = end;
-    }
-    return written + text.mid(done);
+    return ListedText(text, scripts, {});
 }
 
-QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t lastWord)
+namespace {
+
+// Whether the brace that opens `text` closes at its end, so that the whole formula is one group.
+bool oneGroup(const QString& text)
 {
-    if (lastWord < markerWord + 1)
+    if (!text.startsWith(u'{') || !text.endsWith(u'}'))
+        return false;
+    int depth = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == u'\\') {
+            ++at;
+            continue;
+        }
+        depth += text[at] == u'{' ? 1 : text[at] == u'}' ? -1 : 0;
+        if (depth == 0)
+            return at == text.size() - 1;
+    }
+    return false;
+}
+
+} // namespace
+
+QString FormulaText(const QString& starMath)
+{
+    // A Word equation converted by the office comes with a group around every name and number, an old
+    // equation object with its font sizes, italics, empty groups and quoted text: none of them says
+    // anything of the formula to a reader.
+    static const QRegularExpression SingleTokenGroup(
+        QStringLiteral("(?<!\\\\)\\{\\s*([\\p{L}\\p{N}.,]+)\\s*\\}"));
+    static const QRegularExpression EmptyGroup(QStringLiteral("(?<!\\\\)\\{\\s*\\}"));
+    static const QRegularExpression FontSize(QStringLiteral("\\bsize\\s+[-+*/]?\\d+(?:[.,]\\d+)?"));
+    static const QRegularExpression Italics(QStringLiteral("\\b(?:ital|nitalic)\\b"));
+    static const QRegularExpression QuotedText(QStringLiteral("(?<!\\\\)\"([^\"]*)\""));
+    QString text = QString(starMath)
+                       .replace(FontSize, QStringLiteral(" "))
+                       .replace(Italics, QStringLiteral(" "))
+                       .replace(QuotedText, QStringLiteral("\\1"));
+    for (QString before; before != text;) {
+        before = text;
+        text.replace(SingleTokenGroup, QStringLiteral(" \\1 ")).replace(EmptyGroup, QStringLiteral(" "));
+        text = text.simplified();
+        if (oneGroup(text))
+            text = text.mid(1, text.size() - 2).simplified();
+    }
+    return text.isEmpty() ? QString::fromUtf8("[формула]") : QString::fromUtf8("[формула: %1]").arg(text);
+}
+
+QString ListedText(const QString& text, const std::vector<TScriptStretch>& scripts,
+                   const TSelectionLayout& layout)
+{
+    const qsizetype length = text.size();
+    const auto inText = [length](int32_t offset) { return std::clamp<qsizetype>(offset, 0, length); };
+    std::map<qsizetype, QString> formulasBefore;
+    for (const TSelectionLayout::Formula& formula : layout.Formulas)
+        formulasBefore[inText(formula.Offset)] += FormulaText(formula.Text);
+    // The marks inside a cell join its paragraphs; the one closing it joins the next cell of its row.
+    std::map<qsizetype, QString> marksWritten;
+    const auto isMark = [&](qsizetype offset) {
+        return offset < length && (text[offset] == QChar(wordchars::ParagraphMark) ||
+                                   text[offset] == QChar(wordchars::LineBreak));
+    };
+    for (const TSelectionLayout::Cell& cell : layout.Cells)
+        for (qsizetype offset = inText(cell.Start); offset < inText(cell.End); ++offset)
+            if (isMark(offset))
+                marksWritten[offset] = QStringLiteral(" ");
+    for (const TSelectionLayout::Cell& cell : layout.Cells) {
+        if (!isMark(inText(cell.End)))
+            continue;
+        if (cell.EndsRow)
+            marksWritten.erase(inText(cell.End));
+        else
+            marksWritten[inText(cell.End)] = QStringLiteral(" | ");
+    }
+
+    QString written;
+    auto stretch = scripts.begin();
+    for (qsizetype offset = 0; offset <= length;) {
+        if (const auto formula = formulasBefore.find(offset); formula != formulasBefore.end())
+            written += formula->second;
+        if (offset == length)
+            break;
+        while (stretch != scripts.end() && stretch->End <= offset)
+            ++stretch;
+        if (stretch != scripts.end() && stretch->Start <= offset) {
+            // A formula inside a raised or lowered stretch splits it.
+            qsizetype end = std::min<qsizetype>(stretch->End, length);
+            if (const auto next = formulasBefore.upper_bound(offset); next != formulasBefore.end())
+                end = std::min(end, next->first);
+            written += scripted(text.mid(offset, end - offset), stretch->Raised);
+            offset = end;
+            continue;
+        }
+        // An object mark that a server leaves in the text shows nothing of the object.
+        if (const auto mark = marksWritten.find(offset); mark != marksWritten.end())
+            written += mark->second;
+        else if (text[offset] != QChar(wordchars::ObjectMark))
+            written += text[offset];
+        ++offset;
+    }
+    return written;
+}
+
+QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t contentInMarkerWord,
+                  int32_t lastWord)
+{
+    if (lastWord < markerWord || (lastWord == markerWord && contentInMarkerWord == 0))
         return {};
-    const int32_t end = wordApp.WordsItem(lastWord).End;
-    const int32_t start = wordApp.WordsItem(markerWord + 1).Start;
-    wordApp.SelectionSetRange(start, end);
+    const TContentPositions content = ContentPositions(wordApp, markerWord, contentInMarkerWord, lastWord);
+    wordApp.SelectionSetRange(content.Start, content.End);
     QString text = wordApp.SelectionText();
-    text = ScriptedText(text, wordApp.SelectionScripts());
+    text = ListedText(text, wordApp.SelectionScripts(), wordApp.SelectionLayout());
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
     return text.trimmed();
@@ -374,23 +480,26 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
             const TQuestion& question = test.Questions[i];
             TTestListing::Question listed;
             listed.Number = static_cast<int>(i) + 1;
-            listed.Text = RangeText(wordApp, question.FirstWord, question.LastWord);
+            listed.Text =
+                RangeText(wordApp, question.FirstWord, question.ContentInMarkerWord, question.LastWord);
             for (const TAnswer& answer : question.Answers)
-                listed.Variants << RangeText(wordApp, answer.FirstWord, answer.LastWord);
+                listed.Variants << RangeText(wordApp, answer.FirstWord, answer.ContentInMarkerWord,
+                                             answer.LastWord);
             listing.Questions << listed;
         }
         if (additionalQuestions.Present) {
             for (const TAdditionalQuestion& item : additionalQuestions.Items) {
-                listing.QualitativeQuestions
-                    << TTestListing::Qualitative{RangeText(wordApp, item.QuestionFirst, item.QuestionLast),
-                                                 RangeText(wordApp, item.AnswerFirst, item.AnswerLast)};
+                listing.QualitativeQuestions << TTestListing::Qualitative{
+                    RangeText(wordApp, item.QuestionFirst, item.QuestionContentInMarkerWord,
+                              item.QuestionLast),
+                    RangeText(wordApp, item.AnswerFirst, item.AnswerContentInMarkerWord, item.AnswerLast)};
             }
         }
 
         for (const auto& dropped : remarks.DroppedQuestions) {
             QString warning =
                 QString::fromUtf8("Вопрос %1 пропущен: вариантов ответа %2, а нужно не меньше двух. ")
-                    .arg(quoted(snippet(wordApp, dropped.FirstWord, wordCount)))
+                    .arg(quoted(snippetAfterMarker(wordApp, dropped.FirstWord, wordCount)))
                     .arg(dropped.VariantCount);
             if (dropped.SwallowedBy >= 0)
                 warning += QString::fromUtf8("Его текст вошёл в последний вариант вопроса №%1.")
@@ -402,20 +511,20 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
         for (int32_t word : remarks.StrayVariants)
             listing.Warnings << QString::fromUtf8("Вариант %1 стоит до первого вопроса («!!») и не относится "
                                                   "ни к одному вопросу; он пропущен.")
-                                    .arg(quoted(snippet(wordApp, word, wordCount)));
+                                    .arg(quoted(snippetAfterMarker(wordApp, word, wordCount)));
         for (int32_t word : remarks.StrayModelAnswers)
             listing.Warnings << QString::fromUtf8("Ответ %1 стоит до первого качественного вопроса («!!») и "
                                                   "пропущен.")
-                                    .arg(quoted(snippet(wordApp, word, wordCount)));
+                                    .arg(quoted(snippetAfterMarker(wordApp, word, wordCount)));
         for (int32_t word : remarks.QualitativeWithoutAnswer)
             listing.Warnings << QString::fromUtf8("Качественный вопрос %1 пропущен: после него нет "
                                                   "правильного ответа («**»).")
-                                    .arg(quoted(snippet(wordApp, word, wordCount)));
+                                    .arg(quoted(snippetAfterMarker(wordApp, word, wordCount)));
         // A warning for each marker word, quoting its paragraph from the marker itself.
         const auto warnAtMarkers = [&](const std::vector<int32_t>& words, const char* warning) {
             for (int32_t word : words)
                 listing.Warnings << QString::fromUtf8(warning).arg(
-                    quoted(snippet(wordApp, word - 1, wordCount)));
+                    quoted(snippet(wordApp, word - 1, 0, wordCount)));
         };
         warnAtMarkers(remarks.UnreadableTimeLimits, "Ограничение времени %1 не прочитано и пропущено: после "
                                                     "TimeLimit нужно целое число минут больше нуля, например "

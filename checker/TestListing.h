@@ -45,13 +45,27 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
                       const TTest& test, const TAdditionalQuestions& additionalQuestions,
                       const TLoadRemarks& remarks);
 
-// The plain text of the content of a range (the word after the marker to the last word), paragraph marks
-// as "\n", superscripts and subscripts as ScriptedText writes them, white space at both ends removed.
-QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t lastWord);
+// The plain text of the content of a range (from its marker word's last `contentInMarkerWord` characters to
+// its last word, see ContentPositions), paragraph marks as "\n", written as ListedText writes it, white space
+// at both ends removed.
+QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t contentInMarkerWord,
+                  int32_t lastWord);
 
 // `text` with its superscripts and subscripts written in Unicode's raised and lowered characters ("c²",
 // "a₁"), or after "^" and "_" where a stretch holds a character that has none ("10^(-3)", "x_max").
 QString ScriptedText(const QString& text, const std::vector<TScriptStretch>& scripts);
+
+// A formula as the listing writes it, so that the teacher reads it as one: its text in the formula
+// editor's language between "[формула: " and "]" ("[формула: x^2 + 1]"), on one line, the braces around a
+// single name or number, empty braces, font sizes, italics and the quotes around text left out ("{x} ^ {2}",
+// as a Word equation comes, reads "x ^ 2"); "[формула]" for one whose text the document does not keep.
+QString FormulaText(const QString& starMath);
+
+// A selection's plain text as the listing shows it: its superscripts and subscripts as ScriptedText writes
+// them, each formula of `layout` as FormulaText writes it where it stands, and each row of a table on a line
+// of its own, its cells joined by " | " and the paragraphs of a cell by a blank.
+QString ListedText(const QString& text, const std::vector<TScriptStretch>& scripts,
+                   const TSelectionLayout& layout);
 
 // What a teacher needs to mend a document that the loader rejected as holding no questions: which marker
 // of the test block is missing or where the two stand, the paragraphs that look like the marker meant, or

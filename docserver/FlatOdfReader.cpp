@@ -1,5 +1,6 @@
 #include "docserver/FlatOdfReader.h"
 
+#include <algorithm>
 #include <map>
 
 #include <QXmlStreamReader>
@@ -15,6 +16,7 @@ const QString DrawNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:dra
 const QString DrawPrefixNs3d = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0");
 const QString FieldNs = QStringLiteral("urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0");
 const QString StyleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+const QString MathNs = QStringLiteral("http://www.w3.org/1998/Math/MathML");
 
 // The level of a text position ("super 58%", "-33% 58%", "0% 100%"): 1 above the line, -1 below, 0 on it.
 int scriptLevel(QStringView position)
@@ -45,10 +47,11 @@ QString cellName(int column, int row)
 class Reader
 {
 public:
-    // With `withScripts` the styles are read as well, and the stretches they raise or lower noted.
-    Reader(const QByteArray& xml, bool withScripts) : xml_(xml), withScripts_(withScripts) {}
+    // With `withMarkup` the styles are read as well, and the stretches they raise or lower noted, and the
+    // formulas.
+    Reader(const QByteArray& xml, bool withMarkup) : xml_(xml), withMarkup_(withMarkup) {}
 
-    const std::vector<TScriptStretch>& scripts() const { return scripts_; }
+    const TFlatOdfMarkup& markup() const { return markup_; }
 
     TTextMap read()
     {
@@ -57,7 +60,7 @@ public:
                 continue; // descend
             if (xml_.namespaceUri() == OfficeNs && xml_.name() == QLatin1String("body"))
                 continue;
-            if (withScripts_ && xml_.namespaceUri() == OfficeNs &&
+            if (withMarkup_ && xml_.namespaceUri() == OfficeNs &&
                 (xml_.name() == QLatin1String("styles") ||
                  xml_.name() == QLatin1String("automatic-styles"))) {
                 readStyles();
@@ -130,7 +133,7 @@ private:
 
     std::optional<int> elementLevel(const char* family) const
     {
-        if (!withScripts_)
+        if (!withMarkup_)
             return std::nullopt;
         return styleLevel(QLatin1String(family),
                           xml_.attributes().value(TextNs, QLatin1String("style-name")).toString());
@@ -141,16 +144,20 @@ private:
     {
         if (characters.isEmpty())
             return;
-        const int32_t start = paragraphPosition_ + static_cast<int32_t>(content_.size());
+        const int32_t start = position();
         content_ += characters;
         if (level_ == 0)
             return;
         const int32_t end = start + static_cast<int32_t>(characters.size());
-        if (!scripts_.empty() && scripts_.back().End == start && scripts_.back().Raised == (level_ > 0))
-            scripts_.back().End = end;
+        std::vector<TScriptStretch>& scripts = markup_.Scripts;
+        if (!scripts.empty() && scripts.back().End == start && scripts.back().Raised == (level_ > 0))
+            scripts.back().End = end;
         else
-            scripts_.push_back(TScriptStretch{start, end, level_ > 0});
+            scripts.push_back(TScriptStretch{start, end, level_ > 0});
     }
+
+    // The position the next character of the paragraph takes.
+    int32_t position() const { return paragraphPosition_ + static_cast<int32_t>(content_.size()); }
 
     // The content of a body, section, list item, index body or table cell, up to its end tag.
     void readBlocks()
@@ -361,9 +368,18 @@ private:
             }
             const bool asCharacter =
                 xml_.attributes().value(TextNs, QLatin1String("anchor-type")) == QLatin1String("as-char");
-            if (asCharacter)
-                addPositions(QChar(wordchars::ObjectMark));
-            xml_.skipCurrentElement();
+            if (!asCharacter) {
+                xml_.skipCurrentElement();
+                return;
+            }
+            const int32_t at = position();
+            addPositions(QChar(wordchars::ObjectMark));
+            if (!withMarkup_ || xml_.name() != QLatin1String("frame")) {
+                xml_.skipCurrentElement();
+                return;
+            }
+            if (std::optional<QString> starMath = frameFormula())
+                markup_.Formulas.push_back({at, *starMath});
         } else if (ns == OfficeNs && xml_.name() == QLatin1String("annotation")) {
             addPositions(QChar(wordchars::ObjectMark));
             xml_.skipCurrentElement();
@@ -377,10 +393,57 @@ private:
         }
     }
 
+    // The formula a frame holds, read up to the frame's end tag: the office writes a formula object inline,
+    // as MathML whose annotation keeps the formula editor's own text. Nothing for a frame of another
+    // object.
+    std::optional<QString> frameFormula()
+    {
+        std::optional<QString> formula;
+        while (xml_.readNextStartElement()) {
+            if (xml_.namespaceUri() != DrawNs || xml_.name() != QLatin1String("object")) {
+                xml_.skipCurrentElement();
+                continue;
+            }
+            while (xml_.readNextStartElement()) {
+                if (xml_.namespaceUri() == MathNs && xml_.name() == QLatin1String("math"))
+                    formula = starMathAnnotation();
+                else
+                    xml_.skipCurrentElement();
+            }
+        }
+        return formula;
+    }
+
+    // The StarMath annotation anywhere in the current element, read up to its end tag; empty when none.
+    QString starMathAnnotation()
+    {
+        QString starMath;
+        for (int depth = 1; depth > 0 && !xml_.atEnd();) {
+            const QXmlStreamReader::TokenType token = xml_.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            } else if (token == QXmlStreamReader::StartElement) {
+                const QXmlStreamAttributes attributes = xml_.attributes();
+                const bool annotation =
+                    xml_.namespaceUri() == MathNs && xml_.name() == QLatin1String("annotation") &&
+                    std::any_of(attributes.begin(), attributes.end(),
+                                [](const QXmlStreamAttribute& attribute) {
+                                    return attribute.name() == QLatin1String("encoding") &&
+                                           attribute.value().startsWith(QLatin1String("StarMath"));
+                                });
+                if (annotation)
+                    starMath = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
+                else
+                    ++depth;
+            }
+        }
+        return starMath;
+    }
+
     QXmlStreamReader xml_;
-    const bool withScripts_;
+    const bool withMarkup_;
     std::map<QString, Style> styles_; // by family and name
-    std::vector<TScriptStretch> scripts_;
+    TFlatOdfMarkup markup_;
     int level_ = 0;
     int32_t paragraphPosition_ = 0;
     TTextMap map_;
@@ -400,14 +463,13 @@ std::optional<TTextMap> ReadFlatOdfTextMap(const QByteArray& flatOdf)
     }
 }
 
-std::optional<std::vector<TScriptStretch>> ReadFlatOdfScripts(const QByteArray& flatOdf,
-                                                              const QString& characters)
+std::optional<TFlatOdfMarkup> ReadFlatOdfMarkup(const QByteArray& flatOdf, const QString& characters)
 {
     try {
         Reader reader(flatOdf, true);
         if (reader.read().characters() != characters)
             return std::nullopt;
-        return reader.scripts();
+        return reader.markup();
     } catch (const Unsure&) {
         return std::nullopt;
     }
@@ -423,8 +485,7 @@ std::optional<TTextMap> ReadBodyFromFlatOdf(const css::uno::Reference<css::text:
     return flat;
 }
 
-std::optional<std::vector<TScriptStretch>> ReadScriptsFromFlatOdf(const TTextExport& exportText,
-                                                                  const QString& characters)
+std::optional<TFlatOdfMarkup> ReadMarkupFromFlatOdf(const TTextExport& exportText, const QString& characters)
 {
-    return ReadFlatOdfScripts(exportText("OpenDocument Text Flat XML", {}, "scripts.fodt"), characters);
+    return ReadFlatOdfMarkup(exportText("OpenDocument Text Flat XML", {}, "markup.fodt"), characters);
 }

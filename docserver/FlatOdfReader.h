@@ -18,12 +18,25 @@
 // portion.
 std::optional<TTextMap> ReadFlatOdfTextMap(const QByteArray& flatOdf);
 
-// Where a document's superscripts and subscripts stand, as positions of its characters, from its flat-ODF
-// export: text whose style (or paragraph style) raises or lowers it. Nothing where ReadFlatOdfTextMap
-// gives nothing, and nothing when the characters the export holds are not `characters`, the document's own
-// reading, which the positions must fit.
-std::optional<std::vector<TScriptStretch>> ReadFlatOdfScripts(const QByteArray& flatOdf,
-                                                              const QString& characters);
+// What the teacher's listing reads of a document beyond its characters, as positions of them: where its
+// superscripts and subscripts stand (text whose style, or paragraph style, raises or lowers it), and its
+// formulas anchored as characters, each with the text the export keeps of it in the formula editor's own
+// language (StarMath), empty when it keeps none.
+struct TFlatOdfMarkup
+{
+    struct Formula
+    {
+        int32_t Position = 0;
+        QString StarMath;
+    };
+    std::vector<TScriptStretch> Scripts;
+    std::vector<Formula> Formulas;
+};
+
+// The markup of a document from its flat-ODF export. Nothing where ReadFlatOdfTextMap gives nothing, and
+// nothing when the characters the export holds are not `characters`, the document's own reading, which the
+// positions must fit.
+std::optional<TFlatOdfMarkup> ReadFlatOdfMarkup(const QByteArray& flatOdf, const QString& characters);
 
 // The next way to a body's characters: its flat-ODF export, where ReadFlatOdfTextMap can follow it and the
 // office's cursor takes the steps that the map counts. Nothing otherwise. Throws a UNO exception when the
@@ -31,6 +44,5 @@ std::optional<std::vector<TScriptStretch>> ReadFlatOdfScripts(const QByteArray& 
 std::optional<TTextMap> ReadBodyFromFlatOdf(const css::uno::Reference<css::text::XText>& body,
                                             const TTextExport& exportText);
 
-// The superscripts and subscripts of the document `exportText` writes, whose characters read `characters`.
-std::optional<std::vector<TScriptStretch>> ReadScriptsFromFlatOdf(const TTextExport& exportText,
-                                                                  const QString& characters);
+// The markup of the document `exportText` writes, whose characters read `characters`.
+std::optional<TFlatOdfMarkup> ReadMarkupFromFlatOdf(const TTextExport& exportText, const QString& characters);

@@ -86,8 +86,8 @@ struct TLibreOfficeWordApplication::State
         bool chartsReplaced = false; // see ReplaceChartsByPictures
         std::shared_ptr<const TTextMap> map;
         TTextReading reading = TTextReading::PlainText;
-        // The superscripts and subscripts, as positions of the map, once asked for.
-        std::optional<std::vector<TScriptStretch>> scripts;
+        // The superscripts and subscripts and the formulas, as positions of the map, once asked for.
+        std::optional<TFlatOdfMarkup> markup;
         // The selection as last set by position, while nothing else has moved it.
         std::optional<std::pair<int32_t, int32_t>> knownSelection;
         // A selection set by position but not yet made in the office's view: reading its text needs no
@@ -192,7 +192,7 @@ struct TLibreOfficeWordApplication::State
     std::optional<Document> takeParked(const QString& fileName, const QByteArray& contentKey,
                                        const QByteArray& passwordKey);
     const TTextMap& mapOf(Document& document);
-    const std::vector<TScriptStretch>& scriptsOf(Document& document);
+    const TFlatOdfMarkup& markupOf(Document& document);
     uno::Reference<frame::XController> controllerOf(Document& document);
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
     void replaceCharts(Document& document);
@@ -415,21 +415,21 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
 
 // Only the teacher's listing asks for them, so they are read on their own, from one export, rather than
 // with every map.
-const std::vector<TScriptStretch>& TLibreOfficeWordApplication::State::scriptsOf(Document& document)
+const TFlatOdfMarkup& TLibreOfficeWordApplication::State::markupOf(Document& document)
 {
-    if (document.scripts)
-        return *document.scripts;
+    if (document.markup)
+        return *document.markup;
     const TTextMap& map = mapOf(document);
-    const QString what =
-        QString::fromUtf8("Не удалось прочитать индексы документа «%1»").arg(documentName(document));
-    std::optional<std::vector<TScriptStretch>> scripts = remote(what, [&] {
-        return ReadScriptsFromFlatOdf(TTextExport(document.component, profile), map.characters());
+    const QString what = QString::fromUtf8("Не удалось прочитать индексы и формулы документа «%1»")
+                             .arg(documentName(document));
+    std::optional<TFlatOdfMarkup> markup = remote(what, [&] {
+        return ReadMarkupFromFlatOdf(TTextExport(document.component, profile), map.characters());
     });
-    if (!scripts)
-        qWarning("The superscripts and subscripts of \"%s\" cannot be placed in its text",
+    if (!markup)
+        qWarning("The superscripts, subscripts and formulas of \"%s\" cannot be placed in its text",
                  qUtf8Printable(documentName(document)));
-    document.scripts = scripts.value_or(std::vector<TScriptStretch>{});
-    return *document.scripts;
+    document.markup = markup.value_or(TFlatOdfMarkup{});
+    return *document.markup;
 }
 
 // The document's view; one loaded to be read gets its view here, the first time something needs it.
@@ -545,7 +545,7 @@ void TLibreOfficeWordApplication::State::modified(Document& document)
 {
     document.contentKey.clear();
     document.map.reset();
-    document.scripts.reset();
+    document.markup.reset();
     document.knownSelection.reset();
     document.pendingSelection.reset();
     document.anchor.clear();
@@ -844,6 +844,40 @@ QString TLibreOfficeWordApplication::SelectionText()
     return text;
 }
 
+namespace {
+
+// Where the positions of a selection fall in its plain text, which leaves the objects out.
+class TSelectionOffsets
+{
+public:
+    TSelectionOffsets(const TTextMap& map, int32_t start, int32_t end)
+        : start_(std::clamp(start, 0, map.length())), end_(std::clamp(end, start_, map.length()))
+    {
+        offsets_.reserve(static_cast<size_t>(end_ - start_) + 1);
+        int32_t offset = 0;
+        offsets_.push_back(offset);
+        for (int32_t position = start_; position < end_; ++position) {
+            if (map.characters().at(position) != QChar(wordchars::ObjectMark))
+                ++offset;
+            offsets_.push_back(offset);
+        }
+    }
+
+    bool contains(int32_t position) const { return position >= start_ && position < end_; }
+    // The offset of `position`, clamped to the selection.
+    int32_t at(int32_t position) const
+    {
+        return offsets_[static_cast<size_t>(std::clamp(position, start_, end_) - start_)];
+    }
+
+private:
+    int32_t start_;
+    int32_t end_;
+    std::vector<int32_t> offsets_;
+};
+
+} // namespace
+
 std::vector<TScriptStretch> TLibreOfficeWordApplication::SelectionScripts()
 {
     const std::lock_guard lock(state_->mutex);
@@ -852,26 +886,35 @@ std::vector<TScriptStretch> TLibreOfficeWordApplication::SelectionScripts()
     if (!document.knownSelection || !document.map)
         return {};
     const auto [start, end] = *document.knownSelection;
-    const QString& characters = document.map->characters();
-    // Offsets into the selection's plain text, which leaves the objects out.
-    std::vector<TScriptStretch> offsets;
-    int32_t offset = 0;
-    int32_t position = std::max(start, 0);
-    for (const TScriptStretch& stretch : state_->scriptsOf(document)) {
-        if (stretch.End <= start || stretch.Start >= end)
-            continue;
-        const auto offsetAt = [&](int32_t target) {
-            for (; position < target; ++position)
-                if (characters.at(position) != QChar(wordchars::ObjectMark))
-                    ++offset;
-            return offset;
-        };
-        const int32_t from = offsetAt(std::max(stretch.Start, start));
-        const int32_t to = offsetAt(std::min(stretch.End, end));
+    const TSelectionOffsets offsets(*document.map, start, end);
+    std::vector<TScriptStretch> stretches;
+    for (const TScriptStretch& stretch : state_->markupOf(document).Scripts) {
+        const int32_t from = offsets.at(stretch.Start);
+        const int32_t to = offsets.at(stretch.End);
         if (to > from)
-            offsets.push_back(TScriptStretch{from, to, stretch.Raised});
+            stretches.push_back(TScriptStretch{from, to, stretch.Raised});
     }
-    return offsets;
+    return stretches;
+}
+
+TSelectionLayout TLibreOfficeWordApplication::SelectionLayout()
+{
+    const std::lock_guard lock(state_->mutex);
+    State::Document& document = state_->activeDocument(
+        QString::fromUtf8("Не удалось прочитать формулы и таблицы выделенного текста"));
+    if (!document.knownSelection || !document.map)
+        return {};
+    const auto [start, end] = *document.knownSelection;
+    const TSelectionOffsets offsets(*document.map, start, end);
+    TSelectionLayout layout;
+    for (const TFlatOdfMarkup::Formula& formula : state_->markupOf(document).Formulas)
+        if (offsets.contains(formula.Position))
+            layout.Formulas.push_back({offsets.at(formula.Position), formula.StarMath});
+    // A cell counts when its closing mark is selected; a selection that starts inside it takes the part.
+    for (const TTextMap::CellSpan& cell : document.map->cells())
+        if (offsets.contains(cell.end - 1))
+            layout.Cells.push_back({offsets.at(cell.start), offsets.at(cell.end - 1), cell.endsRow});
+    return layout;
 }
 
 void TLibreOfficeWordApplication::SelectionCopy()

@@ -53,6 +53,7 @@ public:
     void SelectionSetRange(int32_t start, int32_t end) override;
     QString SelectionText() override;
     std::vector<TScriptStretch> SelectionScripts() override;
+    TSelectionLayout SelectionLayout() override;
     void SelectionCopy() override;
     void SelectionPaste() override;
     void SelectionCollapse(int32_t direction) override;

@@ -224,6 +224,32 @@ void resolveIn(const TTextMap::Text& text, int32_t start, int32_t end, TTextTarg
     target.endMoves = movesBetween(text, start, end);
 }
 
+// The row in a cell's name, as the office and the flat-ODF reader name cells: "B2" and "B2.1.3", a cell
+// split inside B2, are both in row 2; 0 for a name that holds none.
+int rowOfCellName(const QString& name)
+{
+    qsizetype letters = 0;
+    while (letters < name.size() && name[letters].isLetter())
+        ++letters;
+    qsizetype digits = letters;
+    while (digits < name.size() && name[digits].isDigit())
+        ++digits;
+    return name.mid(letters, digits - letters).toInt();
+}
+
+void collectCells(const TTextMap::Text& text, std::vector<TTextMap::CellSpan>& cells)
+{
+    for (const Block& block : text.blocks) {
+        for (size_t index = 0; index < block.cells.size(); ++index) {
+            const Cell& cell = block.cells[index];
+            const bool endsRow = index + 1 == block.cells.size() ||
+                                 rowOfCellName(block.cells[index + 1].name) != rowOfCellName(cell.name);
+            cells.push_back({cell.text->start, cell.text->end, endsRow});
+            collectCells(*cell.text, cells);
+        }
+    }
+}
+
 } // namespace textmap
 
 using namespace textmap;
@@ -326,6 +352,13 @@ std::vector<TTextMap::TableSpan> TTextMap::bodyTables() const
         if (block.table)
             tables.push_back({block.name, block.start, block.end});
     return tables;
+}
+
+std::vector<TTextMap::CellSpan> TTextMap::cells() const
+{
+    std::vector<CellSpan> spans;
+    collectCells(*body_, spans);
+    return spans;
 }
 
 TTextTarget TTextMap::resolve(int32_t start, int32_t end) const

@@ -85,6 +85,16 @@ public:
     };
     std::vector<TableSpan> bodyTables() const;
 
+    // Every table cell, those of tables inside cells too, in the order their texts start: the positions
+    // [start, end) of its text, the last one its closing mark, and whether it is the last cell of its row.
+    struct CellSpan
+    {
+        int32_t start = 0;
+        int32_t end = 0;
+        bool endsRow = false;
+    };
+    std::vector<CellSpan> cells() const;
+
     // [start, end] clamped to the document, then resolved as described above.
     TTextTarget resolve(int32_t start, int32_t end) const;
     // What the stretch shows as plain text: objects left out, marks as "\r", line breaks as "\v".

@@ -17,7 +17,7 @@ CharacterKind kindOf(QChar character)
     if (code == wordchars::ParagraphMark || code == wordchars::LineBreak || code == wordchars::ObjectMark ||
         code == u'\n')
         return CharacterKind::Mark;
-    if (code == u'\t' || character.category() == QChar::Separator_Space)
+    if (IsWordBlank(character))
         return CharacterKind::Blank;
     if (character.isLetterOrNumber() || character.isMark() || character.isSurrogate())
         return CharacterKind::Word;
@@ -27,6 +27,11 @@ CharacterKind kindOf(QChar character)
 }
 
 } // namespace
+
+bool IsWordBlank(QChar character)
+{
+    return character == u'\t' || character.category() == QChar::Separator_Space;
+}
 
 std::vector<TWordSpan> SplitWordItems(const QString& characters)
 {

@@ -22,6 +22,9 @@ struct TWordSpan
     int32_t end = 0;
 };
 
+// A blank as the word items count it: a space of any width, a no-break space or a tab.
+bool IsWordBlank(QChar character);
+
 // Splits a document's characters into word items, close to what a word processor counts:
 // - a paragraph mark is an item of its own, and so is a line break and an inline object;
 // - a run of letters and digits takes the blanks (spaces, tabs, no-break spaces) that follow it;

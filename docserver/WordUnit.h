@@ -25,6 +25,30 @@ struct TScriptStretch
     bool Raised = false;
 };
 
+// What the plain text of a selection flattens, for the teacher's listing: the formulas that it leaves out,
+// and the table cells that it runs together. Offsets are into what SelectionText returns.
+struct TSelectionLayout
+{
+    // A formula of the office's formula editor (a Word equation becomes one on load) that stood before
+    // the character at Offset, with its text in the editor's own language, StarMath ("x^2 + 1"); empty
+    // when the document keeps none.
+    struct Formula
+    {
+        int32_t Offset = 0;
+        QString Text;
+    };
+    // A table cell's text [Start, End), End being the offset of the mark that closes the cell; EndsRow for
+    // the last cell of its row. A table inside a cell lists its cells after the cell that holds it.
+    struct Cell
+    {
+        int32_t Start = 0;
+        int32_t End = 0;
+        bool EndsRow = false;
+    };
+    std::vector<Formula> Formulas;
+    std::vector<Cell> Cells;
+};
+
 // The document server as the program drives it: the few operations of the word processor's object model
 // that the program uses, each synchronous. Every failed call throws DocumentServerError; no call hangs.
 //
@@ -72,6 +96,10 @@ public:
     // superscripts and subscripts of the selection's plain text, as offsets into what SelectionText returns.
     // A server that cannot tell them gives none.
     virtual std::vector<TScriptStretch> SelectionScripts() { return {}; }
+    // Beyond the object model, for the teacher's listing, where a formula variant would read as blank and
+    // a table as a column of words: the selection's formulas and table cells. A server that cannot tell
+    // them gives none.
+    virtual TSelectionLayout SelectionLayout() { return {}; }
     // Copy and Paste move content with its formatting, pictures and tables between the server's own
     // documents; the desktop clipboard is not touched.
     virtual void SelectionCopy() = 0;

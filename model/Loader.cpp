@@ -7,11 +7,9 @@
 
 #include "docserver/WordItems.h"
 #include "model/MarkerLookAlike.h"
+#include "model/RangeContent.h"
 
 namespace {
-
-const QString QuestionMarker = QStringLiteral("!!");
-const QString VariantMarker = QStringLiteral("**");
 
 // Word texts indexed by word number; element 0 is unused so that indexes match the document's numbering.
 using WordTexts = std::vector<QString>;
@@ -27,11 +25,12 @@ WordTexts readWordTexts(TWordApplication& wordApp)
     return texts;
 }
 
-// The plain text of words `first` up to (not including) `end`, without paragraph marks and objects, blanks
-// run together, `limit` characters at most.
-QString plainText(const WordTexts& texts, int32_t first, int32_t end, qsizetype limit)
+// The plain text of `lead` and words `first` up to (not including) `end`, without paragraph marks and
+// objects, blanks run together, `limit` characters at most.
+QString plainText(const WordTexts& texts, int32_t first, int32_t end, qsizetype limit,
+                  const QString& lead = {})
 {
-    QString text;
+    QString text = lead;
     for (int32_t word = first; word < end && text.trimmed().size() <= limit; ++word)
         text += texts[word];
     text.remove(QChar(wordchars::ObjectMark));
@@ -43,9 +42,9 @@ QString plainText(const WordTexts& texts, int32_t first, int32_t end, qsizetype 
 // The start of a text to show the teacher: 60 characters, and "…" when there is more.
 constexpr qsizetype ShownCharacters = 60;
 
-QString shownStart(const WordTexts& texts, int32_t first, int32_t end)
+QString shownStart(const WordTexts& texts, int32_t first, int32_t end, const QString& lead = {})
 {
-    QString shown = plainText(texts, first, end, ShownCharacters + 1);
+    QString shown = plainText(texts, first, end, ShownCharacters + 1, lead);
     if (shown.size() > ShownCharacters)
         shown = shown.left(ShownCharacters) + QString::fromUtf8("…");
     return shown;
@@ -170,13 +169,14 @@ TTest readTest(const WordTexts& texts, BlockBounds bounds, TLoadRemarks& remarks
         if (texts[word].contains(QuestionMarker)) {
             TQuestion question;
             question.FirstWord = word;
+            question.ContentInMarkerWord = ContentInMarkerWord(texts[word]);
             scanned.push_back(question);
         }
         if (texts[word].contains(VariantMarker)) {
             if (scanned.empty())
                 remarks.StrayVariants.push_back(word);
             else
-                scanned.back().Answers.push_back(TAnswer{word, 0});
+                scanned.back().Answers.push_back(TAnswer{word, 0, ContentInMarkerWord(texts[word])});
         }
     }
 
@@ -257,11 +257,14 @@ void readPools(const WordTexts& texts, const Paragraphs& paragraphs, TTest& test
     }
 }
 
-// The start of each question's text, for the teacher's tables.
+// The start of each question's text, for the teacher's tables; a question whose marker word opens its first
+// variant too has none.
 void readBeginnings(const WordTexts& texts, TTest& test)
 {
     for (TQuestion& question : test.Questions)
-        question.Beginning = shownStart(texts, question.FirstWord + 1, question.LastWord + 1);
+        if (question.LastWord >= question.FirstWord)
+            question.Beginning = shownStart(texts, question.FirstWord + 1, question.LastWord + 1,
+                                            texts[question.FirstWord].right(question.ContentInMarkerWord));
 }
 
 TAdditionalQuestions readAdditionalQuestions(const WordTexts& texts, BlockBounds bounds,
@@ -278,13 +281,16 @@ TAdditionalQuestions readAdditionalQuestions(const WordTexts& texts, BlockBounds
         if (texts[word].contains(QuestionMarker)) {
             TAdditionalQuestion item;
             item.QuestionFirst = word;
+            item.QuestionContentInMarkerWord = ContentInMarkerWord(texts[word]);
             scanned.push_back(item);
         }
         if (texts[word].contains(VariantMarker)) {
             if (scanned.empty())
                 remarks.StrayModelAnswers.push_back(word);
-            else if (scanned.back().AnswerFirst == 0)
+            else if (scanned.back().AnswerFirst == 0) {
                 scanned.back().AnswerFirst = word;
+                scanned.back().AnswerContentInMarkerWord = ContentInMarkerWord(texts[word]);
+            }
         }
     }
 

@@ -7,12 +7,15 @@
 
 // A loaded test holds only word numbers of the test document: 1-based indexes into its word list. Every
 // page is later built from the document itself, so formatting and pictures are never copied into memory.
-// A range's content runs from the word after its marker word to its last word.
+// A range's content runs from right after its marker (the blanks after it skipped) to its last word: the
+// marker word's last characters that follow the marker (ContentInMarkerWord) and the words after it. The
+// characters of the marker word before the marker are never content.
 
 struct TAnswer
 {
     int32_t FirstWord = 0; // the "**" marker word
     int32_t LastWord = 0;
+    int32_t ContentInMarkerWord = 0; // the marker word's last characters that are content; 0: none
 };
 
 struct TQuestion
@@ -27,6 +30,7 @@ struct TQuestion
     // The question's first words as plain text (about 60 characters), for the teacher's tables of how each
     // question fared; the pages are built from the document itself.
     QString Beginning;
+    int32_t ContentInMarkerWord = 0;
     // 1 once the current test run has shown the question's page to the learner: a run broken off earlier
     // never asked the learner the questions it had not reached.
     uint8_t Shown = 0;
@@ -85,6 +89,8 @@ struct TAdditionalQuestion
     int32_t QuestionLast = 0;
     int32_t AnswerFirst = 0; // the first "**" word after the question
     int32_t AnswerLast = 0;
+    int32_t QuestionContentInMarkerWord = 0;
+    int32_t AnswerContentInMarkerWord = 0;
 };
 
 struct TAdditionalQuestions

@@ -1,6 +1,6 @@
 #include "report/QualitativeQuestionText.h"
 
-#include <algorithm>
+#include "model/RangeContent.h"
 
 const TAdditionalQuestion* QualitativeItemAt(const TAdditionalQuestions& questions, int32_t index)
 {
@@ -13,11 +13,9 @@ QString ReadQualitativeQuestionText(TWordApplication& wordApp, const QString& fi
                                     const QString& password, const TAdditionalQuestion& item)
 {
     wordApp.DocumentsOpenOld(fileName, password);
-    const int32_t end = wordApp.WordsItem(item.QuestionLast).End;
-    const int32_t start = wordApp.WordsItem(item.QuestionFirst + 1).Start;
-    // A marker word holding both "!!" and "**" leaves the question empty, its last word before its first:
-    // select nothing rather than a reversed stretch that would take in the marker.
-    wordApp.SelectionSetRange(start, std::max(start, end));
+    const TContentPositions content =
+        ContentPositions(wordApp, item.QuestionFirst, item.QuestionContentInMarkerWord, item.QuestionLast);
+    wordApp.SelectionSetRange(content.Start, content.End);
     const QString text = wordApp.SelectionText();
     wordApp.ActiveDocumentClose(false);
     wordApp.SetVisible(false);

@@ -13,7 +13,7 @@
 const TAdditionalQuestion* QualitativeItemAt(const TAdditionalQuestions& questions, int32_t index);
 
 // The plain text of `item`'s question, read from the test document: the document opened again with its
-// password, the words after the "!!" marker up to the question's last word selected and read (paragraph
+// password, its content from right after the "!!" marker to its last word selected and read (paragraph
 // marks as carriage returns), the document closed unsaved and the server hidden. A failed call throws
 // DocumentServerError and ends the reading there.
 QString ReadQualitativeQuestionText(TWordApplication& wordApp, const QString& fileName,

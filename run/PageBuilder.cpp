@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "model/RangeContent.h"
+
 namespace {
 constexpr int32_t TestDocument = 2; // documents are listed newest first
 constexpr int32_t ScratchDocument = 1;
@@ -21,11 +23,9 @@ void TPageBuilder::CopyPiece(const TPagePiece& piece)
     TWordApplication& wordApp = *state_.WordApp;
     state_.DocumentIndex = TestDocument;
     wordApp.DocumentsItemActivate(state_.DocumentIndex);
-    const int32_t end = wordApp.WordsItem(piece.LastWord).End;
-    const int32_t start = wordApp.WordsItem(piece.FirstWord + 1).Start;
-    // A marker word holding both "!!" and "**" leaves the question text empty, its last word before
-    // its first: select nothing rather than a reversed stretch that would take in the marker.
-    wordApp.SelectionSetRange(start, std::max(start, end));
+    const TContentPositions content =
+        ContentPositions(wordApp, piece.FirstWord, piece.ContentInMarkerWord, piece.LastWord);
+    wordApp.SelectionSetRange(content.Start, content.End);
     wordApp.SelectionCopy();
 
     state_.DocumentIndex = ScratchDocument;
@@ -158,30 +158,44 @@ std::optional<TRunState> BuildPageAhead(
 
 TPagePiece QuestionPiece(const TQuestion& question)
 {
-    return TPagePiece{question.FirstWord, question.LastWord, QStringLiteral("\r "), true};
+    return TPagePiece{question.FirstWord, question.LastWord, QStringLiteral("\r "), true,
+                      question.ContentInMarkerWord};
 }
 
 TPagePiece VariantPiece(int32_t position, const TAnswer& answer)
 {
-    return TPagePiece{answer.FirstWord, answer.LastWord, "\r " + QString::number(position) + ") ", false};
+    return TPagePiece{answer.FirstWord, answer.LastWord, "\r " + QString::number(position) + ") ", false,
+                      answer.ContentInMarkerWord};
 }
 
 std::vector<TPagePiece> CorrectAnswerPagePieces(const TQuestion& question)
 {
     const TAnswer& correct = question.Answers.front();
-    return {QuestionPiece(question), TPagePiece{correct.FirstWord, correct.LastWord,
-                                                QString::fromUtf8("\r Правильный ответ:\r "), true}};
+    return {QuestionPiece(question),
+            TPagePiece{correct.FirstWord, correct.LastWord, QString::fromUtf8("\r Правильный ответ:\r "),
+                       true, correct.ContentInMarkerWord}};
 }
+
+namespace {
+
+TPagePiece QualitativeQuestionPiece(const TAdditionalQuestion& item)
+{
+    return TPagePiece{item.QuestionFirst, item.QuestionLast, QStringLiteral("\r"), true,
+                      item.QuestionContentInMarkerWord};
+}
+
+} // namespace
 
 std::vector<TPagePiece> QualitativeQuestionPagePieces(const TAdditionalQuestion& item)
 {
-    return {TPagePiece{item.QuestionFirst, item.QuestionLast, QStringLiteral("\r"), true}};
+    return {QualitativeQuestionPiece(item)};
 }
 
 std::vector<TPagePiece> QualitativeAnswerPagePieces(const TAdditionalQuestion& item)
 {
-    return {TPagePiece{item.QuestionFirst, item.QuestionLast, QStringLiteral("\r"), true},
-            TPagePiece{item.AnswerFirst, item.AnswerLast, QString::fromUtf8("\rПравильный ответ:\r"), true}};
+    return {QualitativeQuestionPiece(item),
+            TPagePiece{item.AnswerFirst, item.AnswerLast, QString::fromUtf8("\rПравильный ответ:\r"), true,
+                       item.AnswerContentInMarkerWord}};
 }
 
 std::vector<int32_t> ShuffleVariants(int32_t count, const std::function<int32_t(int32_t)>& draw)

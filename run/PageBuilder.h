@@ -11,14 +11,16 @@
 #include "model/TestModel.h"
 
 // One stretch of the test document on a page, with the separator written in front of it. The stretch
-// runs from the word after its marker word to its last word.
+// runs from right after its marker to its last word (see ContentPositions).
 struct TPagePiece
 {
-    int32_t FirstWord = 0; // the marker word, never copied
+    int32_t FirstWord =
+        0; // the marker word, of which only the last ContentInMarkerWord characters are copied
     int32_t LastWord = 0;
     QString Separator;
     // Typed at a collapsed caret, or inserted after the selection.
     bool Typed = true;
+    int32_t ContentInMarkerWord = 0;
 };
 
 // The page-building sequence: the test document opened again with its password, a new scratch document,

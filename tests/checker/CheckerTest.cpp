@@ -15,6 +15,7 @@
 #include "report/ClassTable.h"
 #include "report/RunRecord.h"
 #include "tests/support/DocumentFactory.h"
+#include "tests/support/MarkerCases.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -122,6 +123,28 @@ TEST(Checker, ListsTheExampleWithBothMarkerStyles)
     EXPECT_TRUE(
         human.out.contains(QString::fromUtf8("Вопрос №1\n  Сколько будет 2х2?\n  + 1. 4   (правильный)\n")))
         << human.out.toStdString();
+}
+
+TEST(Checker, ASignRightAfterAMarkerIsListed)
+{
+    testsupport::makeDocumentAsNamed(path("markers.docx"),
+                                     testsupport::odfParagraphs(testsupport::markerCaseParagraphs()));
+    const CheckerRun run = check({"--json", path("markers.docx")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const QJsonObject listing = json(run);
+    const QJsonArray questions = listing["questions"].toArray();
+    const std::vector<testsupport::MarkerCaseQuestion> expected = testsupport::markerCaseQuestions();
+    ASSERT_EQ(questions.size(), static_cast<qsizetype>(expected.size()));
+    for (size_t q = 0; q < expected.size(); ++q) {
+        SCOPED_TRACE("question " + std::to_string(q + 1));
+        const QJsonObject question = questions[static_cast<qsizetype>(q)].toObject();
+        EXPECT_EQ(question["text"].toString(), expected[q].Text);
+        EXPECT_EQ(question["variants"].toVariant().toStringList(), expected[q].Variants);
+    }
+    const QJsonObject qualitative = listing["qualitative"].toArray()[0].toObject();
+    EXPECT_EQ(qualitative["question"].toString(), testsupport::MarkerCaseQualitativeQuestion);
+    EXPECT_EQ(qualitative["answer"].toString(), testsupport::MarkerCaseModelAnswer);
 }
 
 TEST(Checker, PasswordsAndBadFiles)
@@ -410,6 +433,67 @@ TEST(Checker, PictureAndTableInsideTheTest)
         << run.out.toStdString();
     EXPECT_EQ(question["variants"].toArray().toVariantList(),
               (QVariantList{QString::fromUtf8("Верно"), QString::fromUtf8("Неверно")}));
+}
+
+// A teacher checks the key of a test of formulas: each formula object reads as its text, the office's own
+// and a Word equation alike, at its place after a picture, and a table in the question row by row.
+TEST(Checker, FormulasByTheirTextAndTablesRowByRow)
+{
+    using namespace testsupport;
+    const QString body = odfParagraph("TestBegin") +
+                         odfParagraph(odfText("!! Решите ") + odfInlinePicture() + odfText(" уравнение ") +
+                                      odfFormula("x^2 - 4 = 0") + odfText(", если:")) +
+                         odfTable({{"a", "b"}, {"1", "2"}}) +
+                         odfParagraph(odfText("** ") + odfFormula("x = 2")) +
+                         odfParagraph(odfText("** ") + odfFormula("x = -2")) +
+                         odfParagraph(odfText("** нет корней")) + odfParagraph("TestEnd");
+    const struct
+    {
+        const char* file;
+        const char* question;
+        const char* variants[3];
+    } cases[] = {
+        {"formulas.odt",
+         "Решите  уравнение [формула: x^2 - 4 = 0], если:\na | b\n1 | 2",
+         {"[формула: x = 2]", "[формула: x = -2]", "нет корней"}},
+        // Word's equations, which the office loads as formulas of its own, written back in its language.
+        {"formulas.docx",
+         "Решите  уравнение [формула: x ^ 2 − 4 = 0], если:\na | b\n1 | 2",
+         {"[формула: x = 2]", "[формула: x = − 2]", "нет корней"}},
+        // Old equation objects, which the office converts on load, with font sizes it leaves out.
+        {"formulas.doc",
+         "Решите  уравнение [формула: x rSup 2 - 4=0], если:\na | b\n1 | 2",
+         {"[формула: x=2]", "[формула: x= - 2]", "нет корней"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        makeDocumentAsNamed(path(c.file), body);
+        const CheckerRun run = check({"--json", path(c.file)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonObject question = json(run)["questions"].toArray()[0].toObject();
+        EXPECT_EQ(question["text"].toString(), QString::fromUtf8(c.question));
+        QStringList variants;
+        for (const QJsonValue variant : question["variants"].toArray())
+            variants << variant.toString();
+        EXPECT_EQ(variants, (QStringList{QString::fromUtf8(c.variants[0]), QString::fromUtf8(c.variants[1]),
+                                         QString::fromUtf8(c.variants[2])}));
+        EXPECT_EQ(json(run)["warnings"].toArray().size(), 0) << run.out.toStdString();
+    }
+
+    const CheckerRun text = check({path("formulas.odt")});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains(
+        QString::fromUtf8("  Решите  уравнение [формула: x^2 - 4 = 0], если:\n  a | b\n  1 | 2\n"
+                          "  + 1. [формула: x = 2]   (правильный)\n    2. [формула: x = -2]\n")))
+        << text.out.toStdString();
+
+    const CheckerRun pages = check({"--pages", path("formulas"), path("formulas.odt")});
+    ASSERT_EQ(pages.exitCode, 0) << pages.err.toStdString();
+    const QString index = readPage(path("formulas/index.htm"));
+    EXPECT_TRUE(index.contains(QString::fromUtf8("[формула: x^2 - 4 = 0], если:<br> a | b<br> 1 | 2")))
+        << index.toStdString();
+    EXPECT_TRUE(index.contains(QString::fromUtf8("<b>[формула: x = 2]</b> ✔ правильный")))
+        << index.toStdString();
 }
 
 // A table with vertically merged cells is read; one whose merged cell holds a table, which the office's

@@ -92,6 +92,29 @@ TEST(TestListing, WarningsSayWhereTheDocumentGoesWrong)
     EXPECT_EQ(listing.Questions[0].Variants[1], QString::fromUtf8("b\n!! Одинокий\n** c"));
 }
 
+// The warnings quote a dropped question or a stray variant from right after its marker, as the pages would
+// show it: a sign that the word breaking ran on into the marker's word is part of the quote.
+TEST(TestListing, WarningsQuoteFromRightAfterTheMarker)
+{
+    RecordingWordApplication wordApp;
+    const TTestListing listing =
+        load(wordApp, {"TestBegin\r", QString::fromUtf8("**−"), "1\r", "!! ", "Q\r", "** ", "a\r", "** ",
+                       "b\r", QString::fromUtf8("!!«"), QString::fromUtf8("Один»\r"), "** ", "c\r",
+                       "TestEnd\r", "QuestionsBegin\r", QString::fromUtf8("!!("), QString::fromUtf8("Без "),
+                       QString::fromUtf8("ответа)\r"), "QuestionsEnd"});
+
+    ASSERT_EQ(listing.Warnings.size(), 3);
+    EXPECT_TRUE(listing.Warnings[0].startsWith(QString::fromUtf8("Вопрос ««Один»» пропущен")))
+        << listing.Warnings[0].toStdString();
+    EXPECT_TRUE(listing.Warnings[1].startsWith(QString::fromUtf8("Вариант «−1» стоит до первого вопроса")))
+        << listing.Warnings[1].toStdString();
+    EXPECT_TRUE(
+        listing.Warnings[2].startsWith(QString::fromUtf8("Качественный вопрос «(Без ответа)» пропущен")))
+        << listing.Warnings[2].toStdString();
+    EXPECT_EQ(listing.Questions[0].Variants[1], QString::fromUtf8("b\n!!«Один»\n** c"))
+        << "a marker taken into a variant is its text";
+}
+
 TEST(TestListing, RecordedChangesReadAsAcceptedAreAWarning)
 {
     const QStringList words{"TestBegin\r", "!! ", "Q\r", "** ", "A\r", "** ", "B\r", "TestEnd"};
@@ -342,6 +365,118 @@ TEST(TestListing, SuperscriptsAndSubscriptsAsUnicodeWhereItHasThem)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ScriptedText(QString::fromUtf8(c.text), c.scripts), QString::fromUtf8(c.written));
     }
+}
+
+// A formula as a teacher reads it back, in the formula editor's language, and a Word equation's
+// braces left out where they hold a single name or number.
+TEST(TestListing, FormulaTextReadsAsAFormula)
+{
+    const struct
+    {
+        const char* starMath;
+        const char* written;
+    } cases[] = {
+        {"x^2 + 1", "[формула: x^2 + 1]"},
+        {"{x} ^ {2} + 1 = 0", "[формула: x ^ 2 + 1 = 0]"},
+        {"{{a} over {b}} + {c}", "[формула: { a over b } + c]"},
+        {"{{a} over {b}}", "[формула: a over b]"},
+        {"{a} + {b}", "[формула: a + b]"},
+        {"{a + b} over {c + d}", "[формула: {a + b} over {c + d}]"},
+        {"size 12{x rSup { size 8 2 } +1=0} {}", "[формула: x rSup 2 +1=0]"},
+        {"size 12{ ital \"x=\" - 2} {}", "[формула: x= - 2]"},
+        {"\"если \" x > 0", "[формула: если x > 0]"},
+        {"sqrt{x}", "[формула: sqrt x]"},
+        {"{x_1}", "[формула: x_1]"},
+        {"\\{x\\}", "[формула: \\{x\\}]"},
+        {"a\n  + b ", "[формула: a + b]"},
+        {"", "[формула]"},
+        {"  ", "[формула]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.starMath);
+        EXPECT_EQ(FormulaText(QString::fromUtf8(c.starMath)), QString::fromUtf8(c.written));
+    }
+}
+
+TEST(TestListing, ListedTextWritesFormulasWhereTheyStandAndTablesRowByRow)
+{
+    using Cell = TSelectionLayout::Cell;
+    const struct
+    {
+        const char* name;
+        const char* text;
+        std::vector<TScriptStretch> scripts;
+        TSelectionLayout layout;
+        const char* written;
+    } cases[] = {
+        {"formulas in the line",
+         "Если , то .",
+         {},
+         {{{5, "x = 2"}, {11, "y"}}, {}},
+         "Если [формула: x = 2], то .[формула: y]"},
+        {"two formulas side by side", "a", {}, {{{0, "x"}, {0, "y"}}, {}}, "[формула: x][формула: y]a"},
+        {"a formula among superscripts",
+         "x2y2",
+         {{1, 2, true}, {3, 4, true}},
+         {{{2, "z"}}, {}},
+         "x²[формула: z]y²"},
+        {"a formula inside a superscript splits it",
+         "ab",
+         {{0, 2, true}},
+         {{{1, "z"}}, {}},
+         "ᵃ[формула: z]ᵇ"},
+        {"a table of 2 × 2 after a paragraph",
+         "q\ra\rb\rc\rd\rz",
+         {},
+         {{}, {Cell{2, 3, false}, Cell{4, 5, true}, Cell{6, 7, false}, Cell{8, 9, true}}},
+         "q\ra | b\rc | d\rz"},
+        {"a cell of two paragraphs and an empty one",
+         "a\vb\rc\r\r\r",
+         {},
+         {{}, {Cell{0, 5, false}, Cell{6, 6, false}, Cell{7, 7, true}}},
+         "a b c |  | \r"},
+        {"a formula and a subscript in a cell",
+         "H2O\rc\r",
+         {{1, 2, false}},
+         {{{5, "x"}}, {Cell{0, 3, false}, Cell{4, 5, true}}},
+         "H₂O | c[формула: x]\r"},
+        {"a table inside a cell",
+         "a\rb\rc\r\r",
+         {},
+         {{}, {Cell{0, 6, true}, Cell{0, 1, false}, Cell{2, 3, true}, Cell{4, 5, true}}},
+         "a | b\rc\r\r"},
+        {"object marks left in the text", "a\uFFFCb", {}, {{{1, "x"}}, {}}, "a[формула: x]b"},
+        {"offsets beyond the text", "a\r", {}, {{{9, "x"}}, {Cell{0, 1, true}}}, "a\r[формула: x]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ListedText(QString::fromUtf8(c.text), c.scripts, c.layout), QString::fromUtf8(c.written));
+    }
+}
+
+// Variants made of formulas alone are listed by their formulas, in the text, the JSON and the index, and
+// are not taken for empty ones.
+TEST(TestListing, FormulaVariantsAreListedByTheirText)
+{
+    RecordingWordApplication wordApp;
+    const QString object = QString(QChar(wordchars::ObjectMark));
+    wordApp.setFormulas(DocumentName, {"x^2 - 4 = 0", "x = 2", "x = -2"});
+    const TTestListing listing = load(wordApp, {"TestBegin\r", "!! ", "Решите ", object, "\r", "** ", object,
+                                                "\r", "** ", object, "\r", "TestEnd"});
+
+    ASSERT_EQ(listing.Questions.size(), 1);
+    EXPECT_EQ(listing.Questions[0].Text, QString::fromUtf8("Решите [формула: x^2 - 4 = 0]"));
+    EXPECT_EQ(listing.Questions[0].Variants,
+              (QStringList{QString::fromUtf8("[формула: x = 2]"), QString::fromUtf8("[формула: x = -2]")}));
+    EXPECT_EQ(listing.Warnings, QStringList{});
+    EXPECT_TRUE(ListingAsText(listing).contains(
+        QString::fromUtf8("  Решите [формула: x^2 - 4 = 0]\n  + 1. [формула: x = 2]   (правильный)\n    2. "
+                          "[формула: x = -2]\n")))
+        << ListingAsText(listing).toStdString();
+    EXPECT_TRUE(ListingAsJson(listing).contains(
+        QString::fromUtf8("\"variants\": [\"[формула: x = 2]\", \"[формула: x = -2]\"]")));
+    EXPECT_TRUE(ListingAsIndexPage(listing, "t.doc")
+                    .contains(QString::fromUtf8("<b>[формула: x = 2]</b> ✔ правильный")));
 }
 
 TEST(TestListing, NoQuestionsReasonsSayWhichMarkerIsMissing)

@@ -130,6 +130,10 @@ void makeDocumentAsNamed(const QString& path, const QString& odfBody)
 {
     if (path.endsWith(".odt", Qt::CaseInsensitive))
         makeOpenDocument(path, odfBody);
+    else if (path.endsWith(".fodt", Qt::CaseInsensitive))
+        makeDocument(path, "OpenDocument Text Flat XML", odfBody, {}, {});
+    else if (path.endsWith(".rtf", Qt::CaseInsensitive))
+        makeDocument(path, "Rich Text Format", odfBody, {}, {});
     else
         makeWordDocument(path, odfBody);
 }

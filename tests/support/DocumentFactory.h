@@ -18,7 +18,8 @@ void makeWordDocument(const QString& path, const QString& odfBody, const QString
 void makeWordDocument(const QString& path, const QStringList& paragraphs, const QString& password = {});
 // The same body as an OpenDocument text (.odt), unencrypted.
 void makeOpenDocument(const QString& path, const QString& odfBody);
-// The same body in the format that the file's suffix names: ".odt", else as makeWordDocument.
+// The same body in the format that the file's suffix names: ".odt", ".fodt" (the office's flat XML),
+// ".rtf", else as makeWordDocument.
 void makeDocumentAsNamed(const QString& path, const QString& odfBody);
 
 // The body of a generated test of `questions` questions with 5 variants each, a picture in every

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include "docserver/WordItems.h"
+
 void RecordingWordApplication::addDocument(const QString& fileName, const QStringList& words,
                                            const QString& password, int32_t acceptedRevisions)
 {
@@ -207,6 +209,30 @@ QString RecordingWordApplication::SelectionText()
     record("SelectionText");
     const Document& document = active();
     return document.text.mid(document.selectionStart, document.selectionEnd - document.selectionStart);
+}
+
+void RecordingWordApplication::setFormulas(const QString& fileName, const QStringList& formulas)
+{
+    formulas_[fileName] = formulas;
+}
+
+TSelectionLayout RecordingWordApplication::SelectionLayout()
+{
+    record("SelectionLayout");
+    const Document& document = active();
+    TSelectionLayout layout;
+    const auto found = formulas_.find(document.name);
+    if (found == formulas_.end())
+        return layout;
+    qsizetype formula = 0;
+    for (int32_t position = 0; position < document.selectionEnd; ++position) {
+        if (document.text[position] != QChar(wordchars::ObjectMark))
+            continue;
+        if (position >= document.selectionStart && formula < found->second.size())
+            layout.Formulas.push_back({position - document.selectionStart, found->second[formula]});
+        ++formula;
+    }
+    return layout;
 }
 
 void RecordingWordApplication::SelectionCopy()

@@ -26,6 +26,9 @@ public:
 
     // How many equations the office is to say it loaded from `fileName`; unknown (-1) unless set.
     void setLoadedEquations(const QString& fileName, int32_t equations);
+    // The formulas of `fileName`, in the formula editor's language: its first object mark (U+FFFC) is the
+    // first of them, and so on; SelectionLayout gives those of the selection.
+    void setFormulas(const QString& fileName, const QStringList& formulas);
 
     // The next call named `operation` (its number `occurrence` from now) throws DocumentServerError.
     void failOn(const QString& operation, int occurrence = 1, const QString& message = "injected failure");
@@ -65,6 +68,7 @@ public:
     TWordRange WordsItem(int32_t n) override;
     void SelectionSetRange(int32_t start, int32_t end) override;
     QString SelectionText() override;
+    TSelectionLayout SelectionLayout() override;
     void SelectionCopy() override;
     void SelectionPaste() override;
     void SelectionCollapse(int32_t direction) override;
@@ -96,6 +100,7 @@ private:
     bool connected_ = false;
     std::map<QString, RegisteredDocument> registered_;
     std::map<QString, int32_t> loadedEquations_;
+    std::map<QString, QStringList> formulas_;
     std::deque<Document> open_; // newest first
     int activeIndex_ = -1;      // index into open_
     QString clipboard_;
