@@ -31,6 +31,9 @@ struct TQuestion
     // question fared; the pages are built from the document itself.
     QString Beginning;
     int32_t ContentInMarkerWord = 0;
+    // 1 once the current test run has shown the question's page to the learner: a run broken off earlier
+    // never asked the learner the questions it had not reached.
+    uint8_t Shown = 0;
 };
 
 // Values of TQuestion::AttemptState.

@@ -31,9 +31,10 @@ QString markText(double score, const TRegionalSettings& regionalSettings)
     return FormatScore(score, regionalSettings.DecimalSeparator());
 }
 
-QString meanText(double mean, const TRegionalSettings& regionalSettings)
+// The mean mark of a test's completed runs, as the page and the terminal say it.
+QString meanText(const TClassTableSummary::Test& test, const TRegionalSettings& regionalSettings)
 {
-    return regionalSettings.FormatDecimal(mean, 2);
+    return test.Completed > 0 ? regionalSettings.FormatDecimal(test.MeanScore, 2) : QString::fromUtf8("нет");
 }
 
 QString numbersText(const std::vector<int32_t>& numbers)
@@ -42,6 +43,18 @@ QString numbersText(const std::vector<int32_t>& numbers)
     for (int32_t number : numbers)
         texts << QString::number(number);
     return texts.isEmpty() ? QString::fromUtf8("нет") : texts.join(QStringLiteral(", "));
+}
+
+// A run's questions not right at once, as its report lists them: those it never showed apart.
+QString notRightAtOnceText(const TRunRecord& run)
+{
+    if (run.NotShown.empty())
+        return numbersText(run.NotRightAtOnce);
+    std::vector<int32_t> shown;
+    for (int32_t number : run.NotRightAtOnce)
+        if (std::find(run.NotShown.begin(), run.NotShown.end(), number) == run.NotShown.end())
+            shown.push_back(number);
+    return numbersText(shown) + QString::fromUtf8("; не показаны: ") + numbersText(run.NotShown);
 }
 
 QString endText(TRunEnd end)
@@ -277,11 +290,15 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
         double total = 0.0;
         for (const TRunRecord* run : runs) {
             ++test.Runs;
-            total += run->Score;
-            if (run->End != TRunEnd::Completed)
+            if (run->End == TRunEnd::Completed) {
+                ++test.Completed;
+                total += run->Score;
+            } else {
                 ++test.BrokenOff;
+            }
         }
-        test.MeanScore = total / test.Runs;
+        if (test.Completed > 0)
+            test.MeanScore = total / test.Completed;
         test.Items = AnalyseItems(runs);
         summary.Tests.push_back(test);
     }
@@ -306,10 +323,11 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
     for (size_t g = 0; g < groups.size(); ++g) {
         const TClassTableSummary::Test& test = summary.Tests[g];
         page += "<h2>" + escaped(test.Name) + "</h2>\n";
-        page += QString::fromUtf8("<p>Файл: %1. Прохождений: %2, средняя оценка: %3, прервано: %4.</p>\n")
+        page += QString::fromUtf8(
+                    "<p>Файл: %1. Прохождений: %2, средняя оценка завершённых: %3, прервано: %4.</p>\n")
                     .arg(escaped(test.File))
                     .arg(test.Runs)
-                    .arg(meanText(test.MeanScore, regionalSettings))
+                    .arg(meanText(test, regionalSettings))
                     .arg(test.BrokenOff);
         page += QString::fromUtf8(
             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
@@ -322,7 +340,7 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
             page += "<tr><td>" + escaped(regionalSettings.FormatShortDateTime(run->Started)) + "</td><td>" +
                     escaped(run->LearnerName) + "</td><td>" + escaped(run->GroupNumber) + "</td><td>" +
                     escaped(markText(run->Score, regionalSettings)) + "</td><td>" +
-                    escaped(run->TimeSpentText) + "</td><td>" + escaped(numbersText(run->NotRightAtOnce)) +
+                    escaped(run->TimeSpentText) + "</td><td>" + escaped(notRightAtOnceText(*run)) +
                     "</td><td>" + escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
                     escaped(endText(run->End)) + "</td><td>" +
                     escaped(FocusLossText(run->FocusLosses, run->FocusLostSeconds)) + "</td><td><a href=\"" +
@@ -362,7 +380,7 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
                                      run->GroupNumber,
                                      markText(run->Score, regionalSettings),
                                      run->TimeSpentText,
-                                     numbersText(run->NotRightAtOnce),
+                                     notRightAtOnceText(*run),
                                      run->QualitativeQuestion,
                                      run->Answer,
                                      endText(run->End),
@@ -420,10 +438,10 @@ QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegional
 {
     QString text;
     for (const TClassTableSummary::Test& test : summary.Tests)
-        text += QString::fromUtf8("%1 (%2): прохождений %3, средняя оценка %4, прервано %5\n")
+        text += QString::fromUtf8("%1 (%2): прохождений %3, средняя оценка завершённых %4, прервано %5\n")
                     .arg(test.Name, test.File)
                     .arg(test.Runs)
-                    .arg(meanText(test.MeanScore, regionalSettings))
+                    .arg(meanText(test, regionalSettings))
                     .arg(test.BrokenOff);
     text += QString::fromUtf8("Всего записей: %1").arg(summary.Records);
     if (summary.Skipped > 0)
@@ -472,8 +490,10 @@ QString ItemTableText(const TClassTableSummary& summary, const TRegionalSettings
                 flagged += QString::fromUtf8("  №%1 «%2»: %3\n")
                                .arg(item.Number)
                                .arg(item.Beginning, ItemFlagsText(item.Flags));
-        text += flagged.isEmpty() ? QString::fromUtf8("Вопросов с замечаниями нет.\n")
-                                  : QString::fromUtf8("Вопросы с замечаниями:\n") + flagged;
+        // Below the runs that flags need, the note above has said why there are none.
+        if (test.Items.Flagged())
+            text += flagged.isEmpty() ? QString::fromUtf8("Вопросов с замечаниями нет.\n")
+                                      : QString::fromUtf8("Вопросы с замечаниями:\n") + flagged;
     }
     return text;
 }

@@ -26,8 +26,11 @@ struct TClassTableSummary
         QString Name;
         QString File;
         int Runs = 0;
+        int Completed = 0;
+        // Of the completed runs only: a run broken off scores what it had reached, not what the learner
+        // knows. 0 without completed runs.
         double MeanScore = 0.0;
-        int BrokenOff = 0; // by the learner or by the time limit
+        int BrokenOff = 0; // by the learner, by the program's end or by the time limit
         TItemAnalysis Items;
     };
     std::vector<Test> Tests; // in the order of their names
@@ -79,7 +82,8 @@ QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings
 TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings,
                                      const TRecordLister& listRecords = {});
 
-// The summary for the teacher's terminal: runs per test, the mean score, how many were broken off.
+// The summary for the teacher's terminal: runs per test, the mean score of the completed ones, how many were
+// broken off.
 QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings);
 // The table of each test's questions for the teacher's terminal, and the questions flagged.
 QString ItemTableText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings);

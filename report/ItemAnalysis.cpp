@@ -53,6 +53,8 @@ void tally(const TRunRecord& run, double weight, std::map<int32_t, TGroupTally>&
     if (weight <= 0.0)
         return;
     for (size_t i = 0; i < run.Questions.size(); ++i) {
+        if (!QuestionWasShown(run, i))
+            continue;
         TGroupTally& question = tallies[TestNumberOfAsked(run, i)];
         question.Asked += weight;
         if (run.Questions[i] == TQuestionOutcome::RightAtOnce)
@@ -72,6 +74,9 @@ TItemAnalysis AnalyseItems(const std::vector<const TRunRecord*>& runs)
         if (run->End == TRunEnd::Completed)
             completed.push_back(run);
         for (size_t i = 0; i < run->Questions.size(); ++i) {
+            // A run ended before it showed the question never asked it.
+            if (!QuestionWasShown(*run, i))
+                continue;
             TItemFigures& item = figures[TestNumberOfAsked(*run, i)];
             ++item.Asked;
             switch (run->Questions[i]) {
@@ -104,12 +109,13 @@ TItemAnalysis AnalyseItems(const std::vector<const TRunRecord*>& runs)
     }
 
     // The newest record that has a question's first words names it: the runs come newest first, and a
-    // record of an older version has none.
+    // record of an older version has none. A run that never showed the question may still name it, but
+    // gives the table no line of its own.
     for (const TRunRecord* run : runs)
         for (size_t i = 0; i < run->Questions.size() && i < run->QuestionBeginnings.size(); ++i) {
-            TItemFigures& item = figures[TestNumberOfAsked(*run, i)];
-            if (item.Beginning.isEmpty())
-                item.Beginning = run->QuestionBeginnings[i];
+            const auto item = figures.find(TestNumberOfAsked(*run, i));
+            if (item != figures.end() && item->second.Beginning.isEmpty())
+                item->second.Beginning = run->QuestionBeginnings[i];
         }
 
     for (auto& [number, item] : figures) {
@@ -119,11 +125,15 @@ TItemAnalysis AnalyseItems(const std::vector<const TRunRecord*>& runs)
         const std::optional<double> weakShare = weak[number].share();
         if (strongShare && weakShare)
             item.Discrimination = *strongShare - *weakShare;
+        if (!analysis.Flagged()) {
+            analysis.Questions.push_back(item);
+            continue;
+        }
         if (item.Facility > TooEasyAbove)
             item.Flags.push_back(TItemFlag::TooEasy);
         if (item.Facility < TooHardBelow)
             item.Flags.push_back(TItemFlag::TooHard);
-        if (item.Discrimination && analysis.DiscriminationFlagged()) {
+        if (item.Discrimination) {
             if (*item.Discrimination < 0.0)
                 item.Flags.push_back(TItemFlag::CheckQuestion);
             else if (*item.Discrimination < DiscriminatesFrom)
@@ -163,9 +173,9 @@ QString ItemAnalysisNote(const TItemAnalysis& analysis)
     if (analysis.Rough())
         note +=
             QString::fromUtf8(" Их меньше %1, поэтому цифры приблизительные.").arg(RoughBelowCompletedRuns);
-    if (!analysis.DiscriminationFlagged())
-        note += QString::fromUtf8(" Меньше чем по %1 прохождениям вопросы не отмечаются как не различающие "
-                                  "сильных и слабых.")
-                    .arg(DiscriminationFlagsFromCompletedRuns);
+    if (!analysis.Flagged())
+        note += QString::fromUtf8(" Замечаний к вопросам нет, пока завершённых прохождений меньше %1: "
+                                  "по нескольким прохождениям они были бы случайны.")
+                    .arg(FlagsFromCompletedRuns);
     return note;
 }

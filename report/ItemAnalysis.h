@@ -23,8 +23,9 @@
 
 // Below this many completed runs the figures are rough, and the table says so.
 inline constexpr int RoughBelowCompletedRuns = 20;
-// Below this many completed runs no question is flagged for its discrimination.
-inline constexpr int DiscriminationFlagsFromCompletedRuns = 10;
+// Below this many completed runs no question is flagged at all: after a few runs a share of 90 % or an index
+// of 0.2 says more about the few learners than about the question. The figures are shown all the same.
+inline constexpr int FlagsFromCompletedRuns = 10;
 inline constexpr double ExtremeGroupShare = 0.27;
 
 enum class TItemFlag
@@ -39,10 +40,10 @@ struct TItemFigures
 {
     int32_t Number = 0; // in the test, from 1
     QString Beginning;  // the question's first words, from the newest record that has them
-    int Asked = 0;      // runs that were asked it, however they ended
+    int Asked = 0;      // runs that showed it to the learner, however they ended
     int RightAtOnce = 0;
-    int RightLater = 0; // after a retry or after its answer was shown
-    int NotFinished = 0;
+    int RightLater = 0;    // after a retry or after its answer was shown
+    int NotFinished = 0;   // shown, and not answered before the run ended
     double Facility = 0.0; // RightAtOnce / Asked
     std::optional<double> Discrimination;
     std::vector<TItemFlag> Flags;
@@ -57,7 +58,7 @@ struct TItemAnalysis
     std::vector<TItemFigures> Questions; // by their number in the test
 
     bool Rough() const { return CompletedRuns < RoughBelowCompletedRuns; }
-    bool DiscriminationFlagged() const { return CompletedRuns >= DiscriminationFlagsFromCompletedRuns; }
+    bool Flagged() const { return CompletedRuns >= FlagsFromCompletedRuns; }
 };
 
 // The runs are those of one test (as the class table groups them).

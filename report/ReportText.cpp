@@ -118,19 +118,64 @@ std::vector<int32_t> DrawnQuestionNumbersOf(const TTest& test)
     return numbers;
 }
 
-QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates,
-                            const std::vector<int32_t>& questionNumbers)
+namespace {
+
+// The number a report gives the `asked`-th question the run asked: the test's number when the run asked
+// only some of the test's questions, else its place, which is then the same.
+int32_t reportedNumber(size_t asked, const std::vector<int32_t>& questionNumbers, size_t askedCount)
 {
-    const bool numbersGiven = questionNumbers.size() == attemptStates.size() && !questionNumbers.empty();
+    return questionNumbers.size() == askedCount ? questionNumbers[asked] : static_cast<int32_t>(asked + 1);
+}
+
+bool testNumbersGiven(const std::vector<int32_t>& questionNumbers, size_t askedCount)
+{
+    return questionNumbers.size() == askedCount && !questionNumbers.empty();
+}
+
+bool listed(const std::vector<int32_t>& numbers, int32_t number)
+{
+    return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+QString numbersListText(const QStringList& numbers, bool testNumbers)
+{
+    const QString joined = numbers.join(QStringLiteral(", "));
+    return testNumbers ? joined + QString::fromUtf8(" (номера вопросов в тесте)") : joined;
+}
+
+} // namespace
+
+QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates,
+                            const std::vector<int32_t>& questionNumbers, const std::vector<int32_t>& notShown)
+{
     QStringList numbers;
+    size_t shown = 0;
     for (size_t i = 0; i < attemptStates.size(); ++i) {
+        const int32_t number = reportedNumber(i, questionNumbers, attemptStates.size());
+        if (listed(notShown, number))
+            continue;
+        ++shown;
         if (attemptStates[i] != asRightAtFirstAttempt)
-            numbers << QString::number(numbersGiven ? questionNumbers[i] : static_cast<int32_t>(i + 1));
+            numbers << QString::number(number);
     }
-    if (numbers.isEmpty())
+    if (!numbers.isEmpty())
+        return numbersListText(numbers, testNumbersGiven(questionNumbers, attemptStates.size()));
+    if (shown == attemptStates.size())
         return QString::fromUtf8("на все - с первого раза");
-    const QString listed = numbers.join(QStringLiteral(", "));
-    return numbersGiven ? listed + QString::fromUtf8(" (номера вопросов в тесте)") : listed;
+    return shown == 0 ? QString::fromUtf8("ни один вопрос не был показан")
+                      : QString::fromUtf8("на все показанные - с первого раза");
+}
+
+QString NotShownNumbersText(size_t asked, const std::vector<int32_t>& questionNumbers,
+                            const std::vector<int32_t>& notShown)
+{
+    QStringList numbers;
+    for (size_t i = 0; i < asked; ++i)
+        if (const int32_t number = reportedNumber(i, questionNumbers, asked); listed(notShown, number))
+            numbers << QString::number(number);
+    if (numbers.isEmpty())
+        return {};
+    return numbersListText(numbers, testNumbersGiven(questionNumbers, asked));
 }
 
 QString FillReport(const QStringList& templateLines, const TReportValues& values)
@@ -145,16 +190,27 @@ QString FillReport(const QStringList& templateLines, const TReportValues& values
     filling.insertBehind(QString::fromUtf8("инициалы:"), blank + escaped(values.LearnerName));
     filling.insertBehind(QString::fromUtf8("группы:"), blank + escaped(values.GroupNumber));
     filling.insertBehind(QString::fromUtf8("баллов:"), blank + escaped(values.Points));
-    if (values.TimeRanOut)
+    if (values.End == TRunEnd::TimeUp)
         filling.insertParagraphAfter(QString::fromUtf8(
             "<p class=MsoNormal style='text-indent:35.4pt'>Время тестирования истекло</p>"));
+    else if (values.End == TRunEnd::BrokenOff)
+        filling.insertParagraphAfter(
+            QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Тестирование прервано</p>"));
     filling.insertBehind(QString::fromUtf8("время:"), blank + escaped(values.TimeText));
     if (const QString left = FocusLossText(values.FocusLosses, values.FocusLostSeconds); !left.isEmpty())
         filling.insertParagraphAfter(
             QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Переключался на другие окна: ") +
             left + QStringLiteral("</p>"));
-    filling.insertBehind(QString::fromUtf8("раза:"),
-                         blank + escaped(QuestionNumbersText(values.AttemptStates, values.QuestionNumbers)));
+    filling.insertBehind(
+        QString::fromUtf8("раза:"),
+        blank + escaped(QuestionNumbersText(values.AttemptStates, values.QuestionNumbers, values.NotShown)));
+    if (const QString notShown =
+            NotShownNumbersText(values.AttemptStates.size(), values.QuestionNumbers, values.NotShown);
+        !notShown.isEmpty())
+        filling.insertParagraphAfter(
+            QString::fromUtf8(
+                "<p class=MsoNormal style='text-indent:35.4pt'>Вопросы, не показанные слушателю: ") +
+            escaped(notShown) + QStringLiteral("</p>"));
     if (values.QualitativeShown) {
         filling.insertBehind(QString::fromUtf8("вопрос:"), blank + escaped(values.QualitativeQuestion));
         filling.insertBehind(QString::fromUtf8("Ответ:"), blank + escaped(values.Answer));

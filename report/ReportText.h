@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/RunState.h"
 #include "model/TestModel.h"
 
 // What one report shows, gathered by the window that writes it.
@@ -16,12 +17,16 @@ struct TReportValues
     QString GroupNumber;
     QString Points;   // already formatted: "3,75"
     QString TimeText; // the time label's caption: "0:12:41"
-    // The test's time limit ended the run: a paragraph of its own under the score says so.
-    bool TimeRanOut = false;
+    // How the run ended: a run its time limit ended, or one broken off (by the learner, or by the program's
+    // end), says so in a paragraph of its own under the score.
+    TRunEnd End = TRunEnd::Completed;
     std::vector<uint8_t> AttemptStates; // of the questions the run asked, in the test's order
     // The test's numbers (from 1) of those questions when the run asked only some of the test's questions
     // (drawn from its pools); empty when it asked them all, which are then numbered 1, 2, ... in order.
     std::vector<int32_t> QuestionNumbers;
+    // The test's numbers of those questions that the run ended before showing: they are listed apart, and
+    // not among those not answered right at once.
+    std::vector<int32_t> NotShown;
     // False without a qualitative block, and for a run broken off before its qualitative question was
     // asked: the two labels are then removed and their paragraphs stay, empty.
     bool QualitativeShown = false;
@@ -49,8 +54,15 @@ QString FocusLossText(int32_t count, int64_t seconds);
 // ", "; "на все - с первого раза" when there are none. Given the test's numbers of the questions asked
 // (TReportValues::QuestionNumbers), those are listed, and said to be the test's numbers: with questions left
 // out by the draw they have gaps, and no longer count the questions the learner was asked.
+// Questions never shown (`notShown`, the test's numbers) are left out: "на все показанные - с первого
+// раза" then, when none is left, or "ни один вопрос не был показан" when none was.
 QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates,
-                            const std::vector<int32_t>& questionNumbers = {});
+                            const std::vector<int32_t>& questionNumbers = {},
+                            const std::vector<int32_t>& notShown = {});
+// The numbers of the questions never shown, as QuestionNumbersText numbers them; empty when every question
+// was shown.
+QString NotShownNumbersText(size_t asked, const std::vector<int32_t>& questionNumbers,
+                            const std::vector<int32_t>& notShown);
 
 // The template's lines, each followed by a line break, with every value inserted as text right behind its
 // label: "&", "<" and ">" written as character references, nothing else changed, line breaks included.

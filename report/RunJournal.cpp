@@ -217,7 +217,8 @@ TReportValues ReportValuesOf(const TRunRecord& record, const TRegionalSettings& 
     values.GroupNumber = record.GroupNumber;
     values.Points = record.ScoreText;
     values.TimeText = record.TimeSpentText;
-    values.TimeRanOut = record.End == TRunEnd::TimeUp;
+    values.End = record.End;
+    values.NotShown = record.NotShown;
     const bool drawn = QuestionsWereDrawn(record);
     for (size_t i = 0; i < record.Questions.size(); ++i) {
         const int32_t number = TestNumberOfAsked(record, i);

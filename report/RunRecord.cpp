@@ -101,6 +101,21 @@ void readAskedQuestions(const QJsonObject& object, TRunRecord& record)
     record.QuestionsInTest = std::max(object.value("questions_in_test").toInt(asked), asked);
 }
 
+// The questions never shown, each one of those the run asked; none in records written before they were
+// kept.
+void readNotShown(const QJsonObject& object, TRunRecord& record)
+{
+    if (!object.contains("not_shown"))
+        return;
+    for (const QJsonValue& value : field(object, "not_shown", QJsonValue::Array).toArray()) {
+        const int32_t number = value.isDouble() ? value.toInt() : 0;
+        if (std::find(record.QuestionNumbers.begin(), record.QuestionNumbers.end(), number) ==
+            record.QuestionNumbers.end())
+            throw Unreadable{QStringLiteral("a question not shown is not one of the questions asked")};
+        record.NotShown.push_back(number);
+    }
+}
+
 } // namespace
 
 QString TestContentDigest(const TTest& test, const TAdditionalQuestions& additionalQuestions)
@@ -178,6 +193,15 @@ std::vector<int32_t> NotRightAtOnceOf(const TTest& test)
     return numbers;
 }
 
+std::vector<int32_t> NotShownOf(const TTest& test)
+{
+    std::vector<int32_t> numbers;
+    for (size_t i = 0; i < test.Questions.size(); ++i)
+        if (test.Questions[i].Asked && !test.Questions[i].Shown)
+            numbers.push_back(static_cast<int32_t>(i + 1));
+    return numbers;
+}
+
 std::vector<int32_t> AskedQuestionNumbersOf(const TTest& test)
 {
     std::vector<int32_t> numbers;
@@ -206,6 +230,9 @@ QJsonObject RunRecordToJsonObject(const TRunRecord& record)
     QJsonArray notRightAtOnce;
     for (int32_t number : record.NotRightAtOnce)
         notRightAtOnce.append(number);
+    QJsonArray notShown;
+    for (int32_t number : record.NotShown)
+        notShown.append(number);
     QJsonArray questionNumbers;
     for (int32_t number : record.QuestionNumbers)
         questionNumbers.append(number);
@@ -231,6 +258,7 @@ QJsonObject RunRecordToJsonObject(const TRunRecord& record)
         {"ending", endName(record.End)},
         {"questions", questions},
         {"not_right_at_once", notRightAtOnce},
+        {"not_shown", notShown},
         {"qualitative",
          record.QualitativeShown
              ? QJsonValue(QJsonObject{{"question", record.QualitativeQuestion}, {"answer", record.Answer}})
@@ -324,6 +352,7 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
                 throw Unreadable{QStringLiteral("a question number is not a number")};
             record.NotRightAtOnce.push_back(value.toInt());
         }
+        readNotShown(object, record);
         const QJsonValue qualitative = object.value("qualitative");
         if (qualitative.isObject()) {
             record.QualitativeShown = true;
@@ -351,6 +380,12 @@ int32_t TestNumberOfAsked(const TRunRecord& record, size_t asked)
 bool QuestionsWereDrawn(const TRunRecord& record)
 {
     return record.QuestionsInTest > static_cast<int32_t>(record.Questions.size());
+}
+
+bool QuestionWasShown(const TRunRecord& record, size_t asked)
+{
+    return std::find(record.NotShown.begin(), record.NotShown.end(), TestNumberOfAsked(record, asked)) ==
+           record.NotShown.end();
 }
 
 QString RecordFileNameOf(const QString& reportFileName)

@@ -49,6 +49,10 @@ struct TRunRecord
     // The questions of the test as loaded; Questions.size() in records written before it was kept.
     int32_t QuestionsInTest = 0;
     std::vector<int32_t> NotRightAtOnce; // the test's numbers of the questions asked, from 1
+    // The test's numbers of the questions asked that the run never showed: it ended before it reached them.
+    // They stay in Questions (not finished) and NotRightAtOnce, as records before it was kept had them, but
+    // the learner was never asked them. Empty in those older records, whose questions all count as shown.
+    std::vector<int32_t> NotShown;
     bool QualitativeShown = false;
     QString QualitativeQuestion;
     QString Answer;
@@ -70,6 +74,8 @@ struct TRunRecord
 int32_t TestNumberOfAsked(const TRunRecord& record, size_t asked);
 // The run asked only some of the test's questions, drawn from its pools.
 bool QuestionsWereDrawn(const TRunRecord& record);
+// The learner saw the `asked`-th question the record's run asked (from 0).
+bool QuestionWasShown(const TRunRecord& record, size_t asked);
 
 // A new run's id: 128 random bits in hexadecimal.
 QString NewRunId();
@@ -83,6 +89,7 @@ std::vector<QString> AskedQuestionBeginningsOf(const TTest& test);
 // questions), the same whatever the order the run put the questions in.
 QString TestContentDigest(const TTest& test, const TAdditionalQuestions& additionalQuestions);
 std::vector<int32_t> NotRightAtOnceOf(const TTest& test);
+std::vector<int32_t> NotShownOf(const TTest& test);
 
 // UTF-8 JSON, one record per file.
 QByteArray RunRecordToJson(const TRunRecord& record);

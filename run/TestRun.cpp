@@ -277,6 +277,7 @@ void TTestRun::BeginSignIn()
     for (TQuestion& question : state_.Test.Questions) {
         question.Answered = 0;
         question.AttemptState = asNotWrongYet;
+        question.Shown = 0;
     }
     // Before the first page is built ahead, which must be one of the questions drawn.
     DrawQuestionsOfRun(state_.Test, [this](int32_t n) { return Draw(n); });
@@ -349,8 +350,11 @@ void TTestRun::ShowNextQuestion()
         TPageKind::Question, next,
         [this](const TPageRequest& page) {
             state_.CurrentQuestion = page.Question;
+            state_.Test.Questions.at(static_cast<size_t>(page.Question)).Shown = 1;
             state_.VariantOrder = page.VariantOrder;
             crossedOut_.clear();
+            // A run killed from now on still tells that the learner saw this question.
+            WriteJournal();
             emit VariantsListed();
             pickAwaited_ = true;
             emit QuestionShown();
@@ -635,9 +639,10 @@ TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
     // Under a time limit the clock shows the time left; the report says the time spent.
     values.TimeText = end == TRunEnd::TimeUp ? regionalSettings_.FormatElapsed(state_.StartTime, spentUntil)
                                              : elapsedTimeText_;
-    values.TimeRanOut = end == TRunEnd::TimeUp;
+    values.End = end;
     values.AttemptStates = AttemptStatesOf(state_.Test);
     values.QuestionNumbers = DrawnQuestionNumbersOf(state_.Test);
+    values.NotShown = NotShownOf(state_.Test);
     if (QualitativeQuestionAsked()) {
         if (QualitativeItemAt(state_.AdditionalQuestions, state_.CurrentQuestion) != nullptr) {
             values.QualitativeShown = true;
@@ -665,6 +670,7 @@ TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
     record.End = end;
     record.Questions = QuestionOutcomesOf(state_.Test);
     record.NotRightAtOnce = NotRightAtOnceOf(state_.Test);
+    record.NotShown = NotShownOf(state_.Test);
     record.QuestionNumbers = AskedQuestionNumbersOf(state_.Test);
     record.QuestionBeginnings = AskedQuestionBeginningsOf(state_.Test);
     record.QuestionsInTest = static_cast<int32_t>(state_.Test.Questions.size());

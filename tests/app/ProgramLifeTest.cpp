@@ -65,7 +65,10 @@ TEST_F(WholeProgramTest, TerminationSignalEndsTheProgramWithTheReportOfTheRunSoF
     ASSERT_FALSE(shownScore.isEmpty());
     const QString page = readCp1251(QDir(folder).filePath(report + ".htm"));
     EXPECT_EQ(scoreShownIn(page), shownScore);
-    EXPECT_TRUE(page.contains(QString::fromUtf8("первого раза: 2, 3 </p>"))) << page.toStdString();
+    // Question 2 was on screen, its answer shown; question 3 never came.
+    EXPECT_TRUE(page.contains(QString::fromUtf8("Тестирование прервано</p>"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QString::fromUtf8("первого раза: 2 </p>"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QString::fromUtf8("Вопросы, не показанные слушателю: 3</p>")));
     const QJsonObject record = readJsonObject(QDir(folder).filePath(report + ".json"));
     EXPECT_EQ(record["ending"].toString(), "broken_off");
     EXPECT_EQ(record["learner"].toObject()["name"].toString(), learner);
@@ -194,15 +197,18 @@ TEST_F(WholeProgramTest, RunOfAKilledProgramIsReportedByTheNextStart)
     EXPECT_EQ(reportsIn(folder), (QStringList{QString::fromUtf8("Итоги.csv"), QString::fromUtf8("Итоги.htm"),
                                               report + ".htm", report + ".json"}));
     const QString page = readCp1251(QDir(folder).filePath(report + ".htm"));
-    expectHolds(page, {QString::fromUtf8("Тест «Биология»</p>"), QString::fromUtf8("группы: 808</p>"),
-                       QString::fromUtf8("баллов: ") + scoreOnScreen + "</p>",
-                       QString::fromUtf8("первого раза: 1, 3 </p>")});
+    expectHolds(page,
+                {QString::fromUtf8("Тест «Биология»</p>"), QString::fromUtf8("группы: 808</p>"),
+                 QString::fromUtf8("баллов: ") + scoreOnScreen + "</p>",
+                 QString::fromUtf8("Тестирование прервано</p>"), QString::fromUtf8("первого раза: 1 </p>"),
+                 QString::fromUtf8("Вопросы, не показанные слушателю: 3</p>")});
     const QJsonObject record = readJsonObject(QDir(folder).filePath(report + ".json"));
     EXPECT_EQ(record["ending"].toString(), "broken_off");
     EXPECT_EQ(record["score_text"].toString(), scoreOnScreen);
     EXPECT_EQ(record["questions"].toArray().toVariantList(),
               (QVariantList{"not_finished", "right_at_once", "not_finished"}));
     EXPECT_EQ(record["not_right_at_once"].toArray().toVariantList(), (QVariantList{1, 3}));
+    EXPECT_EQ(record["not_shown"].toArray().toVariantList(), QVariantList{3});
     EXPECT_EQ(shell.opened(), QStringList{});
 
     sleeper.kill();

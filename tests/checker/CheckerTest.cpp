@@ -576,18 +576,20 @@ TEST(Checker, RebuildsTheClassTableOfAResultsFolder)
     russian.insert("LC_ALL", "ru_RU.UTF-8");
     const CheckerRun run = check({"--results", folder}, russian);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(
-        run.out.split(u'\n').mid(0, 4),
-        (QStringList{QString::fromUtf8("Физика (/tests/Физика.doc): прохождений 1, средняя оценка 4,00, "
-                                       "прервано 1"),
-                     QString::fromUtf8("Химия (/tests/Химия.doc): прохождений 2, средняя оценка 4,25, "
-                                       "прервано 1"),
-                     QString::fromUtf8("Всего записей: 3, не прочитано: 1"), ""}));
-    // Then each test's questions, the flagged ones named.
+    EXPECT_EQ(run.out.split(u'\n').mid(0, 4),
+              (QStringList{QString::fromUtf8("Физика (/tests/Физика.doc): прохождений 1, средняя оценка "
+                                             "завершённых нет, прервано 1"),
+                           QString::fromUtf8("Химия (/tests/Химия.doc): прохождений 2, средняя оценка "
+                                             "завершённых 5,00, прервано 1"),
+                           QString::fromUtf8("Всего записей: 3, не прочитано: 1"), ""}));
+    // Then each test's questions; after one completed run, with figures and no flags, and the reason.
     EXPECT_TRUE(run.out.contains(QString::fromUtf8("Вопросы теста «Химия» (/tests/Химия.doc). Завершённых "
                                                    "прохождений: 1.")))
         << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QString::fromUtf8("Вопросы с замечаниями:\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromUtf8("Замечаний к вопросам нет, пока завершённых прохождений "
+                                                   "меньше 10")))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QString::fromUtf8("Вопросы с замечаниями"))) << run.out.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(ItemTableCsvName)));
     EXPECT_TRUE(readPage(QDir(folder).filePath(QString::fromUtf8("Итоги.htm")))
                     .contains(QString::fromUtf8("Не удалось прочитать записей: 1")));

@@ -65,7 +65,8 @@ TEST(ClassTable, PageHasOneTablePerTestNewestFirstWithEveryValueEscaped)
     EXPECT_TRUE(page.contains("&lt;script&gt;"));
     EXPECT_TRUE(page.contains("Новый &amp; Ко"));
     EXPECT_TRUE(page.contains("Не удалось прочитать записей: 2"));
-    EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка: 3,50, прервано: 1"));
+    // The mean of the completed runs only: the run its time limit ended is counted apart.
+    EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка завершённых: 2,75, прервано: 1"));
     EXPECT_TRUE(page.contains("прервано: время истекло"));
     const qsizetype newest = page.indexOf("Новый"), middle = page.indexOf("Средний"),
                     oldest = page.indexOf("Старший");
@@ -170,12 +171,13 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     EXPECT_EQ(summary.Skipped, 2);
     ASSERT_EQ(summary.Tests.size(), 1u);
     EXPECT_EQ(summary.Tests[0].Runs, 2);
-    EXPECT_DOUBLE_EQ(summary.Tests[0].MeanScore, 3.5);
+    EXPECT_EQ(summary.Tests[0].Completed, 1);
+    EXPECT_DOUBLE_EQ(summary.Tests[0].MeanScore, 4.0) << "the broken-off 3,00 is not in the mean";
     EXPECT_EQ(summary.Tests[0].BrokenOff, 1);
     EXPECT_TRUE(QFile::exists(folder + "/Итоги.htm"));
     EXPECT_TRUE(QFile::exists(folder + "/Итоги.csv"));
     EXPECT_EQ(ClassTableSummaryText(summary, Russian),
-              "Физика (/tests/Физика.doc): прохождений 2, средняя оценка 3,50, прервано 1\n"
+              "Физика (/tests/Физика.doc): прохождений 2, средняя оценка завершённых 4,00, прервано 1\n"
               "Всего записей: 2, не прочитано: 2\n");
     EXPECT_TRUE(QDir(folder).entryList({".testirovanie-*"}, QDir::Files | QDir::Hidden).isEmpty())
         << "no temporary file is left";
@@ -275,10 +277,10 @@ TEST(ClassTable, AFolderOfOldAndNewRecordsGetsTheTableOfItsQuestions)
     EXPECT_EQ(cell(1, "Доля сразу верно"), "0,33");
     EXPECT_EQ(cell(1, "Верно после повтора или показа ответа"), "2");
     EXPECT_EQ(cell(1, "Различение сильных и слабых"), "1,00") << "the best run right at once, the worst not";
-    EXPECT_EQ(cell(2, "Замечание"), QString::fromUtf8("слишком легкий"));
+    EXPECT_EQ(cell(2, "Замечание"), QString()) << "three runs flag nothing";
     EXPECT_EQ(cell(3, "Начало вопроса"), QString::fromUtf8("Где юг?"));
     EXPECT_EQ(cell(3, "Замечание"), QString());
-    EXPECT_EQ(cell(4, "Замечание"), QString::fromUtf8("слишком легкий"));
+    EXPECT_EQ(cell(4, "Замечание"), QString());
     EXPECT_EQ(cell(1, "Тест"), QString::fromUtf8("Физика"));
     EXPECT_EQ(parseCsv(QString::fromUtf8(ItemTableCsv(ReadRunRecords(folder), American).mid(3)))[1].value(
                   header.indexOf(QString::fromUtf8("Доля сразу верно"))),
@@ -291,6 +293,72 @@ TEST(ClassTable, AFolderOfOldAndNewRecordsGetsTheTableOfItsQuestions)
     EXPECT_TRUE(page.contains(
         QString::fromUtf8("Завершённых прохождений: 3. Их меньше 20, поэтому цифры приблизительные.")));
     EXPECT_TRUE(page.contains(QString::fromUtf8("<td>Что тяжелее?</td>")));
+}
+
+// Two completed runs of 5,00 and 4,56 and one broken off at 3,80 after its first question: the mean is the
+// completed runs' 4,78 (not 4,45 with the broken-off one), the questions the broken-off run never showed
+// count nowhere, and two runs flag no question, the figures being shown with the reason. Eight more
+// completed runs bring the flags.
+TEST(ClassTable, TheMeanIsOfTheCompletedRunsAndFewRunsFlagNoQuestion)
+{
+    constexpr TQuestionOutcome R = TQuestionOutcome::RightAtOnce;
+    constexpr TQuestionOutcome T = TQuestionOutcome::RightAfterRetry;
+    constexpr TQuestionOutcome N = TQuestionOutcome::NotFinished;
+    const auto withQuestions = [](TRunRecord record, std::vector<TQuestionOutcome> outcomes,
+                                  std::vector<int32_t> notShown = {}) {
+        record.NotRightAtOnce.clear();
+        for (size_t i = 0; i < outcomes.size(); ++i)
+            if (outcomes[i] != TQuestionOutcome::RightAtOnce)
+                record.NotRightAtOnce.push_back(static_cast<int32_t>(i + 1));
+        record.Questions = std::move(outcomes);
+        record.QuestionNumbers = {1, 2, 3};
+        record.QuestionBeginnings = {"Первый", "Второй", "Третий"};
+        record.QuestionsInTest = 3;
+        record.NotShown = std::move(notShown);
+        return record;
+    };
+    TRecordsOfFolder records;
+    records.Records = {withQuestions(run("Физика", "А", 5.0, 1), {R, R, R}),
+                       withQuestions(run("Физика", "Б", 4.56, 2), {R, T, R}),
+                       withQuestions(run("Физика", "В", 3.8, 3, TRunEnd::BrokenOff), {T, N, N}, {2, 3})};
+
+    const TClassTableSummary few = SummarizeRuns(records);
+    ASSERT_EQ(few.Tests.size(), 1u);
+    EXPECT_EQ(few.Tests[0].Completed, 2);
+    EXPECT_EQ(few.Tests[0].BrokenOff, 1);
+    EXPECT_NEAR(few.Tests[0].MeanScore, 4.78, 1e-12);
+    const std::vector<TItemFigures>& items = few.Tests[0].Items.Questions;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].Asked, 3);
+    EXPECT_EQ(items[1].Asked, 2);
+    EXPECT_EQ(items[1].NotFinished, 0) << "the broken-off run never showed question 2";
+    EXPECT_EQ(items[2].Asked, 2);
+    EXPECT_EQ(items[2].Facility, 1.0);
+    EXPECT_TRUE(items[2].Flags.empty()) << "right in both runs, and two runs say little";
+
+    const QString page = ClassTablePage(records, Russian);
+    EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка завершённых: 4,78, прервано: 1."))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains("<td>1; не показаны: 2, 3</td>")) << "the row says what the report says";
+    const QString reason = "Замечаний к вопросам нет, пока завершённых прохождений меньше 10";
+    EXPECT_TRUE(page.contains(reason));
+    const QString terminal = ClassTableSummaryText(few, Russian) + ItemTableText(few, Russian);
+    EXPECT_TRUE(terminal.contains("прохождений 3, средняя оценка завершённых 4,78, прервано 1\n"))
+        << terminal.toStdString();
+    EXPECT_TRUE(terminal.contains(reason));
+    EXPECT_FALSE(terminal.contains("замечаниями")) << terminal.toStdString();
+
+    for (int minute = 10; minute < 18; ++minute)
+        records.Records.push_back(withQuestions(run("Физика", "Г", 4.0, minute), {R, T, R}));
+    const TClassTableSummary enough = SummarizeRuns(records);
+    EXPECT_EQ(enough.Tests[0].Items.Questions[2].Flags,
+              (std::vector<TItemFlag>{TItemFlag::TooEasy, TItemFlag::DoesNotDiscriminate}));
+    const QString flagged = ItemTableText(enough, Russian);
+    EXPECT_FALSE(flagged.contains(reason)) << flagged.toStdString();
+    EXPECT_TRUE(flagged.contains("Вопросы с замечаниями:\n")) << flagged.toStdString();
+    EXPECT_TRUE(flagged.contains("  №3 «Третий»: слишком легкий, не различает сильных и слабых\n"))
+        << flagged.toStdString();
+    EXPECT_FALSE(ClassTablePage(records, Russian).contains(reason));
 }
 
 // Two computers write one folder; the second lists it through a client cache that has not yet seen the

@@ -14,7 +14,9 @@ constexpr TQuestionOutcome T = TQuestionOutcome::RightAfterRetry;
 constexpr TQuestionOutcome S = TQuestionOutcome::RightAfterAnswerShown;
 constexpr TQuestionOutcome N = TQuestionOutcome::NotFinished;
 
-TRunRecord runOf(double score, TRunEnd end, std::map<int32_t, TQuestionOutcome> outcomes, int32_t inTest = 5)
+// `notShown`: the questions of `outcomes` (each not finished) that the run ended before showing.
+TRunRecord runOf(double score, TRunEnd end, std::map<int32_t, TQuestionOutcome> outcomes, int32_t inTest = 5,
+                 std::vector<int32_t> notShown = {})
 {
     TRunRecord run;
     run.TestName = QString::fromUtf8("Физика");
@@ -26,6 +28,7 @@ TRunRecord runOf(double score, TRunEnd end, std::map<int32_t, TQuestionOutcome> 
         run.QuestionBeginnings.push_back(QString::fromUtf8("Вопрос %1").arg(number));
     }
     run.QuestionsInTest = inTest;
+    run.NotShown = std::move(notShown);
     return run;
 }
 
@@ -77,7 +80,7 @@ TEST(ItemAnalysis, HandComputedClass)
     EXPECT_EQ(analysis.CompletedRuns, 10);
     EXPECT_EQ(analysis.GroupPlaces, 3);
     EXPECT_TRUE(analysis.Rough());
-    EXPECT_TRUE(analysis.DiscriminationFlagged());
+    EXPECT_TRUE(analysis.Flagged());
     ASSERT_EQ(analysis.Questions.size(), 5u);
 
     // Right at once in 6 of the 11 runs; the top group 2.5 of 3 places, the bottom 1 of 3.
@@ -168,24 +171,85 @@ TEST(ItemAnalysis, GroupPlacesOfTheCut)
     }
 }
 
-// Below ten completed runs the discrimination is shown but flags nothing; broken-off runs count for the
-// facility, not for the groups.
-TEST(ItemAnalysis, FewCompletedRunsFlagNoDiscrimination)
+// A question counts as asked only in the runs that showed it. Two more runs are broken off after the first
+// question, one by the learner and one by the time limit: the questions they never showed (2 and 3, and
+// in the second run also 5, drawn from its pool) count nowhere, and question 6, drawn by one of them but
+// never shown, gets no line at all.
+TEST(ItemAnalysis, QuestionsNeverShownAreNotAsked)
 {
-    std::vector<TRunRecord> runs;
-    for (int i = 0; i < 9; ++i)
-        runs.push_back(runOf(2.0 + 0.3 * i, Done, {{1, i < 5 ? R : T}}));
-    for (int i = 0; i < 5; ++i)
-        runs.push_back(runOf(2.0, TRunEnd::TimeUp, {{1, N}}));
+    std::vector<TRunRecord> runs = handComputedClass();
+    const TItemAnalysis before = AnalyseItems(pointers(runs));
+    runs.push_back(runOf(2.2, TRunEnd::BrokenOff, {{1, N}, {2, N}, {3, N}}, 6, {2, 3}));
+    runs.push_back(runOf(2.0, TRunEnd::TimeUp, {{1, R}, {2, N}, {3, N}, {5, N}, {6, N}}, 6, {2, 3, 5, 6}));
     const TItemAnalysis analysis = AnalyseItems(pointers(runs));
-    EXPECT_EQ(analysis.CompletedRuns, 9);
-    EXPECT_FALSE(analysis.DiscriminationFlagged());
-    const TItemFigures& item = analysis.Questions.at(0);
-    EXPECT_EQ(item.Asked, 14);
-    EXPECT_EQ(item.NotFinished, 5);
-    EXPECT_NEAR(*item.Discrimination, -1.0, 1e-12) << "the weak right at once, the strong not";
-    EXPECT_TRUE(item.Flags.empty());
-    EXPECT_TRUE(ItemAnalysisNote(analysis).contains(QString::fromUtf8("цифры приблизительные")));
+
+    EXPECT_EQ(analysis.Runs, 13);
+    EXPECT_EQ(analysis.CompletedRuns, 10);
+    ASSERT_EQ(analysis.Questions.size(), 5u) << "no line for question 6";
+    const TItemFigures& first = question(analysis, 1);
+    EXPECT_EQ(first.Asked, 13);
+    EXPECT_EQ(first.RightAtOnce, 7);
+    EXPECT_EQ(first.NotFinished, 2);
+    EXPECT_NEAR(first.Facility, 7.0 / 13.0, 1e-12);
+    for (int32_t number : {2, 3, 4, 5}) {
+        SCOPED_TRACE(number);
+        const TItemFigures& now = question(analysis, number);
+        const TItemFigures& then = question(before, number);
+        EXPECT_EQ(now.Asked, then.Asked);
+        EXPECT_EQ(now.NotFinished, then.NotFinished);
+        EXPECT_EQ(now.Facility, then.Facility);
+        EXPECT_EQ(now.Discrimination, then.Discrimination);
+        EXPECT_EQ(now.Flags, then.Flags);
+    }
+}
+
+// Below ten completed runs no question is flagged at all, however its figures look: they are shown, and the
+// note says why there are no flags. The tenth completed run brings the flags; broken-off runs, however
+// many, do not.
+TEST(ItemAnalysis, FewCompletedRunsFlagNothing)
+{
+    struct Case
+    {
+        int completed;
+        int brokenOff;
+        bool flagged;
+    };
+    for (const Case c : {Case{1, 0, false}, Case{2, 0, false}, Case{9, 5, false}, Case{10, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << c.completed << " completed, " << c.brokenOff << " broken off");
+        std::vector<TRunRecord> runs;
+        // Question 1 always right at once, question 2 never, question 3 right at once by the weak only.
+        for (int i = 0; i < c.completed; ++i)
+            runs.push_back(runOf(2.0 + 0.3 * i, Done, {{1, R}, {2, T}, {3, i < c.completed / 2 ? R : T}}));
+        for (int i = 0; i < c.brokenOff; ++i)
+            runs.push_back(runOf(2.0, TRunEnd::TimeUp, {{1, N}, {2, N}, {3, N}}, 5, {2, 3}));
+        const TItemAnalysis analysis = AnalyseItems(pointers(runs));
+        EXPECT_EQ(analysis.CompletedRuns, c.completed);
+        EXPECT_EQ(analysis.Flagged(), c.flagged);
+        const TItemFigures& easy = question(analysis, 1);
+        const TItemFigures& hard = question(analysis, 2);
+        const TItemFigures& upsideDown = question(analysis, 3);
+        EXPECT_EQ(easy.Asked, c.completed + c.brokenOff);
+        EXPECT_EQ(easy.NotFinished, c.brokenOff);
+        EXPECT_EQ(hard.Asked, c.completed) << "the broken-off runs never showed it";
+        EXPECT_EQ(hard.Facility, 0.0);
+        if (c.completed >= 2) {
+            EXPECT_NEAR(*upsideDown.Discrimination, -1.0, 1e-12) << "the weak right at once, the strong not";
+        }
+        const QString note = ItemAnalysisNote(analysis);
+        if (c.flagged) {
+            EXPECT_EQ(hard.Flags,
+                      (std::vector<TItemFlag>{TItemFlag::TooHard, TItemFlag::DoesNotDiscriminate}));
+            EXPECT_EQ(upsideDown.Flags, std::vector<TItemFlag>{TItemFlag::CheckQuestion});
+            EXPECT_FALSE(note.contains(QString::fromUtf8("Замечаний")));
+        } else {
+            for (const TItemFigures& item : analysis.Questions)
+                EXPECT_TRUE(item.Flags.empty()) << "question " << item.Number;
+            EXPECT_TRUE(note.contains(
+                QString::fromUtf8("Замечаний к вопросам нет, пока завершённых прохождений меньше 10")))
+                << note.toStdString();
+        }
+        EXPECT_TRUE(note.contains(QString::fromUtf8("цифры приблизительные")));
+    }
 }
 
 // A single completed run has no groups to compare.
@@ -195,7 +259,7 @@ TEST(ItemAnalysis, OneRunHasNoDiscrimination)
     const TItemAnalysis analysis = AnalyseItems(pointers(runs));
     EXPECT_EQ(analysis.GroupPlaces, 0);
     EXPECT_FALSE(analysis.Questions.at(0).Discrimination);
-    EXPECT_EQ(analysis.Questions.at(1).Flags, std::vector<TItemFlag>{TItemFlag::TooHard});
+    EXPECT_EQ(analysis.Questions.at(1).Facility, 0.0);
 }
 
 TEST(ItemAnalysis, FlagsInPlainWords)

@@ -134,9 +134,10 @@ TEST_P(InEveryLocale, TheMeansAndDatesOfTheClassTableFollowTheRegionalSettings)
     }
     const TClassTableSummary summary = SummarizeRuns(records);
     EXPECT_EQ(ClassTableSummaryText(summary, Russian),
-              QString::fromUtf8("Физика (/tests/Физика.doc): прохождений 3, средняя оценка 3,63, прервано 0\n"
-                                "Всего записей: 3\n"));
-    EXPECT_TRUE(ClassTableSummaryText(summary, American).contains(QString::fromUtf8("средняя оценка 3.63")));
+              QString::fromUtf8(
+                  "Физика (/tests/Физика.doc): прохождений 3, средняя оценка завершённых 3,63, прервано 0\n"
+                  "Всего записей: 3\n"));
+    EXPECT_TRUE(ClassTableSummaryText(summary, American).contains(QString::fromUtf8("завершённых 3.63")));
     EXPECT_TRUE(ClassTablePage(records, Russian).contains("<td>24.12.2026 09:05</td>"));
     EXPECT_TRUE(ClassTablePage(records, American).contains("<td>12/24/26 9:05") ||
                 ClassTablePage(records, American).contains("<td>12/24/2026 9:05"));

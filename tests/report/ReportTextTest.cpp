@@ -76,7 +76,7 @@ TEST_F(ReportTextFixture, EveryValueBehindItsLabel)
 TEST_F(ReportTextFixture, ARunEndedByItsTimeLimitSaysSoUnderTheScore)
 {
     const QStringList untimed = filledLines();
-    values.TimeRanOut = true;
+    values.End = TRunEnd::TimeUp;
     const QStringList timed = filledLines();
     const qsizetype score = timed.indexOf(Indented + u("Количество баллов: 2,00</p>"));
     ASSERT_GE(score, 0);
@@ -213,6 +213,73 @@ TEST(QuestionNumbersText, ListsTheTestsNumbersOfTheQuestionsDrawn)
         question.Asked = 1;
     EXPECT_EQ(DrawnQuestionNumbersOf(test), std::vector<int32_t>{});
     EXPECT_EQ(QuestionNumbersText(AttemptStatesOf(test), DrawnQuestionNumbersOf(test)), "5");
+}
+
+// A run broken off (by the learner, or by the program's end) says so right under the score, as a timed run
+// says its time ran out; the questions it never reached are listed apart, numbered as the list above them,
+// and not among those not answered right at once. Nothing else of the page changes.
+TEST_F(ReportTextFixture, ABrokenOffRunSaysSoAndListsTheQuestionsNeverShownApart)
+{
+    const QStringList completed = filledLines();
+    values.End = TRunEnd::BrokenOff;
+    values.AttemptStates = {1, 3, 0, 0, 0};
+    values.NotShown = {4, 5};
+    const QStringList brokenOff = filledLines();
+    const qsizetype score = brokenOff.indexOf(Indented + u("Количество баллов: 2,00</p>"));
+    ASSERT_GE(score, 0);
+    EXPECT_EQ(brokenOff.mid(score + 1, 3), QStringList({"", Indented + u("Тестирование прервано</p>"), ""}));
+    const qsizetype listed = brokenOff.indexOf(u("первого раза: 2, 3 </p>"));
+    ASSERT_GE(listed, 0) << "question 3 was shown and left unanswered; 4 and 5 never came";
+    EXPECT_EQ(brokenOff.mid(listed + 1, 3),
+              QStringList({"", Indented + u("Вопросы, не показанные слушателю: 4, 5</p>"), ""}));
+    QStringList withoutTheLines = brokenOff;
+    withoutTheLines.remove(listed + 1, 2);
+    withoutTheLines[listed] = u("первого раза: на все - с первого раза </p>");
+    withoutTheLines.remove(score + 1, 2);
+    EXPECT_EQ(withoutTheLines, completed);
+    EXPECT_EQ(completed.filter(u("прервано")), QStringList());
+    EXPECT_EQ(completed.filter(u("не показанные")), QStringList());
+
+    // Questions drawn from pools are the test's numbers in both lists.
+    values.AttemptStates = {1, 0, 0};
+    values.QuestionNumbers = {2, 5, 7};
+    values.NotShown = {5, 7};
+    EXPECT_TRUE(filledLines().contains(
+        Indented + u("Вопросы, не показанные слушателю: 5, 7 (номера вопросов в тесте)</p>")));
+
+    // A time limit that ended the run says that, and not both.
+    values.End = TRunEnd::TimeUp;
+    const QStringList timed = filledLines();
+    EXPECT_EQ(timed.filter(u("прервано")), QStringList());
+    EXPECT_EQ(timed.filter(u("Время тестирования истекло")).size(), 1);
+    EXPECT_EQ(timed.filter(u("не показанные слушателю")).size(), 1);
+}
+
+// What the list of those not right at once says once some questions were never shown.
+TEST(QuestionNumbersText, LeavesOutTheQuestionsNeverShown)
+{
+    const struct
+    {
+        std::vector<uint8_t> states;
+        std::vector<int32_t> numbers;
+        std::vector<int32_t> notShown;
+        const char* text;
+    } cases[] = {
+        {{1, 2, 0, 0}, {}, {3, 4}, "2"},
+        {{1, 1, 0, 0}, {}, {3, 4}, "на все показанные - с первого раза"},
+        {{1, 0, 0}, {}, {3}, "2"},
+        {{0, 0, 0}, {}, {1, 2, 3}, "ни один вопрос не был показан"},
+        {{3, 0, 0}, {2, 5, 7}, {7}, "2, 5 (номера вопросов в тесте)"},
+        {{1, 0}, {2, 5}, {5}, "на все показанные - с первого раза"},
+        {{1, 1, 1}, {}, {}, "на все - с первого раза"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(QuestionNumbersText(c.states, c.numbers, c.notShown), u(c.text));
+    }
+    EXPECT_EQ(NotShownNumbersText(4, {}, {3, 4}), "3, 4");
+    EXPECT_EQ(NotShownNumbersText(3, {2, 5, 7}, {7}), u("7 (номера вопросов в тесте)"));
+    EXPECT_EQ(NotShownNumbersText(3, {}, {}), QString());
 }
 
 TEST_F(ReportTextFixture, ValuesAreTextNotMarkup)

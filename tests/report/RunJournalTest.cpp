@@ -146,32 +146,69 @@ TEST(RunJournal, RoundTripsTheRunAsItStands)
     }
 }
 
+// Questions 2, 5 and 7 of eight drawn, with these outcomes and those not right at once.
+TRunRecord drawnRunRecord(std::vector<TQuestionOutcome> questions, std::vector<int32_t> notRightAtOnce)
+{
+    TRunRecord record =
+        runRecord(QString::fromUtf8("Петров П.П."), 3.0f, std::move(questions), std::move(notRightAtOnce));
+    record.QuestionNumbers = {2, 5, 7};
+    record.QuestionsInTest = 8;
+    return record;
+}
+
+// The record as a journal written with it gives it back.
+std::optional<TRunRecord> throughAJournal(const TRunRecord& record)
+{
+    QString why;
+    const std::optional<TRunJournalEntry> read =
+        RunJournalFromJson(RunJournalToJson(TRunJournalEntry{ThisProgramsMark(), record}), &why);
+    EXPECT_TRUE(read) << why.toStdString();
+    return read ? std::optional<TRunRecord>(read->Record) : std::nullopt;
+}
+
 // A run killed after it drew questions 2, 5 and 7 of eight: its journal keeps the draw, and the report
 // written from it lists the test's numbers as the run's own report would have.
 TEST(RunJournal, KeepsTheQuestionsDrawnAndTheirNumbers)
 {
-    TRunRecord record = runRecord(
-        QString::fromUtf8("Петров П.П."), 3.0f,
+    TRunRecord record = drawnRunRecord(
         {TQuestionOutcome::RightAtOnce, TQuestionOutcome::RightAfterRetry, TQuestionOutcome::NotFinished},
         {5, 7});
-    record.QuestionNumbers = {2, 5, 7};
     record.QuestionBeginnings = {QString::fromUtf8("Второй"), QString::fromUtf8("Пятый"),
                                  QString::fromUtf8("Седьмой")};
-    record.QuestionsInTest = 8;
-    QString why;
-    const std::optional<TRunJournalEntry> read =
-        RunJournalFromJson(RunJournalToJson(TRunJournalEntry{ThisProgramsMark(), record}), &why);
-    ASSERT_TRUE(read) << why.toStdString();
-    EXPECT_EQ(read->Record.QuestionNumbers, (std::vector<int32_t>{2, 5, 7}));
-    EXPECT_EQ(read->Record.QuestionBeginnings, record.QuestionBeginnings);
-    EXPECT_EQ(read->Record.QuestionsInTest, 8);
+    const std::optional<TRunRecord> read = throughAJournal(record);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->QuestionNumbers, (std::vector<int32_t>{2, 5, 7}));
+    EXPECT_EQ(read->QuestionBeginnings, record.QuestionBeginnings);
+    EXPECT_EQ(read->QuestionsInTest, 8);
 
-    const TReportValues values = ReportValuesOf(read->Record, Russian);
+    const TReportValues values = ReportValuesOf(*read, Russian);
     EXPECT_EQ(values.AttemptStates,
               (std::vector<uint8_t>{asRightAtFirstAttempt, asNotWrongYet, asNotWrongYet}));
     EXPECT_EQ(values.QuestionNumbers, (std::vector<int32_t>{2, 5, 7}));
     EXPECT_EQ(QuestionNumbersText(values.AttemptStates, values.QuestionNumbers),
               QString::fromUtf8("5, 7 (номера вопросов в тесте)"));
+}
+
+// A run killed while question 5 was on screen, before it showed question 7: the report written from its
+// journal says the run was broken off, and lists question 7 apart, as the run's own report would have.
+TEST(RunJournal, TheReportOfAKilledRunListsTheQuestionsItNeverShowedApart)
+{
+    TRunRecord record = drawnRunRecord(
+        {TQuestionOutcome::RightAtOnce, TQuestionOutcome::NotFinished, TQuestionOutcome::NotFinished},
+        {5, 7});
+    record.NotShown = {7};
+    const std::optional<TRunRecord> read = throughAJournal(record);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->NotShown, std::vector<int32_t>{7});
+
+    const TReportValues values = ReportValuesOf(*read, Russian);
+    EXPECT_EQ(values.End, TRunEnd::BrokenOff);
+    EXPECT_EQ(values.NotShown, std::vector<int32_t>{7});
+    const QString report = FillReport(reportTemplateLines(), values);
+    EXPECT_TRUE(report.contains(QString::fromUtf8("Тестирование прервано")));
+    EXPECT_TRUE(report.contains(QString::fromUtf8("первого раза: 5 (номера вопросов в тесте) </p>")));
+    EXPECT_TRUE(report.contains(
+        QString::fromUtf8("Вопросы, не показанные слушателю: 7 (номера вопросов в тесте)</p>")));
 }
 
 TEST(RunJournal, WhatIsNotAReadableJournalIsRefusedWithAReason)

@@ -111,6 +111,9 @@ TEST(RunRecord, WhatIsNotAReadableRecordIsRefusedWithAReason)
         {"an unknown outcome", changed("questions", QJsonArray{"right_at_once", "maybe"})},
         {"question numbers that do not match the questions", changed("question_numbers", QJsonArray{1, 2})},
         {"a question number of 0", changed("question_numbers", QJsonArray{1, 2, 0, 4})},
+        {"a question not shown that was not asked", changed("not_shown", QJsonArray{4, 5})},
+        {"a question not shown that is no number", changed("not_shown", QJsonArray{"4"})},
+        {"questions not shown that are no list", changed("not_shown", 4)},
         {"a missing learner",
          [&] {
              QJsonObject object = valid;
@@ -187,6 +190,52 @@ TEST(RunRecord, KeepsTheTestsNumbersOfTheQuestionsDrawn)
     EXPECT_EQ(read->QuestionsInTest, 8);
     EXPECT_TRUE(QuestionsWereDrawn(*read));
     EXPECT_EQ(TestNumberOfAsked(*read, 1), 5);
+}
+
+// A run of questions 2, 5 and 7 of eight, ended after it had shown 2 and 5: 7 stays in the record's
+// outcomes and among those not right at once, as older versions wrote it, and is kept as never shown.
+TEST(RunRecord, KeepsTheQuestionsTheRunEndedBeforeShowing)
+{
+    TTest test;
+    for (int32_t i = 0; i < 8; ++i) {
+        TQuestion question;
+        question.Asked = i == 1 || i == 4 || i == 6;
+        question.Shown = i == 1 || i == 4;
+        question.Answered = i == 1;
+        question.AttemptState = i == 1 ? asRightAtFirstAttempt : asNotWrongYet;
+        test.Questions.push_back(question);
+    }
+    TRunRecord record = sampleRecord();
+    record.End = TRunEnd::BrokenOff;
+    record.Questions = QuestionOutcomesOf(test);
+    record.QuestionNumbers = AskedQuestionNumbersOf(test);
+    record.QuestionBeginnings = AskedQuestionBeginningsOf(test);
+    record.NotRightAtOnce = NotRightAtOnceOf(test);
+    record.NotShown = NotShownOf(test);
+    record.QuestionsInTest = 8;
+    EXPECT_EQ(record.NotRightAtOnce, (std::vector<int32_t>{5, 7}));
+    EXPECT_EQ(record.NotShown, std::vector<int32_t>{7});
+
+    const QByteArray json = RunRecordToJson(record);
+    EXPECT_EQ(QJsonDocument::fromJson(json).object().value("not_shown").toArray(), QJsonArray{7});
+    QString why;
+    const std::optional<TRunRecord> read = RunRecordFromJson(json, &why);
+    ASSERT_TRUE(read) << why.toStdString();
+    EXPECT_EQ(read->NotShown, std::vector<int32_t>{7});
+    EXPECT_EQ(read->Questions, record.Questions);
+    EXPECT_EQ(read->NotRightAtOnce, record.NotRightAtOnce);
+    EXPECT_TRUE(QuestionWasShown(*read, 0));
+    EXPECT_TRUE(QuestionWasShown(*read, 1));
+    EXPECT_FALSE(QuestionWasShown(*read, 2));
+
+    // A record of a version that did not keep it: every question it lists was shown.
+    QJsonObject old = QJsonDocument::fromJson(json).object();
+    old.remove("not_shown");
+    const std::optional<TRunRecord> older = RunRecordFromJson(QJsonDocument(old).toJson(), &why);
+    ASSERT_TRUE(older) << why.toStdString();
+    EXPECT_TRUE(older->NotShown.empty());
+    for (size_t asked = 0; asked < older->Questions.size(); ++asked)
+        EXPECT_TRUE(QuestionWasShown(*older, asked)) << asked;
 }
 
 // A record of the version before the numbers were kept: its questions were the whole test, in order.

@@ -10,6 +10,9 @@ namespace {
 
 using namespace wholeprogram;
 
+// How the report template begins each of its paragraphs.
+const QString Indented = QStringLiteral("<p class=MsoNormal style='text-indent:35.4pt'>");
+
 TEST_F(WholeRunTest, TestWithAQualitativeBlock)
 {
     const QString path =
@@ -137,8 +140,16 @@ TEST_F(WholeRunTest, RunBrokenOffInTheTestWindow)
     EXPECT_EQ(program.State.WordApp->DocumentsCount(), 0);
     ASSERT_EQ(shell.opened().size(), 1);
     const QString page = readCp1251(shell.opened().first());
-    expectHolds(page, {QString::fromUtf8("баллов: 3,50</p>"), QString::fromUtf8("время: 0:00:30</p>"),
-                       QString::fromUtf8("первого раза: 3, 4 </p>")});
+    // The learner closed the test before "Далее" showed question 3: questions 3 and 4 were never asked.
+    expectHolds(page, {QString::fromUtf8("баллов: 3,50</p>\r\n\r\n") + Indented +
+                           QString::fromUtf8("Тестирование прервано</p>"),
+                       QString::fromUtf8("время: 0:00:30</p>"),
+                       QString::fromUtf8("первого раза: на все показанные - с первого раза </p>\r\n\r\n") +
+                           Indented + QString::fromUtf8("Вопросы, не показанные слушателю: 3, 4</p>")});
+    const QJsonObject record = readJsonObject(QString(shell.opened().first()).replace(".htm", ".json"));
+    EXPECT_EQ(record["ending"].toString(), "broken_off");
+    EXPECT_EQ(record["not_shown"].toArray(), (QJsonArray{3, 4}));
+    EXPECT_EQ(record["not_right_at_once"].toArray(), (QJsonArray{3, 4})) << "as older versions wrote it";
     EXPECT_FALSE(page.contains(QString::fromUtf8("Качественный вопрос:")));
     EXPECT_FALSE(page.contains(QString::fromUtf8("Ответ:")));
     EXPECT_FALSE(page.contains(QString::fromUtf8("x &lt; y")));
@@ -170,9 +181,14 @@ TEST_F(WholeRunTest, RunThatReachesItsTimeLimitEndsWithTheBoxTheReportAndTheNext
     EXPECT_TRUE(intro->isVisible());
     ASSERT_EQ(shell.opened().size(), 1);
     const QString page = readCp1251(shell.opened().first());
-    expectHolds(page, {QString::fromUtf8("баллов: 3,00</p>"), QString::fromUtf8("время: 0:01:0"),
-                       QString::fromUtf8("первого раза: 2, 3 </p>")});
+    expectHolds(page, {QString::fromUtf8("баллов: 3,00</p>\r\n\r\n") + Indented +
+                           QString::fromUtf8("Время тестирования истекло</p>"),
+                       QString::fromUtf8("время: 0:01:0"),
+                       QString::fromUtf8("первого раза: на все показанные - с первого раза </p>\r\n\r\n") +
+                           Indented + QString::fromUtf8("Вопросы, не показанные слушателю: 2, 3</p>")});
+    EXPECT_FALSE(page.contains(QString::fromUtf8("Тестирование прервано")));
     const QJsonObject record = readJsonObject(QString(shell.opened().first()).replace(".htm", ".json"));
+    EXPECT_EQ(record["not_shown"].toArray(), (QJsonArray{2, 3}));
     EXPECT_EQ(record["ending"].toString(), "time_up");
     EXPECT_EQ(record["score_text"].toString(), "3,00");
 }
@@ -302,7 +318,8 @@ TEST_F(WholeRunTest, ARussianComputerShowsAndRecordsTheScoresThatAnyOtherDoes)
     EXPECT_EQ(rows[1].value(rows[0].indexOf(QString::fromUtf8("Оценка"))), "4,63");
     const QString table = readUtf8(QDir(folder).filePath(QString::fromUtf8("Итоги.htm")));
     EXPECT_TRUE(table.contains("<td>4,63</td>")) << table.toStdString();
-    EXPECT_TRUE(table.contains(QString::fromUtf8("средняя оценка: 4,63")));
+    // The run was broken off at its last question: its mark stands in its row, not in the mean.
+    EXPECT_TRUE(table.contains(QString::fromUtf8("средняя оценка завершённых: нет, прервано: 1")));
 }
 
 // Two computers of a room, one after the other, with one learner's name and one shared folder, where a

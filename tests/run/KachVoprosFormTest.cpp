@@ -100,6 +100,9 @@ protected:
         state.DocumentPassword = Password;
         state.Test.Questions = {TQuestion{2, 3, 0, 0, {{4, 5}, {6, 7}}, 1, {}},
                                 TQuestion{8, 9, 0, 0, {{10, 11}, {12, 13}}, 1, {}}};
+        // Both shown, as in a run that has reached its qualitative question.
+        for (TQuestion& question : state.Test.Questions)
+            question.Shown = 1;
         state.AdditionalQuestions = TAdditionalQuestions{true, 15, 21, {TAdditionalQuestion{16, 18, 19, 20}}};
         program.Run->SetTestName(QString::fromUtf8("Физика"));
         state.LearnerName = Learner;

@@ -163,6 +163,42 @@ TEST_P(TestRun, ARunBrokenOffGivesTheWayOnAndIsReportedWithTheScoreSoFar)
     EXPECT_EQ(record["score_text"].toString(), "3,00");
 }
 
+// A question counts as asked once its page is shown: the journal says so as soon as it is on screen, and a
+// run broken off there records the two it never reached as not shown, and its report lists them apart.
+TEST_P(TestRun, ARunBrokenOffKeepsTheQuestionsItNeverShowed)
+{
+    ObservedRun observed(GetParam(), 4);
+    ASSERT_TRUE(QDir().mkpath(observed.directory.path() + "/journals"));
+    observed.journal = TRunJournal(observed.directory.path() + "/journals");
+    observed.journal.WriteOn(observed.journalWriter);
+    const auto notShownInTheJournal = [&] {
+        observed.journal.WaitUntilWritten();
+        QFile file(observed.journal.Path());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QString why;
+        const std::optional<TRunJournalEntry> entry = RunJournalFromJson(file.readAll(), &why);
+        EXPECT_TRUE(entry) << why.toStdString();
+        return entry ? entry->Record.NotShown : std::vector<int32_t>{};
+    };
+    observed.begin();
+    EXPECT_EQ(notShownInTheJournal(), (std::vector<int32_t>{2, 3, 4}));
+    observed.pick(Right);
+    observed.next();
+    EXPECT_EQ(notShownInTheJournal(), (std::vector<int32_t>{3, 4})) << "question 2 is on screen, unanswered";
+    observed.run->BreakOff();
+    observed.settle();
+
+    ASSERT_EQ(observed.reports().size(), 1);
+    const QJsonObject record = observed.recordOf(observed.reports().value(0));
+    EXPECT_EQ(record["not_shown"].toArray(), (QJsonArray{3, 4}));
+    EXPECT_EQ(record["not_right_at_once"].toArray(), (QJsonArray{2, 3, 4}));
+    const QString report =
+        testsupport::readCp1251(observed.directory.path() + "/" + observed.reports().value(0));
+    EXPECT_TRUE(report.contains(QString::fromUtf8("Тестирование прервано"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8("первого раза: 2 </p>")));
+    EXPECT_TRUE(report.contains(QString::fromUtf8("Вопросы, не показанные слушателю: 3, 4</p>")));
+}
+
 TEST_P(TestRun, EveryQuestionAnsweredIsReportedAndTheNextLearnerSignsIn)
 {
     ObservedRun observed(GetParam(), 2);
