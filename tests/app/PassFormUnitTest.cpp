@@ -96,8 +96,8 @@ protected:
         GetParam().attempt(answers.expect("Контроль доступа").keepsOpen());
         return answers.expect("Контроль доступа").check([&](QWidget* box) {
             EXPECT_TRUE(box->isVisible()) << "closed with an empty field";
-            EXPECT_TRUE(form.LabelEmptyPassword->isVisible());
-            EXPECT_EQ(form.LabelEmptyPassword->text(), EmptyPasswordHint);
+            EXPECT_TRUE(form.LabelNotice->isVisible());
+            EXPECT_EQ(form.LabelNotice->text(), EmptyPasswordHint);
             EXPECT_EQ(form.focusWidget(), form.EditPass);
         });
     }
@@ -106,11 +106,11 @@ protected:
 TEST_P(PassFormOk, AnEmptyFieldRefusesAndSaysWhyThenNoPasswordCloses)
 {
     ModalAnswers answers;
-    EXPECT_FALSE(form.LabelEmptyPassword->isVisible());
+    EXPECT_FALSE(form.LabelNotice->isVisible());
     GetParam().attempt(expectRefused(answers).check([&](QWidget*) {
         chooseNoPassword();
         EXPECT_FALSE(form.EditPass->isEnabled());
-        EXPECT_FALSE(form.LabelEmptyPassword->isVisible()) << "the choice answers it";
+        EXPECT_FALSE(form.LabelNotice->isVisible()) << "the choice answers it";
     }));
     EXPECT_EQ(form.ShowModal(), TModalResult::Ok);
     EXPECT_FALSE(form.isVisible());
@@ -122,7 +122,7 @@ TEST_P(PassFormOk, AnEmptyFieldRefusesAndSaysWhyThenOneTypedCharacterCloses)
     ModalAnswers answers;
     GetParam().attempt(expectRefused(answers).check([&](QWidget*) {
         testsupport::typeText(form.EditPass, "x");
-        EXPECT_FALSE(form.LabelEmptyPassword->isVisible()) << "typing answers it";
+        EXPECT_FALSE(form.LabelNotice->isVisible()) << "typing answers it";
     }));
     EXPECT_EQ(form.ShowModal(), TModalResult::Ok);
     EXPECT_FALSE(form.isVisible());
