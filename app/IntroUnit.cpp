@@ -448,7 +448,8 @@ void TIntroForm::BeginLoadedTest(const TLoadOutcome& outcome)
     case TLoadStatus::WrongPassword:
         // The file was found and is a document: only the password stands in the way, so the password
         // dialog asks again, for the same file.
-        qInfo().noquote() << "The test document did not open with the password given:" << outcome.ServerMessage;
+        qInfo().noquote() << "The test document did not open with the password given:"
+                          << outcome.ServerMessage;
         AskPasswordAndLoad(program_.PassForm->RadioGroupPass->ItemIndex() == NoPasswordItem
                                ? QString::fromUtf8("Тест защищён паролем. Введите пароль.")
                                : QString::fromUtf8("Неверный пароль. Попробуйте ещё раз."));

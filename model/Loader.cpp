@@ -347,7 +347,7 @@ TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName
         wordApp.DocumentsOpenOld(fileName, password);
     } catch (const DocumentServerError& error) {
         outcome.Status = error.kind() == TDocumentServerFailure::WrongPassword ? TLoadStatus::WrongPassword
-                                                                                : TLoadStatus::OpenFailed;
+                                                                               : TLoadStatus::OpenFailed;
         outcome.ServerMessage = error.message();
         return outcome;
     }

@@ -105,8 +105,9 @@ struct TLoadOutcome
 // the test block holding "RandomQuestions 5" opens a pool (TQuestionPool) and ends the last variant of the
 // question before it, so that neither it nor a heading after it is ever shown as part of a variant; one
 // that cannot be read is remarked and opens no pool. On OpenFailed, WrongPassword
-// and ServerFailed both records stay as they were; on NoQuestions `test` holds what was read before the document
-// was rejected and `additionalQuestions` stays as it was. No test run may start unless the status is Loaded.
+// and ServerFailed both records stay as they were; on NoQuestions `test` holds what was read before the
+// document was rejected and `additionalQuestions` stays as it was. No test run may start unless the status is
+// Loaded.
 TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName, const QString& password,
                               TTest& test, TAdditionalQuestions& additionalQuestions);
 

@@ -545,15 +545,15 @@ TEST_P(IntroWindowWrongPassword, AsksAgainInThePasswordDialogUntilThePasswordFit
     mouseClick(intro->BitBtn1);
     EXPECT_TRUE(answers.waitUntilAnswered());
 
-    EXPECT_EQ(answers.answeredTitles(),
-              (QStringList{"Открыть тест", "Контроль доступа", "Контроль доступа", "Контроль доступа",
-                           "Авторизация слушателя"}))
+    EXPECT_EQ(answers.answeredTitles(), (QStringList{"Открыть тест", "Контроль доступа", "Контроль доступа",
+                                                     "Контроль доступа", "Авторизация слушателя"}))
         << "the file dialog comes once";
     EXPECT_EQ(program.State.DocumentPassword, "тайна");
     EXPECT_EQ(program.State.Test.Questions.size(), 1u);
     const QStringList opened = office->callsNamed({"DocumentsOpenOld"});
     ASSERT_GE(opened.size(), 2);
-    EXPECT_EQ(opened[0], "DocumentsOpenOld(" + path + ", " + (GetParam().noPassword ? "ай-ай ;(" : "тайно") + ")");
+    EXPECT_EQ(opened[0],
+              "DocumentsOpenOld(" + path + ", " + (GetParam().noPassword ? "ай-ай ;(" : "тайно") + ")");
     EXPECT_EQ(opened[1], "DocumentsOpenOld(" + path + ", тайна)");
     EXPECT_EQ(office->openDocumentCount(), 0);
 }

@@ -131,7 +131,10 @@ TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
     const Case cases[] = {
         {"right password", secret, "secret", {}},
         {"wrong password", secret, "wrong", QString::fromUtf8("неверный пароль"), WrongPassword},
-        {"no password on a protected document", secret, {}, QString::fromUtf8("защищён паролем"),
+        {"no password on a protected document",
+         secret,
+         {},
+         QString::fromUtf8("защищён паролем"),
          WrongPassword},
         {"the no-password value on a protected document", secret, NoPassword,
          QString::fromUtf8("неверный пароль"), WrongPassword},
