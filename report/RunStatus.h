@@ -23,6 +23,11 @@ struct TRunStatus
     QString TestDigest;
     int32_t Answered = 0;
     int32_t QuestionCount = 0;
+    // The question on screen: its place among the questions the run asks, from 1; 0 before the first
+    // page. None in the status of an older program, which did not say.
+    std::optional<int32_t> QuestionShown;
+    // Every question answered, the learner is at the qualitative question.
+    bool AtQualitativeQuestion = false;
     int32_t RightAtOnce = 0;
     QDateTime Started;
     // When the time limit ends the run; invalid for a run without a limit.

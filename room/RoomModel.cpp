@@ -218,6 +218,8 @@ void TRoomModel::buildRows()
         row.TestKey = testKeyOf(status.TestName, status.TestDigest);
         row.Answered = status.Answered;
         row.QuestionCount = status.QuestionCount;
+        row.QuestionShown = status.QuestionShown;
+        row.AtQualitativeQuestion = status.AtQualitativeQuestion;
         row.RightAtOnce = status.RightAtOnce;
         if (status.TimeLimitEnds.isValid() && row.State == TRoomRunState::Going)
             row.SecondsLeft = std::max<int64_t>(0, now.secsTo(status.TimeLimitEnds));

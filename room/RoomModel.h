@@ -42,6 +42,9 @@ struct TRoomRow
     QString TestKey;
     int32_t Answered = 0;
     int32_t QuestionCount = 0;
+    // Of a run going, as its status says (TRunStatus).
+    std::optional<int32_t> QuestionShown;
+    bool AtQualitativeQuestion = false;
     int32_t RightAtOnce = 0;
     // Under a time limit, while the run goes.
     std::optional<int64_t> SecondsLeft;

@@ -38,8 +38,9 @@ void writeStatus(const QString& folder, const QString& runId, const QString& lea
     status.Host = "room-1";
     status.TestName = u("Физика");
     status.TestDigest = "aaaa";
-    status.Answered = 7;
+    status.Answered = 6;
     status.QuestionCount = 20;
+    status.QuestionShown = 7;
     status.Started = Now.addSecs(-600);
     status.LastAction = Now.addSecs(-12);
     status.Written = QDateTime::currentDateTime().addSecs(-age);
