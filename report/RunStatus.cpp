@@ -1,6 +1,12 @@
 #include "report/RunStatus.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -34,6 +40,19 @@ QString RunStatusFolder(const QString& reportsFolder)
 QString RunStatusFileName(const TOwnerMark& owner, const QString& runId)
 {
     return Prefix + OwnerMarkInFileName(owner) + (runId.isEmpty() ? QString() : u'-' + runId) + Ending;
+}
+
+QString RunStatusPath(const QString& reportsFolder, const TOwnerMark& owner, const QString& runId)
+{
+    return QDir(RunStatusFolder(reportsFolder)).filePath(RunStatusFileName(owner, runId));
+}
+
+QString RemoveRunStatusFile(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return {};
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                        QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 QByteArray RunStatusToJson(const TRunStatus& status)

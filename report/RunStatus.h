@@ -46,6 +46,10 @@ QString RunStatusFolder(const QString& reportsFolder);
 // "status-HOST-PID-TICKS-RUNID.json", named as the run's journal is: no two programs, and no two runs of one
 // program, share a file, and no writer ever needs to list the folder to find its own.
 QString RunStatusFileName(const TOwnerMark& owner, const QString& runId);
+// The status file of the run `runId` of the program `owner` in the reports folder's "Идет".
+QString RunStatusPath(const QString& reportsFolder, const TOwnerMark& owner, const QString& runId);
+// Removes a status file; one gone already is removed too. Why it stayed, with its path; empty when it went.
+QString RemoveRunStatusFile(const QString& path);
 
 QByteArray RunStatusToJson(const TRunStatus& status);
 // The status, or nothing with the reason in `why` for a file that is damaged, half-read or of another kind.

@@ -49,9 +49,11 @@ void writeStatus(const QString& folder, const QString& runId, const QString& lea
                        RunStatusToJson(status));
 }
 
-void writeRecord(const QString& folder, const QString& learner, const QString& test)
+void writeRecord(const QString& folder, const QString& learner, const QString& test,
+                 const QString& runId = {})
 {
     TRunRecord record;
+    record.RunId = runId;
     record.TestName = test;
     record.TestDigest = test;
     record.LearnerName = learner;
@@ -205,6 +207,34 @@ TEST_F(RoomFormFixture, StaleRunsAreClearedOnlyOnTheTeachersWord)
     EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 0"));
     EXPECT_FALSE(form.BitBtnClear->isEnabled());
     EXPECT_EQ(QDir(RunStatusFolder(folder)).entryList(QDir::Files), QStringList{"status-a.json"});
+}
+
+// A run broken off by a killed program, whose report the next program delivered: its row is the finished
+// one, and the status the killed program left behind it is cleared all the same, with the rows "нет
+// связи", on the teacher's "Да".
+TEST_F(RoomFormFixture, TheStatusLeftBehindARecoveredRunIsClearedToo)
+{
+    writeStatus(folder, "a", u("Иванов"), 0);
+    writeStatus(folder, "recovered", u("Петров"), 10 * 60);
+    writeRecord(folder, u("Петров"), u("Физика"), "recovered");
+    TRoomForm form(folder, shell, 1h);
+    form.show();
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 1, нет связи 0"));
+    ASSERT_TRUE(form.BitBtnClear->isEnabled());
+    {
+        testsupport::ModalAnswers answers;
+        answers
+            .expect(u("Подтверждение"), u("Убрать оставшиеся файлы «нет связи» прерванных тестов, чьи отчеты "
+                                          "уже записаны (1)?"))
+            .click(u("Да"));
+        form.BitBtnClear->click();
+        ASSERT_TRUE(answers.waitUntilAnswered());
+    }
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_FALSE(form.BitBtnClear->isEnabled());
+    EXPECT_EQ(QDir(RunStatusFolder(folder)).entryList(QDir::Files), QStringList{"status-a.json"});
+    EXPECT_EQ(learnersShown(form), (QStringList{u("Иванов"), u("Петров")}));
 }
 
 } // namespace
