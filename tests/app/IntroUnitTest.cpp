@@ -494,8 +494,10 @@ void PrintTo(const WrongPasswordCase& wrong, std::ostream* os)
 class IntroWindowWrongPassword : public IntroWindow, public testing::WithParamInterface<WrongPasswordCase>
 {
 protected:
-    void answerWrongly(ModalAnswers& answers)
+    // The start button's file dialog answered with the protected test, and the password dialog wrongly.
+    void chooseAndAnswerWrongly(ModalAnswers& answers)
     {
+        chooseFile(answers, path);
         // The same dialog comes back: for the answers it is one box that stays.
         ModalStep& step = answers.expect("Контроль доступа").keepsOpen();
         if (GetParam().noPassword)
@@ -520,20 +522,19 @@ protected:
         IntroWindow::SetUp();
         if (GetParam().throughTheDocumentServer)
             program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+        office->addDocument(path, goodTestWords, "тайна");
+        start();
+        intro->show();
     }
+
+    const QString path = directory + "/Тест.doc";
 };
 
 // The file dialog comes once: the password dialog asks again until the password fits, without a box.
 TEST_P(IntroWindowWrongPassword, AsksAgainInThePasswordDialogUntilThePasswordFits)
 {
-    const QString path = directory + "/Тест.doc";
-    office->addDocument(path, goodTestWords, "тайна");
-    start();
-    intro->show();
-
     ModalAnswers answers;
-    chooseFile(answers, path);
-    answerWrongly(answers);
+    chooseAndAnswerWrongly(answers);
     expectAskedAgain(answers).keepsOpen();
     answers.expect("Контроль доступа")
         .type("тайна", "EditPass")
@@ -561,14 +562,8 @@ TEST_P(IntroWindowWrongPassword, AsksAgainInThePasswordDialogUntilThePasswordFit
 // Cancel ends the asking again as it ends the first: the intro window stays, with nothing loaded.
 TEST_P(IntroWindowWrongPassword, CancelAfterAWrongPasswordEndsTheLoaderQuietly)
 {
-    const QString path = directory + "/Тест.doc";
-    office->addDocument(path, goodTestWords, "тайна");
-    start();
-    intro->show();
-
     ModalAnswers answers;
-    chooseFile(answers, path);
-    answerWrongly(answers);
+    chooseAndAnswerWrongly(answers);
     expectAskedAgain(answers).press(Qt::Key_Escape);
     mouseClick(intro->BitBtn1);
     EXPECT_TRUE(answers.waitUntilAnswered());

@@ -100,6 +100,15 @@ QStringList learnersShown(const TRoomForm& form)
     return names;
 }
 
+// "Убрать «нет связи»…" pressed, its question (of `text`, when given) answered with `button`.
+void answerClearing(TRoomForm& form, const QString& button, const QString& text = {})
+{
+    testsupport::ModalAnswers answers;
+    answers.expect(QString::fromUtf8("Подтверждение"), text).click(button);
+    form.BitBtnClear->click();
+    ASSERT_TRUE(answers.waitUntilAnswered());
+}
+
 struct RoomFormFixture : testing::Test
 {
     QString folder;
@@ -189,20 +198,10 @@ TEST_F(RoomFormFixture, StaleRunsAreClearedOnlyOnTheTeachersWord)
     ASSERT_TRUE(refreshed(form));
     EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 1"));
     ASSERT_TRUE(form.BitBtnClear->isEnabled());
-    {
-        testsupport::ModalAnswers answers;
-        answers.expect(u("Подтверждение")).click(u("Нет"));
-        form.BitBtnClear->click();
-        ASSERT_TRUE(answers.waitUntilAnswered());
-    }
+    answerClearing(form, u("Нет"));
     ASSERT_TRUE(refreshed(form));
     EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 1"));
-    {
-        testsupport::ModalAnswers answers;
-        answers.expect(u("Подтверждение")).click(u("Да"));
-        form.BitBtnClear->click();
-        ASSERT_TRUE(answers.waitUntilAnswered());
-    }
+    answerClearing(form, u("Да"));
     ASSERT_TRUE(refreshed(form));
     EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 0"));
     EXPECT_FALSE(form.BitBtnClear->isEnabled());
@@ -222,15 +221,8 @@ TEST_F(RoomFormFixture, TheStatusLeftBehindARecoveredRunIsClearedToo)
     ASSERT_TRUE(refreshed(form));
     EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 1, нет связи 0"));
     ASSERT_TRUE(form.BitBtnClear->isEnabled());
-    {
-        testsupport::ModalAnswers answers;
-        answers
-            .expect(u("Подтверждение"), u("Убрать оставшиеся файлы «нет связи» прерванных тестов, чьи отчеты "
-                                          "уже записаны (1)?"))
-            .click(u("Да"));
-        form.BitBtnClear->click();
-        ASSERT_TRUE(answers.waitUntilAnswered());
-    }
+    answerClearing(form, u("Да"),
+                   u("Убрать оставшиеся файлы «нет связи» прерванных тестов, чьи отчеты уже записаны (1)?"));
     ASSERT_TRUE(refreshed(form));
     EXPECT_FALSE(form.BitBtnClear->isEnabled());
     EXPECT_EQ(QDir(RunStatusFolder(folder)).entryList(QDir::Files), QStringList{"status-a.json"});
