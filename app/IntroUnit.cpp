@@ -40,6 +40,9 @@ constexpr int ArticleLine = 6;
 constexpr int MethodAuthorMailLine = 7;
 constexpr int ProgrammerMailLine = 12;
 
+// The password dialog's choice "нет пароля".
+constexpr int NoPasswordItem = 1;
+
 // How long an abandoned load may take to end by itself before the office is ended.
 constexpr int AbandonedLoadGraceMs = 1000;
 
@@ -335,15 +338,20 @@ void TIntroForm::OpenTest(const QString& fileName)
 
 void TIntroForm::StartTest(const QString& fileName)
 {
+    program_.State.TestFileName = fileName;
+    AskPasswordAndLoad({});
+}
+
+void TIntroForm::AskPasswordAndLoad(const QString& notice)
+{
     TRunState& state = program_.State;
-    state.TestFileName = fileName;
     state.DocumentPassword.clear();
 
     TPassForm& passForm = *program_.PassForm;
-    if (passForm.ShowModal() != TModalResult::Ok)
+    if (passForm.ShowModalSaying(notice) != TModalResult::Ok)
         return;
     state.DocumentPassword = passForm.EditPass->text();
-    if (passForm.RadioGroupPass->ItemIndex() == 1)
+    if (passForm.RadioGroupPass->ItemIndex() == NoPasswordItem)
         state.DocumentPassword = program_.LoaderSettings.NoPasswordValue;
     if (program_.DocumentServer) {
         LoadOnTheDocumentServer();
@@ -436,6 +444,15 @@ void TIntroForm::BeginLoadedTest(const TLoadOutcome& outcome)
         // The learner is told only that the file did not open; why is for whoever looks after the program.
         qWarning().noquote() << "The test document did not open:" << outcome.ServerMessage;
         ShowError(this, OpenFailedMessage);
+        return;
+    case TLoadStatus::WrongPassword:
+        // The file was found and is a document: only the password stands in the way, so the password
+        // dialog asks again, for the same file.
+        qInfo().noquote() << "The test document did not open with the password given:"
+                          << outcome.ServerMessage;
+        AskPasswordAndLoad(program_.PassForm->RadioGroupPass->ItemIndex() == NoPasswordItem
+                               ? QString::fromUtf8("Тест защищён паролем. Введите пароль.")
+                               : QString::fromUtf8("Неверный пароль. Попробуйте ещё раз."));
         return;
     case TLoadStatus::NoQuestions:
         ShowError(this, NoQuestionsMessage);

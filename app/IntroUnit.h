@@ -65,13 +65,15 @@ private:
     void TellOfRecoveredRuns();
     // The password dialog, the load and the sign-in of a chosen test file.
     void StartTest(const QString& fileName);
+    // The password dialog for the chosen file, saying `notice` (none when empty), then the load.
+    void AskPasswordAndLoad(const QString& notice);
     // The load on the document server's thread, with the busy cursor and "Подождите…" with "Отмена"
     // meanwhile; the sign-in follows once it has come.
     void LoadOnTheDocumentServer();
     // "Отмена" while the test loads: its outcome is dropped, and the office, ended should the load not
     // end within a grace, is started again; the start button works at once.
     void AbandonLoad();
-    // What a load came to: the error, or the test window's sign-in.
+    // What a load came to: the error, the password asked again, or the test window's sign-in.
     void BeginLoadedTest(const TLoadOutcome& outcome);
     // After a load: the start button works again, with the focus it had.
     void EnableStartButton();

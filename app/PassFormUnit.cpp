@@ -35,28 +35,43 @@ TPassForm::TPassForm(TProgram& /*program*/)
     EditPass->setGeometry(136, 30, 137, 21);
     EditPass->SetPasswordChar(QChar('#'));
     EditPass->raise();
-    connect(EditPass, &QLineEdit::textEdited, this, [this] { LabelEmptyPassword->hide(); });
+    connect(EditPass, &QLineEdit::textEdited, this, [this] { LabelNotice->hide(); });
 
-    LabelEmptyPassword = new TLabel(this, QStringLiteral("LabelEmptyPassword"));
-    LabelEmptyPassword->SetCaption(QString::fromUtf8("Введите пароль или выберите «нет пароля»"));
-    LabelEmptyPassword->setAlignment(Qt::AlignCenter);
-    LabelEmptyPassword->SetFontColor(QColor(192, 0, 0));
-    LabelEmptyPassword->setGeometry(16, 101, 273, 17);
-    LabelEmptyPassword->hide();
+    LabelNotice = new TLabel(this, QStringLiteral("LabelNotice"));
+    LabelNotice->setAlignment(Qt::AlignCenter);
+    LabelNotice->SetFontColor(QColor(192, 0, 0));
+    LabelNotice->setGeometry(16, 101, 273, 17);
+    LabelNotice->hide();
 
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
 }
 
+TModalResult TPassForm::ShowModalSaying(const QString& notice)
+{
+    noticeWhenShown_ = notice;
+    const TModalResult result = ShowModal();
+    noticeWhenShown_.clear();
+    return result;
+}
+
+void TPassForm::ShowNotice(const QString& notice)
+{
+    LabelNotice->SetCaption(notice);
+    LabelNotice->show();
+}
+
 void TPassForm::FormShow()
 {
     EditPass->clear();
-    LabelEmptyPassword->hide();
+    LabelNotice->hide();
     // The group runs its click handler only when the selection changes.
     const bool alreadyFirst = RadioGroupPass->ItemIndex() == 0;
     RadioGroupPass->SetItemIndex(0);
     if (alreadyFirst)
         RadioGroupPassClick();
+    if (!noticeWhenShown_.isEmpty())
+        ShowNotice(noticeWhenShown_);
 }
 
 void TPassForm::RadioGroupPassClick()
@@ -65,7 +80,7 @@ void TPassForm::RadioGroupPassClick()
     if (EditPass->isEnabled())
         EditPass->setFocus();
     else
-        LabelEmptyPassword->hide();
+        LabelNotice->hide();
 }
 
 void TPassForm::FormCloseQuery(bool& canClose)
@@ -75,7 +90,7 @@ void TPassForm::FormCloseQuery(bool& canClose)
         return;
     canClose = RadioGroupPass->ItemIndex() == 1 || !EditPass->text().isEmpty();
     if (!canClose) {
-        LabelEmptyPassword->show();
+        ShowNotice(QString::fromUtf8("Введите пароль или выберите «нет пароля»"));
         EditPass->setFocus();
     }
 }

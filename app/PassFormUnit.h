@@ -9,7 +9,8 @@
 struct TProgram;
 
 // Asks for the test document's password, or for the word that it has none. OK with neither keeps it open
-// and says so under the choice; Cancel, Esc and the close box always end it.
+// and says so under the choice; Cancel, Esc and the close box always end it. Shown again for a document that
+// the answer did not open, it says why under the choice.
 class TPassForm : public TForm
 {
     Q_OBJECT
@@ -21,10 +22,19 @@ public:
     TBitBtn* BitBtn1;
     TBitBtn* BitBtn2;
     TEdit* EditPass;
-    // Why OK did not close the dialog; hidden until it refuses.
-    TLabel* LabelEmptyPassword;
+    // Why OK did not close the dialog, or why it is shown again; hidden otherwise, and once the learner
+    // types or changes the choice.
+    TLabel* LabelNotice;
+
+    // Shown as always, with `notice` under the choice (none when empty).
+    TModalResult ShowModalSaying(const QString& notice);
 
     void FormShow();
     void RadioGroupPassClick();
     void FormCloseQuery(bool& canClose);
+
+private:
+    void ShowNotice(const QString& notice);
+
+    QString noticeWhenShown_;
 };

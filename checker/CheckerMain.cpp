@@ -493,11 +493,16 @@ int main(int argc, char** argv)
         switch (outcome.Status) {
         case TLoadStatus::OpenFailed:
             printError(OpenFailedMessage);
+            printError(outcome.ServerMessage);
+            return OpenFailed;
+        case TLoadStatus::WrongPassword:
+            printError(OpenFailedMessage);
             // With no password given the checker asks with the word processor's stand-in for none, which
             // a protected document takes for a wrong one.
-            if (!options->passwordGiven && outcome.ServerMessage.endsWith(WrongPasswordReason))
-                printError(outcome.ServerMessage.chopped(WrongPasswordReason.size()) +
-                           QString::fromUtf8("документ защищен паролем; укажите --password"));
+            if (!options->passwordGiven)
+                printError(QString::fromUtf8("Не удалось открыть файл «%1»: документ защищен паролем; "
+                                             "укажите --password")
+                               .arg(options->file));
             else
                 printError(outcome.ServerMessage);
             return OpenFailed;

@@ -1,6 +1,6 @@
 #include "docserver/DocumentServerError.h"
 
-DocumentServerError::DocumentServerError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message)
+DocumentServerError::DocumentServerError(const QString& message, TDocumentServerFailure kind)
+    : std::runtime_error(message.toStdString()), message_(message), kind_(kind)
 {
 }

@@ -695,7 +695,8 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         if (state_->interactionHandler->passwordRequested())
             throw DocumentServerError(what + (passwordDocument.isEmpty()
                                                   ? QString::fromUtf8(": документ защищён паролем")
-                                                  : ": " + WrongPasswordReason));
+                                                  : QString::fromUtf8(": неверный пароль")),
+                                      TDocumentServerFailure::WrongPassword);
         throw DocumentServerError(what + QString::fromUtf8(": файл повреждён или не является документом"));
     }
 

@@ -15,9 +15,6 @@ enum class TTextReading
     PortionByPortion
 };
 
-// How a failed opening ends when the office asked for a password and the one given did not open the file.
-inline const QString WrongPasswordReason = QString::fromUtf8("неверный пароль");
-
 // The document server over a private LibreOffice Writer, driven over UNO through a local pipe.
 //
 // Connect starts a new instance with a profile of its own below the settings' profileParent: headless,
@@ -29,7 +26,7 @@ inline const QString WrongPasswordReason = QString::fromUtf8("неверный �
 // fail; the next Connect or DocumentsOpenOld starts a new instance.
 //
 // Every failure throws DocumentServerError with a message in Russian that says what failed and on which
-// file.
+// file; a protected document that the password given (or none) did not open is of the kind WrongPassword.
 class TLibreOfficeWordApplication : public TWordApplication
 {
 public:

@@ -69,6 +69,7 @@ public:
     virtual void SetVisible(bool visible) = 0;
 
     // Documents.OpenOld(FileName, PasswordDocument): opens read-only and hidden; the document becomes active.
+    // A protected document that the password given, or none, does not open fails as WrongPassword.
     virtual void DocumentsOpenOld(const QString& fileName, const QString& passwordDocument) = 0;
     // Documents.AddOld: a new empty document, active and first in the list.
     virtual void DocumentsAddOld() = 0;

@@ -352,7 +352,8 @@ TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName
     try {
         wordApp.DocumentsOpenOld(fileName, password);
     } catch (const DocumentServerError& error) {
-        outcome.Status = TLoadStatus::OpenFailed;
+        outcome.Status = error.kind() == TDocumentServerFailure::WrongPassword ? TLoadStatus::WrongPassword
+                                                                               : TLoadStatus::OpenFailed;
         outcome.ServerMessage = error.message();
         return outcome;
     }

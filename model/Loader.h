@@ -11,8 +11,10 @@
 enum class TLoadStatus
 {
     Loaded,
-    // The document server could not open the document (no such file, no document, wrong password).
+    // The document server could not open the document (no such file, no access, not a document).
     OpenFailed,
+    // The document is protected, and the password given (or the stand-in for none) did not open it.
+    WrongPassword,
     // No test block, or no question with at least two variants.
     NoQuestions,
     // The document opened, but the server failed while it was read or closed.
@@ -92,7 +94,7 @@ struct TLoadRemarks
 struct TLoadOutcome
 {
     TLoadStatus Status = TLoadStatus::Loaded;
-    // The document server's message for OpenFailed and ServerFailed.
+    // The document server's message for OpenFailed, WrongPassword and ServerFailed.
     QString ServerMessage;
     TLoadRemarks Remarks;
 };
@@ -102,9 +104,10 @@ struct TLoadOutcome
 // "TimeLimit" that cannot be read never rejects the test, it is only remarked and ignored. A paragraph of
 // the test block holding "RandomQuestions 5" opens a pool (TQuestionPool) and ends the last variant of the
 // question before it, so that neither it nor a heading after it is ever shown as part of a variant; one
-// that cannot be read is remarked and opens no pool. On OpenFailed and
-// ServerFailed both records stay as they were; on NoQuestions `test` holds what was read before the document
-// was rejected and `additionalQuestions` stays as it was. No test run may start unless the status is Loaded.
+// that cannot be read is remarked and opens no pool. On OpenFailed, WrongPassword
+// and ServerFailed both records stay as they were; on NoQuestions `test` holds what was read before the
+// document was rejected and `additionalQuestions` stays as it was. No test run may start unless the status is
+// Loaded.
 TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName, const QString& password,
                               TTest& test, TAdditionalQuestions& additionalQuestions);
 

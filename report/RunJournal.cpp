@@ -12,6 +12,7 @@
 
 #include "report/ReportFile.h"
 #include "report/ReportText.h"
+#include "report/RunStatus.h"
 #include "report/VersionedJson.h"
 #include "system/AtomicFile.h"
 
@@ -303,6 +304,12 @@ std::vector<TRecoveredRun> RecoverAbandonedRuns(const QString& directory, const 
                 continue;
             }
         }
+        // Its program was gone before it could remove the run's status: the room would show the run as one
+        // that lost its connection until the teacher cleared it.
+        if (const QString failure =
+                RemoveRunStatusFile(RunStatusPath(reportsFolder, entry->Owner, record.RunId));
+            !failure.isEmpty())
+            qWarning("The status of the recovered run could not be removed: %s", qUtf8Printable(failure));
         if (!QFile::remove(claimedPath))
             qWarning("The recovered run journal %s could not be removed", qUtf8Printable(claimedPath));
     }

@@ -1,6 +1,12 @@
 #include "report/RunStatus.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -36,6 +42,19 @@ QString RunStatusFileName(const TOwnerMark& owner, const QString& runId)
     return Prefix + OwnerMarkInFileName(owner) + (runId.isEmpty() ? QString() : u'-' + runId) + Ending;
 }
 
+QString RunStatusPath(const QString& reportsFolder, const TOwnerMark& owner, const QString& runId)
+{
+    return QDir(RunStatusFolder(reportsFolder)).filePath(RunStatusFileName(owner, runId));
+}
+
+QString RemoveRunStatusFile(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return {};
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                        QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 QByteArray RunStatusToJson(const TRunStatus& status)
 {
     QJsonObject object{
@@ -56,6 +75,11 @@ QByteArray RunStatusToJson(const TRunStatus& status)
     };
     if (status.TimeLimitEnds.isValid())
         object.insert("time_limit_ends", momentText(status.TimeLimitEnds));
+    // Added to the first version's fields, which a room window of that version reads as before.
+    if (status.QuestionShown)
+        object.insert("question_shown", *status.QuestionShown);
+    if (status.AtQualitativeQuestion)
+        object.insert("qualitative_question", true);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -83,6 +107,9 @@ std::optional<TRunStatus> RunStatusFromJson(const QByteArray& json, QString* why
     status.Answered = object.value("answered").toInt();
     status.QuestionCount = object.value("questions").toInt();
     status.RightAtOnce = object.value("right_at_once").toInt();
+    if (const QJsonValue shown = object.value("question_shown"); shown.isDouble())
+        status.QuestionShown = shown.toInt();
+    status.AtQualitativeQuestion = object.value("qualitative_question").toBool(false);
     status.Started = momentOf(object, "started");
     status.TimeLimitEnds = momentOf(object, "time_limit_ends");
     status.LastAction = momentOf(object, "last_action");

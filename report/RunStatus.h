@@ -23,6 +23,11 @@ struct TRunStatus
     QString TestDigest;
     int32_t Answered = 0;
     int32_t QuestionCount = 0;
+    // The question on screen: its place among the questions the run asks, from 1; 0 before the first
+    // page. None in the status of an older program, which did not say.
+    std::optional<int32_t> QuestionShown;
+    // Every question answered, the learner is at the qualitative question.
+    bool AtQualitativeQuestion = false;
     int32_t RightAtOnce = 0;
     QDateTime Started;
     // When the time limit ends the run; invalid for a run without a limit.
@@ -41,6 +46,10 @@ QString RunStatusFolder(const QString& reportsFolder);
 // "status-HOST-PID-TICKS-RUNID.json", named as the run's journal is: no two programs, and no two runs of one
 // program, share a file, and no writer ever needs to list the folder to find its own.
 QString RunStatusFileName(const TOwnerMark& owner, const QString& runId);
+// The status file of the run `runId` of the program `owner` in the reports folder's "Идет".
+QString RunStatusPath(const QString& reportsFolder, const TOwnerMark& owner, const QString& runId);
+// Removes a status file; one gone already is removed too. Why it stayed, with its path; empty when it went.
+QString RemoveRunStatusFile(const QString& path);
 
 QByteArray RunStatusToJson(const TRunStatus& status);
 // The status, or nothing with the reason in `why` for a file that is damaged, half-read or of another kind.

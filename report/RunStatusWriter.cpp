@@ -105,7 +105,7 @@ void TRunStatusWriter::TShared::write(TRunStatus status, QString& path)
         PrepareReportsFolder(ReportsFolder);
         const QString folder = RunStatusFolder(ReportsFolder);
         makeStatusFolder(ReportsFolder, folder);
-        path = QDir(folder).filePath(RunStatusFileName(ThisProgramsMark(), status.RunId));
+        path = RunStatusPath(ReportsFolder, ThisProgramsMark(), status.RunId);
         status.Written = Now();
         WriteFileReplacing(path, RunStatusToJson(status));
     } catch (const std::exception& error) {
@@ -118,10 +118,7 @@ void TRunStatusWriter::TShared::remove(const QString& path)
 {
     if (path.isEmpty())
         return;
-    QString failure;
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        failure = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-    logOutcome("removed", failure);
+    logOutcome("removed", RemoveRunStatusFile(path));
 }
 
 void TRunStatusWriter::TShared::post(const TRunStatus& status)

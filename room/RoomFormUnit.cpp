@@ -136,11 +136,24 @@ void TRoomForm::BitBtnTableClick()
 void TRoomForm::BitBtnClearClick()
 {
     const QStringList stale = shown_.StaleStatusFiles;
-    if (stale.isEmpty() ||
-        !AskConfirmation(this, QString::fromUtf8("Убрать из таблицы строки «нет связи» (%1)? Программы этих "
-                                                 "компьютеров не отвечают больше двух минут; если тест там "
-                                                 "еще идет, строка вернется, как только связь восстановится.")
-                                   .arg(stale.size())))
+    if (stale.isEmpty())
+        return;
+    const int rows = shown_.Summary.NoConnection;
+    const qsizetype behindFinished = stale.size() - rows;
+    QString question;
+    if (rows > 0)
+        question =
+            QString::fromUtf8("Убрать из таблицы строки «нет связи» (%1)? Программы этих компьютеров не "
+                              "отвечают больше двух минут; если тест там еще идет, строка вернется, как "
+                              "только связь восстановится.")
+                .arg(rows);
+    // Files the table does not show: the report of each run is in the folder already.
+    if (behindFinished > 0)
+        question += (question.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                    QString::fromUtf8("Убрать оставшиеся файлы «нет связи» прерванных тестов, чьи отчеты уже "
+                                      "записаны (%1)?")
+                        .arg(behindFinished);
+    if (!AskConfirmation(this, question))
         return;
     const QStringList failures = ClearStaleStatusFiles(stale, QDateTime::currentDateTime());
     if (!failures.isEmpty())

@@ -1,11 +1,7 @@
 #include "room/RoomModel.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <set>
-
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -103,9 +99,8 @@ QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now
         const std::optional<TRunStatus> status = readStatus(path);
         if (status && status->Written.secsTo(now) <= RoomStaleSeconds)
             continue;
-        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-            failures << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
-                                                     QString::fromLocal8Bit(std::strerror(errno)));
+        if (const QString failure = RemoveRunStatusFile(path); !failure.isEmpty())
+            failures << failure;
     }
     return failures;
 }
@@ -191,6 +186,7 @@ void TRoomModel::buildRows()
 {
     const QDateTime now = now_();
     std::vector<TRoomRow> rows;
+    QStringList staleBehindFinishedRuns;
     std::set<QString> finishedRuns;
     for (const auto& [path, file] : records_) {
         if (!file.Finished)
@@ -203,12 +199,18 @@ void TRoomModel::buildRows()
         rows.push_back(std::move(row));
     }
     for (const auto& [path, file] : statuses_) {
-        // A run whose report is written while its status is still being removed is finished.
-        if (!file.Status || (!file.Status->RunId.isEmpty() && finishedRuns.count(file.Status->RunId) > 0))
+        if (!file.Status)
             continue;
         const TRunStatus& status = *file.Status;
+        const int64_t sinceHeartbeat = std::max<int64_t>(0, status.Written.secsTo(now));
+        // A run whose report is written while its status is still being removed is finished.
+        if (!status.RunId.isEmpty() && finishedRuns.count(status.RunId) > 0) {
+            if (sinceHeartbeat > RoomStaleSeconds)
+                staleBehindFinishedRuns << path;
+            continue;
+        }
         TRoomRow row;
-        row.SecondsSinceHeartbeat = std::max<int64_t>(0, status.Written.secsTo(now));
+        row.SecondsSinceHeartbeat = sinceHeartbeat;
         row.State =
             row.SecondsSinceHeartbeat > RoomStaleSeconds ? TRoomRunState::NoConnection : TRoomRunState::Going;
         row.RunId = status.RunId;
@@ -219,6 +221,8 @@ void TRoomModel::buildRows()
         row.TestKey = testKeyOf(status.TestName, status.TestDigest);
         row.Answered = status.Answered;
         row.QuestionCount = status.QuestionCount;
+        row.QuestionShown = status.QuestionShown;
+        row.AtQualitativeQuestion = status.AtQualitativeQuestion;
         row.RightAtOnce = status.RightAtOnce;
         if (status.TimeLimitEnds.isValid() && row.State == TRoomRunState::Going)
             row.SecondsLeft = std::max<int64_t>(0, now.secsTo(status.TimeLimitEnds));
@@ -235,6 +239,7 @@ void TRoomModel::buildRows()
         return a.LastAction > b.LastAction;
     });
     rows_ = std::move(rows);
+    staleBehindFinishedRuns_ = std::move(staleBehindFinishedRuns);
 }
 
 TRoomSummary TRoomModel::Summary() const
@@ -273,5 +278,5 @@ QStringList TRoomModel::StaleStatusFiles() const
     for (const TRoomRow& row : rows_)
         if (row.State == TRoomRunState::NoConnection)
             paths << row.StatusPath;
-    return paths;
+    return paths + staleBehindFinishedRuns_;
 }

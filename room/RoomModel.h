@@ -42,6 +42,9 @@ struct TRoomRow
     QString TestKey;
     int32_t Answered = 0;
     int32_t QuestionCount = 0;
+    // Of a run going, as its status says (TRunStatus).
+    std::optional<int32_t> QuestionShown;
+    bool AtQualitativeQuestion = false;
     int32_t RightAtOnce = 0;
     // Under a time limit, while the run goes.
     std::optional<int64_t> SecondsLeft;
@@ -97,7 +100,9 @@ public:
     // The tests of the rows, by key, with their names; in the order of the names.
     std::vector<std::pair<QString, QString>> Tests() const;
 
-    // The status files without a heartbeat for two minutes, that the teacher may clear.
+    // The status files without a heartbeat for two minutes, that the teacher may clear: those of the rows
+    // "нет связи", and those that a finished run's row hides (its program was killed before it removed
+    // the status, and the next one delivered its report).
     QStringList StaleStatusFiles() const;
 
 private:
@@ -126,4 +131,5 @@ private:
     QDateTime lastFullListing_;
     QDate day_;
     std::vector<TRoomRow> rows_;
+    QStringList staleBehindFinishedRuns_;
 };

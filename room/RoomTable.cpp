@@ -20,6 +20,31 @@ QString resultText(const TRoomRow& row)
     return {};
 }
 
+// A finished run's questions answered; a run going's question on screen, "5 из 5" staying until the
+// qualitative question comes.
+QString questionText(const TRoomRow& row)
+{
+    if (row.State == TRoomRunState::Finished)
+        return ProgressText(row.Answered, row.QuestionCount);
+    if (row.AtQualitativeQuestion)
+        return QString::fromUtf8("теоретический вопрос");
+    // An older program says only how many are answered, which is not the question on screen.
+    if (!row.QuestionShown)
+        return QString::fromUtf8("отвечено %1").arg(ProgressText(row.Answered, row.QuestionCount));
+    // Before the first page.
+    if (*row.QuestionShown <= 0)
+        return {};
+    return ProgressText(*row.QuestionShown, row.QuestionCount);
+}
+
+// The question's order: the qualitative question after the last of the others.
+int32_t questionKey(const TRoomRow& row)
+{
+    if (row.State == TRoomRunState::Finished || !row.QuestionShown)
+        return row.Answered;
+    return row.AtQualitativeQuestion ? row.QuestionCount + 1 : *row.QuestionShown;
+}
+
 // Runs going before those without a heartbeat, before those finished, each by its mark.
 QVariant resultKey(const TRoomRow& row)
 {
@@ -56,7 +81,7 @@ QString RoomCellText(const TRoomRow& row, int column)
     case TRoomTable::Test:
         return row.TestName;
     case TRoomTable::Question:
-        return ProgressText(row.Answered, row.QuestionCount);
+        return questionText(row);
     case TRoomTable::RightAtOnce:
         return QString::number(row.RightAtOnce);
     case TRoomTable::TimeLeft:
@@ -113,7 +138,7 @@ QVariant TRoomTable::data(const QModelIndex& index, int role) const
     case SortRole:
         switch (index.column()) {
         case Question:
-            return row.Answered;
+            return questionKey(row);
         case RightAtOnce:
             return row.RightAtOnce;
         case TimeLeft:

@@ -37,6 +37,14 @@ void DrawQuestionsOfRun(TTest& test, const std::function<int32_t(int32_t)>& draw
     }
 }
 
+int32_t AskedPlaceOf(const TTest& test, int32_t question)
+{
+    const auto end = test.Questions.begin() +
+                     std::clamp<int32_t>(question + 1, 0, static_cast<int32_t>(test.Questions.size()));
+    return static_cast<int32_t>(
+        std::count_if(test.Questions.begin(), end, [](const TQuestion& asked) { return asked.Asked != 0; }));
+}
+
 int32_t AskedQuestionCount(const TTest& test)
 {
     return static_cast<int32_t>(std::count_if(test.Questions.begin(), test.Questions.end(),

@@ -18,3 +18,7 @@ void DrawQuestionsOfRun(TTest& test, const std::function<int32_t(int32_t)>& draw
 
 // The questions the run asks.
 int32_t AskedQuestionCount(const TTest& test);
+
+// The place of `question` among the questions the run asks, from 1: in the test's order, which is the order
+// the run first shows them in.
+int32_t AskedPlaceOf(const TTest& test, int32_t question);

@@ -357,6 +357,8 @@ void TTestRun::ShowNextQuestion()
             WriteJournal();
             emit VariantsListed();
             pickAwaited_ = true;
+            // The room shows the question on screen.
+            PostStatus();
             emit QuestionShown();
         },
         [this](std::exception_ptr failure) {
@@ -449,6 +451,7 @@ void TTestRun::AskQualitativeQuestion()
             state_.CurrentQuestion = page.Question;
             qualitativeQuestionText_ = page.QualitativeQuestionText;
             qualitative_ = TQualitative::Asked;
+            PostStatus();
             emit QualitativeQuestionShown();
         },
         [this](std::exception_ptr failure) {
@@ -740,6 +743,11 @@ TRunStatus TTestRun::StatusOfRun() const
     status.TestDigest = TestDigest();
     status.Answered = AnsweredCount();
     status.QuestionCount = QuestionCount();
+    // At the qualitative question CurrentQuestion names its item.
+    status.AtQualitativeQuestion = qualitative_ != TQualitative::None;
+    status.QuestionShown = status.AtQualitativeQuestion || state_.CurrentQuestion < 0
+                               ? 0
+                               : AskedPlaceOf(state_.Test, state_.CurrentQuestion);
     status.RightAtOnce = static_cast<int32_t>(std::count_if(
         state_.Test.Questions.begin(), state_.Test.Questions.end(), [](const TQuestion& question) {
             return question.Answered != 0 && question.AttemptState == asRightAtFirstAttempt;

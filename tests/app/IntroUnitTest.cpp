@@ -255,7 +255,6 @@ void PrintTo(const LoadFailure& failure, std::ostream* os)
 
 const LoadFailure loadFailures[] = {
     {"NoSuchFile", {}, {}, {}, OpenFailedMessage},
-    {"ProtectedAndNoPasswordGiven", goodTestWords, "тайна", {}, OpenFailedMessage},
     {"NoTestBlock", {"Просто ", "текст", "\r"}, {}, {}, NoQuestionsMessage},
     {"NoQuestionWithTwoVariants",
      {"TestBegin", "\r", "!!", "\r", "Вопрос", "\r", "**", "\r", "Ответ", "\r", "TestEnd", "\r"},
@@ -473,6 +472,116 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntroWindowPassword,
                          testing::Values(PasswordAnswer{"Typed", "тайна", false, "тайна"},
                                          PasswordAnswer{"TypedThenNoPassword", "тайна", true, "ай-ай ;("}),
                          [](const testing::TestParamInfo<PasswordAnswer>& info) { return info.param.name; });
+
+const QString WrongPasswordNotice = "Неверный пароль. Попробуйте ещё раз.";
+const QString PasswordNeededNotice = "Тест защищён паролем. Введите пароль.";
+
+// A protected test answered with a wrong password or with "нет пароля", and what the password dialog then
+// says when it asks again.
+struct WrongPasswordCase
+{
+    std::string name;
+    bool throughTheDocumentServer;
+    bool noPassword; // else a wrong one typed
+    QString notice;
+};
+
+void PrintTo(const WrongPasswordCase& wrong, std::ostream* os)
+{
+    *os << wrong.name;
+}
+
+class IntroWindowWrongPassword : public IntroWindow, public testing::WithParamInterface<WrongPasswordCase>
+{
+protected:
+    // The start button's file dialog answered with the protected test, and the password dialog wrongly.
+    void chooseAndAnswerWrongly(ModalAnswers& answers)
+    {
+        chooseFile(answers, path);
+        // The same dialog comes back: for the answers it is one box that stays.
+        ModalStep& step = answers.expect("Контроль доступа").keepsOpen();
+        if (GetParam().noPassword)
+            step.check([this](QWidget*) { chooseNoPassword(); }).click("OK");
+        else
+            step.type("тайно", "EditPass").click("OK");
+    }
+    // The dialog asked again for the same file: it says why, and is as at its first showing otherwise.
+    ModalStep& expectAskedAgain(ModalAnswers& answers)
+    {
+        return answers.expect("Контроль доступа", GetParam().notice).check([this](QWidget* box) {
+            EXPECT_EQ(box, program.PassForm);
+            EXPECT_TRUE(program.PassForm->LabelNotice->isVisible());
+            EXPECT_EQ(program.PassForm->RadioGroupPass->ItemIndex(), 0);
+            EXPECT_TRUE(program.PassForm->EditPass->text().isEmpty());
+            EXPECT_EQ(program.PassForm->focusWidget(), program.PassForm->EditPass);
+            EXPECT_TRUE(intro->isVisible());
+        });
+    }
+    void SetUp() override
+    {
+        IntroWindow::SetUp();
+        if (GetParam().throughTheDocumentServer)
+            program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+        office->addDocument(path, goodTestWords, "тайна");
+        start();
+        intro->show();
+    }
+
+    const QString path = directory + "/Тест.doc";
+};
+
+// The file dialog comes once: the password dialog asks again until the password fits, without a box.
+TEST_P(IntroWindowWrongPassword, AsksAgainInThePasswordDialogUntilThePasswordFits)
+{
+    ModalAnswers answers;
+    chooseAndAnswerWrongly(answers);
+    expectAskedAgain(answers).keepsOpen();
+    answers.expect("Контроль доступа")
+        .type("тайна", "EditPass")
+        .check([this](QWidget*) {
+            EXPECT_FALSE(program.PassForm->LabelNotice->isVisible()) << "typing answers it";
+        })
+        .click("OK");
+    cancelSignIn(answers);
+    mouseClick(intro->BitBtn1);
+    EXPECT_TRUE(answers.waitUntilAnswered());
+
+    EXPECT_EQ(answers.answeredTitles(), (QStringList{"Открыть тест", "Контроль доступа", "Контроль доступа",
+                                                     "Контроль доступа", "Авторизация слушателя"}))
+        << "the file dialog comes once";
+    EXPECT_EQ(program.State.DocumentPassword, "тайна");
+    EXPECT_EQ(program.State.Test.Questions.size(), 1u);
+    const QStringList opened = office->callsNamed({"DocumentsOpenOld"});
+    ASSERT_GE(opened.size(), 2);
+    EXPECT_EQ(opened[0],
+              "DocumentsOpenOld(" + path + ", " + (GetParam().noPassword ? "ай-ай ;(" : "тайно") + ")");
+    EXPECT_EQ(opened[1], "DocumentsOpenOld(" + path + ", тайна)");
+    EXPECT_EQ(office->openDocumentCount(), 0);
+}
+
+// Cancel ends the asking again as it ends the first: the intro window stays, with nothing loaded.
+TEST_P(IntroWindowWrongPassword, CancelAfterAWrongPasswordEndsTheLoaderQuietly)
+{
+    ModalAnswers answers;
+    chooseAndAnswerWrongly(answers);
+    expectAskedAgain(answers).press(Qt::Key_Escape);
+    mouseClick(intro->BitBtn1);
+    EXPECT_TRUE(answers.waitUntilAnswered());
+
+    EXPECT_EQ(answers.answeredCount(), 3);
+    EXPECT_TRUE(intro->isVisible());
+    EXPECT_FALSE(program.TestForm->isVisible());
+    EXPECT_TRUE(program.State.Test.Questions.empty());
+    EXPECT_EQ(office->callsNamed({"DocumentsOpenOld"}).size(), 1u);
+    EXPECT_TRUE(intro->BitBtn1->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntroWindowWrongPassword,
+    testing::Values(WrongPasswordCase{"Typed", false, false, WrongPasswordNotice},
+                    WrongPasswordCase{"NoPassword", false, true, PasswordNeededNotice},
+                    WrongPasswordCase{"TypedThroughTheDocumentServer", true, false, WrongPasswordNotice}),
+    [](const testing::TestParamInfo<WrongPasswordCase>& info) { return info.param.name; });
 
 // A chosen file's name and the test window's caption it gives.
 struct CaptionCase
@@ -764,7 +873,8 @@ TEST_P(PrivateDirectoryLength, LongerThanTheBufferIsAClearError)
 
 INSTANTIATE_TEST_SUITE_P(Bytes, PrivateDirectoryLength, testing::Values(255, 256, 400));
 
-// With the real office: a protected test refuses the no-password answer and opens with its password.
+// With the real office: a protected test refuses the no-password answer and a wrong password, each time
+// asking again in the password dialog, and opens with its password.
 TEST_F(IntroWindow, ARealProtectedTestOpensOnlyWithItsPassword)
 {
     const QString path = directory + "/Защищённый.doc";
@@ -779,15 +889,21 @@ TEST_F(IntroWindow, ARealProtectedTestOpensOnlyWithItsPassword)
     {
         ModalAnswers answers(std::chrono::seconds(30));
         chooseFile(answers, path);
-        declareNoPassword(answers);
-        answers.expect("Ошибка", OpenFailedMessage).click("OK");
+        declareNoPassword(answers).keepsOpen();
+        answers.expect("Контроль доступа", PasswordNeededNotice)
+            .type("тайно", "EditPass")
+            .click("OK")
+            .keepsOpen();
+        answers.expect("Контроль доступа", WrongPasswordNotice).press(Qt::Key_Escape);
         mouseClick(intro->BitBtn1);
         EXPECT_TRUE(answers.waitUntilAnswered());
     }
+    EXPECT_TRUE(program.State.Test.Questions.empty());
     {
         ModalAnswers answers(std::chrono::seconds(30));
         chooseFile(answers, path);
-        answers.expect("Контроль доступа").type("тайна", "EditPass").click("OK");
+        answers.expect("Контроль доступа").type("тайно", "EditPass").click("OK").keepsOpen();
+        answers.expect("Контроль доступа", WrongPasswordNotice).type("тайна", "EditPass").click("OK");
         cancelSignIn(answers);
         mouseClick(intro->BitBtn1);
         EXPECT_TRUE(answers.waitUntilAnswered());

@@ -96,8 +96,8 @@ protected:
         GetParam().attempt(answers.expect("Контроль доступа").keepsOpen());
         return answers.expect("Контроль доступа").check([&](QWidget* box) {
             EXPECT_TRUE(box->isVisible()) << "closed with an empty field";
-            EXPECT_TRUE(form.LabelEmptyPassword->isVisible());
-            EXPECT_EQ(form.LabelEmptyPassword->text(), EmptyPasswordHint);
+            EXPECT_TRUE(form.LabelNotice->isVisible());
+            EXPECT_EQ(form.LabelNotice->text(), EmptyPasswordHint);
             EXPECT_EQ(form.focusWidget(), form.EditPass);
         });
     }
@@ -106,11 +106,11 @@ protected:
 TEST_P(PassFormOk, AnEmptyFieldRefusesAndSaysWhyThenNoPasswordCloses)
 {
     ModalAnswers answers;
-    EXPECT_FALSE(form.LabelEmptyPassword->isVisible());
+    EXPECT_FALSE(form.LabelNotice->isVisible());
     GetParam().attempt(expectRefused(answers).check([&](QWidget*) {
         chooseNoPassword();
         EXPECT_FALSE(form.EditPass->isEnabled());
-        EXPECT_FALSE(form.LabelEmptyPassword->isVisible()) << "the choice answers it";
+        EXPECT_FALSE(form.LabelNotice->isVisible()) << "the choice answers it";
     }));
     EXPECT_EQ(form.ShowModal(), TModalResult::Ok);
     EXPECT_FALSE(form.isVisible());
@@ -122,7 +122,7 @@ TEST_P(PassFormOk, AnEmptyFieldRefusesAndSaysWhyThenOneTypedCharacterCloses)
     ModalAnswers answers;
     GetParam().attempt(expectRefused(answers).check([&](QWidget*) {
         testsupport::typeText(form.EditPass, "x");
-        EXPECT_FALSE(form.LabelEmptyPassword->isVisible()) << "typing answers it";
+        EXPECT_FALSE(form.LabelNotice->isVisible()) << "typing answers it";
     }));
     EXPECT_EQ(form.ShowModal(), TModalResult::Ok);
     EXPECT_FALSE(form.isVisible());
@@ -171,6 +171,41 @@ TEST_F(PassForm, NoPasswordAfterTypingDisablesTheFieldAndKeepsTheText)
     EXPECT_EQ(form.ShowModal(), TModalResult::Ok);
     EXPECT_EQ(form.RadioGroupPass->ItemIndex(), 1);
     EXPECT_EQ(form.EditPass->text(), "тайна");
+}
+
+// Shown again for a document the answer did not open, the dialog says why under the choice, whole; typing or
+// the choice of "нет пароля" answers it, and the next showing says nothing of it.
+TEST_F(PassForm, ShownSayingWhyItAsksAgainItSaysSoUntilTheLearnerAnswers)
+{
+    const QString notices[] = {"Неверный пароль. Попробуйте ещё раз.",
+                               "Тест защищён паролем. Введите пароль.", EmptyPasswordHint};
+    for (const QString& notice : notices) {
+        SCOPED_TRACE(notice.toStdString());
+        ModalAnswers answers;
+        answers.expect("Контроль доступа", notice)
+            .check([&](QWidget*) {
+                EXPECT_TRUE(form.LabelNotice->isVisible());
+                EXPECT_LE(form.LabelNotice->sizeHint().width(), form.LabelNotice->width()) << "shown whole";
+                EXPECT_EQ(form.focusWidget(), form.EditPass);
+                chooseNoPassword();
+                EXPECT_FALSE(form.LabelNotice->isVisible());
+            })
+            .click("Cancel");
+        EXPECT_EQ(form.ShowModalSaying(notice), TModalResult::Cancel);
+    }
+    {
+        ModalAnswers answers;
+        answers.expect("Контроль доступа", "Неверный пароль. Попробуйте ещё раз.")
+            .type("тайна", "EditPass")
+            .check([&](QWidget*) { EXPECT_FALSE(form.LabelNotice->isVisible()) << "typing answers it"; })
+            .click("OK");
+        EXPECT_EQ(form.ShowModalSaying("Неверный пароль. Попробуйте ещё раз."), TModalResult::Ok);
+    }
+    ModalAnswers answers;
+    answers.expect("Контроль доступа")
+        .check([&](QWidget*) { EXPECT_FALSE(form.LabelNotice->isVisible()); })
+        .click("Cancel");
+    EXPECT_EQ(form.ShowModal(), TModalResult::Cancel);
 }
 
 TEST_F(PassForm, ShownAgainItIsReset)

@@ -125,13 +125,19 @@ TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
         QString file;
         QString password;
         QString failure; // empty when the document opens
+        TDocumentServerFailure kind = TDocumentServerFailure::Other;
     };
+    constexpr TDocumentServerFailure WrongPassword = TDocumentServerFailure::WrongPassword;
     const Case cases[] = {
         {"right password", secret, "secret", {}},
-        {"wrong password", secret, "wrong", QString::fromUtf8("неверный пароль")},
-        {"no password on a protected document", secret, {}, QString::fromUtf8("защищён паролем")},
+        {"wrong password", secret, "wrong", QString::fromUtf8("неверный пароль"), WrongPassword},
+        {"no password on a protected document",
+         secret,
+         {},
+         QString::fromUtf8("защищён паролем"),
+         WrongPassword},
         {"the no-password value on a protected document", secret, NoPassword,
-         QString::fromUtf8("неверный пароль")},
+         QString::fromUtf8("неверный пароль"), WrongPassword},
         {"the no-password value on an unprotected document", plain, NoPassword, {}},
         {"no password on an unprotected document", plain, {}, {}},
         {"missing file", documents + "/missing.doc", {}, QString::fromUtf8("файл не найден")},
@@ -161,6 +167,7 @@ TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
             } catch (const DocumentServerError& error) {
                 EXPECT_TRUE(error.message().contains(item.failure)) << error.message().toStdString();
                 EXPECT_TRUE(error.message().contains(item.file)) << error.message().toStdString();
+                EXPECT_EQ(error.kind(), item.kind) << "only a password that did not fit is asked again";
             }
         }
         EXPECT_EQ(app.DocumentsCount(), 0);

@@ -361,21 +361,34 @@ INSTANTIATE_TEST_SUITE_P(
                       {}}),
     [](const testing::TestParamInfo<TimeLimitCase>& info) { return std::string(info.param.name); });
 
+// A wrong password is told apart from the other failures to open, and neither touches the test.
 TEST(Loader, OpenFailureLeavesTheTestAsItWas)
 {
-    RecordingWordApplication wordApp;
-    wordApp.addDocument(DocumentName, words("TestBegin | !! | q | ** | a | ** | b | TestEnd"), "secret");
-    TTest test;
-    test.Questions.resize(3);
-    TAdditionalQuestions additional;
-    additional.Present = true;
+    const struct
+    {
+        const char* name;
+        QString file;
+        TLoadStatus status;
+    } cases[] = {
+        {"wrong password", DocumentName, TLoadStatus::WrongPassword},
+        {"no such file", "/tests/missing.doc", TLoadStatus::OpenFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWordApplication wordApp;
+        wordApp.addDocument(DocumentName, words("TestBegin | !! | q | ** | a | ** | b | TestEnd"), "secret");
+        TTest test;
+        test.Questions.resize(3);
+        TAdditionalQuestions additional;
+        additional.Present = true;
 
-    const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "wrong", test, additional);
+        const TLoadOutcome outcome = LoadTestDocument(wordApp, c.file, "wrong", test, additional);
 
-    EXPECT_EQ(outcome.Status, TLoadStatus::OpenFailed);
-    EXPECT_EQ(test.Questions.size(), 3u);
-    EXPECT_TRUE(additional.Present);
-    EXPECT_EQ(wordApp.calls(), QStringList{"DocumentsOpenOld(/tests/test.doc, wrong)"});
+        EXPECT_EQ(outcome.Status, c.status);
+        EXPECT_EQ(test.Questions.size(), 3u);
+        EXPECT_TRUE(additional.Present);
+        EXPECT_EQ(wordApp.calls(), QStringList{"DocumentsOpenOld(" + c.file + ", wrong)"});
+    }
 }
 
 TEST(Loader, NoQuestionsLeavesTheQualitativeBlockAsItWas)

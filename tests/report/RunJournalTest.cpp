@@ -21,6 +21,7 @@
 
 #include "report/ReportFile.h"
 #include "report/ReportTemplate.h"
+#include "report/RunStatus.h"
 #include "system/AtomicFile.h"
 #include "system/ProcessStart.h"
 #include "tests/support/QtPrinters.h"
@@ -413,7 +414,9 @@ class RunAlreadyInTheFolder : public testing::TestWithParam<HeldOfTheRun>
 {
 };
 
-TEST_P(RunAlreadyInTheFolder, IsReportedOnceInAll)
+// Reported now or before, the run's status, which its killed program left in "Идет", goes with its
+// journal; the status of another run stays.
+TEST_P(RunAlreadyInTheFolder, IsReportedOnceInAllAndItsStatusGoes)
 {
     const HeldOfTheRun held = GetParam();
     const QString journals = freshDirectory(QString("journals-") + held.Name);
@@ -427,6 +430,11 @@ TEST_P(RunAlreadyInTheFolder, IsReportedOnceInAll)
         writeBytes(QDir(reports).filePath(u("Отчет_Дважды Д.Д.json")), RunRecordToJson(written));
     if (held.Report)
         writeBytes(QDir(reports).filePath(u("Отчет_Дважды Д.Д.htm")), "report");
+    const QString status = RunStatusPath(reports, gone.Owner, gone.Record.RunId);
+    const QString otherRun = RunStatusPath(reports, gone.Owner, NewRunId());
+    ASSERT_TRUE(QDir().mkpath(RunStatusFolder(reports)));
+    writeBytes(status, "{}");
+    writeBytes(otherRun, "{}");
 
     EXPECT_EQ(RecoverAbandonedRuns(journals, reports, reports, reportTemplateLines(), Russian).size(),
               held.Recovered);
@@ -434,6 +442,8 @@ TEST_P(RunAlreadyInTheFolder, IsReportedOnceInAll)
     EXPECT_EQ(recordsOfRun(reports, gone.Record.RunId), 1);
     const QStringList reportsOfTheLearner = QDir(reports).entryList({u("Отчет_*.htm")}, QDir::Files);
     EXPECT_EQ(reportsOfTheLearner, QStringList{u("Отчет_Дважды Д.Д.htm")});
+    EXPECT_EQ(QDir(RunStatusFolder(reports)).entryList(QDir::Files),
+              QStringList{QFileInfo(otherRun).fileName()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunAlreadyInTheFolder,

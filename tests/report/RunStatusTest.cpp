@@ -38,6 +38,7 @@ TRunStatus sampleStatus()
     status.TestDigest = "d41d8cd98f00b204e9800998ecf8427e";
     status.Answered = 6;
     status.QuestionCount = 20;
+    status.QuestionShown = 7;
     status.RightAtOnce = 5;
     status.Started = QDateTime(QDate(2026, 12, 22), QTime(10, 0, 5), Qt::OffsetFromUTC, 3 * 3600);
     status.TimeLimitEnds = status.Started.addSecs(45 * 60);
@@ -81,7 +82,15 @@ TEST(RunStatus, RoundTripsEveryValue)
     fresh.FocusLosses = 0;
     fresh.FocusLostSeconds = 0;
     fresh.LastAction = fresh.Started;
-    for (const TRunStatus& status : {sampleStatus(), untimed, fresh}) {
+    fresh.QuestionShown = 0;
+    TRunStatus atQualitative = sampleStatus();
+    atQualitative.Answered = 20;
+    atQualitative.QuestionShown = 0;
+    atQualitative.AtQualitativeQuestion = true;
+    // As an older program wrote it, without the question on screen.
+    TRunStatus older = sampleStatus();
+    older.QuestionShown.reset();
+    for (const TRunStatus& status : {sampleStatus(), untimed, fresh, atQualitative, older}) {
         const QByteArray json = RunStatusToJson(status);
         QString why;
         const std::optional<TRunStatus> read = RunStatusFromJson(json, &why);
@@ -94,6 +103,8 @@ TEST(RunStatus, RoundTripsEveryValue)
         EXPECT_EQ(read->TestDigest, status.TestDigest);
         EXPECT_EQ(read->Answered, status.Answered);
         EXPECT_EQ(read->QuestionCount, status.QuestionCount);
+        EXPECT_EQ(read->QuestionShown, status.QuestionShown);
+        EXPECT_EQ(read->AtQualitativeQuestion, status.AtQualitativeQuestion);
         EXPECT_EQ(read->RightAtOnce, status.RightAtOnce);
         EXPECT_EQ(read->Started, status.Started);
         EXPECT_EQ(read->TimeLimitEnds.isValid(), status.TimeLimitEnds.isValid());

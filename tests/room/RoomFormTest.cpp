@@ -38,8 +38,9 @@ void writeStatus(const QString& folder, const QString& runId, const QString& lea
     status.Host = "room-1";
     status.TestName = u("Физика");
     status.TestDigest = "aaaa";
-    status.Answered = 7;
+    status.Answered = 6;
     status.QuestionCount = 20;
+    status.QuestionShown = 7;
     status.Started = Now.addSecs(-600);
     status.LastAction = Now.addSecs(-12);
     status.Written = QDateTime::currentDateTime().addSecs(-age);
@@ -48,9 +49,11 @@ void writeStatus(const QString& folder, const QString& runId, const QString& lea
                        RunStatusToJson(status));
 }
 
-void writeRecord(const QString& folder, const QString& learner, const QString& test)
+void writeRecord(const QString& folder, const QString& learner, const QString& test,
+                 const QString& runId = {})
 {
     TRunRecord record;
+    record.RunId = runId;
     record.TestName = test;
     record.TestDigest = test;
     record.LearnerName = learner;
@@ -95,6 +98,15 @@ QStringList learnersShown(const TRoomForm& form)
     for (int row = 0; row < shown->rowCount(); ++row)
         names << shown->index(row, TRoomTable::Learner).data().toString();
     return names;
+}
+
+// "Убрать «нет связи»…" pressed, its question (of `text`, when given) answered with `button`.
+void answerClearing(TRoomForm& form, const QString& button, const QString& text = {})
+{
+    testsupport::ModalAnswers answers;
+    answers.expect(QString::fromUtf8("Подтверждение"), text).click(button);
+    form.BitBtnClear->click();
+    ASSERT_TRUE(answers.waitUntilAnswered());
 }
 
 struct RoomFormFixture : testing::Test
@@ -186,24 +198,35 @@ TEST_F(RoomFormFixture, StaleRunsAreClearedOnlyOnTheTeachersWord)
     ASSERT_TRUE(refreshed(form));
     EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 1"));
     ASSERT_TRUE(form.BitBtnClear->isEnabled());
-    {
-        testsupport::ModalAnswers answers;
-        answers.expect(u("Подтверждение")).click(u("Нет"));
-        form.BitBtnClear->click();
-        ASSERT_TRUE(answers.waitUntilAnswered());
-    }
+    answerClearing(form, u("Нет"));
     ASSERT_TRUE(refreshed(form));
     EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 1"));
-    {
-        testsupport::ModalAnswers answers;
-        answers.expect(u("Подтверждение")).click(u("Да"));
-        form.BitBtnClear->click();
-        ASSERT_TRUE(answers.waitUntilAnswered());
-    }
+    answerClearing(form, u("Да"));
     ASSERT_TRUE(refreshed(form));
     EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 0"));
     EXPECT_FALSE(form.BitBtnClear->isEnabled());
     EXPECT_EQ(QDir(RunStatusFolder(folder)).entryList(QDir::Files), QStringList{"status-a.json"});
+}
+
+// A run broken off by a killed program, whose report the next program delivered: its row is the finished
+// one, and the status the killed program left behind it is cleared all the same, with the rows "нет
+// связи", on the teacher's "Да".
+TEST_F(RoomFormFixture, TheStatusLeftBehindARecoveredRunIsClearedToo)
+{
+    writeStatus(folder, "a", u("Иванов"), 0);
+    writeStatus(folder, "recovered", u("Петров"), 10 * 60);
+    writeRecord(folder, u("Петров"), u("Физика"), "recovered");
+    TRoomForm form(folder, shell, 1h);
+    form.show();
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 1, нет связи 0"));
+    ASSERT_TRUE(form.BitBtnClear->isEnabled());
+    answerClearing(form, u("Да"),
+                   u("Убрать оставшиеся файлы «нет связи» прерванных тестов, чьи отчеты уже записаны (1)?"));
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_FALSE(form.BitBtnClear->isEnabled());
+    EXPECT_EQ(QDir(RunStatusFolder(folder)).entryList(QDir::Files), QStringList{"status-a.json"});
+    EXPECT_EQ(learnersShown(form), (QStringList{u("Иванов"), u("Петров")}));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QSortFilterProxyModel>
@@ -38,7 +40,14 @@ struct RoomFolder
         EXPECT_TRUE(QDir().mkpath(RunStatusFolder(folder)));
     }
 
-    QString status(const QString& learner, int answered, int64_t heartbeatAge, const QString& runId = {})
+    // A run at its question `shown`, the ones before it answered.
+    QString status(const QString& learner, int shown, int64_t heartbeatAge, const QString& runId = {})
+    {
+        TRunStatus status = statusOf(learner, shown, heartbeatAge, runId);
+        return write(status);
+    }
+
+    TRunStatus statusOf(const QString& learner, int shown, int64_t heartbeatAge, const QString& runId = {})
     {
         TRunStatus status;
         status.RunId = runId.isEmpty() ? QStringLiteral("run%1").arg(++statuses) : runId;
@@ -47,15 +56,21 @@ struct RoomFolder
         status.Host = "room-" + QString::number(statuses);
         status.TestName = u("Физика");
         status.TestDigest = "aaaa";
-        status.Answered = answered;
+        status.Answered = shown - 1;
         status.QuestionCount = 20;
-        status.RightAtOnce = answered - 1;
+        status.QuestionShown = shown;
+        status.RightAtOnce = shown - 1;
         status.Started = now.addSecs(-600);
         status.LastAction = now.addSecs(-12);
         status.Written = now.addSecs(-heartbeatAge);
         status.TimeLimitEnds = now.addSecs(760);
         status.FocusLosses = 3;
         status.FocusLostSeconds = 72;
+        return status;
+    }
+
+    QString write(const TRunStatus& status)
+    {
         const QString path = QDir(RunStatusFolder(folder)).filePath("status-" + status.RunId + ".json");
         WriteFileReplacing(path, RunStatusToJson(status));
         return path;
@@ -255,6 +270,62 @@ TEST(RoomModel, ClearingTakesOnlyTheStatusFilesThatAreStaleStill)
     EXPECT_TRUE(QFileInfo::exists(back));
     model.Refresh();
     EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 2, закончили 0, нет связи 0"));
+}
+
+// The column "Вопрос" says which question a run going is at, the first one as "1 из 20", and how many a
+// finished run answered; an older program's status, which does not say, is not taken for it.
+TEST(RoomModel, TheQuestionColumnShowsTheQuestionOnScreen)
+{
+    RoomFolder room("question");
+    const auto write = [&room](const char* learner, const std::function<void(TRunStatus&)>& change) {
+        TRunStatus status = room.statusOf(u(learner), 1, 0);
+        change(status);
+        room.write(status);
+    };
+    write("Первый", [](TRunStatus& status) { status.Answered = 0; });
+    write("Вернулся", [](TRunStatus& status) {
+        // The second question again, its answer shown before, after every other was answered.
+        status.Answered = 19;
+        status.QuestionShown = 2;
+    });
+    write("Теоретический", [](TRunStatus& status) {
+        status.Answered = 20;
+        status.QuestionShown = 0;
+        status.AtQualitativeQuestion = true;
+    });
+    write("Входит", [](TRunStatus& status) { status.QuestionShown = 0; });
+    write("Старый", [](TRunStatus& status) {
+        status.Answered = 3;
+        status.QuestionShown.reset();
+    });
+    room.record(u("Закончил"), TRunEnd::BrokenOff, 2.5, room.now.addSecs(-30));
+    TRoomModel model = room.model();
+    model.Refresh();
+
+    const std::vector<std::pair<const char*, const char*>> cells = {
+        {"Первый", "1 из 20"}, {"Вернулся", "2 из 20"},        {"Теоретический", "теоретический вопрос"},
+        {"Входит", ""},        {"Старый", "отвечено 3 из 20"}, {"Закончил", "2 из 3"},
+    };
+    for (const auto& [learner, text] : cells) {
+        SCOPED_TRACE(learner);
+        const TRoomRow* row = rowOf(model, u(learner));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(RoomCellText(*row, TRoomTable::Question), u(text));
+    }
+
+    TRoomTable table;
+    table.SetRows(model.Rows());
+    QSortFilterProxyModel view;
+    view.setSourceModel(&table);
+    view.setSortRole(TRoomTable::SortRole);
+    view.setFilterRegularExpression(QStringLiteral("^$"));
+    view.setFilterKeyColumn(TRoomTable::Result);
+    view.sort(TRoomTable::Question, Qt::AscendingOrder);
+    QStringList going;
+    for (int row = 0; row < view.rowCount(); ++row)
+        going << view.index(row, TRoomTable::Learner).data().toString();
+    EXPECT_EQ(going.indexOf(u("Теоретический")), going.size() - 1) << "after the last of the others";
+    EXPECT_LT(going.indexOf(u("Первый")), going.indexOf(u("Вернулся")));
 }
 
 // Sorting by a column goes by its values, not by its text; the filter keeps one test's rows.

@@ -395,6 +395,7 @@ TEST_P(TestRun, ARunKeepsItsStatusUntilItsReportAndCountsTheLeavingOfItsWindow)
     EXPECT_EQ(shown->GroupNumber, "101");
     EXPECT_EQ(shown->TestName, "physics");
     EXPECT_EQ(shown->Answered, 0);
+    EXPECT_EQ(shown->QuestionShown, 1) << "the first question is on screen";
     EXPECT_EQ(shown->QuestionCount, 3);
     EXPECT_EQ(shown->Started, observed.now);
     EXPECT_EQ(shown->TimeLimitEnds, observed.now.addSecs(20 * 60));
@@ -423,12 +424,17 @@ TEST_P(TestRun, ARunKeepsItsStatusUntilItsReportAndCountsTheLeavingOfItsWindow)
     EXPECT_EQ(shown->FocusLostSeconds, 72);
 
     observed.next();
+    shown = status();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->QuestionShown, 2) << "said once the page is on screen, before any pick";
     observed.pick(Wrong, true);
     observed.pick(Right);
     shown = status();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->Answered, 2);
+    EXPECT_EQ(shown->QuestionShown, 2);
     EXPECT_EQ(shown->RightAtOnce, 1);
+    EXPECT_FALSE(shown->AtQualitativeQuestion);
     const QString path = writer->Path();
     observed.next();
     observed.pick(Right);
@@ -446,6 +452,43 @@ TEST_P(TestRun, ARunKeepsItsStatusUntilItsReportAndCountsTheLeavingOfItsWindow)
     EXPECT_EQ(recorded["focus_lost_seconds"].toInt(), 72);
     EXPECT_TRUE(testsupport::readCp1251(folder + "/" + reports[0])
                     .contains("Переключался на другие окна: 1 раз, всего 0:01:12"));
+}
+
+// The room follows the question on screen: a question whose answer was shown comes back under its own
+// place, and the qualitative question is said as such.
+TEST_P(TestRun, ItsStatusSaysWhichQuestionIsOnScreen)
+{
+    ObservedRun observed(GetParam(), 2, 1);
+    const QString folder = observed.directory.path() + "/Отчеты";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    observed.reportsFolder = folder;
+    auto writer = std::make_shared<TRunStatusWriter>(folder);
+    observed.run->StatusWriter = writer;
+    const auto status = [&] {
+        writer->WaitUntilIdle();
+        QFile file(writer->Path());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return RunStatusFromJson(file.readAll(), nullptr).value_or(TRunStatus{});
+    };
+    const auto at = [](const TRunStatus& shown) {
+        return QStringLiteral("%1%2")
+            .arg(shown.QuestionShown.value_or(-1))
+            .arg(shown.AtQualitativeQuestion ? "+" : "");
+    };
+
+    observed.begin();
+    EXPECT_EQ(at(status()), "1");
+    // Wrong, no retry: the answer is shown, and the question comes back after the second.
+    observed.pick(Wrong, false);
+    observed.next();
+    EXPECT_EQ(at(status()), "2");
+    observed.pick(Right);
+    observed.next();
+    EXPECT_EQ(at(status()), "1") << "the first question again";
+    observed.pick(Right);
+    observed.next();
+    EXPECT_TRUE(observed.run->AnsweringQualitativeQuestion());
+    EXPECT_EQ(at(status()), "0+");
 }
 
 // A run broken off has its status removed as well; a leaving under way when the run ends counts up to

@@ -132,7 +132,7 @@ void RecordingWordApplication::DocumentsOpenOld(const QString& fileName, const Q
     if (found == registered_.end())
         throw DocumentServerError("no such document: " + fileName);
     if (!found->second.password.isEmpty() && found->second.password != passwordDocument)
-        throw DocumentServerError("wrong password: " + fileName);
+        throw DocumentServerError("wrong password: " + fileName, TDocumentServerFailure::WrongPassword);
     open_.push_front(Document{fileName, found->second.words, found->second.words.join(QString()), 0, 0,
                               found->second.acceptedRevisions});
     activeIndex_ = 0;
