@@ -353,12 +353,11 @@ void TTestRun::ShowNextQuestion()
             state_.Test.Questions.at(static_cast<size_t>(page.Question)).Shown = 1;
             state_.VariantOrder = page.VariantOrder;
             crossedOut_.clear();
-            // A run killed from now on still tells that the learner saw this question.
+            // A run killed from now on still tells that the learner saw this question, and the room shows
+            // the question on screen (the journal's write posts the status too).
             WriteJournal();
             emit VariantsListed();
             pickAwaited_ = true;
-            // The room shows the question on screen.
-            PostStatus();
             emit QuestionShown();
         },
         [this](std::exception_ptr failure) {
