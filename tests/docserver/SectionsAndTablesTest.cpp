@@ -177,40 +177,70 @@ std::vector<ExportedQuestion> exportedQuestions(const QStringList& words)
 class SectionsAndTables
     : public WithSuiteOffice<testing::TestWithParam<std::tuple<PositionsDocument, const char*>>>
 {
+protected:
+    static void SetUpTestSuite()
+    {
+        WithSuiteOffice::SetUpTestSuite();
+        TLibreOfficeSettings settings;
+        settings.profileParent = temporaryDirectory() + "/portion-office";
+        settings.readPortionByPortion = true;
+        portionByPortion = new TLibreOfficeWordApplication(settings);
+        portionByPortion->Connect();
+    }
+    static void TearDownTestSuite()
+    {
+        delete portionByPortion;
+        portionByPortion = nullptr;
+        WithSuiteOffice::TearDownTestSuite();
+    }
+
+    // Loads the case's document with `reader` and compares every question's page with the office's export.
+    void expectPagesAsExported(TLibreOfficeWordApplication& reader)
+    {
+        const auto& [document, suffix] = GetParam();
+        TRunState state = pageRunState(reader, temporaryDirectory() + "/test." + suffix,
+                                       temporaryDirectory() + "/page.htm");
+        makeDocumentAsNamed(state.TestFileName, document.body());
+        const QString exported = temporaryDirectory() + "/exported.htm";
+        office->ConvertDocument(state.TestFileName, exported, "HTML (StarWriter)", {});
+        const std::vector<ExportedQuestion> expected = exportedQuestions(shownWords(exported));
+
+        const TLoadOutcome outcome =
+            LoadTestDocument(reader, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
+        ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+        ASSERT_EQ(state.Test.Questions.size(), expected.size());
+
+        for (size_t index = 0; index < expected.size(); ++index) {
+            SCOPED_TRACE(index + 1);
+            state.CurrentQuestion = static_cast<int32_t>(index);
+            int32_t draws = 0;
+            BuildQuestionPage(
+                state, [&draws](int32_t n) { return draws++ % n; }, [] {},
+                [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+            QStringList page = expected[index].words;
+            ASSERT_EQ(state.VariantOrder.size(), expected[index].variants.size());
+            for (size_t position = 0; position < state.VariantOrder.size(); ++position)
+                page << QString::number(position + 1) + ")"
+                     << expected[index].variants[static_cast<size_t>(state.VariantOrder[position])];
+            const QStringList shown = shownWords(state.PagePath);
+            EXPECT_EQ(shown, page);
+            EXPECT_EQ(shown.count(QString(QChar(0xFFFC))), page.count(QString(QChar(0xFFFC))));
+        }
+        EXPECT_EQ(reader.DocumentsCount(), 0);
+    }
+
+    static inline TLibreOfficeWordApplication* portionByPortion = nullptr;
 };
 
 TEST_P(SectionsAndTables, EveryQuestionPageShowsWhatTheOfficesOwnExportShows)
 {
-    const auto& [document, suffix] = GetParam();
-    TRunState state =
-        pageRunState(*office, temporaryDirectory() + "/test." + suffix, temporaryDirectory() + "/page.htm");
-    makeDocumentAsNamed(state.TestFileName, document.body());
-    const QString exported = temporaryDirectory() + "/exported.htm";
-    office->ConvertDocument(state.TestFileName, exported, "HTML (StarWriter)", {});
-    const std::vector<ExportedQuestion> expected = exportedQuestions(shownWords(exported));
+    expectPagesAsExported(*office);
+}
 
-    const TLoadOutcome outcome =
-        LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
-    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
-    ASSERT_EQ(state.Test.Questions.size(), expected.size());
-
-    for (size_t index = 0; index < expected.size(); ++index) {
-        SCOPED_TRACE(index + 1);
-        state.CurrentQuestion = static_cast<int32_t>(index);
-        int32_t draws = 0;
-        BuildQuestionPage(
-            state, [&draws](int32_t n) { return draws++ % n; }, [] {},
-            [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
-        QStringList page = expected[index].words;
-        ASSERT_EQ(state.VariantOrder.size(), expected[index].variants.size());
-        for (size_t position = 0; position < state.VariantOrder.size(); ++position)
-            page << QString::number(position + 1) + ")"
-                 << expected[index].variants[static_cast<size_t>(state.VariantOrder[position])];
-        const QStringList shown = shownWords(state.PagePath);
-        EXPECT_EQ(shown, page);
-        EXPECT_EQ(shown.count(QString(QChar(0xFFFC))), page.count(QString(QChar(0xFFFC))));
-    }
-    EXPECT_EQ(office->DocumentsCount(), 0);
+// The slowest reading, which serves every document, follows the sections and tables alike.
+TEST_P(SectionsAndTables, ReadPortionByPortionThePagesAreTheSame)
+{
+    expectPagesAsExported(*portionByPortion);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, SectionsAndTables,

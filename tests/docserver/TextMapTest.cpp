@@ -44,6 +44,25 @@ struct Resolution
     int32_t coveredEnd;
 };
 
+struct Moves
+{
+    const char* name;
+    int32_t start;
+    int32_t end;
+    std::vector<int32_t> startMoves;
+    std::vector<int32_t> endMoves;
+};
+
+void expectMoves(const TTextMap& map, std::initializer_list<Moves> cases)
+{
+    for (const Moves& item : cases) {
+        SCOPED_TRACE(item.name);
+        const TTextTarget target = map.resolve(item.start, item.end);
+        EXPECT_EQ(target.startMoves, item.startMoves);
+        EXPECT_EQ(target.endMoves, item.endMoves);
+    }
+}
+
 TEST(TextMapTest, CharactersAndBodySteps)
 {
     const TTextMap map = tableMap();
@@ -122,26 +141,12 @@ TEST(TextMapTest, ACellMergedDownIsSteppedOverInEachOfItsRows)
     EXPECT_EQ(map.characters(), "AB\rm\rx\ry\rXY\rE\r");
     EXPECT_EQ(map.bodyMoves(), std::vector<int32_t>{15});
 
-    struct Moves
-    {
-        const char* name;
-        int32_t start;
-        int32_t end;
-        std::vector<int32_t> startMoves;
-        std::vector<int32_t> endMoves;
-    };
-    const Moves cases[] = {
-        {"from before the table to after it", 0, 11, {}, {13}},
-        {"after the table", 10, 11, {12}, {1}},
-        {"from one cell into the next ends after the table", 4, 7, {2}, {5}},
-        {"inside the merged cell", 3, 4, {}, {1}},
-    };
-    for (const Moves& item : cases) {
-        SCOPED_TRACE(item.name);
-        const TTextTarget target = map.resolve(item.start, item.end);
-        EXPECT_EQ(target.startMoves, item.startMoves);
-        EXPECT_EQ(target.endMoves, item.endMoves);
-    }
+    expectMoves(map, {
+                         {"from before the table to after it", 0, 11, {}, {13}},
+                         {"after the table", 10, 11, {12}, {1}},
+                         {"from one cell into the next ends after the table", 4, 7, {2}, {5}},
+                         {"inside the merged cell", 3, 4, {}, {1}},
+                     });
     ASSERT_EQ(map.bodyTables().size(), 1u);
     EXPECT_EQ(map.bodyTables()[0].start, 3);
     EXPECT_EQ(map.bodyTables()[0].end, 9);
@@ -201,26 +206,12 @@ TEST(TextMapTest, MovesIntoAndOutOfASectionStopAtTheParagraphsStart)
     // From the text around the section back into it: the office looks only at where a move starts and ends.
     EXPECT_EQ(map.bodyMoves(), std::vector<int32_t>{11});
 
-    struct Moves
-    {
-        const char* name;
-        int32_t start;
-        int32_t end;
-        std::vector<int32_t> startMoves;
-        std::vector<int32_t> endMoves;
-    };
-    const Moves cases[] = {
-        {"into the section's paragraph", 4, 7, {3, 1}, {3}},
-        {"out of the section into a paragraph", 4, 10, {3, 1}, {5, 1}},
-        {"onto the section's first paragraph", 3, 5, {3}, {2}},
-        {"within the text around it", 0, 2, {}, {2}},
-    };
-    for (const Moves& item : cases) {
-        SCOPED_TRACE(item.name);
-        const TTextTarget target = map.resolve(item.start, item.end);
-        EXPECT_EQ(target.startMoves, item.startMoves);
-        EXPECT_EQ(target.endMoves, item.endMoves);
-    }
+    expectMoves(map, {
+                         {"into the section's paragraph", 4, 7, {3, 1}, {3}},
+                         {"out of the section into a paragraph", 4, 10, {3, 1}, {5, 1}},
+                         {"onto the section's first paragraph", 3, 5, {3}, {2}},
+                         {"within the text around it", 0, 2, {}, {2}},
+                     });
 }
 
 TEST(TextMapTest, ALongMoveEndingInASectionStopsAtItsParagraphsStart)
