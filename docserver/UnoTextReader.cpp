@@ -62,7 +62,7 @@ int32_t measureSteps(const uno::Reference<text::XTextRange>& portion)
     return steps;
 }
 
-void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map);
+void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map, bool withSections);
 
 void readPortions(const uno::Reference<container::XEnumerationAccess>& paragraph, TTextMap& map)
 {
@@ -89,7 +89,7 @@ void readPortions(const uno::Reference<container::XEnumerationAccess>& paragraph
     map.addText(content);
 }
 
-void readTable(const uno::Reference<text::XTextTable>& table, TTextMap& map)
+void readTable(const uno::Reference<text::XTextTable>& table, TTextMap& map, bool withSections)
 {
     const uno::Reference<container::XNamed> named(table, uno::UNO_QUERY_THROW);
     map.beginTable(toQString(named->getName()));
@@ -101,7 +101,7 @@ void readTable(const uno::Reference<text::XTextTable>& table, TTextMap& map)
             rowSpan;
         map.beginCell(toQString(cellName), rowSpan);
         const uno::Reference<text::XText> cellText(cell, uno::UNO_QUERY_THROW);
-        readParagraphs(cellText, map);
+        readParagraphs(cellText, map, withSections);
         map.endCell();
     }
     map.endTable();
@@ -112,10 +112,16 @@ void readTable(const uno::Reference<text::XTextTable>& table, TTextMap& map)
 class OpenSections
 {
 public:
-    OpenSections(const uno::Reference<text::XText>& text, TTextMap& map) : text_(text), map_(map) {}
+    // A document without sections is not asked for them paragraph by paragraph.
+    OpenSections(const uno::Reference<text::XText>& text, TTextMap& map, bool follow)
+        : text_(text), map_(map), follow_(follow)
+    {
+    }
 
     void enterParagraph(const uno::Reference<beans::XPropertySet>& paragraph)
     {
+        if (!follow_)
+            return;
         uno::Reference<text::XTextSection> innermost;
         paragraph->getPropertyValue("TextSection") >>= innermost;
         const OUString name =
@@ -148,15 +154,16 @@ public:
 private:
     uno::Reference<text::XText> text_;
     TTextMap& map_;
+    bool follow_;
     std::vector<OUString> open_;
     OUString innermost_;
 };
 
-void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map)
+void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map, bool withSections)
 {
     const uno::Reference<container::XEnumerationAccess> access(text, uno::UNO_QUERY_THROW);
     const uno::Reference<container::XEnumeration> paragraphs = access->createEnumeration();
-    OpenSections sections(text, map);
+    OpenSections sections(text, map, withSections);
     while (paragraphs->hasMoreElements()) {
         const uno::Any element = paragraphs->nextElement();
         const uno::Reference<container::XEnumerationAccess> paragraph(element, uno::UNO_QUERY);
@@ -169,16 +176,16 @@ void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map)
         }
         const uno::Reference<text::XTextTable> table(element, uno::UNO_QUERY);
         if (table.is())
-            readTable(table, map);
+            readTable(table, map, withSections);
     }
 }
 
 } // namespace
 
-TTextMap ReadTextMap(const uno::Reference<text::XText>& body)
+TTextMap ReadTextMap(const uno::Reference<text::XText>& body, bool withSections)
 {
     TTextMap map;
-    readParagraphs(body, map);
+    readParagraphs(body, map, withSections);
     map.finish();
     return map;
 }
@@ -186,7 +193,7 @@ TTextMap ReadTextMap(const uno::Reference<text::XText>& body)
 TTextMap ReadBodyPortionByPortion(const uno::Reference<text::XTextDocument>& document,
                                   const QString& documentName)
 {
-    TTextMap map = ReadTextMap(document->getText());
+    TTextMap map = ReadTextMap(document->getText(), HoldsSections(document));
     std::optional<size_t> offTable;
     if (!CursorFollowsTheMap(document, map, &offTable))
         throw DocumentServerError(PositionsOffTheCursorMessage(offTable, map, documentName));
@@ -204,6 +211,13 @@ bool BodyStepsMatch(const uno::Reference<text::XText>& body, const TTextMap& map
     return compare->compareRegionEnds(uno::Reference<text::XTextRange>(cursor.get()), body->getEnd()) == 0;
 }
 
+bool HoldsSections(const uno::Reference<text::XTextDocument>& document)
+{
+    const uno::Reference<text::XTextSectionsSupplier> sections(document, uno::UNO_QUERY_THROW);
+    return uno::Reference<container::XIndexAccess>(sections->getTextSections(), uno::UNO_QUERY_THROW)
+               ->getCount() > 0;
+}
+
 bool PlainTextCanStandForBody(const uno::Reference<text::XTextDocument>& document)
 {
     const uno::Reference<text::XTextTablesSupplier> tables(document, uno::UNO_QUERY_THROW);
@@ -211,9 +225,7 @@ bool PlainTextCanStandForBody(const uno::Reference<text::XTextDocument>& documen
         0)
         return false;
     // The cursor's moves stop at the start of a section's paragraph, which the plain text does not show.
-    const uno::Reference<text::XTextSectionsSupplier> sections(document, uno::UNO_QUERY_THROW);
-    if (uno::Reference<container::XIndexAccess>(sections->getTextSections(), uno::UNO_QUERY_THROW)
-            ->getCount() > 0)
+    if (HoldsSections(document))
         return false;
     const uno::Reference<text::XFootnotesSupplier> footnotes(document, uno::UNO_QUERY_THROW);
     const uno::Reference<text::XEndnotesSupplier> endnotes(document, uno::UNO_QUERY_THROW);

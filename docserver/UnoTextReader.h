@@ -12,7 +12,11 @@
 // portion (a body's string cannot serve, since a picture shows nothing and a field shows its text, and
 // both are one position), tables cell by cell. Text portions take their length; the objects that take one
 // position are known by their portion type; a portion of any other type is measured with a cursor.
-TTextMap ReadTextMap(const css::uno::Reference<css::text::XText>& body);
+// With `withSections` each paragraph's sections are asked for and noted (TTextMap::beginSection).
+TTextMap ReadTextMap(const css::uno::Reference<css::text::XText>& body, bool withSections = true);
+
+// Whether `document` holds sections (indexes among them), anywhere.
+bool HoldsSections(const css::uno::Reference<css::text::XTextDocument>& document);
 
 // The slowest way, which serves every body: portion by portion, checked against the office's cursor
 // (CursorFollowsTheMap), since pages built from positions the cursor does not follow would show other words.
