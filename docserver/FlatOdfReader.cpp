@@ -5,7 +5,7 @@
 
 #include <QXmlStreamReader>
 
-#include "docserver/UnoTextReader.h"
+#include "docserver/TableCheck.h"
 
 namespace {
 
@@ -170,9 +170,10 @@ private:
                 map_.endParagraph();
             } else if (isTable("table")) {
                 readTable();
+            } else if (isText("section") || isText("index-body") || isText("index-title")) {
+                readSection();
             } else if (isText("list") || isText("list-item") || isText("list-header") ||
-                       isText("numbered-paragraph") || isText("section") || isText("index-body") ||
-                       isText("index-title")) {
+                       isText("numbered-paragraph")) {
                 readBlocks();
             } else if (isText("table-of-content") || isText("illustration-index") || isText("table-index") ||
                        isText("object-index") || isText("user-index") || isText("alphabetical-index") ||
@@ -193,12 +194,20 @@ private:
         }
     }
 
+    // The office keeps an index's body, and its title within it, as sections of their own.
+    void readSection()
+    {
+        map_.beginSection();
+        readBlocks();
+        map_.endSection();
+    }
+
     // Only the index's body is text; its source describes how it was made.
     void readIndex()
     {
         while (xml_.readNextStartElement()) {
             if (isText("index-body"))
-                readBlocks();
+                readSection();
             else
                 xml_.skipCurrentElement();
         }
@@ -475,12 +484,12 @@ std::optional<TFlatOdfMarkup> ReadFlatOdfMarkup(const QByteArray& flatOdf, const
     }
 }
 
-std::optional<TTextMap> ReadBodyFromFlatOdf(const css::uno::Reference<css::text::XText>& body,
+std::optional<TTextMap> ReadBodyFromFlatOdf(const css::uno::Reference<css::text::XTextDocument>& document,
                                             const TTextExport& exportText)
 {
     std::optional<TTextMap> flat =
         ReadFlatOdfTextMap(exportText("OpenDocument Text Flat XML", {}, "text-map.fodt"));
-    if (!flat || !BodyStepsMatch(body, *flat))
+    if (!flat || !CursorFollowsTheMap(document, *flat))
         return std::nullopt;
     return flat;
 }

@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
 
 #include "docserver/TextExport.h"
 #include "docserver/TextMap.h"
@@ -39,9 +39,9 @@ struct TFlatOdfMarkup
 std::optional<TFlatOdfMarkup> ReadFlatOdfMarkup(const QByteArray& flatOdf, const QString& characters);
 
 // The next way to a body's characters: its flat-ODF export, where ReadFlatOdfTextMap can follow it and the
-// office's cursor takes the steps that the map counts. Nothing otherwise. Throws a UNO exception when the
+// office's cursor follows the map (CursorFollowsTheMap). Nothing otherwise. Throws a UNO exception when the
 // office fails.
-std::optional<TTextMap> ReadBodyFromFlatOdf(const css::uno::Reference<css::text::XText>& body,
+std::optional<TTextMap> ReadBodyFromFlatOdf(const css::uno::Reference<css::text::XTextDocument>& document,
                                             const TTextExport& exportText);
 
 // The markup of the document `exportText` writes, whose characters read `characters`.

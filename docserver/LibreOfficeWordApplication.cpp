@@ -387,7 +387,6 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
     TTextReading reading = TTextReading::PlainText;
     auto map = remote(
         QString::fromUtf8("Не удалось прочитать текст документа «%1»").arg(documentName(document)), [&] {
-            const uno::Reference<text::XText> body = document.text->getText();
             const TTextExport exportText(document.component, profile);
             // The fastest way that serves, each one checked once against the office's own cursor.
             if (!settings.readPortionByPortion) {
@@ -395,13 +394,14 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
                         document.text, exportText, bodyObjectRoutines ? &*bodyObjectRoutines : nullptr))
                     return std::make_shared<const TTextMap>(std::move(*plain));
                 reading = TTextReading::FlatOdf;
-                if (std::optional<TTextMap> flat = ReadBodyFromFlatOdf(body, exportText))
+                if (std::optional<TTextMap> flat = ReadBodyFromFlatOdf(document.text, exportText))
                     return std::make_shared<const TTextMap>(std::move(*flat));
             }
             reading = TTextReading::PortionByPortion;
             if (!settings.readPortionByPortion)
                 qWarning("\"%s\" is read portion by portion", qUtf8Printable(documentName(document)));
-            return std::make_shared<const TTextMap>(ReadBodyPortionByPortion(body, documentName(document)));
+            return std::make_shared<const TTextMap>(
+                ReadBodyPortionByPortion(document.text, documentName(document)));
         });
     if (!document.contentKey.isEmpty()) {
         mapCache.push_front({document.contentKey, map, reading});

@@ -1,84 +1,151 @@
 #include "docserver/TableCheck.h"
 
-#include <optional>
 #include <vector>
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+
+#include "docserver/UnoStrings.h"
 
 using namespace css;
 
 namespace {
 
-// A run of tables of the body with the paragraph that follows it, as the office has them.
-struct TableRun
+// The paragraphs around each run of tables of a text, as the office has them, a run that opens the text
+// (and lies before the cursor's start) left out; none after a run that ends the text.
+struct OfficeTableRun
 {
-    size_t first = 0; // index of its first table among the body's tables
-    size_t last = 0;
+    uno::Reference<text::XTextRange> paragraphBefore;
     uno::Reference<text::XTextRange> paragraphAfter;
 };
 
-std::vector<TableRun> tableRuns(const uno::Reference<text::XText>& body)
+std::vector<OfficeTableRun> officeTableRuns(const uno::Reference<text::XText>& text)
 {
-    std::vector<TableRun> runs;
-    const uno::Reference<container::XEnumerationAccess> access(body, uno::UNO_QUERY_THROW);
+    std::vector<OfficeTableRun> runs;
+    const uno::Reference<container::XEnumerationAccess> access(text, uno::UNO_QUERY_THROW);
     const uno::Reference<container::XEnumeration> elements = access->createEnumeration();
-    size_t tables = 0;
-    bool afterTable = false;
+    uno::Reference<text::XTextRange> previous;
+    bool inRun = false;
     while (elements->hasMoreElements()) {
         const uno::Any element = elements->nextElement();
         if (uno::Reference<text::XTextTable>(element, uno::UNO_QUERY).is()) {
-            if (!afterTable)
-                runs.push_back({tables, tables, {}});
-            runs.back().last = tables++;
-            afterTable = true;
+            if (!inRun && previous.is())
+                runs.push_back({previous, {}});
+            inRun = true;
             continue;
         }
-        if (afterTable)
-            runs.back().paragraphAfter.set(element, uno::UNO_QUERY);
-        afterTable = false;
+        const uno::Reference<text::XTextRange> paragraph(element, uno::UNO_QUERY);
+        if (inRun && !runs.empty() && !runs.back().paragraphAfter.is() && previous.is())
+            runs.back().paragraphAfter = paragraph;
+        previous = paragraph;
+        inRun = false;
     }
     return runs;
 }
 
-// The first table that the cursor, moved by the map's counts from the body's start to one step past the
-// tables, does not leave where the map says. A move that ends inside a table ends right after it, so the
-// step past shows a table that takes more steps than counted as well as one that takes fewer.
-std::optional<size_t> firstTableOffTheCursor(const uno::Reference<text::XText>& body, const TTextMap& map)
+class Follower
 {
-    const std::vector<TTextMap::TableSpan> tables = map.bodyTables();
-    // The cursor starts after the tables that open the body.
-    int32_t origin = 0;
-    for (const TTextMap::TableSpan& table : tables)
-        if (table.start == origin)
-            origin = table.end;
-    const uno::Reference<text::XTextRangeCompare> compare(body, uno::UNO_QUERY_THROW);
-    for (const TableRun& run : tableRuns(body)) {
-        if (run.last >= tables.size())
-            break;
-        const int32_t runEnd = tables[run.last].end;
-        if (tables[run.first].start < origin || !run.paragraphAfter.is())
-            continue;
-        const int32_t past = runEnd + 1 < map.length() ? 1 : 0;
-        const uno::Reference<text::XTextCursor> cursor = body->createTextCursor();
-        cursor->gotoStart(false);
-        bool moved = true;
-        for (int32_t steps : map.bodyMovesBetween(0, runEnd + past - origin))
-            moved = moved && cursor->goRight(static_cast<sal_Int16>(steps), false);
-        const uno::Reference<text::XTextCursor> expected =
-            body->createTextCursorByRange(run.paragraphAfter->getStart());
-        if (past > 0)
-            expected->goRight(1, false);
-        if (!moved || compare->compareRegionStarts(uno::Reference<text::XTextRange>(cursor.get()),
-                                                   uno::Reference<text::XTextRange>(expected.get())) != 0)
-            return run.first;
+public:
+    Follower(const uno::Reference<text::XTextDocument>& document, TTextMap& map)
+        : tables_(uno::Reference<text::XTextTablesSupplier>(document, uno::UNO_QUERY_THROW)->getTextTables()),
+          map_(map)
+    {
     }
-    return std::nullopt;
-}
+
+    // Whether the cursor follows the map through `text`; where it fails on a table's cells, `offTable`
+    // names the table.
+    bool follows(const uno::Reference<text::XText>& text, const TTextMap::TextName& name, QString& offTable)
+    {
+        const std::vector<TTextMap::TableRun> runs = map_.tableRuns(name);
+        const bool endsWithTables = !runs.empty() && runs.back().endsText;
+        if (!endsWithTables && landsAtEnd(text, map_.movesToEnd(name)))
+            return true;
+        const std::vector<OfficeTableRun> office = officeTableRuns(text);
+        if (runs.size() != office.size())
+            return false;
+        for (size_t index = 0; index < runs.size(); ++index) {
+            // Stepped over, a run would take the cursor to the paragraph after it whatever came before, so
+            // the text up to it is checked first.
+            if (!reaches(text, name, runs[index].start - 1, office[index].paragraphBefore->getEnd()))
+                return false;
+            // A run that ends the text cannot be crossed: its cells are checked whatever the count.
+            if (office[index].paragraphAfter.is() &&
+                crossedAsCounted(text, name, runs[index].end, office[index].paragraphAfter))
+                continue;
+            for (const QString& table : runs[index].tables) {
+                const uno::Reference<text::XTextTable> office(tables_->getByName(toOUString(table)),
+                                                              uno::UNO_QUERY_THROW);
+                for (const QString& cell : map_.cellsOf(table)) {
+                    const uno::Reference<text::XText> cellText(office->getCellByName(toOUString(cell)),
+                                                               uno::UNO_QUERY_THROW);
+                    QString inner;
+                    if (!follows(cellText, {table, cell}, inner)) {
+                        offTable = table;
+                        return false;
+                    }
+                }
+                map_.stepOverTable(table);
+            }
+        }
+        // Before tables that end the text the cursor has already been found where its moves end.
+        return endsWithTables || landsAtEnd(text, map_.movesToEnd(name));
+    }
+
+private:
+    static bool moveBy(const uno::Reference<text::XTextCursor>& cursor, const std::vector<int32_t>& moves)
+    {
+        for (int32_t steps : moves)
+            if (!cursor->goRight(static_cast<sal_Int16>(steps), false))
+                return false;
+        return true;
+    }
+
+    static bool landsAtEnd(const uno::Reference<text::XText>& text, const std::vector<int32_t>& moves)
+    {
+        const uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
+        cursor->gotoStart(false);
+        const uno::Reference<text::XTextRangeCompare> compare(text, uno::UNO_QUERY_THROW);
+        return moveBy(cursor, moves) &&
+               compare->compareRegionEnds(uno::Reference<text::XTextRange>(cursor.get()), text->getEnd()) ==
+                   0;
+    }
+
+    bool reaches(const uno::Reference<text::XText>& text, const TTextMap::TextName& name, int32_t position,
+                 const uno::Reference<text::XTextRange>& expected)
+    {
+        const uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
+        cursor->gotoStart(false);
+        const uno::Reference<text::XTextRangeCompare> compare(text, uno::UNO_QUERY_THROW);
+        return moveBy(cursor, map_.movesTo(name, position)) &&
+               compare->compareRegionStarts(uno::Reference<text::XTextRange>(cursor.get()), expected) == 0;
+    }
+
+    // Whether the map's moves from the text's start to one step past the run (`runEnd` being the start of
+    // `paragraphAfter`) end there. A move that ends inside a table ends right after it, so the step past
+    // shows a run that takes more steps than counted as well as one that takes fewer.
+    bool crossedAsCounted(const uno::Reference<text::XText>& text, const TTextMap::TextName& name,
+                          int32_t runEnd, const uno::Reference<text::XTextRange>& paragraphAfter)
+    {
+        const uno::Reference<text::XTextCursor> expected =
+            text->createTextCursorByRange(paragraphAfter->getStart());
+        const int32_t past = expected->goRight(1, false) ? 1 : 0;
+        const uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
+        cursor->gotoStart(false);
+        const uno::Reference<text::XTextRangeCompare> compare(text, uno::UNO_QUERY_THROW);
+        return moveBy(cursor, map_.movesTo(name, runEnd + past)) &&
+               compare->compareRegionStarts(uno::Reference<text::XTextRange>(cursor.get()),
+                                            uno::Reference<text::XTextRange>(expected.get())) == 0;
+    }
+
+    uno::Reference<container::XNameAccess> tables_;
+    TTextMap& map_;
+};
 
 QString firstWords(const TTextMap& map, const TTextMap::TableSpan& table)
 {
@@ -96,19 +163,34 @@ QString firstWords(const TTextMap& map, const TTextMap::TableSpan& table)
 
 } // namespace
 
-QString PositionsOffTheCursorMessage(const uno::Reference<text::XText>& body, const TTextMap& map,
+bool CursorFollowsTheMap(const uno::Reference<text::XTextDocument>& document, TTextMap& map,
+                         std::optional<size_t>* offTable)
+{
+    QString table;
+    if (Follower(document, map).follows(document->getText(), {}, table))
+        return true;
+    if (offTable) {
+        offTable->reset();
+        const std::vector<TTextMap::TableSpan> tables = map.bodyTables();
+        for (size_t index = 0; index < tables.size(); ++index)
+            if (!table.isEmpty() && tables[index].name == table)
+                *offTable = index;
+    }
+    return false;
+}
+
+QString PositionsOffTheCursorMessage(std::optional<size_t> offTable, const TTextMap& map,
                                      const QString& documentName)
 {
     const QString refused =
         QString::fromUtf8("Тест «%1» не может быть открыт: программа не может точно найти слова ")
             .arg(documentName);
     const QString garbled = QString::fromUtf8(", и страницы вопросов показали бы не те слова.");
-    const std::optional<size_t> table = firstTableOffTheCursor(body, map);
-    if (!table)
+    if (!offTable || *offTable >= map.bodyTables().size())
         return refused + QString::fromUtf8("в этом документе") + garbled;
-    const TTextMap::TableSpan& span = map.bodyTables()[*table];
+    const TTextMap::TableSpan& span = map.bodyTables()[*offTable];
     const QString words = firstWords(map, span);
-    return refused + QString::fromUtf8("в таблице №%1").arg(*table + 1) +
+    return refused + QString::fromUtf8("в таблице №%1").arg(*offTable + 1) +
            (words.isEmpty() ? QString() : QString::fromUtf8(" (начинается словами «%1»)").arg(words)) +
            garbled +
            QString::fromUtf8(" Упростите эту таблицу: разъедините объединённые ячейки или вынесите из них "

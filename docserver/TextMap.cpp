@@ -15,6 +15,7 @@ struct TTextMap::Text
     // cursor walks it.
     int32_t steps = 0;
     std::vector<textmap::Block> blocks;
+    std::vector<int32_t> openSections; // while it is built, innermost last
 };
 
 namespace textmap {
@@ -34,6 +35,10 @@ struct Block
     QString name;
     std::vector<Cell> cells;
     int32_t steps = 0; // a table's, see stepsOf
+    // A paragraph's innermost section in its text, 0 for none: the cursor's moves look at no other.
+    int32_t section = 0;
+    // A table the cursor does not walk as counted.
+    bool steppedOver = false;
 };
 
 // The cursor walks a table row by row, and in each row that a merged cell covers it walks that cell's text
@@ -64,6 +69,19 @@ int32_t originOf(const TTextMap::Text& text)
     return text.start;
 }
 
+// The cursor's last step in a text: its last mark is no step, and it cannot stand after tables that end
+// the text (as a cell may end), so there it stops at the mark before them.
+int32_t lastStepOf(const TTextMap::Text& text)
+{
+    const int32_t origin = originOf(text);
+    size_t tail = text.blocks.size();
+    while (tail > 0 && text.blocks[tail - 1].table)
+        --tail;
+    if (tail < text.blocks.size() && tail > 0)
+        return std::max(origin, text.blocks[tail].start - 1);
+    return std::max(origin, text.end - 1);
+}
+
 // The run of adjacent tables around a position inside one, as [start, end); empty when it is in none.
 std::pair<int32_t, int32_t> tableRunAt(const TTextMap::Text& text, int32_t position)
 {
@@ -82,66 +100,125 @@ std::pair<int32_t, int32_t> tableRunAt(const TTextMap::Text& text, int32_t posit
     return {position, position};
 }
 
-// Cursor moves of at most MaxMove steps from position `from` to position `to`, `from` being in no table.
-// Outside tables a position is a step. A counted move that would end inside a table ends right after it, so
-// a run of tables is crossed by one move together with the mark before it, and a move that ends inside
-// one is the last.
+// The block holding position `position` as the start of a range: the first whose end is beyond it.
+size_t blockForStart(const TTextMap::Text& text, int32_t position);
+
+// Builds counted cursor moves of at most MaxMove steps through one text.
+class Mover
+{
+public:
+    Mover(const TTextMap::Text& text, int32_t from) : text_(text), at_(from), moveStart_(from) {}
+
+    int32_t at() const { return at_; }
+
+    // Walks text without tables up to `target`.
+    void walkTo(int32_t target)
+    {
+        while (at_ < target) {
+            const int32_t taken = std::min(target - at_, MaxMove - pending_);
+            pending_ += taken;
+            at_ += taken;
+            if (pending_ == MaxMove)
+                endMove();
+        }
+    }
+
+    // Goes `steps` on into the tables that start after the current position and end at `runEnd`: the move
+    // ends inside them and so after them.
+    void stepInto(int32_t steps, int32_t runEnd)
+    {
+        steps = std::min(steps, MaxMove);
+        if (pending_ + steps > MaxMove)
+            endMove();
+        moves_.push_back(pending_ + steps);
+        pending_ = 0;
+        at_ = runEnd;
+        moveStart_ = runEnd;
+    }
+
+    // Crosses the tables that end at `runEnd` by their count, the mark before them included.
+    void crossBy(int32_t steps, int32_t runEnd)
+    {
+        if (pending_ + steps > MaxMove)
+            endMove();
+        if (steps > MaxMove) {
+            stepInto(MaxMove, runEnd);
+            return;
+        }
+        pending_ += steps;
+        at_ = runEnd;
+    }
+
+    std::vector<int32_t> finish()
+    {
+        endMove();
+        return std::move(moves_);
+    }
+
+private:
+    static constexpr int32_t MaxMove = 32000;
+
+    // A move ending in another section than it started in ends at its paragraph's start: it stops there,
+    // and one more goes on within the paragraph.
+    void endMove()
+    {
+        if (pending_ == 0)
+            return;
+        const Block& endBlock = text_.blocks[blockForStart(text_, at_)];
+        const Block& startBlock = text_.blocks[blockForStart(text_, moveStart_)];
+        const int32_t intoParagraph = at_ - endBlock.start;
+        if (!endBlock.table && endBlock.section != startBlock.section && intoParagraph > 0 &&
+            intoParagraph < pending_) {
+            moves_.push_back(pending_ - intoParagraph);
+            moves_.push_back(intoParagraph);
+        } else {
+            moves_.push_back(pending_);
+        }
+        pending_ = 0;
+        moveStart_ = at_;
+    }
+
+    const TTextMap::Text& text_;
+    std::vector<int32_t> moves_;
+    int32_t pending_ = 0; // the steps of the move being made
+    int32_t at_;
+    int32_t moveStart_;
+};
+
+// Cursor moves from position `from` to position `to`, `from` being in no table. Outside tables a position
+// is a step. A counted move that would end inside a table ends right after it, so a run of tables is crossed
+// by one move together with the mark before it, and a move that ends inside one is the last.
 std::vector<int32_t> movesBetween(const TTextMap::Text& text, int32_t from, int32_t to)
 {
-    constexpr int32_t MaxMove = 32000;
-    std::vector<int32_t> moves;
-    int32_t pending = 0; // the steps of the move being made
-    const auto flush = [&] {
-        if (pending > 0)
-            moves.push_back(pending);
-        pending = 0;
-    };
-    const auto walk = [&](int32_t steps) {
-        while (steps > 0) {
-            const int32_t taken = std::min(steps, MaxMove - pending);
-            pending += taken;
-            steps -= taken;
-            if (pending == MaxMove)
-                flush();
-        }
-    };
-    int32_t at = from;
-    for (size_t index = 0; index < text.blocks.size() && at < to; ++index) {
+    Mover mover(text, from);
+    for (size_t index = 0; index < text.blocks.size() && mover.at() < to; ++index) {
         const Block& first = text.blocks[index];
-        if (!first.table || first.start <= at)
+        if (!first.table || first.start <= mover.at())
             continue;
         size_t last = index;
         int32_t runSteps = first.steps;
-        while (last + 1 < text.blocks.size() && text.blocks[last + 1].table)
+        bool steppedOver = first.steppedOver;
+        while (last + 1 < text.blocks.size() && text.blocks[last + 1].table) {
             runSteps += text.blocks[++last].steps;
+            steppedOver = steppedOver || text.blocks[last].steppedOver;
+        }
         const int32_t markBefore = first.start - 1;
         const int32_t runEnd = text.blocks[last].end;
         index = last;
         if (to <= markBefore)
             break;
-        walk(markBefore - at);
-        at = markBefore;
-        if (to < runEnd) {
+        mover.walkTo(markBefore);
+        if (to < runEnd || steppedOver) {
             // Any count that goes into the run ends after it.
-            const int32_t into = std::min(to - markBefore, MaxMove);
-            if (pending + into > MaxMove)
-                flush();
-            pending += into;
-            flush();
-            return moves;
+            mover.stepInto(steppedOver ? 1 : to - markBefore, runEnd);
+            if (to < runEnd)
+                return mover.finish();
+            continue;
         }
-        const int32_t crossing = 1 + runSteps;
-        if (pending + crossing > MaxMove)
-            flush();
-        if (crossing > MaxMove)
-            moves.push_back(MaxMove); // ends inside the run, so after it
-        else
-            pending += crossing;
-        at = runEnd;
+        mover.crossBy(1 + runSteps, runEnd);
     }
-    walk(to - at);
-    flush();
-    return moves;
+    mover.walkTo(to);
+    return mover.finish();
 }
 
 // The block holding position `position` as the start of a range: the first whose end is beyond it.
@@ -197,7 +274,7 @@ void resolveIn(const TTextMap::Text& text, int32_t start, int32_t end, TTextTarg
         }
     }
     const int32_t origin = originOf(text);
-    const int32_t lastStep = std::max(origin, text.end - 1); // the text's last mark is no step
+    const int32_t lastStep = lastStepOf(text);
     target.coveredStart = start;
     target.coveredEnd = end;
     // A range starting in a table starts before the mark that the cursor steps over together with it.
@@ -267,7 +344,21 @@ void TTextMap::beginParagraph()
 {
     Block block;
     block.start = length();
+    const std::vector<int32_t>& sections = open_.back()->openSections;
+    block.section = sections.empty() ? 0 : sections.back();
     open_.back()->blocks.push_back(std::move(block));
+}
+
+void TTextMap::beginSection()
+{
+    open_.back()->openSections.push_back(++sections_);
+}
+
+void TTextMap::endSection()
+{
+    if (open_.back()->openSections.empty())
+        throw std::logic_error("text map: a section ended that was not begun");
+    open_.back()->openSections.pop_back();
 }
 
 void TTextMap::addText(const QString& text)
@@ -336,7 +427,7 @@ void TTextMap::finish()
 
 std::vector<int32_t> TTextMap::bodyMoves() const
 {
-    return movesBetween(*body_, originOf(*body_), std::max(originOf(*body_), body_->end - 1));
+    return movesBetween(*body_, originOf(*body_), lastStepOf(*body_));
 }
 
 std::vector<int32_t> TTextMap::bodyMovesBetween(int32_t fromStep, int32_t toStep) const
@@ -359,6 +450,91 @@ std::vector<TTextMap::CellSpan> TTextMap::cells() const
     std::vector<CellSpan> spans;
     collectCells(*body_, spans);
     return spans;
+}
+
+namespace {
+
+// The map's texts are reached through their owners' pointers, the body's as well in a const member.
+Block* findTable(TTextMap::Text& text, const QString& name)
+{
+    for (Block& block : text.blocks) {
+        if (!block.table)
+            continue;
+        if (block.name == name)
+            return &block;
+        for (Cell& cell : block.cells)
+            if (Block* inner = findTable(*cell.text, name))
+                return inner;
+    }
+    return nullptr;
+}
+
+Block& tableNamed(TTextMap::Text& body, const QString& name)
+{
+    Block* table = findTable(body, name);
+    if (!table)
+        throw std::out_of_range("text map: no table " + name.toStdString());
+    return *table;
+}
+
+const TTextMap::Text& textNamed(TTextMap::Text& body, const TTextMap::TextName& name)
+{
+    if (name.table.isEmpty())
+        return body;
+    for (const Cell& cell : tableNamed(body, name.table).cells)
+        if (cell.name == name.cell)
+            return *cell.text;
+    throw std::out_of_range("text map: no cell " + name.cell.toStdString() + " in " +
+                            name.table.toStdString());
+}
+
+} // namespace
+
+std::vector<int32_t> TTextMap::movesToEnd(const TextName& name) const
+{
+    const Text& text = textNamed(*body_, name);
+    return movesBetween(text, originOf(text), lastStepOf(text));
+}
+
+std::vector<int32_t> TTextMap::movesTo(const TextName& name, int32_t position) const
+{
+    const Text& text = textNamed(*body_, name);
+    return movesBetween(text, originOf(text), std::max(originOf(text), position));
+}
+
+std::vector<TTextMap::TableRun> TTextMap::tableRuns(const TextName& name) const
+{
+    const Text& text = textNamed(*body_, name);
+    const int32_t origin = originOf(text);
+    std::vector<TableRun> runs;
+    bool inRun = false;
+    for (const Block& block : text.blocks) {
+        if (!block.table || block.start < origin) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            runs.push_back({{}, block.start, block.end, false});
+        runs.back().tables.push_back(block.name);
+        runs.back().end = block.end;
+        inRun = true;
+    }
+    if (!runs.empty() && !text.blocks.empty() && text.blocks.back().table)
+        runs.back().endsText = true;
+    return runs;
+}
+
+std::vector<QString> TTextMap::cellsOf(const QString& table) const
+{
+    std::vector<QString> names;
+    for (const Cell& cell : tableNamed(*body_, table).cells)
+        names.push_back(cell.name);
+    return names;
+}
+
+void TTextMap::stepOverTable(const QString& table)
+{
+    tableNamed(*body_, table).steppedOver = true;
 }
 
 TTextTarget TTextMap::resolve(int32_t start, int32_t end) const

@@ -44,8 +44,16 @@ struct TTextTarget
 //   front of the table, and one that ends inside a table ends after it: the whole table is taken, which is
 //   how a range from before a table to after it contains the table;
 // - a range that ends exactly where a table starts leaves out the mark before the table;
-// - the last mark of a text (the end of the document or of a cell) is a position but no step, and a table
-//   that opens a text lies before the cursor's start and cannot be selected with the text after it.
+// - the last mark of a text (the end of the document or of a cell) is a position but no step, a table
+//   that opens a text lies before the cursor's start and cannot be selected with the text after it, and
+//   one that ends a text (a cell) lies after the cursor's end and is not selected with the text before it.
+// Two things the count does not follow:
+// - some tables the cursor walks otherwise than counted (a table inside a merged cell makes it go round
+//   the merged cell's rows for as long as the count lasts). Such a table, once the office has shown it
+//   (stepOverTable), is crossed by a move that ends inside it and so right after it, whatever it holds;
+// - a move that ends in another section than it started in (a section of the document, or an index, which
+//   the office keeps as one) ends at the start of its paragraph. A move into another section's paragraph
+//   therefore stops at the paragraph's start first.
 class TTextMap
 {
 public:
@@ -58,6 +66,9 @@ public:
     void beginParagraph();
     void addText(const QString& text);
     void endParagraph();
+    // A section (or an index) of the text being built, nested in the sections open around it there.
+    void beginSection();
+    void endSection();
     void beginTable(const QString& name);
     // A cell merged with the cells below it spans their rows.
     void beginCell(const QString& name, int32_t rowSpan = 1);
@@ -95,6 +106,32 @@ public:
     };
     std::vector<CellSpan> cells() const;
 
+    // Where the cursor moves for checking the map against the office: the body (an empty table name) or a
+    // cell, named by its table and its own name.
+    struct TextName
+    {
+        QString table;
+        QString cell;
+    };
+    // The cursor moves from the text's start to its end, and to a position of the text.
+    std::vector<int32_t> movesToEnd(const TextName& text) const;
+    std::vector<int32_t> movesTo(const TextName& text, int32_t position) const;
+    // The runs of adjacent tables of the text, in order, those that open it (and lie before the cursor's
+    // start) left out. The cursor cannot stand after a run that ends the text: its moves to the end stop at
+    // the mark before it.
+    struct TableRun
+    {
+        std::vector<QString> tables;
+        int32_t start = 0;
+        int32_t end = 0;
+        bool endsText = false;
+    };
+    std::vector<TableRun> tableRuns(const TextName& text) const;
+    // The cells of a table, in the office's order.
+    std::vector<QString> cellsOf(const QString& table) const;
+    // The office's cursor does not walk the table as counted: from now on it is crossed as described above.
+    void stepOverTable(const QString& table);
+
     // [start, end] clamped to the document, then resolved as described above.
     TTextTarget resolve(int32_t start, int32_t end) const;
     // What the stretch shows as plain text: objects left out, marks as "\r", line breaks as "\v".
@@ -106,5 +143,6 @@ private:
     QString characters_;
     std::unique_ptr<Text> body_;
     std::vector<Text*> open_; // the texts being built, innermost last
+    int32_t sections_ = 0;
     std::vector<TWordSpan> words_;
 };

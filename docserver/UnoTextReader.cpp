@@ -17,6 +17,8 @@
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextSection.hpp>
+#include <com/sun/star/text/XTextSectionsSupplier.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 
 #include "docserver/DocumentServerError.h"
@@ -60,7 +62,7 @@ int32_t measureSteps(const uno::Reference<text::XTextRange>& portion)
     return steps;
 }
 
-void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map);
+void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map, bool withSections);
 
 void readPortions(const uno::Reference<container::XEnumerationAccess>& paragraph, TTextMap& map)
 {
@@ -87,7 +89,7 @@ void readPortions(const uno::Reference<container::XEnumerationAccess>& paragraph
     map.addText(content);
 }
 
-void readTable(const uno::Reference<text::XTextTable>& table, TTextMap& map)
+void readTable(const uno::Reference<text::XTextTable>& table, TTextMap& map, bool withSections)
 {
     const uno::Reference<container::XNamed> named(table, uno::UNO_QUERY_THROW);
     map.beginTable(toQString(named->getName()));
@@ -99,20 +101,74 @@ void readTable(const uno::Reference<text::XTextTable>& table, TTextMap& map)
             rowSpan;
         map.beginCell(toQString(cellName), rowSpan);
         const uno::Reference<text::XText> cellText(cell, uno::UNO_QUERY_THROW);
-        readParagraphs(cellText, map);
+        readParagraphs(cellText, map, withSections);
         map.endCell();
     }
     map.endTable();
 }
 
-void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map)
+// The sections a text's paragraphs stand in, followed as the paragraphs come. Those still open at the
+// text's end need no ending: the text is read once.
+class OpenSections
+{
+public:
+    // A document without sections is not asked for them paragraph by paragraph.
+    OpenSections(const uno::Reference<text::XText>& text, TTextMap& map, bool follow)
+        : text_(text), map_(map), follow_(follow)
+    {
+    }
+
+    void enterParagraph(const uno::Reference<beans::XPropertySet>& paragraph)
+    {
+        if (!follow_)
+            return;
+        uno::Reference<text::XTextSection> innermost;
+        paragraph->getPropertyValue("TextSection") >>= innermost;
+        const OUString name =
+            innermost.is() ? uno::Reference<container::XNamed>(innermost, uno::UNO_QUERY_THROW)->getName()
+                           : OUString();
+        if (name == innermost_)
+            return;
+        innermost_ = name;
+        // Outermost first; the sections around a table that holds this text are the table's, not the text's.
+        std::vector<OUString> chain;
+        for (uno::Reference<text::XTextSection> section = innermost; section.is();
+             section = section->getParentSection()) {
+            if (section->getAnchor()->getText() != text_)
+                break;
+            chain.insert(chain.begin(),
+                         uno::Reference<container::XNamed>(section, uno::UNO_QUERY_THROW)->getName());
+        }
+        size_t kept = 0;
+        while (kept < open_.size() && kept < chain.size() && open_[kept] == chain[kept])
+            ++kept;
+        for (size_t index = kept; index < open_.size(); ++index)
+            map_.endSection();
+        open_.resize(kept);
+        for (size_t index = kept; index < chain.size(); ++index) {
+            map_.beginSection();
+            open_.push_back(chain[index]);
+        }
+    }
+
+private:
+    uno::Reference<text::XText> text_;
+    TTextMap& map_;
+    bool follow_;
+    std::vector<OUString> open_;
+    OUString innermost_;
+};
+
+void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map, bool withSections)
 {
     const uno::Reference<container::XEnumerationAccess> access(text, uno::UNO_QUERY_THROW);
     const uno::Reference<container::XEnumeration> paragraphs = access->createEnumeration();
+    OpenSections sections(text, map, withSections);
     while (paragraphs->hasMoreElements()) {
         const uno::Any element = paragraphs->nextElement();
         const uno::Reference<container::XEnumerationAccess> paragraph(element, uno::UNO_QUERY);
         if (paragraph.is()) {
+            sections.enterParagraph(uno::Reference<beans::XPropertySet>(element, uno::UNO_QUERY_THROW));
             map.beginParagraph();
             readPortions(paragraph, map);
             map.endParagraph();
@@ -120,25 +176,27 @@ void readParagraphs(const uno::Reference<text::XText>& text, TTextMap& map)
         }
         const uno::Reference<text::XTextTable> table(element, uno::UNO_QUERY);
         if (table.is())
-            readTable(table, map);
+            readTable(table, map, withSections);
     }
 }
 
 } // namespace
 
-TTextMap ReadTextMap(const uno::Reference<text::XText>& body)
+TTextMap ReadTextMap(const uno::Reference<text::XText>& body, bool withSections)
 {
     TTextMap map;
-    readParagraphs(body, map);
+    readParagraphs(body, map, withSections);
     map.finish();
     return map;
 }
 
-TTextMap ReadBodyPortionByPortion(const uno::Reference<text::XText>& body, const QString& documentName)
+TTextMap ReadBodyPortionByPortion(const uno::Reference<text::XTextDocument>& document,
+                                  const QString& documentName)
 {
-    TTextMap map = ReadTextMap(body);
-    if (!BodyStepsMatch(body, map))
-        throw DocumentServerError(PositionsOffTheCursorMessage(body, map, documentName));
+    TTextMap map = ReadTextMap(document->getText(), HoldsSections(document));
+    std::optional<size_t> offTable;
+    if (!CursorFollowsTheMap(document, map, &offTable))
+        throw DocumentServerError(PositionsOffTheCursorMessage(offTable, map, documentName));
     return map;
 }
 
@@ -153,11 +211,21 @@ bool BodyStepsMatch(const uno::Reference<text::XText>& body, const TTextMap& map
     return compare->compareRegionEnds(uno::Reference<text::XTextRange>(cursor.get()), body->getEnd()) == 0;
 }
 
+bool HoldsSections(const uno::Reference<text::XTextDocument>& document)
+{
+    const uno::Reference<text::XTextSectionsSupplier> sections(document, uno::UNO_QUERY_THROW);
+    return uno::Reference<container::XIndexAccess>(sections->getTextSections(), uno::UNO_QUERY_THROW)
+               ->getCount() > 0;
+}
+
 bool PlainTextCanStandForBody(const uno::Reference<text::XTextDocument>& document)
 {
     const uno::Reference<text::XTextTablesSupplier> tables(document, uno::UNO_QUERY_THROW);
     if (uno::Reference<container::XIndexAccess>(tables->getTextTables(), uno::UNO_QUERY_THROW)->getCount() >
         0)
+        return false;
+    // The cursor's moves stop at the start of a section's paragraph, which the plain text does not show.
+    if (HoldsSections(document))
         return false;
     const uno::Reference<text::XFootnotesSupplier> footnotes(document, uno::UNO_QUERY_THROW);
     const uno::Reference<text::XEndnotesSupplier> endnotes(document, uno::UNO_QUERY_THROW);

@@ -12,12 +12,17 @@
 // portion (a body's string cannot serve, since a picture shows nothing and a field shows its text, and
 // both are one position), tables cell by cell. Text portions take their length; the objects that take one
 // position are known by their portion type; a portion of any other type is measured with a cursor.
-TTextMap ReadTextMap(const css::uno::Reference<css::text::XText>& body);
+// With `withSections` each paragraph's sections are asked for and noted (TTextMap::beginSection).
+TTextMap ReadTextMap(const css::uno::Reference<css::text::XText>& body, bool withSections = true);
 
-// The slowest way, which serves every body: portion by portion, checked against the office's cursor, since
-// pages built from positions the cursor does not follow would show other words. Throws DocumentServerError
-// (naming `documentName`) where the cursor does not follow the map, a UNO exception when the office fails.
-TTextMap ReadBodyPortionByPortion(const css::uno::Reference<css::text::XText>& body,
+// Whether `document` holds sections (indexes among them), anywhere.
+bool HoldsSections(const css::uno::Reference<css::text::XTextDocument>& document);
+
+// The slowest way, which serves every body: portion by portion, checked against the office's cursor
+// (CursorFollowsTheMap), since pages built from positions the cursor does not follow would show other words.
+// Throws DocumentServerError (naming `documentName`) where the cursor does not follow the map, a UNO
+// exception when the office fails.
+TTextMap ReadBodyPortionByPortion(const css::uno::Reference<css::text::XTextDocument>& document,
                                   const QString& documentName);
 
 // Whether the office's cursor takes as many steps through the body as the map counts.
@@ -28,8 +33,8 @@ bool BodyStepsMatch(const css::uno::Reference<css::text::XText>& body, const TTe
                     const std::vector<css::uno::Reference<css::text::XTextRange>>& objects);
 
 // Whether the office's plain-text export can stand for the body of `document` once each object anchored
-// as a character is put back as the one position it takes: no tables, no footnotes or endnotes, and no
-// field in the body. Cheap: it asks the document's collections, not its text.
+// as a character is put back as the one position it takes: no tables, no sections, no footnotes or endnotes,
+// and no field in the body. Cheap: it asks the document's collections, not its text.
 bool PlainTextCanStandForBody(const css::uno::Reference<css::text::XTextDocument>& document);
 
 // How many shapes the drawing page of `document` holds: pictures, frames and shapes, anchored anyhow.

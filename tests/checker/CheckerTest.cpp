@@ -498,7 +498,8 @@ TEST(Checker, FormulasByTheirTextAndTablesRowByRow)
 
 // A table with vertically merged cells is read; one whose merged cell holds a table, which the office's
 // cursor cannot step over, is refused with the table named, so that the teacher knows what to change.
-TEST(Checker, MergedTablesAreReadAndOneThatCannotBeIsNamed)
+// A table in a merged cell, which the office's cursor cannot cross by a count, is read as well.
+TEST(Checker, MergedTablesAndATableInAMergedCellAreRead)
 {
     using namespace testsupport;
     const auto test = [](const QString& table) {
@@ -509,25 +510,29 @@ TEST(Checker, MergedTablesAreReadAndOneThatCannotBeIsNamed)
     const QString cell = odfParagraph(odfText("ячейка"));
     makeWordDocument(path("merged.docx"), test(odfTableOfCells({{odfParagraph(odfText("объединённая")), cell},
                                                                 {QString(), cell}})));
-    const CheckerRun merged = check({"--json", path("merged.docx")});
-    ASSERT_EQ(merged.exitCode, 0) << merged.err.toStdString();
-    EXPECT_EQ(json(merged)["questions"].toArray()[0].toObject()["variants"].toArray().toVariantList(),
-              (QVariantList{QString::fromUtf8("Верно"), QString::fromUtf8("Неверно")}));
-
     makeWordDocument(
         path("nested.docx"),
         test(odfTableOfCells(
             {{odfParagraph(odfText("Квадрат")) + odfTable({{"a", "b"}}) + odfParagraph({}), cell},
              {QString(), cell}})));
-    const CheckerRun nested = check({path("nested.docx")});
-    EXPECT_EQ(nested.exitCode, 4);
-    // How the document was read is for the log; the terminal is the teacher's.
-    EXPECT_FALSE(nested.err.contains("portion by portion")) << nested.err.toStdString();
-    EXPECT_TRUE(checkerLog().contains("\"" + path("nested.docx") + "\" is read portion by portion"));
-    EXPECT_TRUE(nested.err.contains(
-        QString::fromUtf8("в таблице №1 (начинается словами «Квадрат a b ячейка ячейка»)")))
-        << nested.err.toStdString();
-    EXPECT_TRUE(nested.out.isEmpty()) << nested.out.toStdString();
+    for (const char* name : {"merged.docx", "nested.docx"}) {
+        SCOPED_TRACE(name);
+        const CheckerRun run = check({"--json", path(name)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(json(run)["questions"].toArray()[0].toObject()["variants"].toArray().toVariantList(),
+                  (QVariantList{QString::fromUtf8("Верно"), QString::fromUtf8("Неверно")}));
+    }
+
+    // A table wider than the flat-ODF reading names its cells is read portion by portion. How the document
+    // was read is for the log; the terminal is the teacher's.
+    QStringList wideRow;
+    for (int column = 0; column < 53; ++column)
+        wideRow << QString::number(column);
+    makeWordDocument(path("wide.docx"), test(odfTable({wideRow})));
+    const CheckerRun wide = check({path("wide.docx")});
+    EXPECT_EQ(wide.exitCode, 0) << wide.err.toStdString();
+    EXPECT_FALSE(wide.err.contains("portion by portion")) << wide.err.toStdString();
+    EXPECT_TRUE(checkerLog().contains("\"" + path("wide.docx") + "\" is read portion by portion"));
 }
 
 TRunRecord runOf(const QString& test, const QString& learner, double score, TRunEnd end)

@@ -4,6 +4,7 @@
 #include <QTextDocument>
 
 #include "docserver/LibreOfficeWordApplication.h"
+#include "docserver/TableCheck.h"
 #include "model/Loader.h"
 #include "model/RunState.h"
 #include "run/PageBuilder.h"
@@ -95,9 +96,10 @@ TEST_P(MergedCells, EveryPageShowsItsOwnWords)
     EXPECT_EQ(office->DocumentsCount(), 0);
 }
 
-// The office's cursor never gets past a merged cell that holds a table: counted moves through it end right
-// after it whatever their count. Such a document is refused, and the message names the table.
-TEST_P(MergedCells, ATableTheCursorCannotCrossIsNamedAndTheDocumentRefused)
+// The office's cursor never gets past a merged cell that holds a table: counted moves through it go round
+// the merged cell's rows for as long as they last. The table is stepped over instead, and both pages show
+// their own words, the second one the whole table with the one inside it.
+TEST_P(MergedCells, ATableInAMergedCellIsSteppedOverAndThePagesShowTheirWords)
 {
     const MergedTableDocument& document = GetParam();
     const QString inner = odfTable({{"внутри", "один"}, {"два", "три"}});
@@ -105,20 +107,20 @@ TEST_P(MergedCells, ATableTheCursorCannotCrossIsNamedAndTheDocumentRefused)
         odfTableOfCells({{odfParagraph(odfText("Таблица в объединённой ячейке")) + inner + odfParagraph({}),
                           odfParagraph(odfText("справа"))},
                          {QString(), odfParagraph(odfText("ниже"))}});
-    const QString path = temporaryDirectory() + "/refused." + document.suffix;
-    makeDocumentAsNamed(path, mergedTableTest(document.picture, holdingATable));
+    TRunState state = pageRunState(*office, temporaryDirectory() + "/stepped-over." + document.suffix,
+                                   temporaryDirectory() + "/test.htm");
+    makeDocumentAsNamed(state.TestFileName, mergedTableTest(document.picture, holdingATable));
 
-    TTest test;
-    TAdditionalQuestions additionalQuestions;
-    const TLoadOutcome outcome = LoadTestDocument(*office, path, {}, test, additionalQuestions);
-    EXPECT_EQ(outcome.Status, TLoadStatus::ServerFailed);
-    EXPECT_TRUE(test.Questions.empty());
-    const QString message = outcome.ServerMessage;
-    EXPECT_TRUE(message.contains(QString::fromUtf8("в таблице №2 (начинается словами «Таблица в объединённой "
-                                                   "ячейке внутри…»)")))
-        << message.toStdString();
-    EXPECT_TRUE(message.startsWith(QString::fromUtf8("Тест «%1» не может быть открыт").arg(path)))
-        << message.toStdString();
+    const TLoadOutcome outcome =
+        LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    ASSERT_EQ(state.Test.Questions.size(), 2u);
+    EXPECT_TRUE(
+        questionPage(state, 0).contains(QString::fromUtf8("После таблицы 1) Верно четыре 2) Неверно пять")));
+    EXPECT_EQ(
+        questionPage(state, 1),
+        QString::fromUtf8("Сколько будет три плюс три? Таблица в объединённой ячейке внутри один два три "
+                          "справа ниже 1) Шесть 2) Семь"));
     EXPECT_EQ(office->DocumentsCount(), 0);
 }
 
@@ -130,5 +132,40 @@ INSTANTIATE_TEST_SUITE_P(Documents, MergedCells,
                          [](const testing::TestParamInfo<MergedTableDocument>& info) {
                              return std::string(info.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+// What still cannot be followed is refused with the table named by its number and first words.
+TEST(PositionsOffTheCursor, TheMessageNamesTheTableByItsNumberAndFirstWords)
+{
+    TTextMap map;
+    const auto paragraph = [&map](const QString& text) {
+        map.beginParagraph();
+        map.addText(text);
+        map.endParagraph();
+    };
+    paragraph("TestBegin");
+    for (const char* name : {"Table1", "Table2"}) {
+        map.beginTable(name);
+        map.beginCell("A1");
+        paragraph(QString::fromUtf8("Расписание занятий на первую неделю сентября и октября"));
+        map.endCell();
+        map.endTable();
+        paragraph("TestEnd");
+    }
+    map.finish();
+    EXPECT_EQ(
+        PositionsOffTheCursorMessage(1, map, "test.doc"),
+        QString::fromUtf8("Тест «test.doc» не может быть открыт: программа не может точно найти слова в "
+                          "таблице №2 (начинается словами «Расписание занятий на первую неделю…»), и "
+                          "страницы вопросов показали бы не те слова. Упростите эту таблицу: разъедините "
+                          "объединённые ячейки или вынесите из них вложенные таблицы."));
+    EXPECT_EQ(
+        PositionsOffTheCursorMessage(std::nullopt, map, "test.doc"),
+        QString::fromUtf8("Тест «test.doc» не может быть открыт: программа не может точно найти слова в "
+                          "этом документе, и страницы вопросов показали бы не те слова."));
+}
 
 } // namespace

@@ -44,6 +44,25 @@ struct Resolution
     int32_t coveredEnd;
 };
 
+struct Moves
+{
+    const char* name;
+    int32_t start;
+    int32_t end;
+    std::vector<int32_t> startMoves;
+    std::vector<int32_t> endMoves;
+};
+
+void expectMoves(const TTextMap& map, std::initializer_list<Moves> cases)
+{
+    for (const Moves& item : cases) {
+        SCOPED_TRACE(item.name);
+        const TTextTarget target = map.resolve(item.start, item.end);
+        EXPECT_EQ(target.startMoves, item.startMoves);
+        EXPECT_EQ(target.endMoves, item.endMoves);
+    }
+}
+
 TEST(TextMapTest, CharactersAndBodySteps)
 {
     const TTextMap map = tableMap();
@@ -122,26 +141,12 @@ TEST(TextMapTest, ACellMergedDownIsSteppedOverInEachOfItsRows)
     EXPECT_EQ(map.characters(), "AB\rm\rx\ry\rXY\rE\r");
     EXPECT_EQ(map.bodyMoves(), std::vector<int32_t>{15});
 
-    struct Moves
-    {
-        const char* name;
-        int32_t start;
-        int32_t end;
-        std::vector<int32_t> startMoves;
-        std::vector<int32_t> endMoves;
-    };
-    const Moves cases[] = {
-        {"from before the table to after it", 0, 11, {}, {13}},
-        {"after the table", 10, 11, {12}, {1}},
-        {"from one cell into the next ends after the table", 4, 7, {2}, {5}},
-        {"inside the merged cell", 3, 4, {}, {1}},
-    };
-    for (const Moves& item : cases) {
-        SCOPED_TRACE(item.name);
-        const TTextTarget target = map.resolve(item.start, item.end);
-        EXPECT_EQ(target.startMoves, item.startMoves);
-        EXPECT_EQ(target.endMoves, item.endMoves);
-    }
+    expectMoves(map, {
+                         {"from before the table to after it", 0, 11, {}, {13}},
+                         {"after the table", 10, 11, {12}, {1}},
+                         {"from one cell into the next ends after the table", 4, 7, {2}, {5}},
+                         {"inside the merged cell", 3, 4, {}, {1}},
+                     });
     ASSERT_EQ(map.bodyTables().size(), 1u);
     EXPECT_EQ(map.bodyTables()[0].start, 3);
     EXPECT_EQ(map.bodyTables()[0].end, 9);
@@ -183,6 +188,88 @@ TEST(TextMapTest, TableOpeningTheDocumentCannotBeReachedByTheCursor)
     EXPECT_TRUE(target.path.empty());
     EXPECT_EQ(target.startStep, 0);
     EXPECT_EQ(target.endStep, 2);
+}
+
+// "AB" | section ["CD" | "EF"] | "GH": positions 0-2 AB¶, 3-5 CD¶, 6-8 EF¶, 9-11 GH¶. A move that ends in
+// another section than it began in ends at its paragraph's start, so it stops there first.
+TEST(TextMapTest, MovesIntoAndOutOfASectionStopAtTheParagraphsStart)
+{
+    TTextMap map;
+    paragraph(map, "AB");
+    map.beginSection();
+    paragraph(map, "CD");
+    paragraph(map, "EF");
+    map.endSection();
+    paragraph(map, "GH");
+    map.finish();
+    EXPECT_EQ(map.characters(), "AB\rCD\rEF\rGH\r");
+    // From the text around the section back into it: the office looks only at where a move starts and ends.
+    EXPECT_EQ(map.bodyMoves(), std::vector<int32_t>{11});
+
+    expectMoves(map, {
+                         {"into the section's paragraph", 4, 7, {3, 1}, {3}},
+                         {"out of the section into a paragraph", 4, 10, {3, 1}, {5, 1}},
+                         {"onto the section's first paragraph", 3, 5, {3}, {2}},
+                         {"within the text around it", 0, 2, {}, {2}},
+                     });
+}
+
+TEST(TextMapTest, ALongMoveEndingInASectionStopsAtItsParagraphsStart)
+{
+    TTextMap map;
+    paragraph(map, QString(31990, 'a'));
+    map.beginSection();
+    paragraph(map, QString(40000, 'b'));
+    map.endSection();
+    map.finish();
+    // 0-31991 the first paragraph, then the section's from 31991 on.
+    const TTextTarget target = map.resolve(50000, 50010);
+    EXPECT_EQ(target.startMoves, (std::vector<int32_t>{31991, 9, 18000}));
+    EXPECT_EQ(target.endMoves, std::vector<int32_t>{10});
+}
+
+// A table stepped over is crossed by a move that ends inside it, and so right after it, whatever it holds.
+TEST(TextMapTest, ATableSteppedOverIsCrossedByAMoveThatEndsInIt)
+{
+    TTextMap map = tableMap();
+    map.stepOverTable("Table1");
+    EXPECT_EQ(map.bodyMoves(), (std::vector<int32_t>{3, 4}));
+    const TTextTarget across = map.resolve(0, 11);
+    EXPECT_TRUE(across.startMoves.empty());
+    EXPECT_EQ(across.endMoves, (std::vector<int32_t>{3, 2}));
+    const TTextTarget after = map.resolve(10, 11);
+    EXPECT_EQ(after.startMoves, (std::vector<int32_t>{3, 1}));
+    const TTextTarget inCell = map.resolve(3, 5);
+    EXPECT_EQ(inCell.path.size(), 1u);
+    EXPECT_EQ(inCell.endMoves, std::vector<int32_t>{2});
+}
+
+// "AB" | table [c1, then a table [t] that ends the cell]: the cursor stops in the cell before that table.
+TEST(TextMapTest, TheCursorStopsBeforeATableThatEndsACell)
+{
+    TTextMap map;
+    paragraph(map, "AB");
+    map.beginTable("Table1");
+    map.beginCell("A1");
+    paragraph(map, "c1");
+    map.beginTable("Table2");
+    map.beginCell("A1");
+    paragraph(map, "t");
+    map.endCell();
+    map.endTable();
+    map.endCell();
+    map.endTable();
+    paragraph(map, "E");
+    map.finish();
+    // 0-2 AB¶, 3-5 c1¶, 6-7 t¶, 8-9 E¶.
+    EXPECT_EQ(map.movesToEnd({"Table1", "A1"}), std::vector<int32_t>{2});
+    const std::vector<TTextMap::TableRun> runs = map.tableRuns({"Table1", "A1"});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].endsText);
+    EXPECT_EQ(runs[0].tables, std::vector<QString>{"Table2"});
+    const TTextTarget inCell = map.resolve(3, 8);
+    EXPECT_EQ(inCell.path.size(), 1u);
+    EXPECT_EQ(inCell.endStep, 2);
 }
 
 } // namespace

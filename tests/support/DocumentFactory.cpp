@@ -99,6 +99,7 @@ void makeDocument(const QString& path, const QString& filterName, const QString&
 </text:list-level-style-number></text:list-style>
 <style:style style:name="BesideTheText" style:family="graphic"><style:graphic-properties style:wrap="parallel" style:vertical-pos="from-top" style:horizontal-pos="from-left" style:horizontal-rel="paragraph"/></style:style>
 <style:style style:name="CentredOnItsLine" style:family="graphic"><style:graphic-properties style:wrap="none" style:vertical-pos="top" style:vertical-rel="paragraph" style:horizontal-pos="center" style:horizontal-rel="paragraph"/></style:style>
+<style:style style:name="TwoColumns" style:family="section"><style:section-properties><style:columns fo:column-count="2" fo:column-gap="0.5cm"/></style:section-properties></style:style>
 <style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"/>
 <style:footer-style/></style:page-layout>
 </office:automatic-styles>
@@ -426,6 +427,13 @@ QString odfTableOfCells(const QList<QList<QString>>& rows)
         result += "</table:table-row>";
     }
     return result + "</table:table>";
+}
+
+QString odfSectionInTwoColumns(const QString& innerXml)
+{
+    static int count = 0;
+    return QString("<text:section text:style-name=\"TwoColumns\" text:name=\"Columns%1\">").arg(++count) +
+           innerXml + "</text:section>";
 }
 
 QString odfChart(const QList<double>& values)

@@ -82,6 +82,8 @@ QString odfTable(const QList<QStringList>& rows);
 // A table of cells holding the given XML as it is (paragraphs), one row per element, every row as wide; a
 // null cell is covered by the cell above it, which spans down over it, as a vertical merge does.
 QString odfTableOfCells(const QList<QList<QString>>& rows);
+// A section of the document whose text runs in two columns, holding the given XML (paragraphs, tables).
+QString odfSectionInTwoColumns(const QString& innerXml);
 // A bar chart of `values` (one series, one bar per value), the office's own chart object anchored as a
 // character, with no picture of it stored beside it.
 QString odfChart(const QList<double>& values);
