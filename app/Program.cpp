@@ -186,8 +186,9 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     // from the folder stays in the journal, delivered at the next start.
     program.Journal.WriteOn(nullptr);
     program.JournalWriter.reset();
-    // No window waits any more: the class table the last run asked for is finished before the program ends.
-    program.ReportsWorker->WaitUntilIdle();
+    // No window waits any more: the class table the last run asked for is finished before the program ends,
+    // and read once more as it was to be, when that is due within a bounded moment.
+    program.ReportsWorker->FinishWithin(TClassTableRebuilder::LongestWaitAtTheEnd);
     // The one wait for the office: the intro window's closing asked it to end, after the calls before.
     forms.Run->DocumentServer.reset();
     program.DocumentServer.reset();

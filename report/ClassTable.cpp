@@ -1,6 +1,9 @@
 #include "report/ClassTable.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include <dirent.h>
@@ -8,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -161,15 +166,55 @@ QStringList reportsOfTableOnDisk(const QString& folder)
     return reports;
 }
 
+// What was read is the beginning of a JSON object, cut by the end of what was read rather than damaged
+// within: the parser stopped at the end, or at the start of the last token, which the end cut (a keyword, a
+// number, the bytes of one character).
+bool endsEarly(const QByteArray& content, const QJsonParseError& error)
+{
+    const QByteArray trimmed = content.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    if (!trimmed.startsWith('{'))
+        return false;
+    for (qsizetype i = std::max<qsizetype>(error.offset, 0); i < content.size(); ++i)
+        if (std::isspace(static_cast<unsigned char>(content[i])) || std::strchr("{}[]:,\"", content[i]))
+            return false;
+    return true;
+}
+
+// A record read as `content` that did not read is being written or replaced right now, rather than damaged.
+bool stillBeingPlaced(const QString& path, const QByteArray& content)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(content, &error);
+    if (error.error == QJsonParseError::NoError || !endsEarly(content, error))
+        return false;
+    const QFileInfo now(path);
+    if (!now.exists())
+        return false;
+    if (now.size() != content.size())
+        return true;
+    // Either way: the room's computers keep the time, but not to the millisecond.
+    return std::abs(now.lastModified().msecsTo(QDateTime::currentDateTime())) < RecordInPlacementAgeMs;
+}
+
 bool readRecordInto(const QString& path, TRecordsOfFolder& result)
 {
     QFile file(path);
     QString why;
     std::optional<TRunRecord> record;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         why = file.errorString();
-    else
-        record = RunRecordFromJson(file.readAll(), &why);
+    } else {
+        const QByteArray content = file.readAll();
+        record = RunRecordFromJson(content, &why);
+        if (!record && stillBeingPlaced(path, content)) {
+            qInfo("The record \"%s\" is still being placed; a later rebuild reads it (%s)",
+                  qUtf8Printable(path), qUtf8Printable(why));
+            ++result.InPlacement;
+            return false;
+        }
+    }
     if (!record) {
         qWarning("The record \"%s\" is left out of the class table: %s", qUtf8Printable(path),
                  qUtf8Printable(why));
@@ -283,6 +328,7 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
     TClassTableSummary summary;
     summary.Records = static_cast<int>(records.Records.size());
     summary.Skipped = records.Skipped;
+    summary.InPlacement = records.InPlacement;
     for (const std::vector<const TRunRecord*>& runs : groupedByTest(records.Records)) {
         TClassTableSummary::Test test;
         test.Name = runs.front()->TestName;

@@ -37,6 +37,8 @@ struct TClassTableSummary
     int Records = 0;
     // Files that look like records but cannot be read; each is named in the log.
     int Skipped = 0;
+    // Records another computer is placing right now, left for a later rebuild (ReadRunRecords).
+    int InPlacement = 0;
     // False when this account may drop files into the folder but not list it: no table was built.
     bool FolderListed = true;
 };
@@ -45,9 +47,15 @@ struct TRecordsOfFolder
 {
     std::vector<TRunRecord> Records;
     int Skipped = 0;
+    int InPlacement = 0;
 };
 
-// Every "*.json" in `folder` that is a readable record.
+// Every "*.json" in `folder` that is a readable record. A record that does not read is damaged, and
+// logged so, unless it is still being placed: the beginning of a JSON object cut by the end of what was
+// read, and either written less than RecordInPlacementAgeMs ago (by its file's time) or of another size now
+// than it was read. On a share
+// without hard links a record is written in place, and a record replaced on the server is read half-way
+// through another computer's cache for a moment: those are counted in InPlacement, not in Skipped.
 TRecordsOfFolder ReadRunRecords(const QString& folder);
 // The readable records among `recordNames` of `folder`.
 TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames);
@@ -55,6 +63,8 @@ TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& record
 // False for a folder this account may not list (a drop box: learners create files in it, the teacher
 // reads them).
 bool FolderCanBeListed(const QString& folder);
+
+inline constexpr qint64 RecordInPlacementAgeMs = 10000;
 
 // The names of the records in a folder; the folder's own listing unless a test gives one.
 using TRecordLister = std::function<QStringList(const QString& folder)>;
