@@ -982,7 +982,7 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
     state_->remote(what, [&] {
         if (fileFormat == wdFormatHTML) {
             DrawEquationsSharply(document.component, state_->remoteContext, state_->profile);
-            AnchorFloatingPicturesToParagraphs(document.component);
+            AnchorFloatingObjectsForTheExport(document.component);
             WriteFootnotesUnderPieces(document.component, std::exchange(document.pieceFootnotes, {}));
         }
         const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
