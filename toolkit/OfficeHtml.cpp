@@ -237,6 +237,24 @@ QString writeOutListNumbers(const QString& html)
     return result + html.mid(done);
 }
 
+// The office centres a formula on its line as "absmiddle", which the view does not know: it would stand the
+// picture on the baseline, its upper part over the line above.
+QString centrePicturesOnTheirLines(const QString& html)
+{
+    static const QRegularExpression pictures("<img\\b[^>]*>", Insensitive);
+    QString result;
+    qsizetype done = 0;
+    for (auto matches = pictures.globalMatch(html); matches.hasNext();) {
+        const QRegularExpressionMatch picture = matches.next();
+        QString tag = picture.captured();
+        if (attribute(tag, "align").value_or(QString()).trimmed().compare("absmiddle", Qt::CaseInsensitive) == 0)
+            tag = withAttribute(tag, "align", "middle");
+        result += html.mid(done, picture.capturedStart() - done) + tag;
+        done = picture.capturedEnd();
+    }
+    return result + html.mid(done);
+}
+
 // In a right-to-left paragraph the office's "left" is the paragraph's start, which is on the right.
 QString alignRightToLeft(const QString& html)
 {
@@ -343,5 +361,6 @@ QString mapSymbolFonts(const QString& html)
 
 QString NormalizeOfficeHtml(const QString& html)
 {
-    return mapSymbolFonts(alignRightToLeft(writeOutListNumbers(inlineFrames(html))));
+    return mapSymbolFonts(
+        centrePicturesOnTheirLines(alignRightToLeft(writeOutListNumbers(inlineFrames(html)))));
 }
