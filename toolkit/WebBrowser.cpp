@@ -89,32 +89,33 @@ private:
     TWebBrowser::TLoadedPage* page_;
 };
 
-// Each picture larger than the page shows it, as the office's sharp formulas are, becomes a picture of the
-// size it is shown at on a screen of `pixelRatio`, smoothly scaled as a browser draws it: the view would
-// draw it into that size by dropping rows and columns of pixels, which takes the thin strokes of a
-// formula's exponent apart. Pictures shown at several sizes are kept for the largest. Any thread.
-void ScalePicturesToTheirShownSize(QTextDocument& document, const std::vector<QUrl>& decoded, qreal pixelRatio)
+// Reads every picture of the page, which the view would read only when it first draws it, on the window
+// thread, since the office gives every picture its size. Each picture larger than the page shows it, as
+// the office's sharp formulas are, becomes a picture of the size it is shown at on a screen of
+// `pixelRatio`, smoothly scaled as a browser draws it: the view would draw it into that size by dropping
+// rows and columns of pixels, which takes the thin strokes of a formula's exponent apart. A picture shown
+// at several sizes is kept for the largest. Any thread.
+void ReadPicturesAtTheirShownSize(QTextDocument& document, qreal pixelRatio)
 {
     QHash<QUrl, QSize> shown;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextImageFormat picture = fragment.fragment().charFormat().toImageFormat();
-            if (!picture.isValid() || !picture.hasProperty(QTextFormat::ImageWidth) ||
-                !picture.hasProperty(QTextFormat::ImageHeight))
+            if (!picture.isValid())
                 continue;
             QSize& size = shown[document.baseUrl().resolved(QUrl(picture.name()))];
-            size = size.expandedTo(QSize(static_cast<int>(std::ceil(picture.width() * pixelRatio)),
-                                         static_cast<int>(std::ceil(picture.height() * pixelRatio))));
+            if (picture.hasProperty(QTextFormat::ImageWidth) && picture.hasProperty(QTextFormat::ImageHeight))
+                size = size.expandedTo(QSize(static_cast<int>(std::ceil(picture.width() * pixelRatio)),
+                                             static_cast<int>(std::ceil(picture.height() * pixelRatio))));
         }
     }
-    for (const QUrl& url : decoded) {
-        const auto size = shown.constFind(url);
-        const QVariant resource = document.resource(QTextDocument::ImageResource, url);
-        if (size == shown.constEnd() || size->isEmpty() || resource.userType() != QMetaType::QImage)
+    for (auto size = shown.constBegin(); size != shown.constEnd(); ++size) {
+        const QVariant resource = document.resource(QTextDocument::ImageResource, size.key());
+        if (size->isEmpty() || resource.userType() != QMetaType::QImage)
             continue;
         const QImage picture = resource.value<QImage>();
         if (picture.width() > size->width() || picture.height() > size->height())
-            document.addResource(QTextDocument::ImageResource, url,
+            document.addResource(QTextDocument::ImageResource, size.key(),
                                  picture.scaled(*size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
 }
@@ -132,8 +133,8 @@ TWebBrowser::TLoadedPage LoadPage(const QString& path, const QByteArray& bytes, 
     document->setHtml(NormalizeOfficeHtml(DecodeHtml(bytes)));
     document->setTextWidth(width);
     document->size();
+    ReadPicturesAtTheirShownSize(*document, pixelRatio);
     document->EndReading();
-    ScalePicturesToTheirShownSize(*document, page.decodedPictures, pixelRatio);
     page.document = std::move(document);
     return page;
 }
