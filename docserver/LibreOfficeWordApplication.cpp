@@ -85,7 +85,7 @@ struct TLibreOfficeWordApplication::State
         QByteArray contentKey;  // the file's digest while the document is as loaded
         QByteArray passwordKey; // the digest of the password it was opened with
         int32_t acceptedRevisions = 0;
-        bool chartsReplaced = false; // see ReplaceChartsByPictures
+        bool chartsReplaced = false;         // see ReplaceChartsByPictures
         std::optional<bool> numbersHeadings; // see NumbersItsHeadings
         std::shared_ptr<const TTextMap> map;
         TTextReading reading = TTextReading::PlainText;
@@ -897,7 +897,8 @@ void TLibreOfficeWordApplication::SelectionCopy()
         if (*document.numbersHeadings) {
             std::vector<OUString> labels =
                 ParagraphLabels(uno::Reference<text::XTextRange>(state_->viewCursorOf(document).get()));
-            if (std::any_of(labels.begin(), labels.end(), [](const OUString& label) { return !label.isEmpty(); }))
+            if (std::any_of(labels.begin(), labels.end(),
+                            [](const OUString& label) { return !label.isEmpty(); }))
                 state_->transferableLabels = std::move(labels);
         }
     });

@@ -36,8 +36,8 @@ std::vector<uno::Reference<text::XTextRange>> paragraphsOf(const uno::Reference<
 OUString labelOf(const uno::Reference<text::XTextRange>& paragraph)
 {
     OUString label;
-    uno::Reference<beans::XPropertySet>(paragraph, uno::UNO_QUERY_THROW)->getPropertyValue("ListLabelString") >>=
-        label;
+    uno::Reference<beans::XPropertySet>(paragraph, uno::UNO_QUERY_THROW)
+        ->getPropertyValue("ListLabelString") >>= label;
     return label;
 }
 

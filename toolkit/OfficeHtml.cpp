@@ -247,7 +247,8 @@ QString centrePicturesOnTheirLines(const QString& html)
     for (auto matches = pictures.globalMatch(html); matches.hasNext();) {
         const QRegularExpressionMatch picture = matches.next();
         QString tag = picture.captured();
-        if (attribute(tag, "align").value_or(QString()).trimmed().compare("absmiddle", Qt::CaseInsensitive) == 0)
+        if (attribute(tag, "align").value_or(QString()).trimmed().compare("absmiddle", Qt::CaseInsensitive) ==
+            0)
             tag = withAttribute(tag, "align", "middle");
         result += html.mid(done, picture.capturedStart() - done) + tag;
         done = picture.capturedEnd();

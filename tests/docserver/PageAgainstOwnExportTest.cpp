@@ -92,10 +92,10 @@ std::vector<FloatingObject> floatingObjects()
              odfParagraph(odfTextFrame("paragraph", odfParagraph(odfText("Текст в рамке"))) +
                           odfText("Какой текст стоит в рамке?")),
          "Вопрос с рамкой у абзаца.", "Какой"},
-        {"frame holding a table",
-         odfParagraph(odfTextFrame("char", table) + odfText("Что в таблице?")), "", "Что"},
-        {"shape after a phrase", odfParagraph(odfText("Фраза перед фигурой ") + odfShape("Фигура") +
-                                              odfText("и после неё.")),
+        {"frame holding a table", odfParagraph(odfTextFrame("char", table) + odfText("Что в таблице?")), "",
+         "Что"},
+        {"shape after a phrase",
+         odfParagraph(odfText("Фраза перед фигурой ") + odfShape("Фигура") + odfText("и после неё.")),
          "перед фигурой", "после неё."},
     };
 }
@@ -104,10 +104,10 @@ TEST_P(PageAgainstOwnExport, FloatingObjectsStayInTheirParagraphs)
 {
     for (const FloatingObject& object : floatingObjects()) {
         SCOPED_TRACE(object.name);
-        const auto [page, own] = pageAndOwnExport(
-            QString("objects.%1").arg(GetParam()),
-            paragraphs({"TestBegin", "!!"}) + object.questionXml +
-                paragraphs({"**", "Верно", "**", "Неверно", "TestEnd"}));
+        const auto [page, own] =
+            pageAndOwnExport(QString("objects.%1").arg(GetParam()),
+                             paragraphs({"TestBegin", "!!"}) + object.questionXml +
+                                 paragraphs({"**", "Верно", "**", "Неверно", "TestEnd"}));
         ASSERT_GT(pictureCount(own), 0) << own.toStdString();
         EXPECT_EQ(pictureCount(page), pictureCount(own)) << page.toStdString();
         const qsizetype picture = page.indexOf("<img");
@@ -115,8 +115,8 @@ TEST_P(PageAgainstOwnExport, FloatingObjectsStayInTheirParagraphs)
         const qsizetype after = page.indexOf(object.after, std::max<qsizetype>(before, 0));
         ASSERT_GE(before, 0) << page.toStdString();
         EXPECT_GT(picture, before) << page.toStdString();
-        EXPECT_LT(picture, after) << "in front of \"" << object.after.toStdString() << "\": "
-                                  << page.toStdString();
+        EXPECT_LT(picture, after) << "in front of \"" << object.after.toStdString()
+                                  << "\": " << page.toStdString();
         // A text box's own paragraphs, inside the frame the office writes for it, do not count.
         const QString between =
             page.mid(picture, after - picture).remove(QRegularExpression("<span\\b[^>]*>.*?</span>"));
@@ -130,10 +130,11 @@ TEST_P(PageAgainstOwnExport, FloatingObjectsStayInTheirParagraphs)
 TEST_P(PageAgainstOwnExport, HeadingsKeepTheirOutlineLabels)
 {
     const QString body = paragraphs({"TestBegin", "!!"}) + odfHeading(1, "Механика") +
-                         odfHeading(2, "Кинематика") + paragraphs({"Какая глава?", "**", "Верно", "**", "Нет"}) +
-                         paragraphs({"!!"}) + odfHeading(2, "Динамика") + paragraphs({"Какой раздел?", "**"}) +
-                         odfHeading(2, "Статика") + paragraphs({"**", "Нет", "!!"}) + odfHeading(1, "Оптика") +
-                         paragraphs({"**", "Да", "**", "Нет", "TestEnd"});
+                         odfHeading(2, "Кинематика") +
+                         paragraphs({"Какая глава?", "**", "Верно", "**", "Нет"}) + paragraphs({"!!"}) +
+                         odfHeading(2, "Динамика") + paragraphs({"Какой раздел?", "**"}) +
+                         odfHeading(2, "Статика") + paragraphs({"**", "Нет", "!!"}) +
+                         odfHeading(1, "Оптика") + paragraphs({"**", "Да", "**", "Нет", "TestEnd"});
     const QString fileName = QString("headings.%1").arg(GetParam());
     const QRegularExpression heading("<h([12])[^>]*>(.*?)</h\\1>");
     const auto headings = [&](const QString& html) {
@@ -143,8 +144,8 @@ TEST_P(PageAgainstOwnExport, HeadingsKeepTheirOutlineLabels)
         return texts;
     };
     const auto [first, own] = pageAndOwnExport(fileName, body, odfChapterNumbering(), 0);
-    ASSERT_EQ(headings(own), (QStringList{"Глава 1Механика", "1.1Кинематика", "1.2Динамика", "1.3Статика",
-                                          "Глава 2Оптика"}))
+    ASSERT_EQ(headings(own),
+              (QStringList{"Глава 1Механика", "1.1Кинематика", "1.2Динамика", "1.3Статика", "Глава 2Оптика"}))
         << own.toStdString();
     EXPECT_EQ(headings(first), (QStringList{"Глава 1 Механика", "1.1 Кинематика"})) << first.toStdString();
     // Each page numbers its headings as the whole document does, not from its own first heading, also in

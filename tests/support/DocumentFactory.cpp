@@ -314,9 +314,10 @@ QString odfCaptionedPicture(int widthPx, int heightPx, const QString& caption)
 QString odfTextFrame(const QString& anchor, const QString& innerXml)
 {
     static int count = 0;
-    return QString("<draw:frame draw:style-name=\"BelowItsLine\" draw:name=\"TextFrame%1\" "
-                   "text:anchor-type=\"%2\" svg:x=\"8cm\" svg:y=\"1.5cm\" svg:width=\"5cm\" "
-                   "draw:z-index=\"2\"><draw:text-box fo:min-height=\"0.5cm\">%3</draw:text-box></draw:frame>")
+    return QString(
+               "<draw:frame draw:style-name=\"BelowItsLine\" draw:name=\"TextFrame%1\" "
+               "text:anchor-type=\"%2\" svg:x=\"8cm\" svg:y=\"1.5cm\" svg:width=\"5cm\" "
+               "draw:z-index=\"2\"><draw:text-box fo:min-height=\"0.5cm\">%3</draw:text-box></draw:frame>")
         .arg(++count)
         .arg(anchor, innerXml);
 }
@@ -338,10 +339,12 @@ QString odfChapterNumbering()
         "<style:list-level-properties/></text:outline-level-style>"
         "<text:outline-level-style text:level=\"2\" style:num-format=\"1\" text:display-levels=\"2\">"
         "<style:list-level-properties/></text:outline-level-style></text:outline-style>"
-        "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" style:family=\"paragraph\" "
+        "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" "
+        "style:family=\"paragraph\" "
         "style:default-outline-level=\"1\"><style:text-properties fo:font-size=\"16pt\" "
         "fo:font-weight=\"bold\"/></style:style>"
-        "<style:style style:name=\"Heading_20_2\" style:display-name=\"Heading 2\" style:family=\"paragraph\" "
+        "<style:style style:name=\"Heading_20_2\" style:display-name=\"Heading 2\" "
+        "style:family=\"paragraph\" "
         "style:default-outline-level=\"2\"><style:text-properties fo:font-size=\"14pt\" "
         "fo:font-weight=\"bold\"/></style:style>");
 }
