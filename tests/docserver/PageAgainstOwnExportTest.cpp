@@ -20,14 +20,6 @@ using namespace testsupport;
 
 namespace {
 
-QString paragraphs(const QStringList& texts)
-{
-    QString body;
-    for (const QString& text : texts)
-        body += odfParagraph(odfText(text));
-    return body;
-}
-
 // A page's HTML on one line, its line breaks between words made blanks.
 QString readFlat(const QString& path)
 {
@@ -106,8 +98,8 @@ TEST_P(PageAgainstOwnExport, FloatingObjectsStayInTheirParagraphs)
         SCOPED_TRACE(object.name);
         const auto [page, own] =
             pageAndOwnExport(QString("objects.%1").arg(GetParam()),
-                             paragraphs({"TestBegin", "!!"}) + object.questionXml +
-                                 paragraphs({"**", "Верно", "**", "Неверно", "TestEnd"}));
+                             odfParagraphs({"TestBegin", "!!"}) + object.questionXml +
+                                 odfParagraphs({"**", "Верно", "**", "Неверно", "TestEnd"}));
         ASSERT_GT(pictureCount(own), 0) << own.toStdString();
         EXPECT_EQ(pictureCount(page), pictureCount(own)) << page.toStdString();
         const qsizetype picture = page.indexOf("<img");
@@ -129,12 +121,12 @@ TEST_P(PageAgainstOwnExport, FloatingObjectsStayInTheirParagraphs)
 
 TEST_P(PageAgainstOwnExport, HeadingsKeepTheirOutlineLabels)
 {
-    const QString body = paragraphs({"TestBegin", "!!"}) + odfHeading(1, "Механика") +
+    const QString body = odfParagraphs({"TestBegin", "!!"}) + odfHeading(1, "Механика") +
                          odfHeading(2, "Кинематика") +
-                         paragraphs({"Какая глава?", "**", "Верно", "**", "Нет"}) + paragraphs({"!!"}) +
-                         odfHeading(2, "Динамика") + paragraphs({"Какой раздел?", "**"}) +
-                         odfHeading(2, "Статика") + paragraphs({"**", "Нет", "!!"}) +
-                         odfHeading(1, "Оптика") + paragraphs({"**", "Да", "**", "Нет", "TestEnd"});
+                         odfParagraphs({"Какая глава?", "**", "Верно", "**", "Нет"}) + odfParagraphs({"!!"}) +
+                         odfHeading(2, "Динамика") + odfParagraphs({"Какой раздел?", "**"}) +
+                         odfHeading(2, "Статика") + odfParagraphs({"**", "Нет", "!!"}) +
+                         odfHeading(1, "Оптика") + odfParagraphs({"**", "Да", "**", "Нет", "TestEnd"});
     const QString fileName = QString("headings.%1").arg(GetParam());
     const QRegularExpression heading("<h([12])[^>]*>(.*?)</h\\1>");
     const auto headings = [&](const QString& html) {
