@@ -477,6 +477,30 @@ void markProfileOwner(const QString& profile)
         qWarning("Cannot mark the owner of the office profile %s", qUtf8Printable(profile));
 }
 
+// The office's settings that differ from its defaults, in the file where it keeps a user's own: a test is
+// loaded without fetching what it links to. The office trusts no folder here, so every document counts as
+// coming from an untrusted place, and a link from such a document (a picture at a web address or in a file
+// elsewhere) is not followed. Of the office's settings this is the one that stops the fetch: never updating
+// links (Writer's Content/Update/Link) leaves linked pictures to be fetched as the document loads.
+const char OfficeSettings[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+    "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
+    "<prop oor:name=\"BlockUntrustedRefererLinks\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
+    "</oor:items>\n";
+
+void writeOfficeSettings(const QString& profile)
+{
+    const QString folder = QDir(profile).absoluteFilePath(QStringLiteral("user"));
+    QFile settings(QDir(folder).absoluteFilePath(QStringLiteral("registrymodifications.xcu")));
+    if (!QDir().mkpath(folder) || !settings.open(QIODevice::WriteOnly) ||
+        settings.write(OfficeSettings) != static_cast<qint64>(sizeof OfficeSettings - 1) || !settings.flush())
+        throw DocumentServerError(
+            QString::fromUtf8("Не удалось запустить LibreOffice: не записываются настройки профиля «%1» (%2)")
+                .arg(profile, settings.errorString()));
+}
+
 } // namespace
 
 QString MakeOfficeProfile(const QString& parentOrEmpty)
@@ -495,6 +519,7 @@ QString MakeOfficeProfile(const QString& parentOrEmpty)
                 .arg(parent, QString::fromLocal8Bit(strerror(errno))));
     const QString profile = QFile::decodeName(pattern);
     markProfileOwner(profile);
+    writeOfficeSettings(profile);
     return profile;
 }
 

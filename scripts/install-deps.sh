@@ -2,7 +2,8 @@
 # Installs, from Debian's packages, whatever the build, the tests and the program need (xdg-open opens the
 # help page and the reports; Qt's SVG plugins draw the windows' icon) and is not yet present. The office's
 # spreadsheet is for the tests only: they open the class table's CSV in it as a teacher would; so are the X
-# server, the window manager and xdotool, with which a test leaves the test window as a learner would.
+# server, the window manager and xdotool, with which a test leaves the test window as a learner would, and
+# strace, with which a test sees that the office opens no connection and no file outside a test.
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.
 # Runs as root or through sudo; does nothing when every package and locale is already there.
@@ -10,7 +11,7 @@ set -eu
 
 PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
-libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool"
+libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool strace"
 
 LOCALES="ru_RU en_US"
 
