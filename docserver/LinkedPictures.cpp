@@ -30,6 +30,7 @@ QString linkOf(const uno::Reference<beans::XPropertySet>& frame)
         return {};
     OUString address;
     descriptor->getPropertyValue("OriginURL") >>= address;
+
     return toQString(address);
 }
 
