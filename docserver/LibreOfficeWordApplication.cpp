@@ -48,6 +48,7 @@
 #include "docserver/FlatOdfReader.h"
 #include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
+#include "docserver/LinkedPictures.h"
 #include "docserver/OfficeProcess.h"
 #include "docserver/PageEquations.h"
 #include "docserver/PageFootnotes.h"
@@ -85,8 +86,9 @@ struct TLibreOfficeWordApplication::State
         QByteArray contentKey;  // the file's digest while the document is as loaded
         QByteArray passwordKey; // the digest of the password it was opened with
         int32_t acceptedRevisions = 0;
-        bool chartsReplaced = false;         // see ReplaceChartsByPictures
-        std::optional<bool> numbersHeadings; // see NumbersItsHeadings
+        bool chartsReplaced = false;                // see ReplaceChartsByPictures
+        std::optional<bool> numbersHeadings;        // see NumbersItsHeadings
+        std::vector<TLinkedPicture> linkedPictures; // as the file links them; see UnlinkPictures
         std::shared_ptr<const TTextMap> map;
         TTextReading reading = TTextReading::PlainText;
         // The superscripts and subscripts and the formulas, as positions of the map, once asked for.
@@ -730,6 +732,11 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         throw DocumentServerError(what + QString::fromUtf8(": файл не является текстовым документом"));
     }
     try {
+        // Before anything reads or copies the document: a page built from a linked picture would make the
+        // office fetch it, or show a file from outside the test.
+        document.linkedPictures =
+            state_->remote(what + QString::fromUtf8(": не удалось заменить связанные рисунки"),
+                           [&] { return UnlinkPictures(component, state_->remoteContext); });
         document.acceptedRevisions = state_->remote(
             what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"), [&] {
                 KeepEquationsInTheirLines(component);
@@ -789,6 +796,12 @@ int32_t TLibreOfficeWordApplication::ActiveDocumentEquations()
     const QString what = QString::fromUtf8("Не удалось сосчитать формулы");
     State::Document& document = state_->activeDocument(what);
     return state_->remote(what, [&] { return EquationCount(document.component); });
+}
+
+std::vector<TLinkedPicture> TLibreOfficeWordApplication::ActiveDocumentLinkedPictures()
+{
+    const std::lock_guard lock(state_->mutex);
+    return state_->activeDocument(QString::fromUtf8("Не удалось узнать связанные рисунки")).linkedPictures;
 }
 
 TTextReading TLibreOfficeWordApplication::ActiveDocumentTextReading()

@@ -12,11 +12,13 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include "checker/TestListing.h"
 #include "report/ClassTable.h"
 #include "report/RunRecord.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/MarkerCases.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SilentServer.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -433,6 +435,35 @@ TEST(Checker, PictureAndTableInsideTheTest)
         << run.out.toStdString();
     EXPECT_EQ(question["variants"].toArray().toVariantList(),
               (QVariantList{QString::fromUtf8("Верно"), QString::fromUtf8("Неверно")}));
+}
+
+// A teacher is told of each picture that the test links to instead of holding it, and the checker, pages
+// and all, makes no connection to the server it names, which would never answer.
+TEST(Checker, WarnsOfEachLinkedPictureAndFetchesNone)
+{
+    using namespace testsupport;
+    SilentServer server;
+    const QString body =
+        odfParagraph("TestBegin") + odfParagraph("!!") +
+        odfParagraph(odfText("Что на рисунке? ") + odfLinkedPicture(server.address("x.png")) +
+                     odfLinkedPicture("file:///tmp/testirovanie-nowhere/y.png")) +
+        odfParagraph("** Круг") + odfParagraph("** Квадрат") + odfParagraph("TestEnd");
+    makeOpenDocument(path("linked.odt"), body);
+    const QString pages = path("linked-pages");
+    const CheckerRun run = check({"--pages", pages, path("linked.odt")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const CheckerRun listed = check({"--json", path("linked.odt")});
+    // In the order the office lists them.
+    QStringList warnings;
+    for (const QJsonValue warning : json(listed)["warnings"].toArray())
+        warnings << warning.toString();
+    warnings.sort();
+    EXPECT_EQ(warnings,
+              (QStringList{LinkedPictureWarning.arg("x.png", server.address("x.png")),
+                           LinkedPictureWarning.arg("y.png", "file:///tmp/testirovanie-nowhere/y.png")}))
+        << listed.out.toStdString();
+    EXPECT_FALSE(readPage(pages + "/question-1.htm").contains("127.0.0.1"));
+    EXPECT_EQ(server.connections(), 0);
 }
 
 // A teacher checks the key of a test of formulas: each formula object reads as its text, the office's own

@@ -264,6 +264,16 @@ QString odfFloatingPicture(int widthPx, int heightPx)
     return picture("paragraph", widthPx, heightPx);
 }
 
+QString odfLinkedPicture(const QString& address, int widthPx, int heightPx)
+{
+    return QString("<draw:frame text:anchor-type=\"as-char\" svg:width=\"%1cm\" svg:height=\"%2cm\" "
+                   "draw:z-index=\"0\"><draw:image xlink:href=\"%3\" xlink:type=\"simple\" "
+                   "xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>")
+        .arg(widthPx * 2.54 / 96.0, 0, 'f', 3)
+        .arg(heightPx * 2.54 / 96.0, 0, 'f', 3)
+        .arg(escaped(address));
+}
+
 namespace {
 
 QString formula(const QString& frameAttributes, const QString& starMath)

@@ -41,6 +41,9 @@ QString odfSubscript(const QString& text);
 QString odfInlinePicture(int widthPx = 16, int heightPx = 16);
 // The same picture floating: anchored to its paragraph, with the text wrapped around it.
 QString odfFloatingPicture(int widthPx = 16, int heightPx = 16);
+// A picture anchored as a character that the document links to at `address` (a web address, a file's)
+// instead of holding it.
+QString odfLinkedPicture(const QString& address, int widthPx = 96, int heightPx = 48);
 // A formula of the office's formula editor, written `starMath` in its own language, in the line. Saved as
 // .docx it becomes one of Word's equations; saved as .doc, an old equation object.
 QString odfFormula(const QString& starMath = "x = 2");
