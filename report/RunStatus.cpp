@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "report/LearnerText.h"
 #include "report/VersionedJson.h"
 
 namespace {
@@ -74,12 +75,12 @@ std::optional<TRunStatus> RunStatusFromJson(const QByteArray& json, QString* why
     TRunStatus status;
     status.RunId = object.value("run").toString();
     const QJsonObject learner = object.value("learner").toObject();
-    status.LearnerName = learner.value("name").toString();
-    status.GroupNumber = learner.value("group").toString();
-    status.Host = object.value("host").toString();
+    status.LearnerName = ShownShortText(learner.value("name").toString());
+    status.GroupNumber = ShownShortText(learner.value("group").toString());
+    status.Host = ShownShortText(object.value("host").toString(), MostFileNameCharacters);
     const QJsonObject test = object.value("test").toObject();
-    status.TestName = test.value("name").toString();
-    status.TestDigest = test.value("digest").toString();
+    status.TestName = ShownShortText(test.value("name").toString(), MostFileNameCharacters);
+    status.TestDigest = ShownShortText(test.value("digest").toString(), MostFileNameCharacters);
     status.Answered = object.value("answered").toInt();
     status.QuestionCount = object.value("questions").toInt();
     status.RightAtOnce = object.value("right_at_once").toInt();

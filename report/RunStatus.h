@@ -42,6 +42,10 @@ QString RunStatusFolder(const QString& reportsFolder);
 // program, share a file, and no writer ever needs to list the folder to find its own.
 QString RunStatusFileName(const TOwnerMark& owner, const QString& runId);
 
+// The largest status file a reader takes; the program's own are some 600 bytes.
+inline constexpr qint64 MostStatusBytes = 64 * 1024;
+
 QByteArray RunStatusToJson(const TRunStatus& status);
-// The status, or nothing with the reason in `why` for a file that is damaged, half-read or of another kind.
+// The status, or nothing with the reason in `why` for a file that is damaged, half-read or of another kind;
+// its names as the tables show them (ShownShortText).
 std::optional<TRunStatus> RunStatusFromJson(const QByteArray& json, QString* why);

@@ -59,12 +59,14 @@ TEST(ClassTable, PageHasOneTablePerTestNewestFirstWithEveryValueEscaped)
     records.Records = {run("Физика", "Старший", 3.5, 1), run("Химия", "<script>alert(1)</script>", 4.0, 2),
                        run("Физика", "Новый & Ко", 5.0, 30, TRunEnd::TimeUp),
                        run("Физика", "Средний", 2.0, 10)};
-    records.Skipped = 2;
+    records.Skipped = {{"Отчет_z.json", "ссылка, а не файл"}, {"Отчет_<b>.json", "не обычный файл"}};
     const QString page = ClassTablePage(records, Russian);
     EXPECT_FALSE(page.contains("<script")) << page.toStdString();
     EXPECT_TRUE(page.contains("&lt;script&gt;"));
     EXPECT_TRUE(page.contains("Новый &amp; Ко"));
-    EXPECT_TRUE(page.contains("Не удалось прочитать записей: 2"));
+    EXPECT_TRUE(page.contains("Не удалось прочитать записей: 2. Пропущены файлы:"));
+    EXPECT_TRUE(page.contains("<li>Отчет_z.json — ссылка, а не файл</li>"));
+    EXPECT_TRUE(page.contains("<li>Отчет_&lt;b&gt;.json — не обычный файл</li>"));
     EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка: 3,50, прервано: 1"));
     EXPECT_TRUE(page.contains("прервано: время истекло"));
     const qsizetype newest = page.indexOf("Новый"), middle = page.indexOf("Средний"),
@@ -167,7 +169,7 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
 
     const TClassTableSummary summary = RebuildClassTable(folder, Russian);
     EXPECT_EQ(summary.Records, 2);
-    EXPECT_EQ(summary.Skipped, 2);
+    ASSERT_EQ(summary.Skipped.size(), 2u);
     ASSERT_EQ(summary.Tests.size(), 1u);
     EXPECT_EQ(summary.Tests[0].Runs, 2);
     EXPECT_DOUBLE_EQ(summary.Tests[0].MeanScore, 3.5);
@@ -176,7 +178,10 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     EXPECT_TRUE(QFile::exists(folder + "/Итоги.csv"));
     EXPECT_EQ(ClassTableSummaryText(summary, Russian),
               "Физика (/tests/Физика.doc): прохождений 2, средняя оценка 3,50, прервано 1\n"
-              "Всего записей: 2, не прочитано: 2\n");
+              "Всего записей: 2, не прочитано: 2\n"
+              "Пропущены файлы:\n"
+              "  package.json — повреждена или не запись о тестировании\n"
+              "  Отчет_В.json — повреждена или не запись о тестировании\n");
     EXPECT_TRUE(QDir(folder).entryList({".testirovanie-*"}, QDir::Files | QDir::Hidden).isEmpty())
         << "no temporary file is left";
 
