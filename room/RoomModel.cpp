@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+
+#include "report/ScoreCheck.h"
+#include "system/FolderFile.h"
 
 namespace {
 
@@ -21,24 +25,51 @@ constexpr int64_t RecentSeconds = 2;
 // A record whose file is older than the day's start by more than this cannot be of a run that ended today.
 constexpr int64_t RecordClockSlackSeconds = 3600;
 
-std::optional<TRunStatus> readStatus(const QString& path)
+// The content of a status file or a record as ReadFolderFile reads it; `skipped` says whether a file that
+// gave none was there to read.
+std::optional<QByteArray> readFileOfRoom(const QString& path, qint64 mostBytes, bool& skipped)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    TFolderFileFailure failure;
+    std::optional<QByteArray> content = ReadFolderFile(path, mostBytes, &failure);
+    skipped = !content && failure.Refusal != TFolderFileRefusal::Missing;
+    if (skipped)
+        qInfo("The file %s is left out of the room: %s", qUtf8Printable(path),
+              qUtf8Printable(FolderFileFailureText(failure, mostBytes)));
+    return content;
+}
+
+std::optional<TRunStatus> readStatus(const QString& path, bool& skipped)
+{
+    const std::optional<QByteArray> content = readFileOfRoom(path, MostStatusBytes, skipped);
+    if (!content)
         return std::nullopt;
     QString why;
-    std::optional<TRunStatus> status = RunStatusFromJson(file.readAll(), &why);
+    std::optional<TRunStatus> status = RunStatusFromJson(*content, &why);
+    skipped = !status;
     if (!status)
         qInfo("The status file %s is left out of the room: %s", qUtf8Printable(path), qUtf8Printable(why));
     return status;
 }
 
-std::optional<TRunRecord> readRecord(const QString& path)
+std::optional<TRunRecord> readRecord(const QString& path, bool& skipped)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> content = readFileOfRoom(path, MostRecordBytes, skipped);
+    if (!content)
         return std::nullopt;
-    return RunRecordFromJson(file.readAll(), nullptr);
+    QString why;
+    std::optional<TRunRecord> record = RunRecordFromJson(*content, &why);
+    skipped = !record;
+    if (!record)
+        qInfo("The record %s is left out of the room: %s", qUtf8Printable(path), qUtf8Printable(why));
+    return record;
+}
+
+// The score as the record's report showed it, or marked when it cannot be one of this program's.
+QString shownScoreOf(const TRunRecord& record)
+{
+    if (ScoreAddsUp(record.Score))
+        return record.ScoreText;
+    return ScoreWithMarkText(record.Score, QLocale().decimalPoint().front());
 }
 
 QString testKeyOf(const QString& name, const QString& digest)
@@ -67,7 +98,7 @@ TRoomRow finishedRowOf(const TRunRecord& record, const QString& folder)
     row.FocusLosses = record.FocusLosses;
     row.FocusLostSeconds = record.FocusLostSeconds;
     row.End = record.End;
-    row.ScoreText = record.ScoreText;
+    row.ScoreText = shownScoreOf(record);
     row.Score = record.Score;
     row.ReportPath = QDir(folder).filePath(record.ReportFile);
     return row;
@@ -90,17 +121,21 @@ int stateOrder(TRoomRunState state)
 
 QString RoomSummaryText(const TRoomSummary& summary)
 {
-    return QString::fromUtf8("идут %1, закончили %2, нет связи %3")
-        .arg(summary.Going)
-        .arg(summary.Finished)
-        .arg(summary.NoConnection);
+    const QString text = QString::fromUtf8("идут %1, закончили %2, нет связи %3")
+                             .arg(summary.Going)
+                             .arg(summary.Finished)
+                             .arg(summary.NoConnection);
+    if (summary.SkippedFiles == 0)
+        return text;
+    return text + QString::fromUtf8(", пропущено файлов: %1").arg(summary.SkippedFiles);
 }
 
 QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now)
 {
     QStringList failures;
     for (const QString& path : paths) {
-        const std::optional<TRunStatus> status = readStatus(path);
+        bool skipped = false;
+        const std::optional<TRunStatus> status = readStatus(path, skipped);
         if (status && status->Written.secsTo(now) <= RoomStaleSeconds)
             continue;
         if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
@@ -135,7 +170,9 @@ void TRoomModel::refreshStatuses(TRoomRefreshCost& cost)
 {
     std::map<QString, TSeenFile> seen;
     const QDir folder(RunStatusFolder(folder_));
-    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("status-*.json")}, QDir::Files)) {
+    // Pipes and links to nothing too, so that the count of files skipped tells of them.
+    for (const QFileInfo& info :
+         folder.entryInfoList({QStringLiteral("status-*.json")}, QDir::Files | QDir::System)) {
         const QString path = info.absoluteFilePath();
         const auto known = statuses_.find(path);
         const bool same = known != statuses_.end() && known->second.Modified == info.lastModified() &&
@@ -145,7 +182,10 @@ void TRoomModel::refreshStatuses(TRoomRefreshCost& cost)
             continue;
         }
         ++cost.FilesRead;
-        seen.emplace(path, TSeenFile{info.lastModified(), info.size(), readStatus(path), std::nullopt, same});
+        bool skipped = false;
+        std::optional<TRunStatus> status = readStatus(path, skipped);
+        seen.emplace(path, TSeenFile{info.lastModified(), info.size(), std::move(status), std::nullopt,
+                                     skipped, same});
     }
     statuses_ = std::move(seen);
 }
@@ -166,7 +206,8 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
     const QDateTime oldest = now.date().startOfDay().addSecs(-RecordClockSlackSeconds);
     std::map<QString, TSeenFile> seen;
     const QDir folder(folder_);
-    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+    for (const QFileInfo& info :
+         folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::System)) {
         const QString path = info.absoluteFilePath();
         const auto known = records_.find(path);
         if (known != records_.end() && known->second.Modified == info.lastModified() &&
@@ -175,10 +216,10 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
             continue;
         }
         // Records are never replaced, only added: one read is enough.
-        TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt, true};
+        TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt, false, true};
         if (info.lastModified() >= oldest) {
             ++cost.FilesRead;
-            if (const std::optional<TRunRecord> record = readRecord(path);
+            if (const std::optional<TRunRecord> record = readRecord(path, file.Skipped);
                 record && record->Ended.toLocalTime().date() == day_)
                 file.Finished = finishedRowOf(*record, folder_);
         }
@@ -239,6 +280,9 @@ void TRoomModel::buildRows()
 TRoomSummary TRoomModel::Summary() const
 {
     TRoomSummary summary;
+    for (const auto* files : {&statuses_, &records_})
+        for (const auto& [path, file] : *files)
+            summary.SkippedFiles += file.Skipped ? 1 : 0;
     for (const TRoomRow& row : rows_) {
         switch (row.State) {
         case TRoomRunState::Going:
