@@ -154,6 +154,79 @@ TEST(ClassTable, CsvOpensInTheSpreadsheetWithEveryValueUnderItsHeader)
     EXPECT_EQ(cell(2, "Итог"), "прервано");
 }
 
+// Names a learner may type to plant a formula in the teacher's sheet, and what the sheet must show.
+const struct
+{
+    const char* what;
+    QString typed;
+    QString shown;
+} FormulaNames[] = {
+    {"a sum", "=1+1", "'=1+1"},
+    {"a link", "=HYPERLINK(\"http://example.org\";\"оценки\")",
+     "'=HYPERLINK(\"http://example.org\";\"оценки\")"},
+    {"a plus", "+1+1", "'+1+1"},
+    {"a minus", "-1+1", "'-1+1"},
+    {"an at", "@SUM(1;2)", "'@SUM(1;2)"},
+    {"behind a tab", "\t=1+1", "'=1+1"},
+    {"behind a carriage return", "\r=1+1", "'=1+1"},
+    {"a name", "Иванов", "Иванов"},
+    {"a sign inside", "Иванов=1+1", "Иванов=1+1"},
+};
+
+TEST(ClassTable, CsvWritesWhatASpreadsheetWouldTakeForAFormulaAsText)
+{
+    TRecordsOfFolder records;
+    for (const auto& c : FormulaNames)
+        records.Records.push_back(run(c.typed, c.typed, 4.0, 1));
+    TRunRecord controls =
+        run("Физика", QString("Ива") + QChar(0x07) + "нов" + QChar(0x1B) + QChar(0x202E), 4.0, 2);
+    records.Records.push_back(controls);
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(ClassTableCsv(records, Russian).mid(3)));
+    const qsizetype learner = rows[0].indexOf("Фамилия и инициалы");
+    QStringList shown;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        shown << rows[i][learner];
+    for (const auto& c : FormulaNames) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(shown.contains(c.shown)) << shown.join(" | ").toStdString();
+    }
+    EXPECT_TRUE(shown.contains("Иванов")) << "no control character reaches the file";
+
+    // The program's own negative figures stay numbers: a discrimination below 0 in the questions' table.
+    TRecordsOfFolder weakDidBetter;
+    for (int i = 0; i < 4; ++i) {
+        TRunRecord record = run("Физика", QString::number(i), 2.0 + i, i);
+        record.Questions = {i < 2 ? TQuestionOutcome::RightAtOnce : TQuestionOutcome::RightAfterRetry};
+        weakDidBetter.Records.push_back(record);
+    }
+    const QList<QStringList> items = parseCsv(QString::fromUtf8(ItemTableCsv(weakDidBetter, Russian).mid(3)));
+    EXPECT_EQ(items[1][items[0].indexOf("Различение сильных и слабых")], "-1,00");
+}
+
+// The same in the office's own spreadsheet, which evaluates a field beginning with "=" whether quoted or not:
+// every name shows as text, none as the result of a formula.
+TEST(ClassTable, CsvOpensInTheSpreadsheetWithFormulasLeftAsText)
+{
+    TRecordsOfFolder records;
+    for (const auto& c : FormulaNames)
+        records.Records.push_back(run("Физика", c.typed, 4.0, 1));
+    const QString path = testsupport::temporaryDirectory() + "/formulas.csv";
+    testsupport::writeBytes(path, ClassTableCsv(records, Russian));
+
+    const QList<QStringList> rows = testsupport::importCsvAsTheSpreadsheetDoes(path);
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(std::size(FormulaNames)) + 1);
+    const qsizetype learner = rows[0].indexOf("Фамилия и инициалы");
+    QStringList shown;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        shown << rows[i].value(learner);
+    for (const auto& c : FormulaNames) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(shown.contains(c.shown)) << shown.join(" | ").toStdString();
+    }
+    EXPECT_FALSE(shown.contains("2")) << "=1+1 was evaluated";
+    EXPECT_FALSE(shown.contains("оценки")) << "the link was made";
+}
+
 TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
 {
     const QString folder = testsupport::temporaryDirectory() + "/reports";
