@@ -267,6 +267,31 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains("Записей о тестировании пока нет."));
 }
 
+// A learner's program rebuilds the table after its report: links to a pipe under a record's name and under
+// the table's own, which the rebuild reads for the rows it keeps, never hold it up.
+TEST(ClassTable, RebuildNeverWaitsOnAPipeUnderARecordsOrTheTablesName)
+{
+    const QString folder = testsupport::temporaryDirectory() + "/pipes";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = testsupport::temporaryDirectory() + "/pipes-pipe";
+    testsupport::makePipe(pipe);
+    writeInto(folder, "Отчет_А.json", RunRecordToJson(run("Физика", "А", 4.0, 1)));
+    for (const char* name : {"Отчет_z.json", "Итоги.csv"})
+        ASSERT_EQ(::symlink(QFile::encodeName(pipe).constData(),
+                            QFile::encodeName(folder + "/" + QString::fromUtf8(name)).constData()),
+                  0);
+    TClassTableSummary summary;
+    EXPECT_TRUE(testsupport::finishesWithin(
+        10000, [&] { summary = RebuildClassTable(folder, Russian); },
+        [&] { testsupport::releasePipeReaders(pipe); }))
+        << "the rebuild waited on the pipe";
+    EXPECT_EQ(summary.Records, 1);
+    ASSERT_EQ(summary.Skipped.size(), 1u);
+    EXPECT_EQ(summary.Skipped[0].Name, "Отчет_z.json");
+    EXPECT_EQ(summary.Skipped[0].Reason, "ссылка, а не файл");
+    EXPECT_FALSE(QFileInfo(folder + "/Итоги.csv").isSymLink()) << "the table replaced the link";
+}
+
 // A folder where a program of the version before pools left records of the whole test, and the newer one
 // left records of questions drawn: the table of the test's questions counts each by its number in the test.
 TEST(ClassTable, AFolderOfOldAndNewRecordsGetsTheTableOfItsQuestions)
