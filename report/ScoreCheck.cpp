@@ -15,7 +15,7 @@ constexpr double LargestShown = 1000.0;
 
 bool ScoreAddsUp(double score)
 {
-    return std::isfinite(score) && score >= LowestScore - Tolerance &&
+    return std::isfinite(score) && score >= LowestScoreOfARun - Tolerance &&
            score <= HighestScoreWithAddition + Tolerance;
 }
 

@@ -25,43 +25,35 @@ constexpr int64_t RecentSeconds = 2;
 // A record whose file is older than the day's start by more than this cannot be of a run that ended today.
 constexpr int64_t RecordClockSlackSeconds = 3600;
 
-// The content of a status file or a record as ReadFolderFile reads it; `skipped` says whether a file that
-// gave none was there to read.
-std::optional<QByteArray> readFileOfRoom(const QString& path, qint64 mostBytes, bool& skipped)
+// A status file or a record read as ReadFolderFile reads it and parsed by `parse`; `skipped` says whether a
+// file that gave nothing was there to read (one removed since the listing was not).
+template <typename T>
+std::optional<T> readFileOfRoom(const QString& path, qint64 mostBytes,
+                                std::optional<T> (*parse)(const QByteArray& json, QString* why),
+                                bool& skipped)
 {
     TFolderFileFailure failure;
-    std::optional<QByteArray> content = ReadFolderFile(path, mostBytes, &failure);
-    skipped = !content && failure.Refusal != TFolderFileRefusal::Missing;
+    const std::optional<QByteArray> content = ReadFolderFile(path, mostBytes, &failure);
+    QString why;
+    std::optional<T> parsed;
+    if (content)
+        parsed = parse(*content, &why);
+    else
+        why = FolderFileFailureText(failure, mostBytes);
+    skipped = !parsed && (content || failure.Refusal != TFolderFileRefusal::Missing);
     if (skipped)
-        qInfo("The file %s is left out of the room: %s", qUtf8Printable(path),
-              qUtf8Printable(FolderFileFailureText(failure, mostBytes)));
-    return content;
+        qInfo("The file %s is left out of the room: %s", qUtf8Printable(path), qUtf8Printable(why));
+    return parsed;
 }
 
 std::optional<TRunStatus> readStatus(const QString& path, bool& skipped)
 {
-    const std::optional<QByteArray> content = readFileOfRoom(path, MostStatusBytes, skipped);
-    if (!content)
-        return std::nullopt;
-    QString why;
-    std::optional<TRunStatus> status = RunStatusFromJson(*content, &why);
-    skipped = !status;
-    if (!status)
-        qInfo("The status file %s is left out of the room: %s", qUtf8Printable(path), qUtf8Printable(why));
-    return status;
+    return readFileOfRoom(path, MostStatusBytes, &RunStatusFromJson, skipped);
 }
 
 std::optional<TRunRecord> readRecord(const QString& path, bool& skipped)
 {
-    const std::optional<QByteArray> content = readFileOfRoom(path, MostRecordBytes, skipped);
-    if (!content)
-        return std::nullopt;
-    QString why;
-    std::optional<TRunRecord> record = RunRecordFromJson(*content, &why);
-    skipped = !record;
-    if (!record)
-        qInfo("The record %s is left out of the room: %s", qUtf8Printable(path), qUtf8Printable(why));
-    return record;
+    return readFileOfRoom(path, MostRecordBytes, &RunRecordFromJson, skipped);
 }
 
 // The score as the record's report showed it, or marked when it cannot be one of this program's.
