@@ -1,10 +1,13 @@
 #include "report/RunStatus.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "report/LearnerText.h"
+#include "report/RunRecord.h"
 #include "report/VersionedJson.h"
 
 namespace {
@@ -81,9 +84,13 @@ std::optional<TRunStatus> RunStatusFromJson(const QByteArray& json, QString* why
     const QJsonObject test = object.value("test").toObject();
     status.TestName = ShownShortText(test.value("name").toString(), MostFileNameCharacters);
     status.TestDigest = ShownShortText(test.value("digest").toString(), MostFileNameCharacters);
-    status.Answered = object.value("answered").toInt();
-    status.QuestionCount = object.value("questions").toInt();
-    status.RightAtOnce = object.value("right_at_once").toInt();
+    // A forged status may say anything; "7 из 2147483647" would fill the room's column.
+    const auto count = [&object](const char* name) {
+        return std::clamp(object.value(QLatin1String(name)).toInt(), 0, MostQuestionsInRecord);
+    };
+    status.Answered = count("answered");
+    status.QuestionCount = count("questions");
+    status.RightAtOnce = count("right_at_once");
     status.Started = momentOf(object, "started");
     status.TimeLimitEnds = momentOf(object, "time_limit_ends");
     status.LastAction = momentOf(object, "last_action");
