@@ -1,5 +1,6 @@
 #include "report/RunStatus.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "report/LearnerText.h"
+#include "report/RunRecord.h"
 #include "report/VersionedJson.h"
 
 namespace {
@@ -98,17 +101,21 @@ std::optional<TRunStatus> RunStatusFromJson(const QByteArray& json, QString* why
     TRunStatus status;
     status.RunId = object.value("run").toString();
     const QJsonObject learner = object.value("learner").toObject();
-    status.LearnerName = learner.value("name").toString();
-    status.GroupNumber = learner.value("group").toString();
-    status.Host = object.value("host").toString();
+    status.LearnerName = ShownShortText(learner.value("name").toString());
+    status.GroupNumber = ShownShortText(learner.value("group").toString());
+    status.Host = ShownShortText(object.value("host").toString(), MostFileNameCharacters);
     const QJsonObject test = object.value("test").toObject();
-    status.TestName = test.value("name").toString();
-    status.TestDigest = test.value("digest").toString();
-    status.Answered = object.value("answered").toInt();
-    status.QuestionCount = object.value("questions").toInt();
-    status.RightAtOnce = object.value("right_at_once").toInt();
+    status.TestName = ShownShortText(test.value("name").toString(), MostFileNameCharacters);
+    status.TestDigest = ShownShortText(test.value("digest").toString(), MostFileNameCharacters);
+    // A forged status may say anything; "7 из 2147483647" would fill the room's column.
+    const auto count = [&object](const char* name) {
+        return std::clamp(object.value(QLatin1String(name)).toInt(), 0, MostQuestionsInRecord);
+    };
+    status.Answered = count("answered");
+    status.QuestionCount = count("questions");
+    status.RightAtOnce = count("right_at_once");
     if (const QJsonValue shown = object.value("question_shown"); shown.isDouble())
-        status.QuestionShown = shown.toInt();
+        status.QuestionShown = std::clamp(shown.toInt(), 0, MostQuestionsInRecord);
     status.AtQualitativeQuestion = object.value("qualitative_question").toBool(false);
     status.Started = momentOf(object, "started");
     status.TimeLimitEnds = momentOf(object, "time_limit_ends");

@@ -51,6 +51,10 @@ QString RunStatusPath(const QString& reportsFolder, const TOwnerMark& owner, con
 // Removes a status file; one gone already is removed too. Why it stayed, with its path; empty when it went.
 QString RemoveRunStatusFile(const QString& path);
 
+// The largest status file a reader takes; the program's own are some 600 bytes.
+inline constexpr qint64 MostStatusBytes = 64 * 1024;
+
 QByteArray RunStatusToJson(const TRunStatus& status);
-// The status, or nothing with the reason in `why` for a file that is damaged, half-read or of another kind.
+// The status, or nothing with the reason in `why` for a file that is damaged, half-read or of another kind;
+// its names as the tables show them (ShownShortText).
 std::optional<TRunStatus> RunStatusFromJson(const QByteArray& json, QString* why);

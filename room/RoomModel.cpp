@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+
+#include "report/ScoreCheck.h"
+#include "system/FolderFile.h"
 
 namespace {
 
@@ -17,24 +21,43 @@ constexpr int64_t RecentSeconds = 2;
 // A record whose file is older than the day's start by more than this cannot be of a run that ended today.
 constexpr int64_t RecordClockSlackSeconds = 3600;
 
-std::optional<TRunStatus> readStatus(const QString& path)
+// A status file or a record read as ReadFolderFile reads it and parsed by `parse`; `skipped` says whether a
+// file that gave nothing was there to read (one removed since the listing was not).
+template <typename T>
+std::optional<T> readFileOfRoom(const QString& path, qint64 mostBytes,
+                                std::optional<T> (*parse)(const QByteArray& json, QString* why),
+                                bool& skipped)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    TFolderFileFailure failure;
+    const std::optional<QByteArray> content = ReadFolderFile(path, mostBytes, &failure);
     QString why;
-    std::optional<TRunStatus> status = RunStatusFromJson(file.readAll(), &why);
-    if (!status)
-        qInfo("The status file %s is left out of the room: %s", qUtf8Printable(path), qUtf8Printable(why));
-    return status;
+    std::optional<T> parsed;
+    if (content)
+        parsed = parse(*content, &why);
+    else
+        why = FolderFileFailureText(failure, mostBytes);
+    skipped = !parsed && (content || failure.Refusal != TFolderFileRefusal::Missing);
+    if (skipped)
+        qInfo("The file %s is left out of the room: %s", qUtf8Printable(path), qUtf8Printable(why));
+    return parsed;
 }
 
-std::optional<TRunRecord> readRecord(const QString& path)
+std::optional<TRunStatus> readStatus(const QString& path, bool& skipped)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return RunRecordFromJson(file.readAll(), nullptr);
+    return readFileOfRoom(path, MostStatusBytes, &RunStatusFromJson, skipped);
+}
+
+std::optional<TRunRecord> readRecord(const QString& path, bool& skipped)
+{
+    return readFileOfRoom(path, MostRecordBytes, &RunRecordFromJson, skipped);
+}
+
+// The score as the record's report showed it, or marked when it cannot be one of this program's.
+QString shownScoreOf(const TRunRecord& record)
+{
+    if (ScoreAddsUp(record.Score))
+        return record.ScoreText;
+    return ScoreWithMarkText(record.Score, QLocale().decimalPoint().front());
 }
 
 QString testKeyOf(const QString& name, const QString& digest)
@@ -63,7 +86,7 @@ TRoomRow finishedRowOf(const TRunRecord& record, const QString& folder)
     row.FocusLosses = record.FocusLosses;
     row.FocusLostSeconds = record.FocusLostSeconds;
     row.End = record.End;
-    row.ScoreText = record.ScoreText;
+    row.ScoreText = shownScoreOf(record);
     row.Score = record.Score;
     row.ReportPath = QDir(folder).filePath(record.ReportFile);
     return row;
@@ -86,17 +109,21 @@ int stateOrder(TRoomRunState state)
 
 QString RoomSummaryText(const TRoomSummary& summary)
 {
-    return QString::fromUtf8("идут %1, закончили %2, нет связи %3")
-        .arg(summary.Going)
-        .arg(summary.Finished)
-        .arg(summary.NoConnection);
+    const QString text = QString::fromUtf8("идут %1, закончили %2, нет связи %3")
+                             .arg(summary.Going)
+                             .arg(summary.Finished)
+                             .arg(summary.NoConnection);
+    if (summary.SkippedFiles == 0)
+        return text;
+    return text + QString::fromUtf8(", пропущено файлов: %1").arg(summary.SkippedFiles);
 }
 
 QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now)
 {
     QStringList failures;
     for (const QString& path : paths) {
-        const std::optional<TRunStatus> status = readStatus(path);
+        bool skipped = false;
+        const std::optional<TRunStatus> status = readStatus(path, skipped);
         if (status && status->Written.secsTo(now) <= RoomStaleSeconds)
             continue;
         if (const QString failure = RemoveRunStatusFile(path); !failure.isEmpty())
@@ -130,7 +157,9 @@ void TRoomModel::refreshStatuses(TRoomRefreshCost& cost)
 {
     std::map<QString, TSeenFile> seen;
     const QDir folder(RunStatusFolder(folder_));
-    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("status-*.json")}, QDir::Files)) {
+    // Pipes and links to nothing too, so that the count of files skipped tells of them.
+    for (const QFileInfo& info :
+         folder.entryInfoList({QStringLiteral("status-*.json")}, QDir::Files | QDir::System)) {
         const QString path = info.absoluteFilePath();
         const auto known = statuses_.find(path);
         const bool same = known != statuses_.end() && known->second.Modified == info.lastModified() &&
@@ -140,7 +169,10 @@ void TRoomModel::refreshStatuses(TRoomRefreshCost& cost)
             continue;
         }
         ++cost.FilesRead;
-        seen.emplace(path, TSeenFile{info.lastModified(), info.size(), readStatus(path), std::nullopt, same});
+        bool skipped = false;
+        std::optional<TRunStatus> status = readStatus(path, skipped);
+        seen.emplace(path, TSeenFile{info.lastModified(), info.size(), std::move(status), std::nullopt,
+                                     skipped, same});
     }
     statuses_ = std::move(seen);
 }
@@ -161,7 +193,8 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
     const QDateTime oldest = now.date().startOfDay().addSecs(-RecordClockSlackSeconds);
     std::map<QString, TSeenFile> seen;
     const QDir folder(folder_);
-    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+    for (const QFileInfo& info :
+         folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::System)) {
         const QString path = info.absoluteFilePath();
         const auto known = records_.find(path);
         if (known != records_.end() && known->second.Modified == info.lastModified() &&
@@ -170,10 +203,10 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
             continue;
         }
         // Records are never replaced, only added: one read is enough.
-        TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt, true};
+        TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt, false, true};
         if (info.lastModified() >= oldest) {
             ++cost.FilesRead;
-            if (const std::optional<TRunRecord> record = readRecord(path);
+            if (const std::optional<TRunRecord> record = readRecord(path, file.Skipped);
                 record && record->Ended.toLocalTime().date() == day_)
                 file.Finished = finishedRowOf(*record, folder_);
         }
@@ -245,6 +278,9 @@ void TRoomModel::buildRows()
 TRoomSummary TRoomModel::Summary() const
 {
     TRoomSummary summary;
+    for (const auto* files : {&statuses_, &records_})
+        for (const auto& [path, file] : *files)
+            summary.SkippedFiles += file.Skipped ? 1 : 0;
     for (const TRoomRow& row : rows_) {
         switch (row.State) {
         case TRoomRunState::Going:

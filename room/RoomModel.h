@@ -69,13 +69,15 @@ struct TRoomSummary
     int Going = 0;
     int Finished = 0;
     int NoConnection = 0;
+    // Status files and today's records that could not be read: links, pipes, giants, damaged files.
+    int SkippedFiles = 0;
 };
 
 // Removes those of `paths` that are stale still when read again now (a program whose share came back
 // meanwhile keeps its file); returns why each that could not be removed stayed.
 QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now);
 
-// "идут 23, закончили 5, нет связи 1"
+// "идут 23, закончили 5, нет связи 1", and ", пропущено файлов: 2" when any was skipped
 QString RoomSummaryText(const TRoomSummary& summary);
 
 // What one refresh read: for the benchmark and the tests.
@@ -114,6 +116,8 @@ private:
         std::optional<TRunStatus> Status;
         // The row of a run that ended today, made once when its record was read.
         std::optional<TRoomRow> Finished;
+        // Not read: a link, a pipe, a giant, a damaged file (never one gone before it was read).
+        bool Skipped = false;
         // Read at two refreshes with the same time and size: a status replaced twice within one tick of
         // the file system's clock (a second on a share) has been seen in its last form.
         bool Settled = false;

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 
 #include "report/ReportsFolder.h"
+#include "report/RunRecord.h"
 #include "report/RunStatus.h"
 #include "report/RunStatusWriter.h"
 #include "tests/support/QtPrinters.h"
@@ -152,6 +153,29 @@ TEST(RunStatus, WhatIsNotAReadableStatusIsRefusedWithAReason)
         EXPECT_FALSE(RunStatusFromJson(c.json, &why));
         EXPECT_FALSE(why.isEmpty());
     }
+}
+
+// A status forged by hand is read as the room shows it: names without control characters and cut, counts
+// no larger than a record's.
+TEST(RunStatus, AForgedStatusIsReadAsTheRoomShowsIt)
+{
+    QJsonObject forged = QJsonDocument::fromJson(RunStatusToJson(sampleStatus())).object();
+    forged.insert("learner",
+                  QJsonObject{{"name", QString::fromUtf8("Ива\x07нов") + QChar(0x202E) + QString(300, u'Я')},
+                              {"group", QString::fromUtf8("\x1b[31m101")}});
+    forged.insert("questions", 2147483647);
+    forged.insert("answered", -5);
+    QString why;
+    const std::optional<TRunStatus> read = RunStatusFromJson(QJsonDocument(forged).toJson(), &why);
+    ASSERT_TRUE(read) << why.toStdString();
+    EXPECT_EQ(read->LearnerName, QString::fromUtf8("Иванов") + QString(94, u'Я') + QString::fromUtf8("…"));
+    EXPECT_EQ(read->GroupNumber, "[31m101");
+    EXPECT_EQ(read->QuestionCount, MostQuestionsInRecord);
+    EXPECT_EQ(read->Answered, 0);
+
+    forged.insert("learner", QJsonObject{{"name", QString(QChar(0x07)) + QChar(0x202E)}, {"group", "101"}});
+    EXPECT_FALSE(RunStatusFromJson(QJsonDocument(forged).toJson(), &why))
+        << "a name of controls alone is none";
 }
 
 TEST(RunStatus, IsNamedAsTheRunsJournalIsByProgramAndRun)

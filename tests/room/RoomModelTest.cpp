@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -137,7 +138,7 @@ TEST(RoomModel, ShowsTheRunsGoingAndThoseFinishedTodayFromTheFolderAlone)
     model.Refresh();
     EXPECT_EQ(model.Rows().size(), 5u) << "yesterday's run, the damaged files and the finished run's status "
                                           "are no rows";
-    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 1, закончили 3, нет связи 1"));
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 1, закончили 3, нет связи 1, пропущено файлов: 2"));
 
     const TRoomRow* going = rowOf(model, u("Иванов"));
     ASSERT_TRUE(going);
@@ -194,6 +195,39 @@ TEST(RoomModel, ARunPlacedTwiceIsOneRow)
     model.Refresh();
     EXPECT_EQ(model.Rows().size(), 2u);
     EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 0, закончили 2, нет связи 0"));
+}
+
+// What a learner who tries to cheat leaves under a status's and a record's names: links to a pipe, a sparse
+// giant, a status of a name of 20 000 characters, a record of the score 1e308. The refresh returns at
+// once, counts what it skipped, and the rows show short names and the score marked.
+TEST(RoomModel, WhatCheatingLearnersLeaveNeitherHangsTheRoomNorFillsItsRows)
+{
+    RoomFolder room("cheating");
+    const QString pipe = room.folder + "/../room-cheating-pipe";
+    testsupport::makePipe(pipe);
+    ASSERT_EQ(::symlink(QFile::encodeName(pipe).constData(),
+                        QFile::encodeName(RunStatusFolder(room.folder) + "/status-z.json").constData()),
+              0);
+    ASSERT_EQ(::symlink(QFile::encodeName(pipe).constData(),
+                        QFile::encodeName(room.folder + u("/Отчет_z.json")).constData()),
+              0);
+    testsupport::makeSparseFile(RunStatusFolder(room.folder) + "/status-giant.json",
+                                40LL * 1024 * 1024 * 1024);
+    room.status(QString(20000, QChar(0x042F)) + QChar(0x202E) + "gnp.exe", 7, 10);
+    room.record(u("Хитров"), TRunEnd::Completed, 1e308, room.now.addSecs(-30));
+
+    TRoomModel model = room.model();
+    EXPECT_TRUE(testsupport::finishesWithin(
+        10000, [&] { model.Refresh(); }, [&] { testsupport::releasePipeReaders(pipe); }))
+        << "the room waited on the pipe";
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 1, закончили 1, нет связи 0, пропущено файлов: 3"));
+    const TRoomRow* cheater = rowOf(model, u("Хитров"));
+    ASSERT_TRUE(cheater);
+    EXPECT_EQ(RoomCellText(*cheater, TRoomTable::Result), u("не сходится"));
+    ASSERT_EQ(model.Rows().size(), 2u);
+    const QString longName = RoomCellText(model.Rows()[0], TRoomTable::Learner);
+    EXPECT_EQ(longName.size(), 101) << "cut, with its ellipsis";
+    EXPECT_FALSE(longName.contains(QChar(0x202E)));
 }
 
 // The second refresh reads nothing that did not change; one status replaced is one file read, one new
