@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include "report/LearnerText.h"
 #include "report/RunRecord.h"
@@ -40,14 +41,21 @@ QString RunStatusFolder(const QString& reportsFolder)
     return QDir(reportsFolder).filePath(RunStatusFolderName);
 }
 
-QString RunStatusFileName(const TOwnerMark& owner, const QString& runId)
+QString RunStatusFileName(const QString& runId)
 {
-    return Prefix + OwnerMarkInFileName(owner) + (runId.isEmpty() ? QString() : u'-' + runId) + Ending;
+    static const QRegularExpression RunIdForm(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return RunIdForm.match(runId).hasMatch() ? Prefix + runId + Ending : QString();
 }
 
-QString RunStatusPath(const QString& reportsFolder, const TOwnerMark& owner, const QString& runId)
+QString RunStatusPath(const QString& reportsFolder, const QString& runId)
 {
-    return QDir(RunStatusFolder(reportsFolder)).filePath(RunStatusFileName(owner, runId));
+    const QString name = RunStatusFileName(runId);
+    return name.isEmpty() ? QString() : QDir(RunStatusFolder(reportsFolder)).filePath(name);
+}
+
+QString OlderRunStatusFileName(const TOwnerMark& owner, const QString& runId)
+{
+    return Prefix + OwnerMarkInFileName(owner) + (runId.isEmpty() ? QString() : u'-' + runId) + Ending;
 }
 
 QString RemoveRunStatusFile(const QString& path)
@@ -56,6 +64,17 @@ QString RemoveRunStatusFile(const QString& path)
         return {};
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
                                         QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+QString RemoveStatusOfRun(const QString& reportsFolder, const QString& runId)
+{
+    // A run of an older program without an id had a status named otherwise.
+    if (runId.isEmpty())
+        return {};
+    const QString path = RunStatusPath(reportsFolder, runId);
+    if (path.isEmpty())
+        return QStringLiteral("the run id \"%1\" names no status file").arg(runId);
+    return RemoveRunStatusFile(path);
 }
 
 QByteArray RunStatusToJson(const TRunStatus& status)

@@ -101,21 +101,42 @@ int stateOrder(TRoomRunState state)
         return 1;
     case TRoomRunState::Finished:
         return 2;
+    case TRoomRunState::AheadOfTheClock:
+        return 3;
+    case TRoomRunState::Outdated:
+        return 4;
     }
-    return 2;
+    return 4;
 }
 
 } // namespace
 
+TRoomRunState StatusStateAt(const TRunStatus& status, const QDateTime& now)
+{
+    const int64_t sinceHeartbeat = status.Written.secsTo(now);
+    if (sinceHeartbeat < -RoomClockToleranceSeconds)
+        return TRoomRunState::AheadOfTheClock;
+    if (sinceHeartbeat <= RoomStaleSeconds)
+        return TRoomRunState::Going;
+    // A run that goes on past midnight beats on: only a status gone quiet is left over from its day.
+    return status.Written.toLocalTime().date() < now.toLocalTime().date() ? TRoomRunState::Outdated
+                                                                          : TRoomRunState::NoConnection;
+}
+
 QString RoomSummaryText(const TRoomSummary& summary)
 {
-    const QString text = QString::fromUtf8("идут %1, закончили %2, нет связи %3")
-                             .arg(summary.Going)
-                             .arg(summary.Finished)
-                             .arg(summary.NoConnection);
-    if (summary.SkippedFiles == 0)
-        return text;
-    return text + QString::fromUtf8(", пропущено файлов: %1").arg(summary.SkippedFiles);
+    QString text = QString::fromUtf8("идут %1, закончили %2, нет связи %3")
+                       .arg(summary.Going)
+                       .arg(summary.Finished)
+                       .arg(summary.NoConnection);
+    // Left-overs, seldom there: the line of an ordinary lesson stays short.
+    if (summary.Outdated > 0)
+        text += QString::fromUtf8(", устаревших %1").arg(summary.Outdated);
+    if (summary.AheadOfTheClock > 0)
+        text += QString::fromUtf8(", время в будущем %1").arg(summary.AheadOfTheClock);
+    if (summary.SkippedFiles > 0)
+        text += QString::fromUtf8(", пропущено файлов: %1").arg(summary.SkippedFiles);
+    return text;
 }
 
 QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now)
@@ -124,7 +145,7 @@ QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now
     for (const QString& path : paths) {
         bool skipped = false;
         const std::optional<TRunStatus> status = readStatus(path, skipped);
-        if (status && status->Written.secsTo(now) <= RoomStaleSeconds)
+        if (status && StatusStateAt(*status, now) == TRoomRunState::Going)
             continue;
         if (const QString failure = RemoveRunStatusFile(path); !failure.isEmpty())
             failures << failure;
@@ -171,8 +192,9 @@ void TRoomModel::refreshStatuses(TRoomRefreshCost& cost)
         ++cost.FilesRead;
         bool skipped = false;
         std::optional<TRunStatus> status = readStatus(path, skipped);
-        seen.emplace(path, TSeenFile{info.lastModified(), info.size(), std::move(status), std::nullopt,
-                                     skipped, same});
+        seen.emplace(
+            path,
+            TSeenFile{info.lastModified(), info.size(), std::move(status), std::nullopt, skipped, same, {}});
     }
     statuses_ = std::move(seen);
 }
@@ -203,12 +225,14 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
             continue;
         }
         // Records are never replaced, only added: one read is enough.
-        TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt, false, true};
+        TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt, false, true, {}};
         if (info.lastModified() >= oldest) {
             ++cost.FilesRead;
-            if (const std::optional<TRunRecord> record = readRecord(path, file.Skipped);
-                record && record->Ended.toLocalTime().date() == day_)
-                file.Finished = finishedRowOf(*record, folder_);
+            if (const std::optional<TRunRecord> record = readRecord(path, file.Skipped)) {
+                file.RecordedRun = record->RunId;
+                if (record->Ended.toLocalTime().date() == day_)
+                    file.Finished = finishedRowOf(*record, folder_);
+            }
         }
         seen.emplace(path, std::move(file));
     }
@@ -221,7 +245,12 @@ void TRoomModel::buildRows()
     std::vector<TRoomRow> rows;
     QStringList staleBehindFinishedRuns;
     std::set<QString> finishedRuns;
+    // Of today's records and of the last hour before today: a run that ended just before midnight has its
+    // record as well, though not its row.
+    std::set<QString> recordedRuns;
     for (const auto& [path, file] : records_) {
+        if (!file.RecordedRun.isEmpty())
+            recordedRuns.insert(file.RecordedRun);
         if (!file.Finished)
             continue;
         // One run placed twice (by an older program) is one row.
@@ -235,17 +264,16 @@ void TRoomModel::buildRows()
         if (!file.Status)
             continue;
         const TRunStatus& status = *file.Status;
-        const int64_t sinceHeartbeat = std::max<int64_t>(0, status.Written.secsTo(now));
+        const TRoomRunState state = StatusStateAt(status, now);
         // A run whose report is written while its status is still being removed is finished.
-        if (!status.RunId.isEmpty() && finishedRuns.count(status.RunId) > 0) {
-            if (sinceHeartbeat > RoomStaleSeconds)
+        if (!status.RunId.isEmpty() && recordedRuns.count(status.RunId) > 0) {
+            if (state != TRoomRunState::Going)
                 staleBehindFinishedRuns << path;
             continue;
         }
         TRoomRow row;
-        row.SecondsSinceHeartbeat = sinceHeartbeat;
-        row.State =
-            row.SecondsSinceHeartbeat > RoomStaleSeconds ? TRoomRunState::NoConnection : TRoomRunState::Going;
+        row.SecondsSinceHeartbeat = std::max<int64_t>(0, status.Written.secsTo(now));
+        row.State = state;
         row.RunId = status.RunId;
         row.LearnerName = status.LearnerName;
         row.GroupNumber = status.GroupNumber;
@@ -292,6 +320,12 @@ TRoomSummary TRoomModel::Summary() const
         case TRoomRunState::Finished:
             ++summary.Finished;
             break;
+        case TRoomRunState::Outdated:
+            ++summary.Outdated;
+            break;
+        case TRoomRunState::AheadOfTheClock:
+            ++summary.AheadOfTheClock;
+            break;
         }
     }
     return summary;
@@ -312,7 +346,7 @@ QStringList TRoomModel::StaleStatusFiles() const
 {
     QStringList paths;
     for (const TRoomRow& row : rows_)
-        if (row.State == TRoomRunState::NoConnection)
+        if (row.State != TRoomRunState::Going && row.State != TRoomRunState::Finished)
             paths << row.StatusPath;
     return paths + staleBehindFinishedRuns_;
 }

@@ -430,10 +430,14 @@ TEST_P(RunAlreadyInTheFolder, IsReportedOnceInAllAndItsStatusGoes)
         writeBytes(QDir(reports).filePath(u("Отчет_Дважды Д.Д.json")), RunRecordToJson(written));
     if (held.Report)
         writeBytes(QDir(reports).filePath(u("Отчет_Дважды Д.Д.htm")), "report");
-    const QString status = RunStatusPath(reports, gone.Owner, gone.Record.RunId);
-    const QString otherRun = RunStatusPath(reports, gone.Owner, NewRunId());
+    const QString status = RunStatusPath(reports, gone.Record.RunId);
+    // As an older program named it.
+    const QString olderStatus =
+        QDir(RunStatusFolder(reports)).filePath(OlderRunStatusFileName(gone.Owner, gone.Record.RunId));
+    const QString otherRun = RunStatusPath(reports, NewRunId());
     ASSERT_TRUE(QDir().mkpath(RunStatusFolder(reports)));
     writeBytes(status, "{}");
+    writeBytes(olderStatus, "{}");
     writeBytes(otherRun, "{}");
 
     EXPECT_EQ(RecoverAbandonedRuns(journals, reports, reports, reportTemplateLines(), Russian).size(),

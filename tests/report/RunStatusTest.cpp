@@ -178,10 +178,20 @@ TEST(RunStatus, AForgedStatusIsReadAsTheRoomShowsIt)
         << "a name of controls alone is none";
 }
 
-TEST(RunStatus, IsNamedAsTheRunsJournalIsByProgramAndRun)
+// Any program that places a run's report finds its status by the run alone; an id of another form (a
+// forged record's) names no file, least of all one outside "Идет".
+TEST(RunStatus, IsNamedByTheRunAlone)
 {
+    EXPECT_EQ(RunStatusFileName("0123456789abcdef0123456789abcdef"),
+              "status-0123456789abcdef0123456789abcdef.json");
+    EXPECT_EQ(RunStatusPath("/srv/reports", "abc"), u("/srv/reports/Идет/status-abc.json"));
+    for (const char* forged : {"", "../../Итоги", "a/b", "a b", ".."}) {
+        SCOPED_TRACE(forged);
+        EXPECT_EQ(RunStatusFileName(forged), "");
+        EXPECT_EQ(RunStatusPath("/srv/reports", forged), "");
+    }
     const TOwnerMark mark{u("класс-12"), 4242, 987654, {}};
-    EXPECT_EQ(RunStatusFileName(mark, "abc"), "status-_____-12-4242-987654-abc.json");
+    EXPECT_EQ(OlderRunStatusFileName(mark, "abc"), "status-_____-12-4242-987654-abc.json");
     EXPECT_EQ(RunStatusFolder("/srv/reports"), u("/srv/reports/Идет"));
 }
 
