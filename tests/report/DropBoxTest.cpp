@@ -18,6 +18,7 @@
 #include <QProcess>
 
 #include "report/ClassTable.h"
+#include "report/Outbox.h"
 #include "report/ReportsFolder.h"
 #include "report/RunStatus.h"
 #include "report/RunStatusWriter.h"
@@ -241,6 +242,53 @@ TEST_F(DropBox, LearnersKeepStatusFilesTheTeachersViewReadsAndNoOtherLearnerCan)
                                                                                                          : 50;
     });
     EXPECT_EQ(teacher, 0);
+}
+
+// A learner's report that waited in the outbox (the share had dropped under the run's end) is delivered
+// into the drop box later, and the learner's program removes the run's status there by its name alone: it
+// may not list "Идет" to look for it. Another learner's status stays.
+TEST_F(DropBox, TheOutboxsDeliveryRemovesTheLearnersOwnStatusItCannotList)
+{
+    const QString going = RunStatusFolder(folder);
+    ASSERT_TRUE(run({"install", "-d", "-o", names[2], "-g", group, "-m", "3733", going}));
+    const QString outbox = testsupport::temporaryDirectory() + "/outbox-of-a";
+    ASSERT_TRUE(QDir().mkpath(outbox));
+    ASSERT_EQ(::chown(QFile::encodeName(outbox).constData(), accounts[0].Uid, accounts[0].Gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(outbox).constData(), 0700), 0);
+    const QString runId = NewRunId();
+    const auto keepStatus = [&](const QString& id) {
+        TRunStatus status;
+        status.RunId = id;
+        status.LearnerName = QString::fromUtf8("Иванов И. И.");
+        status.TestName = "Физика";
+        status.Started = QDateTime::currentDateTime();
+        status.LastAction = status.Started;
+        TRunStatusWriter writer(folder);
+        writer.Post(status);
+        writer.WaitUntilIdle();
+        return QFileInfo::exists(writer.Path()) ? 0 : 60;
+    };
+    const QString otherRun = NewRunId();
+    ASSERT_EQ(runAs(accounts[1], [&] { return keepStatus(otherRun); }), 0);
+    EXPECT_EQ(runAs(accounts[0],
+                    [&] {
+                        if (const int kept = keepStatus(runId); kept != 0)
+                            return kept;
+                        if (FolderCanBeListed(going))
+                            return 61;
+                        TRunRecord record;
+                        record.RunId = runId;
+                        record.TestName = "Физика";
+                        record.LearnerName = QString::fromUtf8("Иванов И. И.");
+                        record.Started = QDateTime::currentDateTime();
+                        record.Ended = record.Started;
+                        WriteReportAndRecord(outbox, record.LearnerName, "<html></html>", record);
+                        if (DeliverOutbox(outbox, folder).Delivered != 1)
+                            return 62;
+                        return QFileInfo::exists(RunStatusPath(folder, runId)) ? 63 : 0;
+                    }),
+              0);
+    EXPECT_EQ(QDir(going).entryList(QDir::Files), QStringList{RunStatusFileName(otherRun)});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "report/Outbox.h"
 #include "report/ReportsFolder.h"
 #include "report/RunRecord.h"
 #include "report/RunStatus.h"
@@ -283,6 +284,48 @@ TEST(RunStatusWriter, AFolderThatIsNoLongerTheOneFoundAtStartGetsNoStatus)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
     writer.WaitUntilIdle();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+}
+
+// The share drops under a run going: its status stays on the share, out of the writer's reach, the report
+// goes to the outbox, and the run's end removes nothing it can see. Once the share is back, the outbox's
+// delivery places the run and removes its status by the run's id.
+TEST(RunStatusWriter, AStatusLeftOnAShareThatDroppedGoesWithTheOutboxsDelivery)
+{
+    const QString folder = freshFolder("share-dropped");
+    const QString outbox = folder + "-outbox";
+    ASSERT_TRUE(QDir().mkpath(outbox));
+    RememberReportsFolder(folder);
+    TRunStatusWriter writer(folder);
+    TRunStatus status = sampleStatus();
+    status.RunId = NewRunId();
+    writer.Post(status);
+    writer.WaitUntilIdle();
+    const QString path = writer.Path();
+    ASSERT_TRUE(QFileInfo::exists(path));
+
+    const QString share = folder + "-mounted";
+    ASSERT_TRUE(QDir().rename(folder, share));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writer.Post(status);
+    TRunRecord record;
+    record.RunId = status.RunId;
+    record.TestName = status.TestName;
+    record.LearnerName = status.LearnerName;
+    record.Started = status.Started;
+    record.Ended = status.LastAction;
+    const TDeliveredReport delivered = DeliverReport(folder, outbox, record.LearnerName, "<html></html>",
+                                                     record, TRegionalSettings(QLocale::c()));
+    ASSERT_FALSE(delivered.FallbackReason.isEmpty());
+    writer.Remove();
+    writer.WaitUntilIdle();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().rename(share, folder));
+    ASSERT_TRUE(QFileInfo::exists(path)) << "the share kept the status its run's end could not reach";
+
+    EXPECT_EQ(DeliverOutbox(outbox, folder).Delivered, 1);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QDir(folder).entryList({u("Отчет_*.htm")}, QDir::Files).size(), 1);
 }
 
 // The program ends with nothing left to write: the writer goes at once.
