@@ -143,6 +143,22 @@ protected:
         return 0;
     }
 
+    // The status file of a run of `learner` that a learner's program keeps in `folder`'s "Идет": its path,
+    // or empty when none could be kept.
+    static QString keepStatus(const QString& folder, const char* learner, const QString& runId)
+    {
+        TRunStatus status;
+        status.RunId = runId;
+        status.LearnerName = QString::fromUtf8(learner);
+        status.TestName = "Физика";
+        status.Started = QDateTime::currentDateTime();
+        status.LastAction = status.Started;
+        TRunStatusWriter writer(folder);
+        writer.Post(status);
+        writer.WaitUntilIdle();
+        return QFileInfo::exists(writer.Path()) ? writer.Path() : QString();
+    }
+
     QString group;
     QStringList names;
     QStringList made;
@@ -203,21 +219,13 @@ TEST_F(DropBox, LearnersKeepStatusFilesTheTeachersViewReadsAndNoOtherLearnerCan)
 {
     const QString going = RunStatusFolder(folder);
     const auto keep = [&](const char* learner, const char* runId) {
-        TRunStatus status;
-        status.RunId = runId;
-        status.LearnerName = QString::fromUtf8(learner);
-        status.TestName = "Физика";
-        status.Started = QDateTime::currentDateTime();
-        status.LastAction = status.Started;
-        TRunStatusWriter writer(folder);
-        writer.Post(status);
-        writer.WaitUntilIdle();
+        const QString path = keepStatus(folder, learner, runId);
         struct stat file = {};
-        if (::stat(QFile::encodeName(writer.Path()).constData(), &file) != 0)
+        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &file) != 0)
             return 30;
         if ((file.st_mode & 0777) != NewFileMode)
             return 31;
-        std::fputs(qPrintable(writer.Path() + "\n"), stdout);
+        std::fputs(qPrintable(path + "\n"), stdout);
         return 0;
     };
     EXPECT_EQ(runAs(accounts[0], [&] { return keep("Иванов И. И.", "aaaa"); }), 30);
@@ -256,24 +264,14 @@ TEST_F(DropBox, TheOutboxsDeliveryRemovesTheLearnersOwnStatusItCannotList)
     ASSERT_EQ(::chown(QFile::encodeName(outbox).constData(), accounts[0].Uid, accounts[0].Gid), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(outbox).constData(), 0700), 0);
     const QString runId = NewRunId();
-    const auto keepStatus = [&](const QString& id) {
-        TRunStatus status;
-        status.RunId = id;
-        status.LearnerName = QString::fromUtf8("Иванов И. И.");
-        status.TestName = "Физика";
-        status.Started = QDateTime::currentDateTime();
-        status.LastAction = status.Started;
-        TRunStatusWriter writer(folder);
-        writer.Post(status);
-        writer.WaitUntilIdle();
-        return QFileInfo::exists(writer.Path()) ? 0 : 60;
-    };
     const QString otherRun = NewRunId();
-    ASSERT_EQ(runAs(accounts[1], [&] { return keepStatus(otherRun); }), 0);
+    ASSERT_EQ(
+        runAs(accounts[1], [&] { return keepStatus(folder, "Петров П. П.", otherRun).isEmpty() ? 60 : 0; }),
+        0);
     EXPECT_EQ(runAs(accounts[0],
                     [&] {
-                        if (const int kept = keepStatus(runId); kept != 0)
-                            return kept;
+                        if (keepStatus(folder, "Иванов И. И.", runId).isEmpty())
+                            return 60;
                         if (FolderCanBeListed(going))
                             return 61;
                         TRunRecord record;
