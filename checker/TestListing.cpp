@@ -475,6 +475,8 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
         if (wordApp.ActiveDocumentAcceptedRevisions() > 0)
             listing.Warnings << UnacceptedRevisionsWarning;
         AddLostEquationsWarning(wordApp, fileName, listing);
+        for (const TLinkedPicture& picture : wordApp.ActiveDocumentLinkedPictures())
+            listing.Warnings << LinkedPictureWarning.arg(picture.Name, picture.Address);
         const int32_t wordCount = wordApp.WordsCount();
         for (size_t i = 0; i < test.Questions.size(); ++i) {
             const TQuestion& question = test.Questions[i];

@@ -40,7 +40,8 @@ struct TTestListing
 // Opens the loaded document again and reads the plain text of every range and takes the time limit; also
 // turns the loader's remarks into warnings that say where the document goes wrong, and warns of kept
 // questions that a learner could not make sense of (no text, an empty variant, variants alike), that
-// recorded changes were read as accepted, and that the file holds equations the office did not load.
+// recorded changes were read as accepted, that the file holds equations the office did not load, and of
+// each picture that the file links to rather than holds.
 TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const QString& password,
                       const TTest& test, const TAdditionalQuestions& additionalQuestions,
                       const TLoadRemarks& remarks);
@@ -86,5 +87,9 @@ QString ListingAsIndexPage(const TTestListing& listing, const QString& title);
 inline const QString LostEquationsWarning = QString::fromUtf8(
     "формул в документе: %1, а LibreOffice прочитал из них %2; остальных ученик не увидит. Обычно это "
     "значит, что не установлен модуль формул LibreOffice (пакет libreoffice-math)");
+// With the picture's name, then its address.
+inline const QString LinkedPictureWarning =
+    QString::fromUtf8("Рисунок «%1» связан с внешним адресом «%2» и не будет показан: ученик увидит на его "
+                      "месте рамку с именем рисунка. Вставьте рисунок в документ без связи.");
 inline const QString UnacceptedRevisionsWarning =
     QString::fromUtf8("в документе есть непринятые исправления; они учтены как принятые");

@@ -26,6 +26,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -47,9 +48,11 @@
 #include "docserver/FlatOdfReader.h"
 #include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
+#include "docserver/LinkedPictures.h"
 #include "docserver/OfficeProcess.h"
 #include "docserver/PageEquations.h"
 #include "docserver/PageFootnotes.h"
+#include "docserver/PageOutlineLabels.h"
 #include "docserver/PlainTextReader.h"
 #include "docserver/PrintedReading.h"
 #include "docserver/TextExport.h"
@@ -83,7 +86,9 @@ struct TLibreOfficeWordApplication::State
         QByteArray contentKey;  // the file's digest while the document is as loaded
         QByteArray passwordKey; // the digest of the password it was opened with
         int32_t acceptedRevisions = 0;
-        bool chartsReplaced = false; // see ReplaceChartsByPictures
+        bool chartsReplaced = false;                // see ReplaceChartsByPictures
+        std::optional<bool> numbersHeadings;        // see NumbersItsHeadings
+        std::vector<TLinkedPicture> linkedPictures; // as the file links them; see UnlinkPictures
         std::shared_ptr<const TTextMap> map;
         TTextReading reading = TTextReading::PlainText;
         // The superscripts and subscripts and the formulas, as positions of the map, once asked for.
@@ -128,6 +133,8 @@ struct TLibreOfficeWordApplication::State
     int active = -1;
     uno::Reference<datatransfer::XTransferable> transferable;
     uno::Reference<lang::XComponent> transferableSource;
+    // The outline labels of the copied paragraphs, when any has one (see PageOutlineLabels.h).
+    std::vector<OUString> transferableLabels;
     struct ReadText
     {
         QByteArray contentKey;
@@ -368,6 +375,7 @@ void TLibreOfficeWordApplication::State::releaseTransferable()
 {
     transferable.clear();
     transferableSource.clear();
+    transferableLabels.clear();
 }
 
 const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
@@ -724,6 +732,11 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         throw DocumentServerError(what + QString::fromUtf8(": файл не является текстовым документом"));
     }
     try {
+        // Before anything reads or copies the document: a page built from a linked picture would make the
+        // office fetch it, or show a file from outside the test.
+        document.linkedPictures =
+            state_->remote(what + QString::fromUtf8(": не удалось заменить связанные рисунки"),
+                           [&] { return UnlinkPictures(component, state_->remoteContext); });
         document.acceptedRevisions = state_->remote(
             what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"), [&] {
                 KeepEquationsInTheirLines(component);
@@ -783,6 +796,12 @@ int32_t TLibreOfficeWordApplication::ActiveDocumentEquations()
     const QString what = QString::fromUtf8("Не удалось сосчитать формулы");
     State::Document& document = state_->activeDocument(what);
     return state_->remote(what, [&] { return EquationCount(document.component); });
+}
+
+std::vector<TLinkedPicture> TLibreOfficeWordApplication::ActiveDocumentLinkedPictures()
+{
+    const std::lock_guard lock(state_->mutex);
+    return state_->activeDocument(QString::fromUtf8("Не удалось узнать связанные рисунки")).linkedPictures;
 }
 
 TTextReading TLibreOfficeWordApplication::ActiveDocumentTextReading()
@@ -930,6 +949,15 @@ void TLibreOfficeWordApplication::SelectionCopy()
         const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
                                                                            uno::UNO_QUERY_THROW);
         state_->transferable = supplier->getTransferable();
+        if (!document.numbersHeadings)
+            document.numbersHeadings = NumbersItsHeadings(document.component);
+        if (*document.numbersHeadings) {
+            std::vector<OUString> labels =
+                ParagraphLabels(uno::Reference<text::XTextRange>(state_->viewCursorOf(document).get()));
+            if (std::any_of(labels.begin(), labels.end(),
+                            [](const OUString& label) { return !label.isEmpty(); }))
+                state_->transferableLabels = std::move(labels);
+        }
     });
     state_->transferableSource = document.component;
 }
@@ -946,7 +974,27 @@ void TLibreOfficeWordApplication::SelectionPaste()
         const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
                                                                            uno::UNO_QUERY_THROW);
         const int32_t footnotesBefore = FootnoteCount(document.component);
+        const uno::Reference<text::XTextViewCursor> cursor = state_->viewCursorOf(document);
+        // A cursor just before the insertion point stays before what is pasted there.
+        std::vector<OUString> labels = state_->transferableLabels;
+        uno::Reference<text::XParagraphCursor> before;
+        if (!labels.empty()) {
+            before.set(cursor->getText()->createTextCursorByRange(cursor->getStart()), uno::UNO_QUERY_THROW);
+            if (before->isStartOfParagraph()) {
+                if (before->goLeft(1, false))
+                    labels.insert(labels.begin(), OUString());
+            } else {
+                before->goLeft(1, false);
+            }
+        }
         supplier->insertTransferable(state_->transferable);
+        if (before.is()) {
+            before->gotoRange(cursor->getEnd(), true);
+            if (!WriteMissingLabels(uno::Reference<text::XTextRange>(before, uno::UNO_QUERY_THROW), labels))
+                qWarning("The outline labels of a piece pasted into \"%s\" were left out: its paragraphs are "
+                         "not the ones copied",
+                         qUtf8Printable(state_->documentName(document)));
+        }
         state_->notePastedFootnotes(document, footnotesBefore);
     });
     state_->modified(document);
@@ -1026,7 +1074,7 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
     state_->remote(what, [&] {
         if (fileFormat == wdFormatHTML) {
             DrawEquationsSharply(document.component, state_->remoteContext, state_->profile);
-            AnchorFloatingPicturesToParagraphs(document.component);
+            AnchorFloatingObjectsForTheExport(document.component);
             WriteFootnotesUnderPieces(document.component, std::exchange(document.pieceFootnotes, {}));
         }
         const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);

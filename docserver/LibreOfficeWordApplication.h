@@ -45,6 +45,7 @@ public:
     void DocumentsItemActivate(int32_t index) override;
     int32_t ActiveDocumentAcceptedRevisions() override;
     int32_t ActiveDocumentEquations() override;
+    std::vector<TLinkedPicture> ActiveDocumentLinkedPictures() override;
     int32_t WordsCount() override;
     TWordRange WordsItem(int32_t n) override;
     void SelectionSetRange(int32_t start, int32_t end) override;

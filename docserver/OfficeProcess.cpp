@@ -477,6 +477,40 @@ void markProfileOwner(const QString& profile)
         qWarning("Cannot mark the owner of the office profile %s", qUtf8Printable(profile));
 }
 
+// The office's settings that differ from its defaults, in the file where it keeps a user's own: a test is
+// loaded without fetching what it links to. The office trusts no folder here, so every document counts as
+// coming from an untrusted place, and a link of such a document (a picture at a web address or in a file
+// elsewhere) is not followed as it loads. A Word 97 file's linked picture is fetched all the same, by the
+// file's own reader, so the office is left without its ways onto the network: the content providers of
+// web addresses (http, https, WebDAV), FTP and document servers (CMIS) are taken out of the private
+// profile, and an address of theirs leads nowhere. Never updating links (Writer's Content/Update/Link)
+// stops none of it: linked pictures are taken as the document loads, not updated.
+const char OfficeSettings[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+    "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
+    "<prop oor:name=\"BlockUntrustedRefererLinks\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
+    "<item "
+    "oor:path=\"/org.openoffice.ucb.Configuration/ContentProviders/Local/SecondaryKeys/Office/ProviderData\">"
+    "<node oor:name=\"Provider3\" oor:op=\"remove\"/><node oor:name=\"Provider4\" oor:op=\"remove\"/>"
+    "<node oor:name=\"Provider4a\" oor:op=\"remove\"/><node oor:name=\"Provider12\" oor:op=\"remove\"/>"
+    "<node oor:name=\"Provider12a\" oor:op=\"remove\"/><node oor:name=\"Provider12b\" oor:op=\"remove\"/>"
+    "<node oor:name=\"Provider6\" oor:op=\"remove\"/><node oor:name=\"Provider43\" oor:op=\"remove\"/>"
+    "</item>\n"
+    "</oor:items>\n";
+
+void writeOfficeSettings(const QString& profile)
+{
+    const QString folder = QDir(profile).absoluteFilePath(QStringLiteral("user"));
+    QFile settings(QDir(folder).absoluteFilePath(QStringLiteral("registrymodifications.xcu")));
+    if (!QDir().mkpath(folder) || !settings.open(QIODevice::WriteOnly) ||
+        settings.write(OfficeSettings) != static_cast<qint64>(sizeof OfficeSettings - 1) || !settings.flush())
+        throw DocumentServerError(
+            QString::fromUtf8("Не удалось запустить LibreOffice: не записываются настройки профиля «%1» (%2)")
+                .arg(profile, settings.errorString()));
+}
+
 } // namespace
 
 QString MakeOfficeProfile(const QString& parentOrEmpty)
@@ -495,6 +529,7 @@ QString MakeOfficeProfile(const QString& parentOrEmpty)
                 .arg(parent, QString::fromLocal8Bit(strerror(errno))));
     const QString profile = QFile::decodeName(pattern);
     markProfileOwner(profile);
+    writeOfficeSettings(profile);
     return profile;
 }
 

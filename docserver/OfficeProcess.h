@@ -65,7 +65,8 @@ int RemoveStaleOfficeSockets(const QString& directory = QStringLiteral("/tmp"));
 // ---- the office's profiles ----------------------------------------------------------------------------
 
 // Makes a new profile for one office below `parent` (the temporary folder when empty), marked as this
-// program's, after removing the profiles there whose program is gone. Throws DocumentServerError.
+// program's, after removing the profiles there whose program is gone, with the settings that keep the office
+// from following a document's links. Throws DocumentServerError.
 QString MakeOfficeProfile(const QString& parent);
 
 // A program killed outright (SIGKILL, a power cut) takes its office along through the parent-death signal

@@ -49,6 +49,14 @@ struct TSelectionLayout
     std::vector<Cell> Cells;
 };
 
+// A picture that a document links to instead of holding it: its name, the last part of its address
+// ("x.png"), and the address as the document gives it ("http://example.org/x.png", "file:///tmp/x.png").
+struct TLinkedPicture
+{
+    QString Name;
+    QString Address;
+};
+
 // The document server as the program drives it: the few operations of the word processor's object model
 // that the program uses, each synchronous. Every failed call throws DocumentServerError; no call hangs.
 //
@@ -85,6 +93,10 @@ public:
     // active document (its own formulas and Word's equation objects), to compare with what the file holds;
     // -1 from a server that cannot tell.
     virtual int32_t ActiveDocumentEquations() { return -1; }
+    // Beyond the object model, for the teacher's checker: the pictures of the active document that its
+    // file links to, each of which the pages show as a missing picture with its name, since a test shows
+    // only what it holds. A server that cannot tell gives none.
+    virtual std::vector<TLinkedPicture> ActiveDocumentLinkedPictures() { return {}; }
 
     // ActiveDocument.Words.Count and ActiveDocument.Words.Item(n).Range, n from 1.
     virtual int32_t WordsCount() = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -17,29 +19,40 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "report/LearnerText.h"
 #include "report/ReportText.h"
+#include "report/ScoreCheck.h"
 #include "report/ScoreFormat.h"
 #include "system/AtomicFile.h"
+#include "system/FolderFile.h"
 
 namespace {
 
 constexpr int MostRebuilds = 3;
+// The table on disk is read for its reports' names only; a table of ten thousand runs is a few megabytes.
+constexpr qint64 MostClassTableBytes = 64 * 1024 * 1024;
+// The skipped files the page and the terminal name one by one; the rest are counted.
+constexpr size_t MostSkippedNamed = 50;
 
 QString escaped(const QString& text)
 {
-    return text.toHtmlEscaped();
+    return WithoutControlCharacters(text, TLineBreaks::Kept).toHtmlEscaped();
 }
 
-// A learner's mark, as the report showed it.
+// A learner's mark, as the report showed it; one that does not add up, marked.
 QString markText(double score, const TRegionalSettings& regionalSettings)
 {
-    return FormatScore(score, regionalSettings.DecimalSeparator());
+    return ScoreWithMarkText(score, regionalSettings.DecimalSeparator());
 }
 
-// The mean mark of a test's completed runs, as the page and the terminal say it.
+// The mean mark of a test's completed runs, as the page and the terminal say it: "нет" without a completed
+// run, "—" when none of their scores adds up.
 QString meanText(const TClassTableSummary::Test& test, const TRegionalSettings& regionalSettings)
 {
-    return test.Completed > 0 ? regionalSettings.FormatDecimal(test.MeanScore, 2) : QString::fromUtf8("нет");
+    if (test.Completed == 0)
+        return QString::fromUtf8("нет");
+    return std::isfinite(test.MeanScore) ? regionalSettings.FormatDecimal(test.MeanScore, 2)
+                                         : QString::fromUtf8("—");
 }
 
 QString numbersText(const std::vector<int32_t>& numbers)
@@ -94,13 +107,27 @@ std::vector<std::vector<const TRunRecord*>> groupedByTest(const std::vector<TRun
     return result;
 }
 
+// A spreadsheet evaluates a field that begins with one of these as a formula, quoted or not: a learner's
+// name "=HYPERLINK(...)" would become a link in the teacher's sheet.
+bool readAsFormula(const QString& field)
+{
+    static const QRegularExpression number(QStringLiteral("^-\\d+([.,]\\d+)?$"));
+    if (field.isEmpty() || !QStringView(u"=+-@").contains(field.front()))
+        return false;
+    // A negative figure of the program's own ("-0,25") is a number, not a formula.
+    return !number.match(field).hasMatch();
+}
+
 // Every field in quotes, and on one line: a spreadsheet's import may split at ";", "," or a tab alike (the
 // office's own dialog ticks all three), and some read a line break inside quotes as the end of the row.
+// A field that would be read as a formula gets an apostrophe in front, which makes it text.
 QString csvField(const QString& value)
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
-    const QString oneLine = QString(value).replace(lineBreaks, QStringLiteral(" ")).trimmed();
-    return u'"' + QString(oneLine).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    static const QRegularExpression blanks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    QString oneLine = WithoutControlCharacters(QString(value).replace(blanks, QStringLiteral(" "))).trimmed();
+    if (readAsFormula(oneLine))
+        oneLine.prepend(u'\'');
+    return u'"' + oneLine.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
 QString csvLine(const QStringList& fields)
@@ -113,8 +140,8 @@ QString csvLine(const QStringList& fields)
 
 QStringList recordFileNames(const QString& folder)
 {
-    QStringList names = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    return names;
+    // Pipes and links to nothing too, so that the teacher hears of them.
+    return QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files | QDir::System, QDir::Name);
 }
 
 // One field after another of one line of the class table's CSV, as ClassTableCsv writes it.
@@ -146,10 +173,16 @@ const QString CsvReportHeader = QString::fromUtf8("Отчет");
 // The report file names of the rows of the table now on disk.
 QStringList reportsOfTableOnDisk(const QString& folder)
 {
-    QFile file(QDir(folder).filePath(ClassTableCsvName));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = QDir(folder).filePath(ClassTableCsvName);
+    TFolderFileFailure failure;
+    const std::optional<QByteArray> content = ReadFolderFile(path, MostClassTableBytes, &failure);
+    if (!content) {
+        if (failure.Refusal != TFolderFileRefusal::Missing)
+            qWarning("The class table on disk, %s, is not read for its rows: %s", qUtf8Printable(path),
+                     qUtf8Printable(FolderFileFailureText(failure, MostClassTableBytes)));
         return {};
-    QString text = QString::fromUtf8(file.readAll());
+    }
+    QString text = QString::fromUtf8(*content);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QStringList reports;
@@ -164,6 +197,25 @@ QStringList reportsOfTableOnDisk(const QString& folder)
             reports << fields[column];
     }
     return reports;
+}
+
+// Why a file was not read, as the teacher reads it.
+QString skippedReason(const TFolderFileFailure& failure)
+{
+    switch (failure.Refusal) {
+    case TFolderFileRefusal::Link:
+        return QString::fromUtf8("ссылка, а не файл");
+    case TFolderFileRefusal::NotRegularFile:
+        return QString::fromUtf8("не обычный файл");
+    case TFolderFileRefusal::TooLarge:
+        return QString::fromUtf8("больше %1 МБ").arg(MostRecordBytes / (1024 * 1024));
+    case TFolderFileRefusal::Missing:
+    case TFolderFileRefusal::Unreadable:
+        break;
+    }
+    if (failure.Errno == EACCES || failure.Errno == EPERM)
+        return QString::fromUtf8("нет права на чтение");
+    return QString::fromUtf8("не читается: ") + QString::fromLocal8Bit(std::strerror(failure.Errno));
 }
 
 // What was read is the beginning of a JSON object, cut by the end of what was read rather than damaged
@@ -200,25 +252,30 @@ bool stillBeingPlaced(const QString& path, const QByteArray& content)
 
 bool readRecordInto(const QString& path, TRecordsOfFolder& result)
 {
-    QFile file(path);
+    TFolderFileFailure failure;
+    const std::optional<QByteArray> content = ReadFolderFile(path, MostRecordBytes, &failure);
     QString why;
     std::optional<TRunRecord> record;
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-    } else {
-        const QByteArray content = file.readAll();
-        record = RunRecordFromJson(content, &why);
-        if (!record && stillBeingPlaced(path, content)) {
+    if (content) {
+        record = RunRecordFromJson(*content, &why);
+        if (!record && stillBeingPlaced(path, *content)) {
             qInfo("The record \"%s\" is still being placed; a later rebuild reads it (%s)",
                   qUtf8Printable(path), qUtf8Printable(why));
             ++result.InPlacement;
             return false;
         }
+    } else {
+        why = FolderFileFailureText(failure, MostRecordBytes);
     }
     if (!record) {
         qWarning("The record \"%s\" is left out of the class table: %s", qUtf8Printable(path),
                  qUtf8Printable(why));
-        ++result.Skipped;
+        // Removed since the folder was listed: nothing to tell.
+        if (!content && failure.Refusal == TFolderFileRefusal::Missing)
+            return false;
+        result.Skipped.push_back({ShownShortText(QFileInfo(path).fileName(), MostFileNameCharacters),
+                                  content ? QString::fromUtf8("повреждена или не запись о тестировании")
+                                          : skippedReason(failure)});
         return false;
     }
     // A run is one row however many records of it a folder holds (one placed twice by an older program).
@@ -299,6 +356,17 @@ QString itemTablePage(const TItemAnalysis& analysis, const TRegionalSettings& re
     return page + "</table>\n";
 }
 
+// "Отчет_z.json — ссылка, а не файл", at most MostSkippedNamed of them and a line for the rest.
+QStringList skippedFileLines(const std::vector<TSkippedFile>& skipped)
+{
+    QStringList lines;
+    for (size_t i = 0; i < skipped.size() && i < MostSkippedNamed; ++i)
+        lines << skipped[i].Name + QString::fromUtf8(" — ") + skipped[i].Reason;
+    if (skipped.size() > MostSkippedNamed)
+        lines << QString::fromUtf8("и еще %1").arg(skipped.size() - MostSkippedNamed);
+    return lines;
+}
+
 } // namespace
 
 TRecordsOfFolder ReadRunRecords(const QString& folder)
@@ -334,17 +402,21 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
         test.Name = runs.front()->TestName;
         test.File = runs.front()->TestFile;
         double total = 0.0;
+        int scored = 0;
         for (const TRunRecord* run : runs) {
             ++test.Runs;
             if (run->End == TRunEnd::Completed) {
                 ++test.Completed;
-                total += run->Score;
+                // A score that does not add up is no mark: it stays out of the mean, as a blank would.
+                if (ScoreAddsUp(run->Score)) {
+                    total += run->Score;
+                    ++scored;
+                }
             } else {
                 ++test.BrokenOff;
             }
         }
-        if (test.Completed > 0)
-            test.MeanScore = total / test.Completed;
+        test.MeanScore = scored > 0 ? total / scored : std::nan("");
         test.Items = AnalyseItems(runs);
         summary.Tests.push_back(test);
     }
@@ -360,10 +432,13 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
         "vertical-align:top} th{background:#eee}</style></head>\n<body>\n<h1>Итоги тестирования</h1>\n");
     if (records.Records.empty())
         page += QString::fromUtf8("<p>Записей о тестировании пока нет.</p>\n");
-    if (records.Skipped > 0)
-        page +=
-            QString::fromUtf8("<p>Не удалось прочитать записей: %1 (подробности в журнале программы).</p>\n")
-                .arg(records.Skipped);
+    if (!records.Skipped.empty()) {
+        page += QString::fromUtf8("<p>Не удалось прочитать записей: %1. Пропущены файлы:</p>\n<ul>\n")
+                    .arg(records.Skipped.size());
+        for (const QString& line : skippedFileLines(records.Skipped))
+            page += "<li>" + escaped(line) + "</li>\n";
+        page += "</ul>\n";
+    }
     const TClassTableSummary summary = SummarizeRuns(records);
     const std::vector<std::vector<const TRunRecord*>> groups = groupedByTest(records.Records);
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -490,9 +565,12 @@ QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegional
                     .arg(meanText(test, regionalSettings))
                     .arg(test.BrokenOff);
     text += QString::fromUtf8("Всего записей: %1").arg(summary.Records);
-    if (summary.Skipped > 0)
-        text += QString::fromUtf8(", не прочитано: %1").arg(summary.Skipped);
-    return text + u'\n';
+    if (summary.Skipped.empty())
+        return text + u'\n';
+    text += QString::fromUtf8(", не прочитано: %1\nПропущены файлы:\n").arg(summary.Skipped.size());
+    for (const QString& line : skippedFileLines(summary.Skipped))
+        text += "  " + line + u'\n';
+    return text;
 }
 
 QString ItemTableText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings)

@@ -19,6 +19,13 @@ inline const QString ClassTablePageName = QString::fromUtf8("Итоги.htm");
 inline const QString ClassTableCsvName = QString::fromUtf8("Итоги.csv");
 inline const QString ItemTableCsvName = QString::fromUtf8("Итоги_вопросы.csv");
 
+// A file of the folder that looks like a record but was not read, and why, in the teacher's words.
+struct TSkippedFile
+{
+    QString Name;
+    QString Reason; // "ссылка, а не файл"
+};
+
 struct TClassTableSummary
 {
     struct Test
@@ -35,8 +42,8 @@ struct TClassTableSummary
     };
     std::vector<Test> Tests; // in the order of their names
     int Records = 0;
-    // Files that look like records but cannot be read; each is named in the log.
-    int Skipped = 0;
+    // Files that look like records but cannot be read; each is named in the log too.
+    std::vector<TSkippedFile> Skipped;
     // Records another computer is placing right now, left for a later rebuild (ReadRunRecords).
     int InPlacement = 0;
     // False when this account may drop files into the folder but not list it: no table was built.
@@ -46,16 +53,17 @@ struct TClassTableSummary
 struct TRecordsOfFolder
 {
     std::vector<TRunRecord> Records;
-    int Skipped = 0;
+    std::vector<TSkippedFile> Skipped;
     int InPlacement = 0;
 };
 
-// Every "*.json" in `folder` that is a readable record. A record that does not read is damaged, and
-// logged so, unless it is still being placed: the beginning of a JSON object cut by the end of what was
-// read, and either written less than RecordInPlacementAgeMs ago (by its file's time) or of another size now
-// than it was read. On a share
-// without hard links a record is written in place, and a record replaced on the server is read half-way
-// through another computer's cache for a moment: those are counted in InPlacement, not in Skipped.
+// Every "*.json" in `folder` that is a readable record, read as ReadFolderFile reads (no link followed, no
+// pipe waited on, nothing above MostRecordBytes read); the others, but for those gone meanwhile, are
+// skipped with their reasons. A record that does not read is skipped as damaged, and logged so, unless it
+// is still being placed: the beginning of a JSON object cut by the end of what was read, and either written
+// less than RecordInPlacementAgeMs ago (by its file's time) or of another size now than it was read. On a
+// share without hard links a record is written in place, and a record replaced on the server is read
+// half-way through another computer's cache for a moment: those are counted in InPlacement instead.
 TRecordsOfFolder ReadRunRecords(const QString& folder);
 // The readable records among `recordNames` of `folder`.
 TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames);
@@ -71,10 +79,13 @@ using TRecordLister = std::function<QStringList(const QString& folder)>;
 
 TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records);
 
-// The page, UTF-8; every value escaped, no scripts.
+// The page, UTF-8; every value escaped and without control characters, no scripts. A score that does not
+// add up (ScoreAddsUp) is marked and left out of the mean; the files skipped are listed with their reasons.
 QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);
 // UTF-8 with a byte-order mark, ";" between fields (the comma is the decimal separator in Russian
-// settings), every field quoted and on one line, CR LF line ends; the first line names the columns. New
+// settings), every field quoted and on one line, CR LF line ends; the first line names the columns. A text
+// field that a spreadsheet would take for a formula (one beginning with "=", "+", "-", "@") starts with an
+// apostrophe, so that it shows as the text it is; a number stays a number. New
 // columns go at the end, so that a teacher's spreadsheet built on the file keeps its columns; the
 // teacher's addition after reading the qualitative answer is left empty, for the teacher.
 QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);
@@ -93,7 +104,7 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
                                      const TRecordLister& listRecords = {});
 
 // The summary for the teacher's terminal: runs per test, the mean score of the completed ones, how many were
-// broken off.
+// broken off, and the files skipped with their reasons.
 QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings);
 // The table of each test's questions for the teacher's terminal, and the questions flagged.
 QString ItemTableText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings);

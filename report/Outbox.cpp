@@ -8,6 +8,7 @@
 #include "report/ReportFile.h"
 #include "report/ReportsFolder.h"
 #include "report/RunRecord.h"
+#include "report/RunStatus.h"
 
 namespace {
 
@@ -68,6 +69,10 @@ TOutboxDelivery DeliverOutbox(const QString& outboxFolder, const QString& report
             ++delivery.Waiting;
             continue;
         }
+        // The run's own end could not remove its status from a share that had dropped or hung under it; the
+        // folder takes files again, and the record placed hides the status from the room only today.
+        if (const QString failure = RemoveStatusOfRun(reportsFolder, record->RunId); !failure.isEmpty())
+            qWarning("The status of the delivered run could not be removed: %s", qUtf8Printable(failure));
         // Both copies are on the folder's disk now (written whole and flushed): the local ones may go.
         if (!QFile::remove(recordPath) || !QFile::remove(reportPath))
             qWarning("The delivered report %s could not be removed from the outbox",

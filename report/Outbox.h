@@ -14,5 +14,6 @@ struct TOutboxDelivery
 };
 
 // Delivers every report of `outboxFolder` to `reportsFolder`; nothing when they are one folder. A report
-// whose record cannot be read stays where it is, logged. The class table is left to the caller.
+// whose record cannot be read stays where it is, logged. Each run placed has its status file removed from
+// the folder's "Идет" too. The class table is left to the caller.
 TOutboxDelivery DeliverOutbox(const QString& outboxFolder, const QString& reportsFolder);

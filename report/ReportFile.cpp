@@ -10,8 +10,10 @@
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
 
+#include "report/LearnerText.h"
 #include "system/AtomicFile.h"
 #include "system/Cp1251TextFile.h"
+#include "system/FolderFile.h"
 
 namespace {
 
@@ -29,7 +31,9 @@ bool standsInFileName(QChar unit)
 
 QString withoutForbiddenCharacters(const QString& name)
 {
+    // Invisible, they have no "_" to show for them; left in, they turn the name around on screen.
     QString result = name;
+    result.removeIf(IsBidirectionalControl);
     for (qsizetype i = 0; i < result.size(); ++i) {
         const QChar unit = result.at(i);
         if (unit.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate()) {
@@ -188,16 +192,17 @@ std::optional<TRecordedRun> FindRecordedRun(const QString& directory, const QStr
     for (int copy = 1, missing = 0; copy <= MostCopies && missing < 10; ++copy) {
         const QString name = ReportFileName(learnerName, copy);
         const QString reportPath = folder.filePath(name);
-        QFile record(folder.filePath(RecordFileNameOf(name)));
-        if (!record.open(QIODevice::ReadOnly)) {
+        const QString recordPath = folder.filePath(RecordFileNameOf(name));
+        const std::optional<QByteArray> content = ReadFolderFile(recordPath, MostRecordBytes);
+        if (!content) {
             missing = QFileInfo::exists(reportPath) ? 0 : missing + 1;
             continue;
         }
         missing = 0;
-        std::optional<TRunRecord> found = RunRecordFromJson(record.readAll(), nullptr);
+        std::optional<TRunRecord> found = RunRecordFromJson(*content, nullptr);
         if (found && found->RunId == runId) {
             const bool whole = reportIsWhole(reportPath, *found);
-            return TRecordedRun{record.fileName(), reportPath, std::move(*found), whole};
+            return TRecordedRun{recordPath, reportPath, std::move(*found), whole};
         }
     }
     return std::nullopt;

@@ -9,7 +9,8 @@
 
 // "Отчет_" + the learner's name + ".htm", the name's trailing dots and blanks left out (the report itself
 // keeps the name as typed), every character of the name that cannot stand in a file name (\ / : * ? " < > |,
-// the control characters) replaced by "_". From the second copy on, " (n)" stands in front of ".htm". A name
+// the control characters) replaced by "_", the bidirectional controls (which would show the name's end
+// turned around, "…mth.exe.png") left out. From the second copy on, " (n)" stands in front of ".htm". A name
 // that would make the file name (or its record's, which ends in ".json") longer than the 255 bytes a file
 // name may hold is shortened in the file name only, at a character boundary.
 QString ReportFileName(const QString& learnerName, int copyNumber = 1);

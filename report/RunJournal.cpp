@@ -305,11 +305,14 @@ std::vector<TRecoveredRun> RecoverAbandonedRuns(const QString& directory, const 
             }
         }
         // Its program was gone before it could remove the run's status: the room would show the run as one
-        // that lost its connection until the teacher cleared it.
-        if (const QString failure =
-                RemoveRunStatusFile(RunStatusPath(reportsFolder, entry->Owner, record.RunId));
-            !failure.isEmpty())
-            qWarning("The status of the recovered run could not be removed: %s", qUtf8Printable(failure));
+        // that lost its connection until the teacher cleared it. A report that went to the outbox has its
+        // status removed again when it is delivered, the share being back by then.
+        const QString olderName =
+            QDir(RunStatusFolder(reportsFolder)).filePath(OlderRunStatusFileName(entry->Owner, record.RunId));
+        for (const QString& failure :
+             {RemoveStatusOfRun(reportsFolder, record.RunId), RemoveRunStatusFile(olderName)})
+            if (!failure.isEmpty())
+                qWarning("The status of the recovered run could not be removed: %s", qUtf8Printable(failure));
         if (!QFile::remove(claimedPath))
             qWarning("The recovered run journal %s could not be removed", qUtf8Printable(claimedPath));
     }

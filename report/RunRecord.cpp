@@ -1,6 +1,7 @@
 #include "report/RunRecord.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -9,10 +10,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "report/LearnerText.h"
+
 namespace {
 
 const QString Format = QStringLiteral("testirovanie-run");
 constexpr int Version = 1;
+constexpr qsizetype MostPathCharacters = 4096;
+constexpr qsizetype MostShortFigureCharacters = 32;
+// A question's first words as the loader keeps them are some 60 characters.
+constexpr qsizetype MostBeginningCharacters = 200;
+// Longer than any run: a hundred years.
+constexpr double MostSeconds = 100.0 * 366 * 24 * 3600;
 
 struct Named
 {
@@ -85,8 +94,9 @@ void readAskedQuestions(const QJsonObject& object, TRunRecord& record)
     const auto asked = static_cast<int32_t>(record.Questions.size());
     if (object.contains("question_numbers")) {
         for (const QJsonValue& value : field(object, "question_numbers", QJsonValue::Array).toArray()) {
-            if (!value.isDouble() || value.toInt() < 1)
-                throw Unreadable{QStringLiteral("a question number is not a number from 1")};
+            if (!value.isDouble() || value.toInt() < 1 || value.toInt() > MostQuestionsInRecord)
+                throw Unreadable{QStringLiteral("a question number is not a number from 1 to %1")
+                                     .arg(MostQuestionsInRecord)};
             record.QuestionNumbers.push_back(value.toInt());
         }
         if (static_cast<int32_t>(record.QuestionNumbers.size()) != asked)
@@ -97,8 +107,27 @@ void readAskedQuestions(const QJsonObject& object, TRunRecord& record)
     }
     const QJsonArray beginnings = object.value("question_beginnings").toArray();
     for (int32_t i = 0; i < asked; ++i)
-        record.QuestionBeginnings.push_back(beginnings.at(i).toString());
-    record.QuestionsInTest = std::max(object.value("questions_in_test").toInt(asked), asked);
+        record.QuestionBeginnings.push_back(
+            ShownShortText(beginnings.at(i).toString(), MostBeginningCharacters));
+    record.QuestionsInTest =
+        std::clamp(object.value("questions_in_test").toInt(asked), asked, MostQuestionsInRecord);
+}
+
+// An array of at most `most` elements: a forged record may hold millions.
+QJsonArray boundedArray(const QJsonObject& object, const char* name, qsizetype most)
+{
+    QJsonArray array = field(object, name, QJsonValue::Array).toArray();
+    if (array.size() > most)
+        throw Unreadable{QStringLiteral("field \"%1\" holds more than %2 elements").arg(name).arg(most)};
+    return array;
+}
+
+double seconds(const QJsonObject& object, const char* name)
+{
+    const double value = field(object, name, QJsonValue::Double).toDouble();
+    if (!std::isfinite(value) || std::fabs(value) > MostSeconds)
+        throw Unreadable{QStringLiteral("field \"%1\" is not a number of seconds").arg(name)};
+    return value;
 }
 
 // The questions never shown, each one of those the run asked; none in records written before they were
@@ -314,28 +343,29 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
                                  .arg(Version)};
         TRunRecord record;
         const QJsonObject test = field(object, "test", QJsonValue::Object).toObject();
-        record.TestName = text(test, "name");
-        record.TestFile = text(test, "file");
+        record.TestName = ShownShortText(text(test, "name"), MostFileNameCharacters);
+        record.TestFile = ShownShortText(text(test, "file"), MostPathCharacters);
         record.TestDigest = test.value("digest").toString();
         const QJsonObject learner = field(object, "learner", QJsonValue::Object).toObject();
-        record.LearnerName = text(learner, "name");
-        record.GroupNumber = text(learner, "group");
+        record.LearnerName = ShownShortText(text(learner, "name"));
+        record.GroupNumber = ShownShortText(text(learner, "group"));
         record.Score = field(object, "score", QJsonValue::Double).toDouble();
-        record.ScoreText = text(object, "score_text");
-        record.TimeSpentText = text(object, "time_spent");
-        record.TimeSpentSeconds =
-            static_cast<int64_t>(field(object, "time_spent_seconds", QJsonValue::Double).toDouble());
+        record.ScoreText = ShownShortText(text(object, "score_text"), MostShortFigureCharacters);
+        record.TimeSpentText = ShownShortText(text(object, "time_spent"), MostShortFigureCharacters);
+        record.TimeSpentSeconds = static_cast<int64_t>(seconds(object, "time_spent_seconds"));
         record.Started = moment(object, "started");
         record.Ended = moment(object, "ended");
-        record.Host = text(object, "host");
+        record.Host = ShownShortText(text(object, "host"), MostFileNameCharacters);
         record.RunId = object.value("run").toString();
         record.FocusLosses = object.value("focus_losses").toInt(0);
-        record.FocusLostSeconds = object.value("focus_lost_seconds").toInteger(0);
+        record.FocusLostSeconds = object.contains("focus_lost_seconds")
+                                      ? static_cast<int64_t>(seconds(object, "focus_lost_seconds"))
+                                      : 0;
         const std::optional<TRunEnd> end = endNamed(text(object, "ending"));
         if (!end)
             throw Unreadable{QStringLiteral("unknown ending \"%1\"").arg(object.value("ending").toString())};
         record.End = *end;
-        for (const QJsonValue& value : field(object, "questions", QJsonValue::Array).toArray()) {
+        for (const QJsonValue& value : boundedArray(object, "questions", MostQuestionsInRecord)) {
             bool known = false;
             for (const Named& named : OutcomeNames) {
                 if (value.toString() == QLatin1String(named.name)) {
@@ -347,7 +377,7 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
                 throw Unreadable{QStringLiteral("unknown question outcome \"%1\"").arg(value.toString())};
         }
         readAskedQuestions(object, record);
-        for (const QJsonValue& value : field(object, "not_right_at_once", QJsonValue::Array).toArray()) {
+        for (const QJsonValue& value : boundedArray(object, "not_right_at_once", MostQuestionsInRecord)) {
             if (!value.isDouble())
                 throw Unreadable{QStringLiteral("a question number is not a number")};
             record.NotRightAtOnce.push_back(value.toInt());

@@ -91,10 +91,18 @@ QString TestContentDigest(const TTest& test, const TAdditionalQuestions& additio
 std::vector<int32_t> NotRightAtOnceOf(const TTest& test);
 std::vector<int32_t> NotShownOf(const TTest& test);
 
+// The largest record file a reader takes: a run of the most questions with their first words fits many times
+// over, a forged file of millions of questions, or of a name of millions of characters, does not.
+inline constexpr qint64 MostRecordBytes = 4 * 1024 * 1024;
+// The most questions a record may say its run asked, and the highest test number of a question.
+inline constexpr int32_t MostQuestionsInRecord = 10000;
+
 // UTF-8 JSON, one record per file.
 QByteArray RunRecordToJson(const TRunRecord& record);
-// The record, or nothing with the reason in `why` for a file that is damaged, of a newer version or not a
-// record of this program.
+// The record, or nothing with the reason in `why` for a file that is damaged, of a newer version, not a
+// record of this program, or beyond its bounds (more than MostQuestionsInRecord questions, a time that is no
+// number of seconds). The names, the group, the computer and the test as the tables show them:
+// without control characters (ShownShortText), a name cut to MostNameCharacters.
 std::optional<TRunRecord> RunRecordFromJson(const QByteArray& json, QString* why);
 // The same as a JSON object, for a file that holds a record among other things (the run journal).
 QJsonObject RunRecordToJsonObject(const TRunRecord& record);

@@ -1,5 +1,6 @@
 #include "report/RunStatus.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -9,7 +10,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
+#include "report/LearnerText.h"
+#include "report/RunRecord.h"
 #include "report/VersionedJson.h"
 
 namespace {
@@ -37,14 +41,21 @@ QString RunStatusFolder(const QString& reportsFolder)
     return QDir(reportsFolder).filePath(RunStatusFolderName);
 }
 
-QString RunStatusFileName(const TOwnerMark& owner, const QString& runId)
+QString RunStatusFileName(const QString& runId)
 {
-    return Prefix + OwnerMarkInFileName(owner) + (runId.isEmpty() ? QString() : u'-' + runId) + Ending;
+    static const QRegularExpression RunIdForm(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return RunIdForm.match(runId).hasMatch() ? Prefix + runId + Ending : QString();
 }
 
-QString RunStatusPath(const QString& reportsFolder, const TOwnerMark& owner, const QString& runId)
+QString RunStatusPath(const QString& reportsFolder, const QString& runId)
 {
-    return QDir(RunStatusFolder(reportsFolder)).filePath(RunStatusFileName(owner, runId));
+    const QString name = RunStatusFileName(runId);
+    return name.isEmpty() ? QString() : QDir(RunStatusFolder(reportsFolder)).filePath(name);
+}
+
+QString OlderRunStatusFileName(const TOwnerMark& owner, const QString& runId)
+{
+    return Prefix + OwnerMarkInFileName(owner) + (runId.isEmpty() ? QString() : u'-' + runId) + Ending;
 }
 
 QString RemoveRunStatusFile(const QString& path)
@@ -53,6 +64,17 @@ QString RemoveRunStatusFile(const QString& path)
         return {};
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
                                         QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+QString RemoveStatusOfRun(const QString& reportsFolder, const QString& runId)
+{
+    // A run of an older program without an id had a status named otherwise.
+    if (runId.isEmpty())
+        return {};
+    const QString path = RunStatusPath(reportsFolder, runId);
+    if (path.isEmpty())
+        return QStringLiteral("the run id \"%1\" names no status file").arg(runId);
+    return RemoveRunStatusFile(path);
 }
 
 QByteArray RunStatusToJson(const TRunStatus& status)
@@ -98,17 +120,21 @@ std::optional<TRunStatus> RunStatusFromJson(const QByteArray& json, QString* why
     TRunStatus status;
     status.RunId = object.value("run").toString();
     const QJsonObject learner = object.value("learner").toObject();
-    status.LearnerName = learner.value("name").toString();
-    status.GroupNumber = learner.value("group").toString();
-    status.Host = object.value("host").toString();
+    status.LearnerName = ShownShortText(learner.value("name").toString());
+    status.GroupNumber = ShownShortText(learner.value("group").toString());
+    status.Host = ShownShortText(object.value("host").toString(), MostFileNameCharacters);
     const QJsonObject test = object.value("test").toObject();
-    status.TestName = test.value("name").toString();
-    status.TestDigest = test.value("digest").toString();
-    status.Answered = object.value("answered").toInt();
-    status.QuestionCount = object.value("questions").toInt();
-    status.RightAtOnce = object.value("right_at_once").toInt();
+    status.TestName = ShownShortText(test.value("name").toString(), MostFileNameCharacters);
+    status.TestDigest = ShownShortText(test.value("digest").toString(), MostFileNameCharacters);
+    // A forged status may say anything; "7 из 2147483647" would fill the room's column.
+    const auto count = [&object](const char* name) {
+        return std::clamp(object.value(QLatin1String(name)).toInt(), 0, MostQuestionsInRecord);
+    };
+    status.Answered = count("answered");
+    status.QuestionCount = count("questions");
+    status.RightAtOnce = count("right_at_once");
     if (const QJsonValue shown = object.value("question_shown"); shown.isDouble())
-        status.QuestionShown = shown.toInt();
+        status.QuestionShown = std::clamp(shown.toInt(), 0, MostQuestionsInRecord);
     status.AtQualitativeQuestion = object.value("qualitative_question").toBool(false);
     status.Started = momentOf(object, "started");
     status.TimeLimitEnds = momentOf(object, "time_limit_ends");

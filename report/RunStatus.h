@@ -43,14 +43,27 @@ struct TRunStatus
 inline const QString RunStatusFolderName = QString::fromUtf8("Идет");
 QString RunStatusFolder(const QString& reportsFolder);
 
-// "status-HOST-PID-TICKS-RUNID.json", named as the run's journal is: no two programs, and no two runs of one
-// program, share a file, and no writer ever needs to list the folder to find its own.
-QString RunStatusFileName(const TOwnerMark& owner, const QString& runId);
-// The status file of the run `runId` of the program `owner` in the reports folder's "Идет".
-QString RunStatusPath(const QString& reportsFolder, const TOwnerMark& owner, const QString& runId);
+// "status-RUNID.json": named by the run alone, so that whichever program places the run's report (its own,
+// the next start's recovery, a later program's delivery of the outbox) removes the run's status without
+// listing "Идет", which a drop box forbids. A run id is 128 random bits: no two runs share a file, and no
+// learner finds another's. Empty for an id of another form (a forged record's): no file is named by it.
+QString RunStatusFileName(const QString& runId);
+// The status file of the run `runId` in the reports folder's "Идет"; empty as its name is.
+QString RunStatusPath(const QString& reportsFolder, const QString& runId);
+// The name an older program gave its run's status, after its own mark:
+// "status-HOST-BOOT-PID-TICKS-RUNID.json".
+QString OlderRunStatusFileName(const TOwnerMark& owner, const QString& runId);
 // Removes a status file; one gone already is removed too. Why it stayed, with its path; empty when it went.
 QString RemoveRunStatusFile(const QString& path);
+// Removes the status of the run `runId` once its report is placed, wherever its program left it: the run's
+// own end could not when the share had dropped or hung under it, nor a program killed. Why it stayed, as
+// above.
+QString RemoveStatusOfRun(const QString& reportsFolder, const QString& runId);
+
+// The largest status file a reader takes; the program's own are some 600 bytes.
+inline constexpr qint64 MostStatusBytes = 64 * 1024;
 
 QByteArray RunStatusToJson(const TRunStatus& status);
-// The status, or nothing with the reason in `why` for a file that is damaged, half-read or of another kind.
+// The status, or nothing with the reason in `why` for a file that is damaged, half-read or of another kind;
+// its names as the tables show them (ShownShortText).
 std::optional<TRunStatus> RunStatusFromJson(const QByteArray& json, QString* why);

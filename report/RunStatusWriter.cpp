@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <sys/stat.h>
@@ -100,12 +101,14 @@ void TRunStatusWriter::TShared::logOutcome(const char* what, const QString& fail
 void TRunStatusWriter::TShared::write(TRunStatus status, QString& path)
 {
     QString failure;
+    // The run's file, whether or not it can be written now: a share that dropped under it still holds it.
+    path = RunStatusPath(ReportsFolder, status.RunId);
     try {
+        if (path.isEmpty())
+            throw std::runtime_error("the run has no id its status can be named by");
         // A share that dropped leaves its bare mount-point behind: the status goes nowhere rather than there.
         PrepareReportsFolder(ReportsFolder);
-        const QString folder = RunStatusFolder(ReportsFolder);
-        makeStatusFolder(ReportsFolder, folder);
-        path = RunStatusPath(ReportsFolder, ThisProgramsMark(), status.RunId);
+        makeStatusFolder(ReportsFolder, RunStatusFolder(ReportsFolder));
         status.Written = Now();
         WriteFileReplacing(path, RunStatusToJson(status));
     } catch (const std::exception& error) {
@@ -170,7 +173,7 @@ void TRunStatusWriter::Post(const TRunStatus& status)
 {
     {
         const std::lock_guard lock(shared_->Mutex);
-        shared_->PostedPath = RunStatusFileName(ThisProgramsMark(), status.RunId);
+        shared_->PostedPath = RunStatusFileName(status.RunId);
     }
     writer_->Post([shared = shared_, status] { shared->post(status); }, StatusKey);
 }

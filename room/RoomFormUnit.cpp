@@ -138,21 +138,35 @@ void TRoomForm::BitBtnClearClick()
     const QStringList stale = shown_.StaleStatusFiles;
     if (stale.isEmpty())
         return;
-    const int rows = shown_.Summary.NoConnection;
-    const qsizetype behindFinished = stale.size() - rows;
-    QString question;
-    if (rows > 0)
-        question =
-            QString::fromUtf8("Убрать из таблицы строки «нет связи» (%1)? Программы этих компьютеров не "
-                              "отвечают больше двух минут; если тест там еще идет, строка вернется, как "
-                              "только связь восстановится.")
-                .arg(rows);
+    const TRoomSummary& summary = shown_.Summary;
+    const qsizetype behindFinished =
+        stale.size() - summary.NoConnection - summary.Outdated - summary.AheadOfTheClock;
+    // One paragraph for each kind of file that goes, so that the teacher sees what is cleared.
+    QStringList paragraphs;
+    if (summary.NoConnection > 0)
+        paragraphs << QString::fromUtf8(
+                          "Убрать из таблицы строки «нет связи» (%1)? Программы этих компьютеров не "
+                          "отвечают больше двух минут; если тест там еще идет, строка вернется, "
+                          "как только связь восстановится.")
+                          .arg(summary.NoConnection);
+    if (summary.Outdated > 0)
+        paragraphs << QString::fromUtf8("Убрать из таблицы строки «устарел» (%1)? Программы этих компьютеров "
+                                        "не отвечают с прошлых дней.")
+                          .arg(summary.Outdated);
+    if (summary.AheadOfTheClock > 0)
+        paragraphs << QString::fromUtf8(
+                          "Убрать из таблицы строки «время в будущем» (%1)? Они записаны позже, "
+                          "чем показывают часы этого компьютера, больше чем на 5 минут: "
+                          "проверьте часы тех компьютеров. Если тест там еще идет, строка "
+                          "вернется.")
+                          .arg(summary.AheadOfTheClock);
     // Files the table does not show: the report of each run is in the folder already.
     if (behindFinished > 0)
-        question += (question.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                    QString::fromUtf8("Убрать оставшиеся файлы «нет связи» прерванных тестов, чьи отчеты уже "
-                                      "записаны (%1)?")
-                        .arg(behindFinished);
+        paragraphs << QString::fromUtf8(
+                          "Убрать оставшиеся файлы «нет связи» прерванных тестов, чьи отчеты уже "
+                          "записаны (%1)?")
+                          .arg(behindFinished);
+    const QString question = paragraphs.join(QStringLiteral("\n\n"));
     if (!AskConfirmation(this, question))
         return;
     const QStringList failures = ClearStaleStatusFiles(stale, QDateTime::currentDateTime());

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+
+#include "report/ScoreCheck.h"
+#include "system/FolderFile.h"
 
 namespace {
 
@@ -17,24 +21,43 @@ constexpr int64_t RecentSeconds = 2;
 // A record whose file is older than the day's start by more than this cannot be of a run that ended today.
 constexpr int64_t RecordClockSlackSeconds = 3600;
 
-std::optional<TRunStatus> readStatus(const QString& path)
+// A status file or a record read as ReadFolderFile reads it and parsed by `parse`; `skipped` says whether a
+// file that gave nothing was there to read (one removed since the listing was not).
+template <typename T>
+std::optional<T> readFileOfRoom(const QString& path, qint64 mostBytes,
+                                std::optional<T> (*parse)(const QByteArray& json, QString* why),
+                                bool& skipped)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    TFolderFileFailure failure;
+    const std::optional<QByteArray> content = ReadFolderFile(path, mostBytes, &failure);
     QString why;
-    std::optional<TRunStatus> status = RunStatusFromJson(file.readAll(), &why);
-    if (!status)
-        qInfo("The status file %s is left out of the room: %s", qUtf8Printable(path), qUtf8Printable(why));
-    return status;
+    std::optional<T> parsed;
+    if (content)
+        parsed = parse(*content, &why);
+    else
+        why = FolderFileFailureText(failure, mostBytes);
+    skipped = !parsed && (content || failure.Refusal != TFolderFileRefusal::Missing);
+    if (skipped)
+        qInfo("The file %s is left out of the room: %s", qUtf8Printable(path), qUtf8Printable(why));
+    return parsed;
 }
 
-std::optional<TRunRecord> readRecord(const QString& path)
+std::optional<TRunStatus> readStatus(const QString& path, bool& skipped)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return RunRecordFromJson(file.readAll(), nullptr);
+    return readFileOfRoom(path, MostStatusBytes, &RunStatusFromJson, skipped);
+}
+
+std::optional<TRunRecord> readRecord(const QString& path, bool& skipped)
+{
+    return readFileOfRoom(path, MostRecordBytes, &RunRecordFromJson, skipped);
+}
+
+// The score as the record's report showed it, or marked when it cannot be one of this program's.
+QString shownScoreOf(const TRunRecord& record)
+{
+    if (ScoreAddsUp(record.Score))
+        return record.ScoreText;
+    return ScoreWithMarkText(record.Score, QLocale().decimalPoint().front());
 }
 
 QString testKeyOf(const QString& name, const QString& digest)
@@ -63,7 +86,7 @@ TRoomRow finishedRowOf(const TRunRecord& record, const QString& folder)
     row.FocusLosses = record.FocusLosses;
     row.FocusLostSeconds = record.FocusLostSeconds;
     row.End = record.End;
-    row.ScoreText = record.ScoreText;
+    row.ScoreText = shownScoreOf(record);
     row.Score = record.Score;
     row.ReportPath = QDir(folder).filePath(record.ReportFile);
     return row;
@@ -78,26 +101,51 @@ int stateOrder(TRoomRunState state)
         return 1;
     case TRoomRunState::Finished:
         return 2;
+    case TRoomRunState::AheadOfTheClock:
+        return 3;
+    case TRoomRunState::Outdated:
+        return 4;
     }
-    return 2;
+    return 4;
 }
 
 } // namespace
 
+TRoomRunState StatusStateAt(const TRunStatus& status, const QDateTime& now)
+{
+    const int64_t sinceHeartbeat = status.Written.secsTo(now);
+    if (sinceHeartbeat < -RoomClockToleranceSeconds)
+        return TRoomRunState::AheadOfTheClock;
+    if (sinceHeartbeat <= RoomStaleSeconds)
+        return TRoomRunState::Going;
+    // A run that goes on past midnight beats on: only a status gone quiet is left over from its day.
+    return status.Written.toLocalTime().date() < now.toLocalTime().date() ? TRoomRunState::Outdated
+                                                                          : TRoomRunState::NoConnection;
+}
+
 QString RoomSummaryText(const TRoomSummary& summary)
 {
-    return QString::fromUtf8("идут %1, закончили %2, нет связи %3")
-        .arg(summary.Going)
-        .arg(summary.Finished)
-        .arg(summary.NoConnection);
+    QString text = QString::fromUtf8("идут %1, закончили %2, нет связи %3")
+                       .arg(summary.Going)
+                       .arg(summary.Finished)
+                       .arg(summary.NoConnection);
+    // Left-overs, seldom there: the line of an ordinary lesson stays short.
+    if (summary.Outdated > 0)
+        text += QString::fromUtf8(", устаревших %1").arg(summary.Outdated);
+    if (summary.AheadOfTheClock > 0)
+        text += QString::fromUtf8(", время в будущем %1").arg(summary.AheadOfTheClock);
+    if (summary.SkippedFiles > 0)
+        text += QString::fromUtf8(", пропущено файлов: %1").arg(summary.SkippedFiles);
+    return text;
 }
 
 QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now)
 {
     QStringList failures;
     for (const QString& path : paths) {
-        const std::optional<TRunStatus> status = readStatus(path);
-        if (status && status->Written.secsTo(now) <= RoomStaleSeconds)
+        bool skipped = false;
+        const std::optional<TRunStatus> status = readStatus(path, skipped);
+        if (status && StatusStateAt(*status, now) == TRoomRunState::Going)
             continue;
         if (const QString failure = RemoveRunStatusFile(path); !failure.isEmpty())
             failures << failure;
@@ -130,7 +178,9 @@ void TRoomModel::refreshStatuses(TRoomRefreshCost& cost)
 {
     std::map<QString, TSeenFile> seen;
     const QDir folder(RunStatusFolder(folder_));
-    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("status-*.json")}, QDir::Files)) {
+    // Pipes and links to nothing too, so that the count of files skipped tells of them.
+    for (const QFileInfo& info :
+         folder.entryInfoList({QStringLiteral("status-*.json")}, QDir::Files | QDir::System)) {
         const QString path = info.absoluteFilePath();
         const auto known = statuses_.find(path);
         const bool same = known != statuses_.end() && known->second.Modified == info.lastModified() &&
@@ -140,7 +190,11 @@ void TRoomModel::refreshStatuses(TRoomRefreshCost& cost)
             continue;
         }
         ++cost.FilesRead;
-        seen.emplace(path, TSeenFile{info.lastModified(), info.size(), readStatus(path), std::nullopt, same});
+        bool skipped = false;
+        std::optional<TRunStatus> status = readStatus(path, skipped);
+        seen.emplace(
+            path,
+            TSeenFile{info.lastModified(), info.size(), std::move(status), std::nullopt, skipped, same, {}});
     }
     statuses_ = std::move(seen);
 }
@@ -161,7 +215,8 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
     const QDateTime oldest = now.date().startOfDay().addSecs(-RecordClockSlackSeconds);
     std::map<QString, TSeenFile> seen;
     const QDir folder(folder_);
-    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+    for (const QFileInfo& info :
+         folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::System)) {
         const QString path = info.absoluteFilePath();
         const auto known = records_.find(path);
         if (known != records_.end() && known->second.Modified == info.lastModified() &&
@@ -170,12 +225,14 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
             continue;
         }
         // Records are never replaced, only added: one read is enough.
-        TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt, true};
+        TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt, false, true, {}};
         if (info.lastModified() >= oldest) {
             ++cost.FilesRead;
-            if (const std::optional<TRunRecord> record = readRecord(path);
-                record && record->Ended.toLocalTime().date() == day_)
-                file.Finished = finishedRowOf(*record, folder_);
+            if (const std::optional<TRunRecord> record = readRecord(path, file.Skipped)) {
+                file.RecordedRun = record->RunId;
+                if (record->Ended.toLocalTime().date() == day_)
+                    file.Finished = finishedRowOf(*record, folder_);
+            }
         }
         seen.emplace(path, std::move(file));
     }
@@ -188,7 +245,12 @@ void TRoomModel::buildRows()
     std::vector<TRoomRow> rows;
     QStringList staleBehindFinishedRuns;
     std::set<QString> finishedRuns;
+    // Of today's records and of the last hour before today: a run that ended just before midnight has its
+    // record as well, though not its row.
+    std::set<QString> recordedRuns;
     for (const auto& [path, file] : records_) {
+        if (!file.RecordedRun.isEmpty())
+            recordedRuns.insert(file.RecordedRun);
         if (!file.Finished)
             continue;
         // One run placed twice (by an older program) is one row.
@@ -202,17 +264,16 @@ void TRoomModel::buildRows()
         if (!file.Status)
             continue;
         const TRunStatus& status = *file.Status;
-        const int64_t sinceHeartbeat = std::max<int64_t>(0, status.Written.secsTo(now));
+        const TRoomRunState state = StatusStateAt(status, now);
         // A run whose report is written while its status is still being removed is finished.
-        if (!status.RunId.isEmpty() && finishedRuns.count(status.RunId) > 0) {
-            if (sinceHeartbeat > RoomStaleSeconds)
+        if (!status.RunId.isEmpty() && recordedRuns.count(status.RunId) > 0) {
+            if (state != TRoomRunState::Going)
                 staleBehindFinishedRuns << path;
             continue;
         }
         TRoomRow row;
-        row.SecondsSinceHeartbeat = sinceHeartbeat;
-        row.State =
-            row.SecondsSinceHeartbeat > RoomStaleSeconds ? TRoomRunState::NoConnection : TRoomRunState::Going;
+        row.SecondsSinceHeartbeat = std::max<int64_t>(0, status.Written.secsTo(now));
+        row.State = state;
         row.RunId = status.RunId;
         row.LearnerName = status.LearnerName;
         row.GroupNumber = status.GroupNumber;
@@ -245,6 +306,9 @@ void TRoomModel::buildRows()
 TRoomSummary TRoomModel::Summary() const
 {
     TRoomSummary summary;
+    for (const auto* files : {&statuses_, &records_})
+        for (const auto& [path, file] : *files)
+            summary.SkippedFiles += file.Skipped ? 1 : 0;
     for (const TRoomRow& row : rows_) {
         switch (row.State) {
         case TRoomRunState::Going:
@@ -255,6 +319,12 @@ TRoomSummary TRoomModel::Summary() const
             break;
         case TRoomRunState::Finished:
             ++summary.Finished;
+            break;
+        case TRoomRunState::Outdated:
+            ++summary.Outdated;
+            break;
+        case TRoomRunState::AheadOfTheClock:
+            ++summary.AheadOfTheClock;
             break;
         }
     }
@@ -276,7 +346,7 @@ QStringList TRoomModel::StaleStatusFiles() const
 {
     QStringList paths;
     for (const TRoomRow& row : rows_)
-        if (row.State == TRoomRunState::NoConnection)
+        if (row.State != TRoomRunState::Going && row.State != TRoomRunState::Finished)
             paths << row.StatusPath;
     return paths + staleBehindFinishedRuns_;
 }

@@ -22,13 +22,25 @@
 
 // A status whose heartbeat is older than this: its program is gone, or its share dropped.
 inline constexpr int64_t RoomStaleSeconds = 120;
+// How far a computer's clock may run ahead of the room's before its status is taken for one dated wrongly
+// rather than for a run going: the room's clocks keep time, but drift between their synchronisations.
+inline constexpr int64_t RoomClockToleranceSeconds = 5 * 60;
 
 enum class TRoomRunState
 {
     Going,
     NoConnection,
     Finished,
+    // No heartbeat since an earlier day: a run that nobody reported, left over.
+    Outdated,
+    // A heartbeat later than the room's clock allows: a computer whose clock is wrong, or a file that
+    // says so falsely. It is no run going, or its status would never go stale.
+    AheadOfTheClock,
 };
+
+// What a status says of its run at `now`: going, without a heartbeat, left over from an earlier day, or
+// dated ahead of the clock.
+TRoomRunState StatusStateAt(const TRunStatus& status, const QDateTime& now);
 
 struct TRoomRow
 {
@@ -69,13 +81,18 @@ struct TRoomSummary
     int Going = 0;
     int Finished = 0;
     int NoConnection = 0;
+    int Outdated = 0;
+    int AheadOfTheClock = 0;
+    // Status files and today's records that could not be read: links, pipes, giants, damaged files.
+    int SkippedFiles = 0;
 };
 
-// Removes those of `paths` that are stale still when read again now (a program whose share came back
-// meanwhile keeps its file); returns why each that could not be removed stayed.
+// Removes those of `paths` that are no run going still when read again now (a program whose share came
+// back meanwhile keeps its file); returns why each that could not be removed stayed.
 QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now);
 
-// "идут 23, закончили 5, нет связи 1"
+// "идут 23, закончили 5, нет связи 1", then ", устаревших 2", ", время в будущем 1" and ", пропущено
+// файлов: 2" when there are any
 QString RoomSummaryText(const TRoomSummary& summary);
 
 // What one refresh read: for the benchmark and the tests.
@@ -94,15 +111,17 @@ public:
 
     // Reads what changed; the rows are then as the folder stands.
     TRoomRefreshCost Refresh();
-    // The runs going, those without a heartbeat, then those finished, each newest first.
+    // The runs going, those without a heartbeat, those finished, then the statuses dated ahead of the clock
+    // and those of earlier days, each newest first. A status whose run has a record the room read (of
+    // today, or of yesterday's last hour) is no row.
     const std::vector<TRoomRow>& Rows() const { return rows_; }
     TRoomSummary Summary() const;
     // The tests of the rows, by key, with their names; in the order of the names.
     std::vector<std::pair<QString, QString>> Tests() const;
 
-    // The status files without a heartbeat for two minutes, that the teacher may clear: those of the rows
-    // "нет связи", and those that a finished run's row hides (its program was killed before it removed
-    // the status, and the next one delivered its report).
+    // The status files of no run going, that the teacher may clear: those of the rows "нет связи",
+    // "устарел" and "время в будущем", and those that a run's record hides without a heartbeat (its
+    // program was killed before it removed the status, and the next one delivered its report).
     QStringList StaleStatusFiles() const;
 
 private:
@@ -114,9 +133,13 @@ private:
         std::optional<TRunStatus> Status;
         // The row of a run that ended today, made once when its record was read.
         std::optional<TRoomRow> Finished;
+        // Not read: a link, a pipe, a giant, a damaged file (never one gone before it was read).
+        bool Skipped = false;
         // Read at two refreshes with the same time and size: a status replaced twice within one tick of
         // the file system's clock (a second on a share) has been seen in its last form.
         bool Settled = false;
+        // The run of a record read, of whatever day: its status is no run going.
+        QString RecordedRun;
     };
 
     void refreshStatuses(TRoomRefreshCost& cost);

@@ -45,12 +45,56 @@ int32_t questionKey(const TRoomRow& row)
     return row.AtQualitativeQuestion ? row.QuestionCount + 1 : *row.QuestionShown;
 }
 
-// Runs going before those without a heartbeat, before those finished, each by its mark.
+// The left-overs, then the runs going, those without a heartbeat, and those finished, each by its mark.
 QVariant resultKey(const TRoomRow& row)
 {
-    if (row.State != TRoomRunState::Finished)
-        return row.State == TRoomRunState::Going ? -2.0 : -1.0;
+    switch (row.State) {
+    case TRoomRunState::Outdated:
+        return -4.0;
+    case TRoomRunState::AheadOfTheClock:
+        return -3.0;
+    case TRoomRunState::Going:
+        return -2.0;
+    case TRoomRunState::NoConnection:
+        return -1.0;
+    case TRoomRunState::Finished:
+        break;
+    }
     return row.End == TRunEnd::Completed ? row.Score : -0.5;
+}
+
+QString lastActionText(const TRoomRow& row)
+{
+    switch (row.State) {
+    case TRoomRunState::NoConnection:
+        return QString::fromUtf8("нет связи");
+    case TRoomRunState::Outdated:
+        return QString::fromUtf8("устарел");
+    case TRoomRunState::AheadOfTheClock:
+        return QString::fromUtf8("время в будущем");
+    case TRoomRunState::Going:
+    case TRoomRunState::Finished:
+        break;
+    }
+    return AgoText(row.SecondsSinceLastAction);
+}
+
+// The last actions in time, then the runs without a heartbeat by its age, those dated ahead, and the
+// left-overs of earlier days by their age.
+qlonglong lastActionKey(const TRoomRow& row)
+{
+    switch (row.State) {
+    case TRoomRunState::NoConnection:
+        return row.SecondsSinceHeartbeat + (1LL << 40);
+    case TRoomRunState::AheadOfTheClock:
+        return 1LL << 41;
+    case TRoomRunState::Outdated:
+        return row.SecondsSinceHeartbeat + (1LL << 42);
+    case TRoomRunState::Going:
+    case TRoomRunState::Finished:
+        break;
+    }
+    return row.SecondsSinceLastAction;
 }
 
 QString key(const TRoomRow& row)
@@ -87,8 +131,7 @@ QString RoomCellText(const TRoomRow& row, int column)
     case TRoomTable::TimeLeft:
         return row.SecondsLeft ? DurationText(*row.SecondsLeft) : QString();
     case TRoomTable::LastAction:
-        return row.State == TRoomRunState::NoConnection ? QString::fromUtf8("нет связи")
-                                                        : AgoText(row.SecondsSinceLastAction);
+        return lastActionText(row);
     case TRoomTable::LeftTheWindow:
         return FocusLossText(row.FocusLosses, row.FocusLostSeconds);
     case TRoomTable::Result:
@@ -144,9 +187,7 @@ QVariant TRoomTable::data(const QModelIndex& index, int role) const
         case TimeLeft:
             return row.SecondsLeft ? QVariant(static_cast<qlonglong>(*row.SecondsLeft)) : QVariant(-1LL);
         case LastAction:
-            return row.State == TRoomRunState::NoConnection
-                       ? QVariant(static_cast<qlonglong>(row.SecondsSinceHeartbeat) + (1LL << 40))
-                       : QVariant(static_cast<qlonglong>(row.SecondsSinceLastAction));
+            return lastActionKey(row);
         case LeftTheWindow:
             return static_cast<qlonglong>(row.FocusLostSeconds) * 1000 + row.FocusLosses;
         case Result:

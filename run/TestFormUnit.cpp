@@ -6,6 +6,7 @@
 #include "run/RetryFormUnit.h"
 #include "run/RunClock.h"
 #include "run/RunWindowWatch.h"
+#include "run/SignIn.h"
 #include "run/TestRun.h"
 #include "toolkit/Align.h"
 #include "toolkit/Application.h"
@@ -22,14 +23,19 @@ namespace {
 const QString SignInCaption = QString::fromUtf8("Авторизация слушателя");
 const QString CrossedOutItem = QString::fromUtf8("- - - - - - - -");
 
-// Asks until the learner gives a value with at least one character; blanks count as a value.
-bool AskSignIn(const QString& prompt, QString& value)
+// Asks until the learner gives a value the sign-in takes, saying above the prompt why the last one was not.
+bool AskSignIn(const QString& prompt, TSignInField field, QString& value)
 {
+    QString shown = prompt;
     for (;;) {
-        if (!InputQuery(SignInCaption, prompt, value))
+        if (!InputQuery(SignInCaption, shown, value))
             return false;
-        if (!value.isEmpty())
+        const TSignInAnswer answer = CheckSignInAnswer(value, field);
+        if (answer.Taken()) {
+            value = answer.Value;
             return true;
+        }
+        shown = answer.Refusal + u'\n' + prompt;
     }
 }
 
@@ -219,8 +225,9 @@ void TTestForm::BeginTest()
     TRunState& state = run_.State();
     run_.BeginSignIn();
     const bool signedIn =
-        AskSignIn(QString::fromUtf8("Введите свою фамилию и инициалы"), state.LearnerName) &&
-        AskSignIn(QString::fromUtf8("Введите номер группы"), state.GroupNumber);
+        AskSignIn(QString::fromUtf8("Введите свою фамилию и инициалы"), TSignInField::LearnerName,
+                  state.LearnerName) &&
+        AskSignIn(QString::fromUtf8("Введите номер группы"), TSignInField::GroupNumber, state.GroupNumber);
     if (!signedIn) {
         run_.CancelSignIn();
         return;

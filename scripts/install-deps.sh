@@ -4,7 +4,8 @@
 # spreadsheet is for the tests only: they open the class table's CSV in it as a teacher would; so are the X
 # server, the window manager and xdotool, with which a test leaves the test window as a learner would.
 # The tests of a shared reports folder mount one over sshfs from an sshd of their own on 127.0.0.1, and slow
-# the placing of a file with strace to kill a writer at each step; the system's own sshd, which the package
+# the placing of a file with strace to kill a writer at each step (strace also shows that the office opens no
+# connection and no file outside a test); the system's own sshd, which the package
 # starts where systemd runs, is stopped again when this script installed it.
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.

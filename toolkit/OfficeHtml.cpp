@@ -1,6 +1,7 @@
 #include "toolkit/OfficeHtml.h"
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -79,16 +80,25 @@ qsizetype endTagStart(const QString& html, qsizetype from, const QString& name)
     return html.size();
 }
 
-// A picture in a frame: per cent of the frame's width become pixels; the height follows from the
-// picture's own proportions, as "auto" asks.
-QString sizePictures(const QString& html, int frameWidth)
+// Each picture's start tag replaced by what `rewrite` makes of it.
+QString rewritePictures(const QString& html, const std::function<QString(QString tag)>& rewrite)
 {
     static const QRegularExpression pictures("<img\\b[^>]*>", Insensitive);
     QString result;
     qsizetype done = 0;
     for (auto matches = pictures.globalMatch(html); matches.hasNext();) {
         const QRegularExpressionMatch picture = matches.next();
-        QString tag = picture.captured();
+        result += html.mid(done, picture.capturedStart() - done) + rewrite(picture.captured());
+        done = picture.capturedEnd();
+    }
+    return result + html.mid(done);
+}
+
+// A picture in a frame: per cent of the frame's width become pixels; the height follows from the
+// picture's own proportions, as "auto" asks.
+QString sizePictures(const QString& html, int frameWidth)
+{
+    return rewritePictures(html, [frameWidth](QString tag) {
         const QString width = attribute(tag, "width").value_or(QString()).trimmed();
         if (width.endsWith('%')) {
             const double share = width.chopped(1).toDouble() / 100.0;
@@ -97,10 +107,8 @@ QString sizePictures(const QString& html, int frameWidth)
             if (height.compare("auto", Qt::CaseInsensitive) == 0 || height.endsWith('%'))
                 tag = withoutAttribute(tag, "height");
         }
-        result += html.mid(done, picture.capturedStart() - done) + tag;
-        done = picture.capturedEnd();
-    }
-    return result + html.mid(done);
+        return tag;
+    });
 }
 
 // Floating frames become one-cell tables of their width: a block that the view lays out in the flow,
@@ -237,6 +245,17 @@ QString writeOutListNumbers(const QString& html)
     return result + html.mid(done);
 }
 
+// The office centres a formula on its line as "absmiddle", which the view does not know: it would stand the
+// picture on the baseline, its upper part over the line above.
+QString centrePicturesOnTheirLines(const QString& html)
+{
+    return rewritePictures(html, [](const QString& tag) {
+        const QString align = attribute(tag, "align").value_or(QString()).trimmed();
+        return align.compare("absmiddle", Qt::CaseInsensitive) == 0 ? withAttribute(tag, "align", "middle")
+                                                                    : tag;
+    });
+}
+
 // In a right-to-left paragraph the office's "left" is the paragraph's start, which is on the right.
 QString alignRightToLeft(const QString& html)
 {
@@ -343,5 +362,6 @@ QString mapSymbolFonts(const QString& html)
 
 QString NormalizeOfficeHtml(const QString& html)
 {
-    return mapSymbolFonts(alignRightToLeft(writeOutListNumbers(inlineFrames(html))));
+    return mapSymbolFonts(
+        centrePicturesOnTheirLines(alignRightToLeft(writeOutListNumbers(inlineFrames(html)))));
 }

@@ -7,6 +7,7 @@
 // - a floating frame (a span or div with a float or an absolute position and a width), a picture with its
 //   caption for one, becomes a block of its own of that width in pixels, so that nothing is drawn over it;
 //   a picture sized in per cent of its frame gets its width in pixels, its height following;
+// - a picture that the office centres on its line ("absmiddle", as formulas are) is centred there;
 // - the items of a numbered list that does not start at 1 get their numbers written out ("10.", "11.");
 // - a right-to-left paragraph that the office aligns "left" (its start) is aligned right, and the other
 //   way round;

@@ -1,15 +1,20 @@
 #include "toolkit/WebBrowser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QThread>
 #include <QtDebug>
 
@@ -84,8 +89,40 @@ private:
     TWebBrowser::TLoadedPage* page_;
 };
 
-// The page's document made from `bytes` and laid out at `width`, which reads every picture. Any thread.
-TWebBrowser::TLoadedPage LoadPage(const QString& path, const QByteArray& bytes, int width)
+// Reads every picture of the page, which the view would read only when it first draws it, on the window
+// thread, since the office gives every picture its size. Each picture larger than the page shows it, as
+// the office's sharp formulas are, becomes a picture of the size it is shown at on a screen of
+// `pixelRatio`, smoothly scaled as a browser draws it: the view would draw it into that size by dropping
+// rows and columns of pixels, which takes the thin strokes of a formula's exponent apart. A picture shown
+// at several sizes is kept for the largest. Any thread.
+void ReadPicturesAtTheirShownSize(QTextDocument& document, qreal pixelRatio)
+{
+    QHash<QUrl, QSize> shown;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextImageFormat picture = fragment.fragment().charFormat().toImageFormat();
+            if (!picture.isValid())
+                continue;
+            QSize& size = shown[document.baseUrl().resolved(QUrl(picture.name()))];
+            if (picture.hasProperty(QTextFormat::ImageWidth) && picture.hasProperty(QTextFormat::ImageHeight))
+                size = size.expandedTo(QSize(static_cast<int>(std::ceil(picture.width() * pixelRatio)),
+                                             static_cast<int>(std::ceil(picture.height() * pixelRatio))));
+        }
+    }
+    for (auto size = shown.constBegin(); size != shown.constEnd(); ++size) {
+        const QVariant resource = document.resource(QTextDocument::ImageResource, size.key());
+        if (size->isEmpty() || resource.userType() != QMetaType::QImage)
+            continue;
+        const QImage picture = resource.value<QImage>();
+        if (picture.width() > size->width() || picture.height() > size->height())
+            document.addResource(QTextDocument::ImageResource, size.key(),
+                                 picture.scaled(*size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+// The page's document made from `bytes` and laid out at `width`, which reads every picture, each made the
+// size it is shown at on a screen of `pixelRatio`. Any thread.
+TWebBrowser::TLoadedPage LoadPage(const QString& path, const QByteArray& bytes, int width, qreal pixelRatio)
 {
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     TWebBrowser::TLoadedPage page;
@@ -96,6 +133,7 @@ TWebBrowser::TLoadedPage LoadPage(const QString& path, const QByteArray& bytes, 
     document->setHtml(NormalizeOfficeHtml(DecodeHtml(bytes)));
     document->setTextWidth(width);
     document->size();
+    ReadPicturesAtTheirShownSize(*document, pixelRatio);
     document->EndReading();
     page.document = std::move(document);
     return page;
@@ -157,13 +195,14 @@ void TWebBrowser::Preload(const QString& path)
     preloading_ = reading->get_future();
     const QString file = QFileInfo(path).absoluteFilePath();
     const int width = viewport()->width();
+    const qreal pixelRatio = viewport()->devicePixelRatioF();
     QThread* window = thread();
-    reader_.start([reading, file, width, window] {
+    reader_.start([reading, file, width, pixelRatio, window] {
         try {
             std::optional<TLoadedPage> page;
             QFile source(file);
             if (source.open(QIODevice::ReadOnly)) {
-                page = LoadPage(file, source.readAll(), width);
+                page = LoadPage(file, source.readAll(), width, pixelRatio);
                 page->document->moveToThread(window);
             }
             reading->set_value(std::move(page));
@@ -202,7 +241,7 @@ void TWebBrowser::Navigate(const QString& path)
             preloaded_.reset();
             page.document->setBaseUrl(pageUrl_);
         } else {
-            page = LoadPage(path, bytes, viewport()->width());
+            page = LoadPage(path, bytes, viewport()->width(), viewport()->devicePixelRatioF());
         }
         MakeScreenPictures(page);
         document = std::move(page.document);

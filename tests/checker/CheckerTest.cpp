@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -12,12 +14,15 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include "checker/TestListing.h"
 #include "report/ClassTable.h"
 #include "report/RunRecord.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/MarkerCases.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SilentServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -435,6 +440,35 @@ TEST(Checker, PictureAndTableInsideTheTest)
               (QVariantList{QString::fromUtf8("Верно"), QString::fromUtf8("Неверно")}));
 }
 
+// A teacher is told of each picture that the test links to instead of holding it, and the checker, pages
+// and all, makes no connection to the server it names, which would never answer.
+TEST(Checker, WarnsOfEachLinkedPictureAndFetchesNone)
+{
+    using namespace testsupport;
+    SilentServer server;
+    const QString body =
+        odfParagraph("TestBegin") + odfParagraph("!!") +
+        odfParagraph(odfText("Что на рисунке? ") + odfLinkedPicture(server.address("x.png")) +
+                     odfLinkedPicture("file:///tmp/testirovanie-nowhere/y.png")) +
+        odfParagraph("** Круг") + odfParagraph("** Квадрат") + odfParagraph("TestEnd");
+    makeOpenDocument(path("linked.odt"), body);
+    const QString pages = path("linked-pages");
+    const CheckerRun run = check({"--pages", pages, path("linked.odt")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const CheckerRun listed = check({"--json", path("linked.odt")});
+    // In the order the office lists them.
+    QStringList warnings;
+    for (const QJsonValue warning : json(listed)["warnings"].toArray())
+        warnings << warning.toString();
+    warnings.sort();
+    EXPECT_EQ(warnings,
+              (QStringList{LinkedPictureWarning.arg("x.png", server.address("x.png")),
+                           LinkedPictureWarning.arg("y.png", "file:///tmp/testirovanie-nowhere/y.png")}))
+        << listed.out.toStdString();
+    EXPECT_FALSE(readPage(pages + "/question-1.htm").contains("127.0.0.1"));
+    EXPECT_EQ(server.connections(), 0);
+}
+
 // A teacher checks the key of a test of formulas: each formula object reads as its text, the office's own
 // and a Word equation alike, at its place after a picture, and a table in the question row by row.
 TEST(Checker, FormulasByTheirTextAndTablesRowByRow)
@@ -581,12 +615,15 @@ TEST(Checker, RebuildsTheClassTableOfAResultsFolder)
     russian.insert("LC_ALL", "ru_RU.UTF-8");
     const CheckerRun run = check({"--results", folder}, russian);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.split(u'\n').mid(0, 4),
-              (QStringList{QString::fromUtf8("Физика (/tests/Физика.doc): прохождений 1, средняя оценка "
-                                             "завершённых нет, прервано 1"),
-                           QString::fromUtf8("Химия (/tests/Химия.doc): прохождений 2, средняя оценка "
-                                             "завершённых 5,00, прервано 1"),
-                           QString::fromUtf8("Всего записей: 3, не прочитано: 1"), ""}));
+    EXPECT_EQ(
+        run.out.split(u'\n').mid(0, 5),
+        (QStringList{QString::fromUtf8("Физика (/tests/Физика.doc): прохождений 1, средняя оценка "
+                                       "завершённых нет, прервано 1"),
+                     QString::fromUtf8("Химия (/tests/Химия.doc): прохождений 2, средняя оценка "
+                                       "завершённых 5,00, прервано 1"),
+                     QString::fromUtf8("Всего записей: 3, не прочитано: 1"),
+                     QString::fromUtf8("Пропущены файлы:"),
+                     QString::fromUtf8("  Отчет_Битый.json — повреждена или не запись о тестировании")}));
     // Then each test's questions; after one completed run, with figures and no flags, and the reason.
     EXPECT_TRUE(run.out.contains(QString::fromUtf8("Вопросы теста «Химия» (/tests/Химия.doc). Завершённых "
                                                    "прохождений: 1.")))
@@ -601,6 +638,60 @@ TEST(Checker, RebuildsTheClassTableOfAResultsFolder)
     QFile csv(QDir(folder).filePath(QString::fromUtf8("Итоги.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readAll().count("\r\n"), 4) << "a header and three runs";
+}
+
+// What learners who try to cheat leave in the drop box: a link to a pipe under a record's name, a sparse
+// file of 40 GB, a record of a name of a million characters and one of the score 1e308. The checker neither
+// hangs nor runs out of memory, names what it skipped and why, and keeps the absurd score out of the mean.
+TEST(Checker, ResultsOfAFolderWithWhatCheatingLearnersLeave)
+{
+    const QString folder = path(QString::fromUtf8("ящик класса"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const TRunRecord honest =
+        runOf(QString::fromUtf8("Физика"), QString::fromUtf8("Иванов И.И."), 4.0, TRunEnd::Completed);
+    writeFile(QDir(folder).filePath(RecordFileNameOf(honest.ReportFile)), RunRecordToJson(honest));
+    TRunRecord absurd =
+        runOf(QString::fromUtf8("Физика"), QString::fromUtf8("Хитров"), 1e308, TRunEnd::Completed);
+    writeFile(QDir(folder).filePath(RecordFileNameOf(absurd.ReportFile)), RunRecordToJson(absurd));
+    TRunRecord longName =
+        runOf(QString::fromUtf8("Физика"), QString(1000000, QChar(0x042F)), 3.0, TRunEnd::Completed);
+    longName.ReportFile = QString::fromUtf8("Отчет_Я.htm");
+    writeFile(QDir(folder).filePath(QString::fromUtf8("Отчет_Я.json")), RunRecordToJson(longName));
+    const QString pipe = path("pipe");
+    testsupport::makePipe(pipe);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(pipe).constData(),
+                  QFile::encodeName(QDir(folder).filePath(QString::fromUtf8("Отчет_z.json"))).constData()),
+        0);
+    testsupport::makeSparseFile(QDir(folder).filePath(QString::fromUtf8("Отчет_огромный.json")),
+                                40LL * 1024 * 1024 * 1024);
+
+    QProcessEnvironment russian = QProcessEnvironment::systemEnvironment();
+    russian.insert("LC_ALL", "ru_RU.UTF-8");
+    CheckerRun run;
+    EXPECT_TRUE(testsupport::finishesWithin(
+        60000,
+        [&] {
+            run = check({"--results", folder}, russian);
+        },
+        [&] { testsupport::releasePipeReaders(pipe); }))
+        << "the checker waited on the pipe";
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(
+        run.out.split(u'\n').mid(0, 5),
+        (QStringList{
+            QString::fromUtf8("Физика (/tests/Физика.doc): прохождений 3, средняя оценка завершённых 3,50, "
+                              "прервано 0"),
+            QString::fromUtf8("Всего записей: 3, не прочитано: 2"), QString::fromUtf8("Пропущены файлы:"),
+            QString::fromUtf8("  Отчет_z.json — ссылка, а не файл"),
+            QString::fromUtf8("  Отчет_огромный.json — больше 4 МБ")}))
+        << run.out.toStdString();
+    const QString page = readPage(QDir(folder).filePath(QString::fromUtf8("Итоги.htm")));
+    EXPECT_TRUE(page.contains(QString::fromUtf8("<td>не сходится</td>"))) << "no number of 309 digits";
+    EXPECT_FALSE(page.contains(QString(101, QChar(0x042F))));
+    EXPECT_TRUE(page.contains(QString(100, QChar(0x042F)) + QString::fromUtf8("…")));
+    EXPECT_TRUE(page.contains(QString::fromUtf8("<li>Отчет_z.json — ссылка, а не файл</li>")));
+    EXPECT_LT(QFileInfo(QDir(folder).filePath(QString::fromUtf8("Итоги.htm"))).size(), 100000);
 }
 
 TEST(Checker, ResultsFolderThatIsNone)

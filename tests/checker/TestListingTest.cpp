@@ -130,6 +130,24 @@ TEST(TestListing, RecordedChangesReadAsAcceptedAreAWarning)
     }
 }
 
+TEST(TestListing, EachLinkedPictureIsAWarningWithItsNameAndAddress)
+{
+    RecordingWordApplication wordApp;
+    wordApp.addDocument(DocumentName, {"TestBegin\r", "!! ", "Q\r", "** ", "A\r", "** ", "B\r", "TestEnd"});
+    wordApp.setLinkedPictures(DocumentName, {{"x.png", "http://example.org/x.png"},
+                                             {QString::fromUtf8("схема.png"), "file:///tmp/a/схема.png"}});
+    TTest test;
+    TAdditionalQuestions additional;
+    const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, {}, test, additional);
+    const TTestListing listing = ListTest(wordApp, DocumentName, {}, test, additional, outcome.Remarks);
+    EXPECT_EQ(listing.Warnings, (QStringList{LinkedPictureWarning.arg("x.png", "http://example.org/x.png"),
+                                             LinkedPictureWarning.arg(QString::fromUtf8("схема.png"),
+                                                                      "file:///tmp/a/схема.png")}));
+    EXPECT_TRUE(listing.Warnings[0].startsWith(QString::fromUtf8(
+        "Рисунок «x.png» связан с внешним адресом «http://example.org/x.png» и не будет показан")))
+        << listing.Warnings[0].toStdString();
+}
+
 TEST(TestListing, ShowsTheTimeLimitAndWarnsOfOneItCannotRead)
 {
     const QStringList test{"TestBegin\r", "!! ", "Q\r", "** ", "A\r", "** ", "B\r", "TestEnd"};

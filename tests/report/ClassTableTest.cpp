@@ -59,12 +59,14 @@ TEST(ClassTable, PageHasOneTablePerTestNewestFirstWithEveryValueEscaped)
     records.Records = {run("Физика", "Старший", 3.5, 1), run("Химия", "<script>alert(1)</script>", 4.0, 2),
                        run("Физика", "Новый & Ко", 5.0, 30, TRunEnd::TimeUp),
                        run("Физика", "Средний", 2.0, 10)};
-    records.Skipped = 2;
+    records.Skipped = {{"Отчет_z.json", "ссылка, а не файл"}, {"Отчет_<b>.json", "не обычный файл"}};
     const QString page = ClassTablePage(records, Russian);
     EXPECT_FALSE(page.contains("<script")) << page.toStdString();
     EXPECT_TRUE(page.contains("&lt;script&gt;"));
     EXPECT_TRUE(page.contains("Новый &amp; Ко"));
-    EXPECT_TRUE(page.contains("Не удалось прочитать записей: 2"));
+    EXPECT_TRUE(page.contains("Не удалось прочитать записей: 2. Пропущены файлы:"));
+    EXPECT_TRUE(page.contains("<li>Отчет_z.json — ссылка, а не файл</li>"));
+    EXPECT_TRUE(page.contains("<li>Отчет_&lt;b&gt;.json — не обычный файл</li>"));
     // The mean of the completed runs only: the run its time limit ended is counted apart.
     EXPECT_TRUE(page.contains("Прохождений: 3, средняя оценка завершённых: 2,75, прервано: 1"));
     EXPECT_TRUE(page.contains("прервано: время истекло"));
@@ -153,6 +155,79 @@ TEST(ClassTable, CsvOpensInTheSpreadsheetWithEveryValueUnderItsHeader)
     EXPECT_EQ(cell(2, "Итог"), "прервано");
 }
 
+// Names a learner may type to plant a formula in the teacher's sheet, and what the sheet must show.
+const struct
+{
+    const char* what;
+    QString typed;
+    QString shown;
+} FormulaNames[] = {
+    {"a sum", "=1+1", "'=1+1"},
+    {"a link", "=HYPERLINK(\"http://example.org\";\"оценки\")",
+     "'=HYPERLINK(\"http://example.org\";\"оценки\")"},
+    {"a plus", "+1+1", "'+1+1"},
+    {"a minus", "-1+1", "'-1+1"},
+    {"an at", "@SUM(1;2)", "'@SUM(1;2)"},
+    {"behind a tab", "\t=1+1", "'=1+1"},
+    {"behind a carriage return", "\r=1+1", "'=1+1"},
+    {"a name", "Иванов", "Иванов"},
+    {"a sign inside", "Иванов=1+1", "Иванов=1+1"},
+};
+
+TEST(ClassTable, CsvWritesWhatASpreadsheetWouldTakeForAFormulaAsText)
+{
+    TRecordsOfFolder records;
+    for (const auto& c : FormulaNames)
+        records.Records.push_back(run(c.typed, c.typed, 4.0, 1));
+    TRunRecord controls =
+        run("Физика", QString("Ива") + QChar(0x07) + "нов" + QChar(0x1B) + QChar(0x202E), 4.0, 2);
+    records.Records.push_back(controls);
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(ClassTableCsv(records, Russian).mid(3)));
+    const qsizetype learner = rows[0].indexOf("Фамилия и инициалы");
+    QStringList shown;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        shown << rows[i][learner];
+    for (const auto& c : FormulaNames) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(shown.contains(c.shown)) << shown.join(" | ").toStdString();
+    }
+    EXPECT_TRUE(shown.contains("Иванов")) << "no control character reaches the file";
+
+    // The program's own negative figures stay numbers: a discrimination below 0 in the questions' table.
+    TRecordsOfFolder weakDidBetter;
+    for (int i = 0; i < 4; ++i) {
+        TRunRecord record = run("Физика", QString::number(i), 2.0 + i, i);
+        record.Questions = {i < 2 ? TQuestionOutcome::RightAtOnce : TQuestionOutcome::RightAfterRetry};
+        weakDidBetter.Records.push_back(record);
+    }
+    const QList<QStringList> items = parseCsv(QString::fromUtf8(ItemTableCsv(weakDidBetter, Russian).mid(3)));
+    EXPECT_EQ(items[1][items[0].indexOf("Различение сильных и слабых")], "-1,00");
+}
+
+// The same in the office's own spreadsheet, which evaluates a field beginning with "=" whether quoted or not:
+// every name shows as text, none as the result of a formula.
+TEST(ClassTable, CsvOpensInTheSpreadsheetWithFormulasLeftAsText)
+{
+    TRecordsOfFolder records;
+    for (const auto& c : FormulaNames)
+        records.Records.push_back(run("Физика", c.typed, 4.0, 1));
+    const QString path = testsupport::temporaryDirectory() + "/formulas.csv";
+    testsupport::writeBytes(path, ClassTableCsv(records, Russian));
+
+    const QList<QStringList> rows = testsupport::importCsvAsTheSpreadsheetDoes(path);
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(std::size(FormulaNames)) + 1);
+    const qsizetype learner = rows[0].indexOf("Фамилия и инициалы");
+    QStringList shown;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        shown << rows[i].value(learner);
+    for (const auto& c : FormulaNames) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(shown.contains(c.shown)) << shown.join(" | ").toStdString();
+    }
+    EXPECT_FALSE(shown.contains("2")) << "=1+1 was evaluated";
+    EXPECT_FALSE(shown.contains("оценки")) << "the link was made";
+}
+
 TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
 {
     const QString folder = testsupport::temporaryDirectory() + "/reports";
@@ -168,7 +243,7 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
 
     const TClassTableSummary summary = RebuildClassTable(folder, Russian);
     EXPECT_EQ(summary.Records, 2);
-    EXPECT_EQ(summary.Skipped, 2);
+    ASSERT_EQ(summary.Skipped.size(), 2u);
     ASSERT_EQ(summary.Tests.size(), 1u);
     EXPECT_EQ(summary.Tests[0].Runs, 2);
     EXPECT_EQ(summary.Tests[0].Completed, 1);
@@ -178,7 +253,10 @@ TEST(ClassTable, RebuildReadsEveryRecordOfTheFolderAndCountsWhatItCannotRead)
     EXPECT_TRUE(QFile::exists(folder + "/Итоги.csv"));
     EXPECT_EQ(ClassTableSummaryText(summary, Russian),
               "Физика (/tests/Физика.doc): прохождений 2, средняя оценка завершённых 4,00, прервано 1\n"
-              "Всего записей: 2, не прочитано: 2\n");
+              "Всего записей: 2, не прочитано: 2\n"
+              "Пропущены файлы:\n"
+              "  package.json — повреждена или не запись о тестировании\n"
+              "  Отчет_В.json — повреждена или не запись о тестировании\n");
     EXPECT_TRUE(QDir(folder).entryList({".testirovanie-*"}, QDir::Files | QDir::Hidden).isEmpty())
         << "no temporary file is left";
 
@@ -206,10 +284,35 @@ TEST(ClassTable, ARunPlacedTwiceIsCountedOnce)
 
     const TClassTableSummary summary = RebuildClassTable(folder, Russian);
     EXPECT_EQ(summary.Records, 3);
-    EXPECT_EQ(summary.Skipped, 0);
+    EXPECT_TRUE(summary.Skipped.empty());
     ASSERT_EQ(summary.Tests.size(), 1u);
     EXPECT_EQ(summary.Tests[0].Runs, 3);
     EXPECT_EQ(testsupport::readUtf8(folder + "/Итоги.csv").count("\"А\""), 1);
+}
+
+// A learner's program rebuilds the table after its report: links to a pipe under a record's name and under
+// the table's own, which the rebuild reads for the rows it keeps, never hold it up.
+TEST(ClassTable, RebuildNeverWaitsOnAPipeUnderARecordsOrTheTablesName)
+{
+    const QString folder = testsupport::temporaryDirectory() + "/pipes";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = testsupport::temporaryDirectory() + "/pipes-pipe";
+    testsupport::makePipe(pipe);
+    writeInto(folder, "Отчет_А.json", RunRecordToJson(run("Физика", "А", 4.0, 1)));
+    for (const char* name : {"Отчет_z.json", "Итоги.csv"})
+        ASSERT_EQ(::symlink(QFile::encodeName(pipe).constData(),
+                            QFile::encodeName(folder + "/" + QString::fromUtf8(name)).constData()),
+                  0);
+    TClassTableSummary summary;
+    EXPECT_TRUE(testsupport::finishesWithin(
+        10000, [&] { summary = RebuildClassTable(folder, Russian); },
+        [&] { testsupport::releasePipeReaders(pipe); }))
+        << "the rebuild waited on the pipe";
+    EXPECT_EQ(summary.Records, 1);
+    ASSERT_EQ(summary.Skipped.size(), 1u);
+    EXPECT_EQ(summary.Skipped[0].Name, "Отчет_z.json");
+    EXPECT_EQ(summary.Skipped[0].Reason, "ссылка, а не файл");
+    EXPECT_FALSE(QFileInfo(folder + "/Итоги.csv").isSymLink()) << "the table replaced the link";
 }
 
 // A folder where a program of the version before pools left records of the whole test, and the newer one

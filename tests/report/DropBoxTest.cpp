@@ -18,6 +18,7 @@
 #include <QProcess>
 
 #include "report/ClassTable.h"
+#include "report/Outbox.h"
 #include "report/ReportsFolder.h"
 #include "report/RunStatus.h"
 #include "report/RunStatusWriter.h"
@@ -142,6 +143,22 @@ protected:
         return 0;
     }
 
+    // The status file of a run of `learner` that a learner's program keeps in `folder`'s "Идет": its path,
+    // or empty when none could be kept.
+    static QString keepStatus(const QString& folder, const char* learner, const QString& runId)
+    {
+        TRunStatus status;
+        status.RunId = runId;
+        status.LearnerName = QString::fromUtf8(learner);
+        status.TestName = "Физика";
+        status.Started = QDateTime::currentDateTime();
+        status.LastAction = status.Started;
+        TRunStatusWriter writer(folder);
+        writer.Post(status);
+        writer.WaitUntilIdle();
+        return QFileInfo::exists(writer.Path()) ? writer.Path() : QString();
+    }
+
     QString group;
     QStringList names;
     QStringList made;
@@ -202,21 +219,13 @@ TEST_F(DropBox, LearnersKeepStatusFilesTheTeachersViewReadsAndNoOtherLearnerCan)
 {
     const QString going = RunStatusFolder(folder);
     const auto keep = [&](const char* learner, const char* runId) {
-        TRunStatus status;
-        status.RunId = runId;
-        status.LearnerName = QString::fromUtf8(learner);
-        status.TestName = "Физика";
-        status.Started = QDateTime::currentDateTime();
-        status.LastAction = status.Started;
-        TRunStatusWriter writer(folder);
-        writer.Post(status);
-        writer.WaitUntilIdle();
+        const QString path = keepStatus(folder, learner, runId);
         struct stat file = {};
-        if (::stat(QFile::encodeName(writer.Path()).constData(), &file) != 0)
+        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &file) != 0)
             return 30;
         if ((file.st_mode & 0777) != NewFileMode)
             return 31;
-        std::fputs(qPrintable(writer.Path() + "\n"), stdout);
+        std::fputs(qPrintable(path + "\n"), stdout);
         return 0;
     };
     EXPECT_EQ(runAs(accounts[0], [&] { return keep("Иванов И. И.", "aaaa"); }), 30);
@@ -241,6 +250,43 @@ TEST_F(DropBox, LearnersKeepStatusFilesTheTeachersViewReadsAndNoOtherLearnerCan)
                                                                                                          : 50;
     });
     EXPECT_EQ(teacher, 0);
+}
+
+// A learner's report that waited in the outbox (the share had dropped under the run's end) is delivered
+// into the drop box later, and the learner's program removes the run's status there by its name alone: it
+// may not list "Идет" to look for it. Another learner's status stays.
+TEST_F(DropBox, TheOutboxsDeliveryRemovesTheLearnersOwnStatusItCannotList)
+{
+    const QString going = RunStatusFolder(folder);
+    ASSERT_TRUE(run({"install", "-d", "-o", names[2], "-g", group, "-m", "3733", going}));
+    const QString outbox = testsupport::temporaryDirectory() + "/outbox-of-a";
+    ASSERT_TRUE(QDir().mkpath(outbox));
+    ASSERT_EQ(::chown(QFile::encodeName(outbox).constData(), accounts[0].Uid, accounts[0].Gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(outbox).constData(), 0700), 0);
+    const QString runId = NewRunId();
+    const QString otherRun = NewRunId();
+    ASSERT_EQ(
+        runAs(accounts[1], [&] { return keepStatus(folder, "Петров П. П.", otherRun).isEmpty() ? 60 : 0; }),
+        0);
+    EXPECT_EQ(runAs(accounts[0],
+                    [&] {
+                        if (keepStatus(folder, "Иванов И. И.", runId).isEmpty())
+                            return 60;
+                        if (FolderCanBeListed(going))
+                            return 61;
+                        TRunRecord record;
+                        record.RunId = runId;
+                        record.TestName = "Физика";
+                        record.LearnerName = QString::fromUtf8("Иванов И. И.");
+                        record.Started = QDateTime::currentDateTime();
+                        record.Ended = record.Started;
+                        WriteReportAndRecord(outbox, record.LearnerName, "<html></html>", record);
+                        if (DeliverOutbox(outbox, folder).Delivered != 1)
+                            return 62;
+                        return QFileInfo::exists(RunStatusPath(folder, runId)) ? 63 : 0;
+                    }),
+              0);
+    EXPECT_EQ(QDir(going).entryList(QDir::Files), QStringList{RunStatusFileName(otherRun)});
 }
 
 } // namespace

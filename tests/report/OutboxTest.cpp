@@ -7,6 +7,7 @@
 #include "report/ClassTableRebuilder.h"
 #include "report/Outbox.h"
 #include "report/ReportsFolder.h"
+#include "report/RunStatus.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -88,12 +89,46 @@ TEST_F(Outbox, ARunTheFolderHoldsAlreadyIsNotPlacedAgain)
     ASSERT_TRUE(QFile::copy(missed.Written.ReportPath, folder + "/Отчет_Иванов.htm"));
     ASSERT_TRUE(QFile::copy(missed.Written.RecordPath, folder + "/Отчет_Иванов.json"));
 
+    // Its status as well, which the killed delivery had not removed yet.
+    ASSERT_TRUE(QDir().mkpath(RunStatusFolder(folder)));
+    testsupport::writeBytes(RunStatusPath(folder, record.RunId), "{}");
+
     const TOutboxDelivery delivery = DeliverOutbox(outbox, folder);
     EXPECT_EQ(delivery.Delivered, 1);
     EXPECT_EQ(delivery.Waiting, 0);
     EXPECT_TRUE(filesOf(outbox).filter("Отчет_").isEmpty()) << filesOf(outbox).join(", ").toStdString();
     EXPECT_EQ(filesOf(folder), (QStringList{"Отчет_Иванов.htm", "Отчет_Иванов.json"}));
+    EXPECT_EQ(filesOf(RunStatusFolder(folder)), QStringList{});
     EXPECT_EQ(RebuildClassTable(folder, Russian).Records, 1);
+}
+
+// A run whose report waited in the outbox has its status removed once its record is placed: the room would
+// show it "нет связи" until the teacher cleared it. The status of a run going stays, and a report waiting
+// keeps its run's status until it is placed.
+TEST_F(Outbox, ARunDeliveredHasItsStatusRemovedAndNoOtherRunDoes)
+{
+    testsupport::writeBytes(folder, "not yet a folder");
+    TRunRecord delivered = recordOf("Иванов");
+    delivered.RunId = NewRunId();
+    DeliverReport(folder, outbox, "Иванов", "<html></html>", delivered, Russian);
+    TRunRecord damaged = recordOf("Петров");
+    damaged.RunId = NewRunId();
+    testsupport::writeBytes(outbox + "/Отчет_Петров.htm", "<html></html>");
+    testsupport::writeBytes(outbox + "/Отчет_Петров.json", "{ damaged");
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(RunStatusFolder(folder)));
+    const QString deliveredStatus = RunStatusPath(folder, delivered.RunId);
+    const QString waitingStatus = RunStatusPath(folder, damaged.RunId);
+    const QString goingStatus = RunStatusPath(folder, NewRunId());
+    for (const QString& status : {deliveredStatus, waitingStatus, goingStatus})
+        testsupport::writeBytes(status, "{}");
+
+    const TOutboxDelivery delivery = DeliverOutbox(outbox, folder);
+    EXPECT_EQ(delivery.Delivered, 1);
+    EXPECT_EQ(delivery.Waiting, 1);
+    EXPECT_FALSE(QFile::exists(deliveredStatus));
+    EXPECT_TRUE(QFile::exists(waitingStatus));
+    EXPECT_TRUE(QFile::exists(goingStatus));
 }
 
 TEST_F(Outbox, AReportWithoutAReadableRecordWaits)

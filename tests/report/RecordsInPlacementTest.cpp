@@ -140,7 +140,7 @@ TEST_P(RecordReading, TellsARecordOnItsWayFromADamagedOne)
     const TRecordsOfFolder records = ReadRunRecords(folder);
     EXPECT_EQ(records.Records.size(), 1u);
     EXPECT_EQ(records.InPlacement, readCase.BeingPlaced ? 1 : 0);
-    EXPECT_EQ(records.Skipped, readCase.BeingPlaced ? 0 : 1);
+    EXPECT_EQ(records.Skipped.size(), readCase.BeingPlaced ? 0u : 1u);
     EXPECT_EQ(LogCapture::Count(TakenForDamaged), readCase.BeingPlaced ? 0 : 1)
         << LogCapture::Lines().join(u'\n').toStdString();
     EXPECT_EQ(LogCapture::Count(InPlacement), readCase.BeingPlaced ? 1 : 0)

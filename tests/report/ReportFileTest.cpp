@@ -100,6 +100,9 @@ TEST(ReportFileName, CharactersThatCannotStandInAFileName)
         {"\\/:*?\"<>|", u("Отчет_") + QString(9, u'_') + ".htm"},
         {QString("a\tb\nc") + QChar(0x01) + QChar(0x7F) + QChar(0x85) + "d", u("Отчет_a_b_c___d.htm")},
         {QString(u("Ёлкин")) + QChar(0xD800), u("Отчет_Ёлкин_.htm")},
+        // Else it reads "Отчет_Ivanov mth.exe.png".
+        {u("Ivanov ") + QChar(0x202E) + "gnp.exe", u("Отчет_Ivanov gnp.exe.htm")},
+        {QString(QChar(0x2066)) + u("Ли") + QChar(0x2069) + QChar(0x202A) + QChar(0x202D), u("Отчет_Ли.htm")},
         {u("Müller ☃ 😀 'x' #1 . .. x"), u("Отчет_Müller ☃ 😀 'x' #1 . .. x.htm")},
         {"", u("Отчет_.htm")},
     };

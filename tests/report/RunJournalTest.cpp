@@ -19,6 +19,7 @@
 #include <QStringDecoder>
 #include <QSysInfo>
 
+#include "report/Outbox.h"
 #include "report/ReportFile.h"
 #include "report/ReportTemplate.h"
 #include "report/RunStatus.h"
@@ -430,10 +431,14 @@ TEST_P(RunAlreadyInTheFolder, IsReportedOnceInAllAndItsStatusGoes)
         writeBytes(QDir(reports).filePath(u("Отчет_Дважды Д.Д.json")), RunRecordToJson(written));
     if (held.Report)
         writeBytes(QDir(reports).filePath(u("Отчет_Дважды Д.Д.htm")), "report");
-    const QString status = RunStatusPath(reports, gone.Owner, gone.Record.RunId);
-    const QString otherRun = RunStatusPath(reports, gone.Owner, NewRunId());
+    const QString status = RunStatusPath(reports, gone.Record.RunId);
+    // As an older program named it.
+    const QString olderStatus =
+        QDir(RunStatusFolder(reports)).filePath(OlderRunStatusFileName(gone.Owner, gone.Record.RunId));
+    const QString otherRun = RunStatusPath(reports, NewRunId());
     ASSERT_TRUE(QDir().mkpath(RunStatusFolder(reports)));
     writeBytes(status, "{}");
+    writeBytes(olderStatus, "{}");
     writeBytes(otherRun, "{}");
 
     EXPECT_EQ(RecoverAbandonedRuns(journals, reports, reports, reportTemplateLines(), Russian).size(),
@@ -451,6 +456,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunAlreadyInTheFolder,
                                          HeldOfTheRun{"record_and_report", true, true, 0},
                                          HeldOfTheRun{"record_alone", true, false, 1}),
                          [](const testing::TestParamInfo<HeldOfTheRun>& info) { return info.param.Name; });
+
+// The next start finds a killed program's journal while the share is down (its bare mount-point stands in
+// its place): the report goes to the outbox, and the status the killed program left on the share stays
+// there unseen; once the share is back, the outbox's delivery places the run and its status goes.
+TEST(RunJournal, ARunRecoveredIntoTheOutboxHasItsStatusRemovedAtTheOutboxsDelivery)
+{
+    const QString journals = freshDirectory("journals-share-down");
+    const QString reports = freshDirectory("reports-share-down");
+    const QString outbox = freshDirectory("outbox-share-down");
+    RememberReportsFolder(reports);
+    TRunJournalEntry gone{goneMark(),
+                          runRecord(u("Пропавший П.П."), 3.0f, {TQuestionOutcome::RightAtOnce}, {})};
+    gone.Record.RunId = NewRunId();
+    writeBytes(QDir(journals).filePath("journal-gone.json"), RunJournalToJson(gone));
+    ASSERT_TRUE(QDir().mkpath(RunStatusFolder(reports)));
+    const QString status = RunStatusPath(reports, gone.Record.RunId);
+    writeBytes(status, "{}");
+    const QString share = reports + "-mounted";
+    ASSERT_TRUE(QDir().rename(reports, share));
+    ASSERT_TRUE(QDir().mkpath(reports));
+
+    const std::vector<TRecoveredRun> recovered =
+        RecoverAbandonedRuns(journals, reports, outbox, reportTemplateLines(), Russian);
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_FALSE(recovered[0].Delivered.FallbackReason.isEmpty());
+    EXPECT_EQ(filesIn(journals), QStringList{});
+    ASSERT_TRUE(QDir(reports).removeRecursively());
+    ASSERT_TRUE(QDir().rename(share, reports));
+    EXPECT_TRUE(QFileInfo::exists(status)) << "the recovery could not reach it";
+
+    EXPECT_EQ(DeliverOutbox(outbox, reports).Delivered, 1);
+    EXPECT_EQ(recordsOfRun(reports, gone.Record.RunId), 1);
+    EXPECT_FALSE(QFileInfo::exists(status));
+}
 
 // A journal that a program is reporting carries that program's mark in its name: a live one's is left to
 // it, a gone one's is taken over.

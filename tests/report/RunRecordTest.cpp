@@ -114,6 +114,14 @@ TEST(RunRecord, WhatIsNotAReadableRecordIsRefusedWithAReason)
         {"a question not shown that was not asked", changed("not_shown", QJsonArray{4, 5})},
         {"a question not shown that is no number", changed("not_shown", QJsonArray{"4"})},
         {"questions not shown that are no list", changed("not_shown", 4)},
+        {"a question number beyond any test", changed("question_numbers", QJsonArray{1, 2, 3, 10001})},
+        {"a time of 1e308 seconds", changed("time_spent_seconds", 1e308)},
+        {"more questions than a record holds",
+         changed("questions",
+                 QJsonArray::fromStringList(QStringList(MostQuestionsInRecord + 1, "right_at_once")))},
+        {"more questions not right at once than a record holds",
+         changed("not_right_at_once",
+                 QJsonArray::fromVariantList(QVariantList(MostQuestionsInRecord + 1, 1)))},
         {"a missing learner",
          [&] {
              QJsonObject object = valid;
@@ -127,6 +135,40 @@ TEST(RunRecord, WhatIsNotAReadableRecordIsRefusedWithAReason)
         EXPECT_FALSE(RunRecordFromJson(c.json, &why));
         EXPECT_FALSE(why.isEmpty());
     }
+}
+
+// The largest record a run writes reads back whole, well inside the bound its readers set; what a learner
+// typed or forged is read without control characters and with a name cut to its length.
+TEST(RunRecord, TheLargestRunsRecordFitsItsBoundAndANameIsReadAsTheTablesShowIt)
+{
+    TRunRecord largest = sampleRecord();
+    largest.Questions.assign(MostQuestionsInRecord, TQuestionOutcome::RightAfterAnswerShown);
+    largest.QuestionBeginnings.assign(MostQuestionsInRecord,
+                                      QString(60, QChar(0x0416)) + QString::fromUtf8("…"));
+    largest.NotRightAtOnce.clear();
+    for (int32_t number = 1; number <= MostQuestionsInRecord; ++number) {
+        largest.QuestionNumbers.push_back(number);
+        largest.NotRightAtOnce.push_back(number);
+    }
+    largest.QuestionsInTest = MostQuestionsInRecord;
+    largest.Answer = QString(20000, QChar(0x0416));
+    const QByteArray json = RunRecordToJson(largest);
+    EXPECT_LT(json.size(), MostRecordBytes) << json.size();
+    QString why;
+    const std::optional<TRunRecord> read = RunRecordFromJson(json, &why);
+    ASSERT_TRUE(read) << why.toStdString();
+    EXPECT_EQ(read->QuestionBeginnings, largest.QuestionBeginnings);
+
+    TRunRecord forged = sampleRecord();
+    forged.LearnerName = QString::fromUtf8("Ива\x07нов\x1b[2J") + QChar(0x202E) + QString(200, QChar(0x042F));
+    forged.GroupNumber = QString::fromUtf8("\t101\x7f");
+    forged.Host = QString::fromUtf8("room\x00-1", 9);
+    const std::optional<TRunRecord> shown = RunRecordFromJson(RunRecordToJson(forged), &why);
+    ASSERT_TRUE(shown) << why.toStdString();
+    EXPECT_EQ(shown->LearnerName,
+              QString::fromUtf8("Иванов[2J") + QString(91, QChar(0x042F)) + QString::fromUtf8("…"));
+    EXPECT_EQ(shown->GroupNumber, "101");
+    EXPECT_EQ(shown->Host, "room-1");
 }
 
 TEST(RunRecord, OutcomesFollowTheQuestionsAttempts)

@@ -11,7 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "report/Outbox.h"
 #include "report/ReportsFolder.h"
+#include "report/RunRecord.h"
 #include "report/RunStatus.h"
 #include "report/RunStatusWriter.h"
 #include "tests/support/QtPrinters.h"
@@ -154,10 +156,43 @@ TEST(RunStatus, WhatIsNotAReadableStatusIsRefusedWithAReason)
     }
 }
 
-TEST(RunStatus, IsNamedAsTheRunsJournalIsByProgramAndRun)
+// A status forged by hand is read as the room shows it: names without control characters and cut, counts
+// no larger than a record's.
+TEST(RunStatus, AForgedStatusIsReadAsTheRoomShowsIt)
 {
+    QJsonObject forged = QJsonDocument::fromJson(RunStatusToJson(sampleStatus())).object();
+    forged.insert("learner",
+                  QJsonObject{{"name", QString::fromUtf8("Ива\x07нов") + QChar(0x202E) + QString(300, u'Я')},
+                              {"group", QString::fromUtf8("\x1b[31m101")}});
+    forged.insert("questions", 2147483647);
+    forged.insert("answered", -5);
+    QString why;
+    const std::optional<TRunStatus> read = RunStatusFromJson(QJsonDocument(forged).toJson(), &why);
+    ASSERT_TRUE(read) << why.toStdString();
+    EXPECT_EQ(read->LearnerName, QString::fromUtf8("Иванов") + QString(94, u'Я') + QString::fromUtf8("…"));
+    EXPECT_EQ(read->GroupNumber, "[31m101");
+    EXPECT_EQ(read->QuestionCount, MostQuestionsInRecord);
+    EXPECT_EQ(read->Answered, 0);
+
+    forged.insert("learner", QJsonObject{{"name", QString(QChar(0x07)) + QChar(0x202E)}, {"group", "101"}});
+    EXPECT_FALSE(RunStatusFromJson(QJsonDocument(forged).toJson(), &why))
+        << "a name of controls alone is none";
+}
+
+// Any program that places a run's report finds its status by the run alone; an id of another form (a
+// forged record's) names no file, least of all one outside "Идет".
+TEST(RunStatus, IsNamedByTheRunAlone)
+{
+    EXPECT_EQ(RunStatusFileName("0123456789abcdef0123456789abcdef"),
+              "status-0123456789abcdef0123456789abcdef.json");
+    EXPECT_EQ(RunStatusPath("/srv/reports", "abc"), u("/srv/reports/Идет/status-abc.json"));
+    for (const char* forged : {"", "../../Итоги", "a/b", "a b", ".."}) {
+        SCOPED_TRACE(forged);
+        EXPECT_EQ(RunStatusFileName(forged), "");
+        EXPECT_EQ(RunStatusPath("/srv/reports", forged), "");
+    }
     const TOwnerMark mark{u("класс-12"), 4242, 987654, {}};
-    EXPECT_EQ(RunStatusFileName(mark, "abc"), "status-_____-12-4242-987654-abc.json");
+    EXPECT_EQ(OlderRunStatusFileName(mark, "abc"), "status-_____-12-4242-987654-abc.json");
     EXPECT_EQ(RunStatusFolder("/srv/reports"), u("/srv/reports/Идет"));
 }
 
@@ -249,6 +284,48 @@ TEST(RunStatusWriter, AFolderThatIsNoLongerTheOneFoundAtStartGetsNoStatus)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
     writer.WaitUntilIdle();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+}
+
+// The share drops under a run going: its status stays on the share, out of the writer's reach, the report
+// goes to the outbox, and the run's end removes nothing it can see. Once the share is back, the outbox's
+// delivery places the run and removes its status by the run's id.
+TEST(RunStatusWriter, AStatusLeftOnAShareThatDroppedGoesWithTheOutboxsDelivery)
+{
+    const QString folder = freshFolder("share-dropped");
+    const QString outbox = folder + "-outbox";
+    ASSERT_TRUE(QDir().mkpath(outbox));
+    RememberReportsFolder(folder);
+    TRunStatusWriter writer(folder);
+    TRunStatus status = sampleStatus();
+    status.RunId = NewRunId();
+    writer.Post(status);
+    writer.WaitUntilIdle();
+    const QString path = writer.Path();
+    ASSERT_TRUE(QFileInfo::exists(path));
+
+    const QString share = folder + "-mounted";
+    ASSERT_TRUE(QDir().rename(folder, share));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writer.Post(status);
+    TRunRecord record;
+    record.RunId = status.RunId;
+    record.TestName = status.TestName;
+    record.LearnerName = status.LearnerName;
+    record.Started = status.Started;
+    record.Ended = status.LastAction;
+    const TDeliveredReport delivered = DeliverReport(folder, outbox, record.LearnerName, "<html></html>",
+                                                     record, TRegionalSettings(QLocale::c()));
+    ASSERT_FALSE(delivered.FallbackReason.isEmpty());
+    writer.Remove();
+    writer.WaitUntilIdle();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().rename(share, folder));
+    ASSERT_TRUE(QFileInfo::exists(path)) << "the share kept the status its run's end could not reach";
+
+    EXPECT_EQ(DeliverOutbox(outbox, folder).Delivered, 1);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QDir(folder).entryList({u("Отчет_*.htm")}, QDir::Files).size(), 1);
 }
 
 // The program ends with nothing left to write: the writer goes at once.

@@ -29,6 +29,7 @@ QString u(const char* text)
 
 const QDateTime Now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
 
+// `age` seconds since its heartbeat; below 0, dated ahead.
 void writeStatus(const QString& folder, const QString& runId, const QString& learner, int64_t age)
 {
     TRunStatus status;
@@ -227,6 +228,33 @@ TEST_F(RoomFormFixture, TheStatusLeftBehindARecoveredRunIsClearedToo)
     EXPECT_FALSE(form.BitBtnClear->isEnabled());
     EXPECT_EQ(QDir(RunStatusFolder(folder)).entryList(QDir::Files), QStringList{"status-a.json"});
     EXPECT_EQ(learnersShown(form), (QStringList{u("Иванов"), u("Петров")}));
+}
+
+// A status left from yesterday and one dated an hour ahead are neither going nor "нет связи": the line
+// counts them apart, the button's question names each kind it clears, and "Да" clears them and nothing
+// of the run going.
+TEST_F(RoomFormFixture, LeftOverAndFutureStatusesAreShownApartAndCleared)
+{
+    writeStatus(folder, "a", u("Иванов"), 0);
+    writeStatus(folder, "yesterday", u("Вчерашний"), 86400);
+    writeStatus(folder, "ahead", u("Спешит"), -3600);
+    TRoomForm form(folder, shell, 1h);
+    form.show();
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_EQ(form.LabelSummary->text(),
+              u("идут 1, закончили 0, нет связи 0, устаревших 1, время в будущем 1"));
+    EXPECT_EQ(learnersShown(form), (QStringList{u("Иванов"), u("Спешит"), u("Вчерашний")}));
+    EXPECT_EQ(form.GridRuns->model()->index(2, TRoomTable::LastAction).data().toString(), u("устарел"));
+    ASSERT_TRUE(form.BitBtnClear->isEnabled());
+    answerClearing(form, u("Да"),
+                   u("Убрать из таблицы строки «устарел» (1)? Программы этих компьютеров не отвечают с "
+                     "прошлых дней.\n\nУбрать из таблицы строки «время в будущем» (1)? Они записаны "
+                     "позже, чем показывают часы этого компьютера, больше чем на 5 минут: проверьте часы тех "
+                     "компьютеров. Если тест там еще идет, строка вернется."));
+    ASSERT_TRUE(refreshed(form));
+    EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 0"));
+    EXPECT_FALSE(form.BitBtnClear->isEnabled());
+    EXPECT_EQ(QDir(RunStatusFolder(folder)).entryList(QDir::Files), QStringList{"status-a.json"});
 }
 
 } // namespace

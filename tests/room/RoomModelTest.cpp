@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <functional>
+#include <tuple>
 
 #include <QDir>
 #include <QFile>
@@ -137,7 +139,7 @@ TEST(RoomModel, ShowsTheRunsGoingAndThoseFinishedTodayFromTheFolderAlone)
     model.Refresh();
     EXPECT_EQ(model.Rows().size(), 5u) << "yesterday's run, the damaged files and the finished run's status "
                                           "are no rows";
-    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 1, закончили 3, нет связи 1"));
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 1, закончили 3, нет связи 1, пропущено файлов: 2"));
 
     const TRoomRow* going = rowOf(model, u("Иванов"));
     ASSERT_TRUE(going);
@@ -194,6 +196,39 @@ TEST(RoomModel, ARunPlacedTwiceIsOneRow)
     model.Refresh();
     EXPECT_EQ(model.Rows().size(), 2u);
     EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 0, закончили 2, нет связи 0"));
+}
+
+// What a learner who tries to cheat leaves under a status's and a record's names: links to a pipe, a sparse
+// giant, a status of a name of 20 000 characters, a record of the score 1e308. The refresh returns at
+// once, counts what it skipped, and the rows show short names and the score marked.
+TEST(RoomModel, WhatCheatingLearnersLeaveNeitherHangsTheRoomNorFillsItsRows)
+{
+    RoomFolder room("cheating");
+    const QString pipe = room.folder + "/../room-cheating-pipe";
+    testsupport::makePipe(pipe);
+    ASSERT_EQ(::symlink(QFile::encodeName(pipe).constData(),
+                        QFile::encodeName(RunStatusFolder(room.folder) + "/status-z.json").constData()),
+              0);
+    ASSERT_EQ(::symlink(QFile::encodeName(pipe).constData(),
+                        QFile::encodeName(room.folder + u("/Отчет_z.json")).constData()),
+              0);
+    testsupport::makeSparseFile(RunStatusFolder(room.folder) + "/status-giant.json",
+                                40LL * 1024 * 1024 * 1024);
+    room.status(QString(20000, QChar(0x042F)) + QChar(0x202E) + "gnp.exe", 7, 10);
+    room.record(u("Хитров"), TRunEnd::Completed, 1e308, room.now.addSecs(-30));
+
+    TRoomModel model = room.model();
+    EXPECT_TRUE(testsupport::finishesWithin(
+        10000, [&] { model.Refresh(); }, [&] { testsupport::releasePipeReaders(pipe); }))
+        << "the room waited on the pipe";
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 1, закончили 1, нет связи 0, пропущено файлов: 3"));
+    const TRoomRow* cheater = rowOf(model, u("Хитров"));
+    ASSERT_TRUE(cheater);
+    EXPECT_EQ(RoomCellText(*cheater, TRoomTable::Result), u("не сходится"));
+    ASSERT_EQ(model.Rows().size(), 2u);
+    const QString longName = RoomCellText(model.Rows()[0], TRoomTable::Learner);
+    EXPECT_EQ(longName.size(), 101) << "cut, with its ellipsis";
+    EXPECT_FALSE(longName.contains(QChar(0x202E)));
 }
 
 // The second refresh reads nothing that did not change; one status replaced is one file read, one new
@@ -270,6 +305,119 @@ TEST(RoomModel, ClearingTakesOnlyTheStatusFilesThatAreStaleStill)
     EXPECT_TRUE(QFileInfo::exists(back));
     model.Refresh();
     EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 2, закончили 0, нет связи 0"));
+}
+
+// Sets a file's modification time to `moment`, as a computer whose clock said so wrote it.
+void touch(const QString& path, const QDateTime& moment)
+{
+    const time_t then = static_cast<time_t>(moment.toSecsSinceEpoch());
+    const timeval times[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
+}
+
+// A status is of a run going while it beats, across midnight too; gone quiet, it has no connection that
+// day and is left over after it; dated ahead beyond the clocks' drift, it is no run going at all.
+TEST(RoomModel, AStatusIsGoingStaleLeftOverOrAheadByItsHeartbeat)
+{
+    const QDate day(2026, 3, 10);
+    const QDateTime morning(day, QTime(10, 0));
+    const QDateTime midnight(day, QTime(0, 1));
+    const struct
+    {
+        const char* name;
+        QDateTime now;
+        QDateTime heartbeat;
+        TRoomRunState state;
+    } cases[] = {
+        {"beats", morning, morning.addSecs(-10), TRoomRunState::Going},
+        {"two minutes quiet", morning, morning.addSecs(-RoomStaleSeconds), TRoomRunState::Going},
+        {"quiet", morning, morning.addSecs(-RoomStaleSeconds - 1), TRoomRunState::NoConnection},
+        {"quiet for hours today", morning, QDateTime(day, QTime(0, 0)), TRoomRunState::NoConnection},
+        {"of yesterday", morning, morning.addDays(-1), TRoomRunState::Outdated},
+        {"of last year", morning, morning.addYears(-1), TRoomRunState::Outdated},
+        {"beats across midnight", midnight, midnight.addSecs(-90), TRoomRunState::Going},
+        {"quiet since before midnight", midnight, midnight.addSecs(-180), TRoomRunState::Outdated},
+        {"a clock a little ahead", morning, morning.addSecs(RoomClockToleranceSeconds), TRoomRunState::Going},
+        {"a clock too far ahead", morning, morning.addSecs(RoomClockToleranceSeconds + 1),
+         TRoomRunState::AheadOfTheClock},
+        {"of tomorrow", morning, morning.addDays(1), TRoomRunState::AheadOfTheClock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRunStatus status;
+        status.Written = c.heartbeat;
+        EXPECT_EQ(StatusStateAt(status, c.now), c.state);
+    }
+}
+
+// The room at 23:59 and again after midnight: a run that beats across it goes on; a run reported just
+// before it never shows as going, though its record is of yesterday and makes no row today; a status left
+// from an earlier day, whose record the room no longer reads, and one dated ahead show apart, counted
+// apart, never as going; the teacher clears every one of them and nothing of the run going.
+TEST(RoomModel, StatusesAcrossDaysAreShownApartAndClearedButNoneOfARunReportedIsGoing)
+{
+    RoomFolder room("days");
+    const QDate today = QDate::currentDate();
+    room.now = QDateTime(today, QTime(23, 59, 0));
+    TRunStatus beating = room.statusOf(u("Полуночник"), 5, 10, "beating");
+    room.write(beating);
+    const QString reported = room.status(u("Вечерний"), 20, 30, "reported");
+    room.record(u("Вечерний"), TRunEnd::Completed, 4.5, room.now.addSecs(-20), u("Физика"), "reported");
+    touch(room.folder + u("/Отчет_Вечерний.json"), room.now.addSecs(-20));
+    const QDateTime longAgo = room.now.addDays(-2);
+    TRunStatus leftOver = room.statusOf(u("Забытый"), 3, 0, "left-over");
+    leftOver.Written = longAgo;
+    const QString leftOverPath = room.write(leftOver);
+    room.record(u("Забытый"), TRunEnd::BrokenOff, 2.5, longAgo, u("Физика"), "left-over");
+    touch(room.folder + u("/Отчет_Забытый.json"), longAgo);
+    TRunStatus ahead = room.statusOf(u("Спешит"), 4, 0, "ahead");
+    ahead.Written = room.now.addSecs(3600);
+    const QString aheadPath = room.write(ahead);
+
+    TRoomModel model = room.model();
+    model.Refresh();
+    EXPECT_EQ(RoomSummaryText(model.Summary()),
+              u("идут 1, закончили 1, нет связи 0, устаревших 1, время в будущем 1"));
+    const std::vector<std::tuple<const char*, TRoomRunState, const char*>> rows = {
+        {"Полуночник", TRoomRunState::Going, "12 с назад"},
+        {"Вечерний", TRoomRunState::Finished, "20 с назад"},
+        {"Спешит", TRoomRunState::AheadOfTheClock, "время в будущем"},
+        {"Забытый", TRoomRunState::Outdated, "устарел"},
+    };
+    ASSERT_EQ(model.Rows().size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& [learner, state, lastAction] = rows[i];
+        SCOPED_TRACE(learner);
+        const TRoomRow& row = model.Rows()[i];
+        EXPECT_EQ(row.LearnerName, u(learner)) << "the left-overs after the runs finished";
+        EXPECT_EQ(row.State, state);
+        EXPECT_EQ(RoomCellText(row, TRoomTable::LastAction), u(lastAction));
+        if (state != TRoomRunState::Going) {
+            EXPECT_EQ(RoomCellText(row, TRoomTable::TimeLeft), "");
+        }
+    }
+    QStringList stale = model.StaleStatusFiles();
+    stale.sort();
+    QStringList expected{aheadPath, leftOverPath};
+    expected.sort();
+    EXPECT_EQ(stale, expected) << "the reported run's status may still be on its way out";
+
+    room.now = QDateTime(today.addDays(1), QTime(0, 3, 0));
+    room.write(room.statusOf(u("Полуночник"), 6, 10, "beating"));
+    model.Refresh();
+    EXPECT_EQ(RoomSummaryText(model.Summary()),
+              u("идут 1, закончили 0, нет связи 0, устаревших 1, время в будущем 1"));
+    EXPECT_FALSE(rowOf(model, u("Вечерний"))) << "yesterday's run is no row, and its status none either";
+    stale = model.StaleStatusFiles();
+    stale.sort();
+    expected << reported;
+    expected.sort();
+    EXPECT_EQ(stale, expected);
+
+    EXPECT_EQ(ClearStaleStatusFiles(stale, room.now), QStringList{});
+    EXPECT_EQ(QDir(RunStatusFolder(room.folder)).entryList(QDir::Files), QStringList{"status-beating.json"});
+    model.Refresh();
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 1, закончили 0, нет связи 0"));
 }
 
 // The column "Вопрос" says which question a run going is at, the first one as "1 из 20", and how many a

@@ -227,8 +227,10 @@ TEST_F(TestFormFixture, ClosingAsksAndOnlyYesEndsTheRun)
     ASSERT_EQ(shell.opened().size(), 1) << "the report of the interrupted run";
 }
 
-TEST_F(TestFormFixture, SignInAsksAgainOnAnEmptyValueTakesBlanksAndCancelGoesBackToTheIntroWindow)
+TEST_F(TestFormFixture, SignInAsksAgainWithTheReasonAndCancelGoesBackToTheIntroWindow)
 {
+    const QString blankName = QString::fromUtf8("Фамилия и инициалы не введены.\n") + NamePrompt;
+    const QString blankGroup = QString::fromUtf8("Номер группы не введен.\n") + GroupPrompt;
     const struct
     {
         const char* what;
@@ -238,18 +240,32 @@ TEST_F(TestFormFixture, SignInAsksAgainOnAnEmptyValueTakesBlanksAndCancelGoesBac
         QString group;
     } cases[] = {
         {"empty values",
-         [](ModalAnswers& a) {
+         [&](ModalAnswers& a) {
              a.expect(SignIn, NamePrompt).type("").click("OK");
-             a.expect(SignIn, NamePrompt).type("Петров П.П.").click("OK");
+             a.expect(SignIn, blankName).type("Петров П.П.").click("OK");
              a.expect(SignIn, GroupPrompt).type("").click("OK");
-             a.expect(SignIn, GroupPrompt).type("102").click("OK");
+             a.expect(SignIn, blankGroup).type("102").click("OK");
          },
          true, "Петров П.П.", "102"},
-        {"blanks", [](ModalAnswers& a) { signIn(a, "   ", " "); }, true, "   ", " "},
+        {"blanks, dots and control characters",
+         [&](ModalAnswers& a) {
+             a.expect(SignIn, NamePrompt).type("   ").click("OK");
+             a.expect(SignIn, blankName).type("..").click("OK");
+             a.expect(SignIn,
+                      QString::fromUtf8("В фамилии и инициалах нет ни одной буквы или цифры.\n") + NamePrompt)
+                 .type(QString::fromUtf8(" Петров\x07 П.") + QChar(0x202E) + QString::fromUtf8("П. "))
+                 .click("OK");
+             a.expect(SignIn, GroupPrompt).type(" ").click("OK");
+             a.expect(SignIn, blankGroup)
+                 .type("\x1b"
+                       "102")
+                 .click("OK");
+         },
+         true, "Петров П.П.", "102"},
         {"cancel at the name",
-         [](ModalAnswers& a) {
+         [&](ModalAnswers& a) {
              a.expect(SignIn, NamePrompt).type("").click("OK");
-             a.expect(SignIn, NamePrompt).type("Сидоров").click("Cancel");
+             a.expect(SignIn, blankName).type("Сидоров").click("Cancel");
          },
          false, "", ""},
         {"cancel at the group",

@@ -58,7 +58,7 @@ QString escaped(const QString& text)
 namespace {
 
 void makeDocument(const QString& path, const QString& filterName, const QString& odfBody,
-                  const QString& password, const QString& odfFooter)
+                  const QString& password, const QString& odfFooter, const QString& odfStyles = {})
 {
     // Ended with the test environment, before the exit handlers: the UNO libraries' own statics are gone
     // by the time a static's destructor would talk to the office.
@@ -83,7 +83,8 @@ void makeDocument(const QString& path, const QString& filterName, const QString&
  xmlns:math="http://www.w3.org/1998/Math/MathML"
  xmlns:field="urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0"
  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
-<office:automatic-styles>
+)") + (odfStyles.isEmpty() ? QString() : "<office:styles>" + odfStyles + "</office:styles>") +
+        QStringLiteral(R"(<office:automatic-styles>
 <style:style style:name="Bold" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
 <style:style style:name="Sub" style:family="text"><style:text-properties style:text-position="sub 58%"/></style:style>
 <text:list-style style:name="Numbered"><text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1">
@@ -98,6 +99,8 @@ void makeDocument(const QString& path, const QString& filterName, const QString&
 <style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.635cm" fo:margin-left="1.27cm"/></style:list-level-properties>
 </text:list-level-style-number></text:list-style>
 <style:style style:name="BesideTheText" style:family="graphic"><style:graphic-properties style:wrap="parallel" style:vertical-pos="from-top" style:horizontal-pos="from-left" style:horizontal-rel="paragraph"/></style:style>
+<style:style style:name="BelowItsLine" style:family="graphic"><style:graphic-properties style:wrap="parallel" style:vertical-pos="from-top" style:vertical-rel="paragraph" style:horizontal-pos="from-left" style:horizontal-rel="paragraph" fo:border="0.5pt solid #000000" fo:padding="0.1cm"/></style:style>
+<style:style style:name="FilledShape" style:family="graphic"><style:graphic-properties draw:fill-color="#3366ff" style:wrap="none" style:vertical-pos="top" style:vertical-rel="baseline" style:horizontal-pos="from-left" style:horizontal-rel="paragraph"/></style:style>
 <style:style style:name="CentredOnItsLine" style:family="graphic"><style:graphic-properties style:wrap="none" style:vertical-pos="top" style:vertical-rel="paragraph" style:horizontal-pos="center" style:horizontal-rel="paragraph"/></style:style>
 <style:style style:name="TwoColumns" style:family="section"><style:section-properties><style:columns fo:column-count="2" fo:column-gap="0.5cm"/></style:section-properties></style:style>
 <style:page-layout style:name="Page"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"/>
@@ -137,6 +140,14 @@ void makeDocumentAsNamed(const QString& path, const QString& odfBody)
         makeDocument(path, "Rich Text Format", odfBody, {}, {});
     else
         makeWordDocument(path, odfBody);
+}
+
+void makeDocumentWithStyles(const QString& path, const QString& odfStyles, const QString& odfBody)
+{
+    const QString filter = path.endsWith(".odt", Qt::CaseInsensitive)    ? "writer8"
+                           : path.endsWith(".docx", Qt::CaseInsensitive) ? "MS Word 2007 XML"
+                                                                         : "MS Word 97";
+    makeDocument(path, filter, odfBody, {}, {}, odfStyles);
 }
 
 void makeWordDocument(const QString& path, const QStringList& paragraphs, const QString& password)
@@ -253,6 +264,16 @@ QString odfFloatingPicture(int widthPx, int heightPx)
     return picture("paragraph", widthPx, heightPx);
 }
 
+QString odfLinkedPicture(const QString& address, int widthPx, int heightPx)
+{
+    return QString("<draw:frame text:anchor-type=\"as-char\" svg:width=\"%1cm\" svg:height=\"%2cm\" "
+                   "draw:z-index=\"0\"><draw:image xlink:href=\"%3\" xlink:type=\"simple\" "
+                   "xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>")
+        .arg(widthPx * 2.54 / 96.0, 0, 'f', 3)
+        .arg(heightPx * 2.54 / 96.0, 0, 'f', 3)
+        .arg(escaped(address));
+}
+
 namespace {
 
 QString formula(const QString& frameAttributes, const QString& starMath)
@@ -303,6 +324,50 @@ QString odfCaptionedPicture(int widthPx, int heightPx, const QString& caption)
                    "text:anchor-type=\"paragraph\" svg:width=\"%1\" draw:z-index=\"1\">"
                    "<draw:text-box><text:p>%2<text:line-break/>%3</text:p></draw:text-box></draw:frame>")
         .arg(width, inner, odfText(caption));
+}
+
+QString odfTextFrame(const QString& anchor, const QString& innerXml)
+{
+    static int count = 0;
+    return QString(
+               "<draw:frame draw:style-name=\"BelowItsLine\" draw:name=\"TextFrame%1\" "
+               "text:anchor-type=\"%2\" svg:x=\"8cm\" svg:y=\"1.5cm\" svg:width=\"5cm\" "
+               "draw:z-index=\"2\"><draw:text-box fo:min-height=\"0.5cm\">%3</draw:text-box></draw:frame>")
+        .arg(++count)
+        .arg(anchor, innerXml);
+}
+
+QString odfShape(const QString& text)
+{
+    return "<draw:custom-shape draw:style-name=\"FilledShape\" text:anchor-type=\"char\" svg:x=\"6cm\" "
+           "svg:y=\"0cm\" svg:width=\"3cm\" svg:height=\"1cm\" draw:z-index=\"3\">" +
+           odfParagraph(odfText(text)) +
+           "<draw:enhanced-geometry draw:type=\"rectangle\" svg:viewBox=\"0 0 21600 21600\" "
+           "draw:enhanced-path=\"M 0 0 L 21600 0 21600 21600 0 21600 Z N\"/></draw:custom-shape>";
+}
+
+QString odfChapterNumbering()
+{
+    return QString::fromUtf8(
+        "<text:outline-style style:name=\"Outline\">"
+        "<text:outline-level-style text:level=\"1\" style:num-prefix=\"Глава \" style:num-format=\"1\">"
+        "<style:list-level-properties/></text:outline-level-style>"
+        "<text:outline-level-style text:level=\"2\" style:num-format=\"1\" text:display-levels=\"2\">"
+        "<style:list-level-properties/></text:outline-level-style></text:outline-style>"
+        "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" "
+        "style:family=\"paragraph\" "
+        "style:default-outline-level=\"1\"><style:text-properties fo:font-size=\"16pt\" "
+        "fo:font-weight=\"bold\"/></style:style>"
+        "<style:style style:name=\"Heading_20_2\" style:display-name=\"Heading 2\" "
+        "style:family=\"paragraph\" "
+        "style:default-outline-level=\"2\"><style:text-properties fo:font-size=\"14pt\" "
+        "fo:font-weight=\"bold\"/></style:style>");
+}
+
+QString odfHeading(int level, const QString& text)
+{
+    return QString("<text:h text:style-name=\"Heading_20_%1\" text:outline-level=\"%1\">").arg(level) +
+           odfText(text) + "</text:h>";
 }
 
 QString odfRightToLeftParagraph(const QString& text)

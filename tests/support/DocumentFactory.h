@@ -22,6 +22,10 @@ void makeOpenDocument(const QString& path, const QString& odfBody);
 // ".rtf", else as makeWordDocument.
 void makeDocumentAsNamed(const QString& path, const QString& odfBody);
 
+// The same body in the format that the file's suffix names (".odt", ".docx", else ".doc"), with
+// `odfStyles` (the XML inside <office:styles>) as the document's styles.
+void makeDocumentWithStyles(const QString& path, const QString& odfStyles, const QString& odfBody);
+
 // The body of a generated test of `questions` questions with 5 variants each, a picture in every
 // question's text when `pictures`: for measuring what the size of a test costs.
 QString odfGeneratedTest(int questions, bool pictures);
@@ -37,6 +41,9 @@ QString odfSubscript(const QString& text);
 QString odfInlinePicture(int widthPx = 16, int heightPx = 16);
 // The same picture floating: anchored to its paragraph, with the text wrapped around it.
 QString odfFloatingPicture(int widthPx = 16, int heightPx = 16);
+// A picture anchored as a character that the document links to at `address` (a web address, a file's)
+// instead of holding it.
+QString odfLinkedPicture(const QString& address, int widthPx = 96, int heightPx = 48);
 // A formula of the office's formula editor, written `starMath` in its own language, in the line. Saved as
 // .docx it becomes one of Word's equations; saved as .doc, an old equation object.
 QString odfFormula(const QString& starMath = "x = 2");
@@ -49,6 +56,17 @@ QString odfNumberedList(const QStringList& items, const QString& style = "Number
 // A frame anchored to its paragraph, text wrapped beside it, holding a picture as wide as the frame and a
 // caption under it, as the word processor's captions are made.
 QString odfCaptionedPicture(int widthPx, int heightPx, const QString& caption);
+// A bordered text frame 5 cm wide, anchored at this character (`anchor` "char") or to its paragraph
+// ("paragraph"), drawn 1.5 cm below its anchor's line and 8 cm from the paragraph's left, over the
+// paragraphs that follow, holding `innerXml` (paragraphs, or a table).
+QString odfTextFrame(const QString& anchor, const QString& innerXml);
+// A filled rectangle holding `text`, anchored at this character and drawn 6 cm from the paragraph's left.
+QString odfShape(const QString& text);
+// Styles (for makeDocumentWithStyles) that number headings by the document's outline numbering: level 1
+// "Глава 1", "Глава 2", ..., level 2 "1.1", "1.2", ...
+QString odfChapterNumbering();
+// A heading of `level` (1 or 2) in the styles of odfChapterNumbering.
+QString odfHeading(int level, const QString& text);
 // A paragraph written right to left.
 QString odfRightToLeftParagraph(const QString& text);
 // Text in the font "Symbol" or "Wingdings", as the word processor's inserted symbols are.

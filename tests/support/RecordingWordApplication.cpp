@@ -177,6 +177,19 @@ int32_t RecordingWordApplication::ActiveDocumentEquations()
     return found == loadedEquations_.end() ? -1 : found->second;
 }
 
+void RecordingWordApplication::setLinkedPictures(const QString& fileName,
+                                                 const std::vector<TLinkedPicture>& pictures)
+{
+    linkedPictures_[fileName] = pictures;
+}
+
+std::vector<TLinkedPicture> RecordingWordApplication::ActiveDocumentLinkedPictures()
+{
+    record("ActiveDocumentLinkedPictures");
+    const auto found = linkedPictures_.find(active().name);
+    return found == linkedPictures_.end() ? std::vector<TLinkedPicture>{} : found->second;
+}
+
 int32_t RecordingWordApplication::WordsCount()
 {
     record("WordsCount");

@@ -26,6 +26,8 @@ public:
 
     // How many equations the office is to say it loaded from `fileName`; unknown (-1) unless set.
     void setLoadedEquations(const QString& fileName, int32_t equations);
+    // The pictures that `fileName` is to link to; none unless set.
+    void setLinkedPictures(const QString& fileName, const std::vector<TLinkedPicture>& pictures);
     // The formulas of `fileName`, in the formula editor's language: its first object mark (U+FFFC) is the
     // first of them, and so on; SelectionLayout gives those of the selection.
     void setFormulas(const QString& fileName, const QStringList& formulas);
@@ -64,6 +66,7 @@ public:
     void DocumentsItemActivate(int32_t index) override;
     int32_t ActiveDocumentAcceptedRevisions() override;
     int32_t ActiveDocumentEquations() override;
+    std::vector<TLinkedPicture> ActiveDocumentLinkedPictures() override;
     int32_t WordsCount() override;
     TWordRange WordsItem(int32_t n) override;
     void SelectionSetRange(int32_t start, int32_t end) override;
@@ -100,6 +103,7 @@ private:
     bool connected_ = false;
     std::map<QString, RegisteredDocument> registered_;
     std::map<QString, int32_t> loadedEquations_;
+    std::map<QString, std::vector<TLinkedPicture>> linkedPictures_;
     std::map<QString, QStringList> formulas_;
     std::deque<Document> open_; // newest first
     int activeIndex_ = -1;      // index into open_

@@ -3,6 +3,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +70,39 @@ QList<QStringList> parseCsv(const QString& text)
     }
     EXPECT_TRUE(field.isEmpty() && row.isEmpty() && !quoted) << "the last line ends with CR LF";
     return rows;
+}
+
+void makePipe(const QString& path)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0) << path.toStdString();
+}
+
+void makeSparseFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_TRUE(file.resize(size)) << path.toStdString();
+}
+
+bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std::function<void()>& release)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready) {
+        done.get();
+        return true;
+    }
+    // Released again and again: a reader may come to the pipe more than once.
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        release();
+    done.get();
+    return false;
+}
+
+void releasePipeReaders(const QString& path)
+{
+    const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0)
+        ::close(writer);
 }
 
 bool groupGone(int pid, int timeoutMs)

@@ -65,6 +65,11 @@ const Case Cases[] = {
     {"text typed in the font Symbol, and inside other elements in it",
      R"(<font face="Symbol" size="3">a<b>b</b>p</font><font face="Times New Roman">abc</font>)",
      R"(<font size="3">α<b>β</b>π</font><font face="Times New Roman">abc</font>)"},
+    {"a formula centred on its line is centred there, other pictures keep their alignment",
+     R"(<p>S <img src="f.png" name="Image1" align="absmiddle" width="41" height="21" border="0"/> и )"
+     R"(<img src="p.png" align="left" width="9" height="9"/></p>)",
+     R"(<p>S <img src="f.png" name="Image1" width="41" height="21" border="0" align="middle"/> и )"
+     R"(<img src="p.png" align="left" width="9" height="9"/></p>)"},
     {"a symbol without an equivalent stays as it was",
      QString::fromUtf16(u"<font face=\"Wingdings\">\uF025</font><font face=\"Symbol\">\uF0F0</font>"),
      QString::fromUtf16(u"<font>\uF025</font><font>\uF0F0</font>")},

@@ -146,6 +146,38 @@ TEST_F(WebBrowser, PagesReadAheadAndReplacedOrLeftWithTheViewAreDropped)
         << "only the page shown is kept";
 }
 
+// The office draws its formulas at three times the size the page gives them; a browser scales such a
+// picture smoothly, and so does the view, whether it reads the page ahead or not: dropping pixels would
+// take a thin stroke, as an exponent has, away or leave it whole by chance.
+TEST_F(WebBrowser, APictureLargerThanThePageShowsItIsScaledSmoothlyToThatSize)
+{
+    QImage strokes(90, 30, QImage::Format_RGB32);
+    strokes.fill(Qt::white);
+    for (int x = 0; x < strokes.width(); x += 3)
+        for (int y = 0; y < strokes.height(); ++y)
+            strokes.setPixelColor(x, y, Qt::black);
+    ASSERT_TRUE(strokes.save(directory + "/test_htm_2.png", "PNG"));
+    write(page, "<html><body><p><img src=\"test_htm_2.png\" align=\"absmiddle\" width=\"30\" height=\"10\">"
+                "</p></body></html>");
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "read when shown");
+        if (ahead)
+            browser->Preload(page);
+        browser->Navigate(page);
+        const QImage shot = browser->viewport()->grab().toImage();
+        int grey = 0;
+        int black = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const int value = qGray(shot.pixel(x, y));
+                grey += value > 100 && value < 230;
+                black += value < 40;
+            }
+        EXPECT_GT(grey, 250) << "the strokes blend, as a third of each three pixels";
+        EXPECT_EQ(black, 0);
+    }
+}
+
 TEST_F(WebBrowser, DecodesByTheMetaCharset)
 {
     QStringEncoder windows1251("windows-1251");

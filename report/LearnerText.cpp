@@ -1,0 +1,36 @@
+#include "report/LearnerText.h"
+
+bool IsBidirectionalControl(QChar unit)
+{
+    const char16_t code = unit.unicode();
+    return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+QString WithoutControlCharacters(const QString& text, TLineBreaks lineBreaks)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar unit : text) {
+        const bool lineBreak = unit == u'\r' || unit == u'\n';
+        if (lineBreak && lineBreaks == TLineBreaks::Kept)
+            result += unit;
+        else if (unit.category() == QChar::Other_Control)
+            // Tab, line feed, vertical tab, form feed, carriage return, next line: blanks of a kind.
+            result += unit.isSpace() ? QString(u' ') : QString();
+        else if (!IsBidirectionalControl(unit))
+            result += unit;
+    }
+    return result;
+}
+
+QString ShownShortText(const QString& text, qsizetype mostCharacters)
+{
+    QString shown = WithoutControlCharacters(text).trimmed();
+    if (shown.size() <= mostCharacters)
+        return shown;
+    qsizetype end = mostCharacters;
+    // Never half of a character beyond the first 65 536.
+    if (shown.at(end - 1).isHighSurrogate())
+        --end;
+    return shown.first(end) + QString::fromUtf8("…");
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+// Files that other accounts leave in a folder this program reads (the records and status files of a reports
+// folder, which every learner may write), read so that nothing left there can hang, crash or slow the
+// reader: a symbolic link is never followed (it may point at a pipe, a device or someone else's file), a
+// pipe or a socket is never waited on, and a file larger than its kind ever is, however sparse, is refused
+// before a byte of it is read.
+
+enum class TFolderFileRefusal
+{
+    Missing,        // no such file (any more): another program removed or replaced it meanwhile
+    Link,           // a symbolic link
+    NotRegularFile, // a pipe, a socket, a device or a folder
+    TooLarge,       // larger than the bound its reader sets
+    Unreadable,     // no access, or the system failed to read it
+};
+
+struct TFolderFileFailure
+{
+    TFolderFileRefusal Refusal = TFolderFileRefusal::Unreadable;
+    // The call's errno for Missing and Unreadable.
+    int Errno = 0;
+};
+
+// The whole content of the regular file `path`, at most `mostBytes` of it; nothing, with why in `failure`
+// when given, otherwise. Never blocks on what the file is and never reads more than `mostBytes` + 1 bytes.
+std::optional<QByteArray> ReadFolderFile(const QString& path, qint64 mostBytes,
+                                         TFolderFileFailure* failure = nullptr);
+
+// For the log: "a symbolic link, not followed", "larger than 65536 bytes", "Permission denied".
+QString FolderFileFailureText(const TFolderFileFailure& failure, qint64 mostBytes);

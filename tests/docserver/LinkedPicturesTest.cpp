@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "docserver/LibreOfficeWordApplication.h"
+#include "docserver/LinkedPictures.h"
+#include "model/Loader.h"
+#include "model/RunState.h"
+#include "run/PageBuilder.h"
+#include "tests/support/DocumentFactory.h"
+#include "tests/support/PagePiece.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/SilentServer.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+using namespace testsupport;
+
+namespace {
+
+TEST(LinkedPictureName, TheLastPartOfTheAddressDecodedOrTheWholeAddress)
+{
+    const struct
+    {
+        const char* address;
+        const char* name;
+    } cases[] = {
+        {"http://example.org/pictures/x.png", "x.png"},
+        {"http://example.org/x.png?size=2#top", "x.png"},
+        {"file:///tmp/%D1%81%D1%85%D0%B5%D0%BC%D0%B0%201.png", "схема 1.png"},
+        {"file:///home/teacher/%D0%A0%D0%B8%D1%81%D1%83%D0%BD%D0%BA%D0%B8/a.gif", "a.gif"},
+        {"http://example.org/", "http://example.org/"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.address);
+        EXPECT_EQ(LinkedPictureName(QString::fromUtf8(test.address)), QString::fromUtf8(test.name));
+    }
+}
+
+// The office of the test run under strace, which writes down every connection that it and whatever it
+// starts make, and every file they open: the settings' office program is a script that starts it so.
+class TracedOffice
+{
+public:
+    explicit TracedOffice(const QString& directory)
+        : program_(directory + "/traced-office"), trace_(directory + "/office.trace")
+    {
+        // Appended to, since a new profile has the office started twice.
+        writeBytes(program_,
+                   QStringLiteral("#!/bin/sh\nexec '%1' -f -qq -A -o '%2' -e trace=connect,open,openat "
+                                  "-- '%3' \"$@\"\n")
+                       .arg(strace(), trace_, TLibreOfficeSettings().officeProgram)
+                       .toUtf8());
+        QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    static QString strace() { return QStandardPaths::findExecutable(QStringLiteral("strace")); }
+    QString program() const { return program_; }
+    // The lines of the trace that match `pattern`.
+    QStringList calls(const QRegularExpression& pattern) const
+    {
+        return readUtf8(trace_).split('\n').filter(pattern);
+    }
+    // Whether the office ran under the trace at all, so that a trace without a connection says something.
+    bool traced() const { return !calls(QRegularExpression("soffice|libreoffice")).isEmpty(); }
+
+private:
+    QString program_;
+    QString trace_;
+};
+
+struct LinkingDocument
+{
+    const char* name;
+    const char* suffix;
+};
+
+void PrintTo(const LinkingDocument& document, std::ostream* out)
+{
+    *out << document.name;
+}
+
+class LinkedPictures : public testing::TestWithParam<LinkingDocument>
+{
+};
+
+// A test whose pictures are linked, one to a web server that never answers and one to a file elsewhere on
+// the computer: the office, run as the program runs it, loads the test and builds its pages without a
+// connection and without opening that file; each page shows a drawing of a missing picture in the frame,
+// and the server tells which pictures were linked.
+TEST_P(LinkedPictures, AreNeitherFetchedNorReadAndShowAsMissingPictures)
+{
+    if (TracedOffice::strace().isEmpty())
+        GTEST_SKIP() << "strace is not installed (scripts/install-deps.sh installs it)";
+    const QString directory = temporaryDirectory() + "/linked-" + GetParam().name;
+    ASSERT_TRUE(QDir().mkpath(directory + "/elsewhere"));
+    const QString outsidePicture = directory + "/elsewhere/" + QString::fromUtf8("схема.png");
+    QImage red(32, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(outsidePicture));
+    SilentServer server;
+    const QString webPicture = server.address("x.png");
+    const QString outsideAddress = QUrl::fromLocalFile(outsidePicture).toString(QUrl::FullyEncoded);
+
+    TracedOffice traced(directory);
+    TLibreOfficeSettings settings;
+    settings.profileParent = directory + "/office";
+    settings.officeProgram = traced.program();
+    // Fetching from the server holds a call up for 10 to 30 s: a call that long fails the test, never
+    // hangs it.
+    settings.callTimeoutMs = 20000;
+    TLibreOfficeWordApplication office(settings);
+    office.Connect();
+
+    TRunState state = pageRunState(office, directory + "/test." + GetParam().suffix, directory + "/page.htm");
+    makeDocumentAsNamed(
+        state.TestFileName,
+        odfParagraph("TestBegin") + odfParagraph("!!") +
+            odfParagraph(odfText(QString::fromUtf8("Что на рисунке? ")) + odfLinkedPicture(webPicture)) +
+            odfParagraph(odfText(QString::fromUtf8("А здесь? ")) + odfLinkedPicture(outsideAddress)) +
+            odfParagraph("**") + odfParagraph(odfText(QString::fromUtf8("Круг"))) + odfParagraph("**") +
+            odfParagraph(odfText(QString::fromUtf8("Квадрат"))) + odfParagraph("TestEnd"));
+
+    const TLoadOutcome outcome =
+        LoadTestDocument(office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    office.DocumentsOpenOld(state.TestFileName, {});
+    std::vector<std::pair<QString, QString>> linked;
+    // The office writes the address's letters outside ASCII as it pleases.
+    const auto decoded = [](const QString& address) { return QUrl(address).toString(QUrl::FullyDecoded); };
+    for (const TLinkedPicture& picture : office.ActiveDocumentLinkedPictures())
+        linked.emplace_back(picture.Name, decoded(picture.Address));
+    office.ActiveDocumentClose(false);
+    EXPECT_EQ(linked.size(), 2u);
+    for (const auto& expected :
+         {std::pair<QString, QString>{"x.png", webPicture},
+          std::pair<QString, QString>{QString::fromUtf8("схема.png"), decoded(outsideAddress)}})
+        EXPECT_NE(std::find(linked.begin(), linked.end(), expected), linked.end())
+            << expected.second.toStdString() << " among " << testing::PrintToString(linked);
+
+    state.CurrentQuestion = 0;
+    int32_t draws = 0;
+    BuildQuestionPage(
+        state, [&draws](int32_t n) { return draws++ % n; }, [] {},
+        [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+    const QString html = readUtf8(state.PagePath);
+    EXPECT_FALSE(html.contains("127.0.0.1")) << html.toStdString();
+    EXPECT_FALSE(html.contains("elsewhere")) << html.toStdString();
+    int pictures = 0;
+    const QRegularExpression source("<img[^>]*src=\"([^\"]+)\"");
+    for (const QRegularExpressionMatch& tag : source.globalMatch(html)) {
+        ++pictures;
+        const QString file =
+            QFileInfo(QFileInfo(state.PagePath)
+                          .absoluteDir()
+                          .absoluteFilePath(QUrl::fromPercentEncoding(tag.captured(1).toUtf8())))
+                .canonicalFilePath();
+        EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(directory).canonicalFilePath());
+        // The drawing of a missing picture: its frame and its caption on a light ground, not the red file.
+        const QImage shown(file);
+        ASSERT_FALSE(shown.isNull()) << file.toStdString();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                colours.insert(shown.pixel(x, y) & 0xffffff);
+        EXPECT_GE(colours.size(), 3) << file.toStdString();
+        EXPECT_FALSE(colours.contains(0xff0000)) << file.toStdString();
+    }
+    EXPECT_EQ(pictures, 2) << html.toStdString();
+    office.Disconnect();
+
+    EXPECT_EQ(server.connections(), 0);
+    ASSERT_TRUE(traced.traced());
+    EXPECT_EQ(traced.calls(QRegularExpression("connect\\(.*AF_INET")), QStringList{});
+    // The trace writes the folder's name as it is, the picture's Cyrillic one in octal escapes.
+    EXPECT_EQ(traced.calls(QRegularExpression("elsewhere")), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, LinkedPictures,
+                         testing::Values(LinkingDocument{"fodt", "fodt"}, LinkingDocument{"odt", "odt"},
+                                         LinkingDocument{"docx", "docx"}),
+                         [](const testing::TestParamInfo<LinkingDocument>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
