@@ -22,6 +22,7 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/uno/Exception.hpp>
@@ -145,13 +146,15 @@ void transferNote(const uno::Reference<frame::XController>& controller,
 
 // The note led by its mark, in paragraphs of the footnotes' style under the ones before it.
 void writeNote(const uno::Reference<frame::XController>& controller, const uno::Reference<text::XText>& text,
-               const uno::Reference<text::XTextCursor>& cursor, const uno::Reference<text::XFootnote>& footnote,
-               const OUString& mark)
+               const uno::Reference<text::XTextCursor>& cursor,
+               const uno::Reference<text::XFootnote>& footnote, const OUString& mark)
 {
     newParagraph(text, cursor, "Footnote");
     write(text, cursor, mark + " ", mark.getLength());
-    if (uno::Reference<text::XText>(footnote, uno::UNO_QUERY_THROW)->getString().isEmpty() &&
-        !uno::Reference<container::XEnumerationAccess>(footnote, uno::UNO_QUERY_THROW)->hasElements())
+    // A note of a formula alone has no string: only an empty stretch of it has nothing to copy.
+    const uno::Reference<text::XText> note(footnote, uno::UNO_QUERY_THROW);
+    if (uno::Reference<text::XTextRangeCompare>(note, uno::UNO_QUERY_THROW)
+            ->compareRegionStarts(note->getStart(), note->getEnd()) == 0)
         return;
     try {
         transferNote(controller, cursor, footnote);
@@ -175,7 +178,8 @@ void leaveMark(const uno::Reference<text::XFootnote>& footnote, const OUString& 
 
 // A piece's footnotes under a rule after `last`, the piece's last paragraph, each with the mark it had.
 void writeUnder(const uno::Reference<lang::XComponent>& document,
-                const uno::Reference<frame::XController>& controller, const uno::Reference<text::XTextRange>& last,
+                const uno::Reference<frame::XController>& controller,
+                const uno::Reference<text::XTextRange>& last,
                 const std::vector<std::pair<uno::Reference<text::XFootnote>, OUString>>& footnotes)
 {
     const uno::Reference<text::XText> text = last->getText();
@@ -262,7 +266,8 @@ void WriteFootnotesUnderPieces(const uno::Reference<lang::XComponent>& document,
         // text above it.
         if (last > 0 && isEmptyParagraph(elements[last]) && isParagraph(elements[last - 1]))
             --last;
-        writeUnder(document, controller, uno::Reference<text::XTextRange>(elements[last], uno::UNO_QUERY_THROW),
+        writeUnder(document, controller,
+                   uno::Reference<text::XTextRange>(elements[last], uno::UNO_QUERY_THROW),
                    {marked.begin() + piece.first, marked.begin() + piece.first + piece.count});
     }
 }
