@@ -70,15 +70,19 @@ sal_Int32 textWidth(const uno::Reference<lang::XComponent>& document)
 }
 
 // A new paragraph after the one `cursor` stands at the end of, in `style` and without the direct
-// formatting of the one before; the cursor ends up in it.
+// formatting of the one before; the cursor ends up in it. Not raised either: after a paragraph that ends
+// with a footnote's mark, raised as a Word 97 file raises it, the new one would take the raise, and all
+// that is written in it would stand as a superscript.
 void newParagraph(const uno::Reference<text::XText>& text, const uno::Reference<text::XTextCursor>& cursor,
                   const char* style)
 {
     text->insertControlCharacter(uno::Reference<text::XTextRange>(cursor.get()),
                                  text::ControlCharacter::PARAGRAPH_BREAK, false);
     uno::Reference<beans::XMultiPropertyStates>(cursor, uno::UNO_QUERY_THROW)->setAllPropertiesToDefault();
-    uno::Reference<beans::XPropertySet>(cursor, uno::UNO_QUERY_THROW)
-        ->setPropertyValue("ParaStyleName", uno::Any(OUString::createFromAscii(style)));
+    const uno::Reference<beans::XPropertySet> paragraph(cursor, uno::UNO_QUERY_THROW);
+    paragraph->setPropertyValue("ParaStyleName", uno::Any(OUString::createFromAscii(style)));
+    paragraph->setPropertyValue("CharEscapement", uno::Any(sal_Int16(0)));
+    paragraph->setPropertyValue("CharEscapementHeight", uno::Any(sal_Int8(100)));
 }
 
 void raise(const uno::Reference<text::XTextRange>& range)
@@ -150,18 +154,31 @@ void writeNote(const uno::Reference<frame::XController>& controller, const uno::
                const uno::Reference<text::XFootnote>& footnote, const OUString& mark)
 {
     newParagraph(text, cursor, "Footnote");
-    write(text, cursor, mark + " ", mark.getLength());
     // A note of a formula alone has no string: only an empty stretch of it has nothing to copy.
     const uno::Reference<text::XText> note(footnote, uno::UNO_QUERY_THROW);
     if (uno::Reference<text::XTextRangeCompare>(note, uno::UNO_QUERY_THROW)
-            ->compareRegionStarts(note->getStart(), note->getEnd()) == 0)
+            ->compareRegionStarts(note->getStart(), note->getEnd()) == 0) {
+        write(text, cursor, mark, mark.getLength());
         return;
+    }
+    // The note goes into the empty paragraph, which takes over the note's own paragraph, and its mark in
+    // front of it then; a cursor at the end of the paragraph before stays before what is pasted.
+    const uno::Reference<text::XTextCursor> markAt = text->createTextCursorByRange(cursor->getStart());
+    markAt->goLeft(1, false);
+    bool copied = false;
     try {
         transferNote(controller, cursor, footnote);
+        copied = true;
     } catch (const uno::Exception& error) {
         qWarning("The footnote %s under its piece is plain text, its objects and formatting left out: the "
                  "office did not copy it (%s)",
                  qUtf8Printable(toQString(mark)), qUtf8Printable(toQString(error.Message)));
+    }
+    if (copied) {
+        markAt->goRight(1, false);
+        write(text, markAt, mark + " ", mark.getLength());
+    } else {
+        write(text, cursor, mark + " ", mark.getLength());
         writeNoteText(text, cursor, footnote);
     }
 }

@@ -180,6 +180,13 @@ TEST_P(PageAgainstOwnExport, FootnotesKeepTheirEquationsPicturesAndFormatting)
                                  questions[0].variants[1];
     EXPECT_EQ(shownWords(page), expected) << page.toStdString();
     EXPECT_TRUE(page.contains("<b>квадрата</b>")) << page.toStdString();
+    // Only the marks are raised: not a note after a mark that ends its paragraph, as the variant's does.
+    const QRegularExpression raised("<sup>(.*?)</sup>");
+    for (const QRegularExpressionMatch& match : raised.globalMatch(page))
+        EXPECT_TRUE(QRegularExpression("^\\d+$")
+                        .match(match.captured(1).remove(QRegularExpression("<[^>]*>")))
+                        .hasMatch())
+            << match.captured(0).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PageAgainstOwnExport, testing::Values("odt", "doc", "docx"));
