@@ -168,6 +168,9 @@ TEST_P(PageAgainstOwnExport, FootnotesKeepTheirEquationsPicturesAndFormatting)
     const auto [page, own] = pageAndOwnExport(QString("footnotes.%1").arg(GetParam()), body);
     ASSERT_EQ(pictureCount(own), 7) << own.toStdString();
     EXPECT_EQ(pictureCount(page), pictureCount(own)) << page.toStdString();
+    // The notes' equations drawn sharply too, as PNG pictures: the export writes an equation left as it is
+    // as a GIF.
+    EXPECT_FALSE(page.contains(".gif\"")) << page.toStdString();
 
     const std::vector<ExportedQuestion> questions = exportedQuestions(shownWords(own));
     const std::vector<QStringList> notes = exportedFootnotes(own);
