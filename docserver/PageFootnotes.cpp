@@ -13,6 +13,7 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
@@ -169,6 +170,9 @@ void writeNote(const uno::Reference<frame::XController>& controller, const uno::
     try {
         transferNote(controller, cursor, footnote);
         copied = true;
+    } catch (const lang::DisposedException&) {
+        // The office went away: no plain text can be written either, and the caller says so.
+        throw;
     } catch (const uno::Exception& error) {
         qWarning("The footnote %s under its piece is plain text, its objects and formatting left out: the "
                  "office did not copy it (%s)",
