@@ -1075,7 +1075,12 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
         if (fileFormat == wdFormatHTML) {
             DrawEquationsSharply(document.component, state_->remoteContext, state_->profile);
             AnchorFloatingObjectsForTheExport(document.component);
-            WriteFootnotesUnderPieces(document.component, std::exchange(document.pieceFootnotes, {}));
+            if (!document.pieceFootnotes.empty()) {
+                WriteFootnotesUnderPieces(document.component, state_->controllerOf(document),
+                                          std::exchange(document.pieceFootnotes, {}));
+                // The notes were copied through the view, whose selection is now in the page's last note.
+                state_->modified(document);
+            }
         }
         const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
         const beans::PropertyValue properties[] = {

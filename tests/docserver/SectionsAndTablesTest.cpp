@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTextDocument>
-
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "model/RunState.h"
@@ -10,6 +7,7 @@
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/PagePiece.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ShownWords.h"
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -128,52 +126,6 @@ const PositionsDocument Documents[] = {
     {"variants_in_a_merged_cell", variantsInAMergedCell},
 };
 
-// What the view shows of an HTML page, pictures as U+FFFC, split at blanks.
-QStringList shownWords(const QString& htmlFile)
-{
-    QFile file(htmlFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QTextDocument shown;
-    shown.setHtml(QString::fromUtf8(file.readAll()));
-    QString text = shown.toPlainText();
-    // A picture beside a word is a word of its own on both sides.
-    text.replace(QChar(0xFFFC), QStringLiteral(" \uFFFC "));
-    return text.simplified().split(u' ', Qt::SkipEmptyParts);
-}
-
-// The words of each question and of its variants, between the markers of the office's export.
-struct ExportedQuestion
-{
-    QStringList words;
-    std::vector<QStringList> variants;
-};
-
-std::vector<ExportedQuestion> exportedQuestions(const QStringList& words)
-{
-    std::vector<ExportedQuestion> questions;
-    QStringList* into = nullptr;
-    bool inTest = false;
-    for (const QString& word : words) {
-        if (word == "TestBegin") {
-            inTest = true;
-        } else if (!inTest) {
-            continue;
-        } else if (word == "TestEnd") {
-            break;
-        } else if (word == "!!") {
-            questions.emplace_back();
-            into = &questions.back().words;
-        } else if (word == "**" && !questions.empty()) {
-            questions.back().variants.emplace_back();
-            into = &questions.back().variants.back();
-        } else if (into) {
-            *into << word;
-        }
-    }
-    return questions;
-}
-
 class SectionsAndTables
     : public WithSuiteOffice<testing::TestWithParam<std::tuple<PositionsDocument, const char*>>>
 {
@@ -203,7 +155,7 @@ protected:
         makeDocumentAsNamed(state.TestFileName, document.body());
         const QString exported = temporaryDirectory() + "/exported.htm";
         office->ConvertDocument(state.TestFileName, exported, "HTML (StarWriter)", {});
-        const std::vector<ExportedQuestion> expected = exportedQuestions(shownWords(exported));
+        const std::vector<ExportedQuestion> expected = exportedQuestions(shownWordsOfFile(exported));
 
         const TLoadOutcome outcome =
             LoadTestDocument(reader, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
@@ -222,7 +174,7 @@ protected:
             for (size_t position = 0; position < state.VariantOrder.size(); ++position)
                 page << QString::number(position + 1) + ")"
                      << expected[index].variants[static_cast<size_t>(state.VariantOrder[position])];
-            const QStringList shown = shownWords(state.PagePath);
+            const QStringList shown = shownWordsOfFile(state.PagePath);
             EXPECT_EQ(shown, page);
             EXPECT_EQ(shown.count(QString(QChar(0xFFFC))), page.count(QString(QChar(0xFFFC))));
         }
