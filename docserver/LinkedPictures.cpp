@@ -6,7 +6,7 @@
 
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/io/SequenceInputStream.hpp>
@@ -95,9 +95,10 @@ std::vector<TLinkedPicture> UnlinkPictures(const uno::Reference<lang::XComponent
     const uno::Reference<text::XTextGraphicObjectsSupplier> supplier(document, uno::UNO_QUERY);
     if (!supplier.is())
         return linked;
-    const uno::Reference<container::XNameAccess> frames = supplier->getGraphicObjects();
-    for (const OUString& frameName : frames->getElementNames()) {
-        const uno::Reference<beans::XPropertySet> frame(frames->getByName(frameName), uno::UNO_QUERY_THROW);
+    // By index: a Word file's pictures in footnotes may have no name yet, and a lookup by an empty name fails.
+    const uno::Reference<container::XIndexAccess> frames(supplier->getGraphicObjects(), uno::UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
+        const uno::Reference<beans::XPropertySet> frame(frames->getByIndex(i), uno::UNO_QUERY_THROW);
         const QString address = linkOf(frame);
         if (address.isEmpty())
             continue;
