@@ -95,7 +95,8 @@ std::vector<TLinkedPicture> UnlinkPictures(const uno::Reference<lang::XComponent
     const uno::Reference<text::XTextGraphicObjectsSupplier> supplier(document, uno::UNO_QUERY);
     if (!supplier.is())
         return linked;
-    // By index: a Word file's pictures in footnotes may have no name yet, and a lookup by an empty name fails.
+    // By index: a Word file's pictures in footnotes may have no name yet, and a lookup by an empty name
+    // fails.
     const uno::Reference<container::XIndexAccess> frames(supplier->getGraphicObjects(), uno::UNO_QUERY_THROW);
     for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
         const uno::Reference<beans::XPropertySet> frame(frames->getByIndex(i), uno::UNO_QUERY_THROW);
