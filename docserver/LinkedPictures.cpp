@@ -2,16 +2,22 @@
 
 #include <algorithm>
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/graphic/GraphicType.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/io/SequenceInputStream.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
 
+#include "docserver/RtfIncludedPictures.h"
 #include "docserver/UnoStrings.h"
 
 using namespace css;
@@ -48,6 +54,26 @@ uno::Reference<graphic::XGraphic> pictureOf(const uno::Reference<uno::XComponent
 QString escapedXml(const QString& text)
 {
     return text.toHtmlEscaped();
+}
+
+// An attribute's value as the HTML export writes it, its character references read.
+QString unescaped(const QString& attribute)
+{
+    static const QRegularExpression reference("&(#x[0-9a-fA-F]+|#[0-9]+|amp|quot|lt|gt|apos);");
+    QString text;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch& match : reference.globalMatch(attribute)) {
+        text += attribute.mid(copied, match.capturedStart() - copied);
+        const QString name = match.captured(1);
+        if (name.startsWith("#x"))
+            text += QChar::fromUcs4(name.mid(2).toUInt(nullptr, 16));
+        else if (name.startsWith('#'))
+            text += QChar::fromUcs4(name.mid(1).toUInt());
+        else
+            text += name == "amp" ? "&" : name == "quot" ? "\"" : name == "lt" ? "<" : name == "gt" ? ">" : "'";
+        copied = match.capturedEnd();
+    }
+    return text + attribute.mid(copied);
 }
 
 } // namespace
@@ -88,19 +114,113 @@ QByteArray MissingPictureDrawing(const QString& name, double widthMm, double hei
         .toUtf8();
 }
 
+std::map<QString, QString> LinkedPictureSources(const QByteArray& html, const QString& folder)
+{
+    std::map<QString, QString> sources;
+    const QString exportFolder = QDir(folder).canonicalPath();
+    const QUrl base = QUrl::fromLocalFile(exportFolder + "/");
+    static const QRegularExpression tag("<img\\b[^>]*>", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression source("\\ssrc=\"([^\"]*)\"", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression name("\\sname=\"([^\"]*)\"", QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromUtf8(html);
+    for (const QRegularExpressionMatch& image : tag.globalMatch(text)) {
+        const QRegularExpressionMatch src = source.match(image.captured());
+        const QRegularExpressionMatch frame = name.match(image.captured());
+        if (!src.hasMatch() || !frame.hasMatch())
+            continue;
+        const QUrl address = base.resolved(QUrl(unescaped(src.captured(1)), QUrl::TolerantMode));
+        if (address.isLocalFile() &&
+            QFileInfo(address.toLocalFile()).absolutePath().startsWith(exportFolder))
+            continue;
+        sources.emplace(unescaped(frame.captured(1)), address.toString(QUrl::FullyEncoded));
+    }
+    return sources;
+}
+
+namespace {
+
+// What the office's HTML export gives as the sources of the document's pictures, exported into a folder
+// of its own that is gone afterwards.
+std::map<QString, QString> exportedPictureSources(const uno::Reference<lang::XComponent>& document,
+                                                  const QString& scratchFolder)
+{
+    const QString folder = scratchFolder + "/linked-pictures";
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder))
+        throw uno::RuntimeException("cannot make the folder " + toOUString(folder));
+    const QString page = folder + "/document.htm";
+    const beans::PropertyValue properties[] = {property("FilterName", uno::Any(OUString("HTML (StarWriter)"))),
+                                               property("Overwrite", uno::Any(true))};
+    QByteArray html;
+    try {
+        uno::Reference<frame::XStorable>(document, uno::UNO_QUERY_THROW)
+            ->storeToURL(fileUrl(page), uno::Sequence<beans::PropertyValue>(properties, 2));
+        QFile file(page);
+        if (file.open(QIODevice::ReadOnly))
+            html = file.readAll();
+    } catch (...) {
+        QDir(folder).removeRecursively();
+        throw;
+    }
+    std::map<QString, QString> sources = LinkedPictureSources(html, folder);
+    QDir(folder).removeRecursively();
+    return sources;
+}
+
+sal_Int8 graphicTypeOf(const uno::Reference<graphic::XGraphic>& picture)
+{
+    const uno::Reference<beans::XPropertySet> descriptor(picture, uno::UNO_QUERY);
+    sal_Int8 type = graphic::GraphicType::EMPTY;
+    if (descriptor.is() && descriptor->getPropertySetInfo()->hasPropertyByName("GraphicType"))
+        descriptor->getPropertyValue("GraphicType") >>= type;
+    return type;
+}
+
+std::optional<int> standInOf(const uno::Reference<graphic::XGraphic>& picture)
+{
+    const uno::Reference<beans::XPropertySet> descriptor(picture, uno::UNO_QUERY);
+    awt::Size pixels;
+    if (!descriptor.is() || !descriptor->getPropertySetInfo()->hasPropertyByName("SizePixel") ||
+        !(descriptor->getPropertyValue("SizePixel") >>= pixels))
+        return std::nullopt;
+    return RtfStandInIndex(pixels.Width, pixels.Height);
+}
+
+} // namespace
+
 std::vector<TLinkedPicture> UnlinkPictures(const uno::Reference<lang::XComponent>& document,
-                                           const uno::Reference<uno::XComponentContext>& context)
+                                           const uno::Reference<uno::XComponentContext>& context,
+                                           const std::vector<QString>& standInAddresses,
+                                           const QString& scratchFolder)
 {
     std::vector<TLinkedPicture> linked;
     const uno::Reference<text::XTextGraphicObjectsSupplier> supplier(document, uno::UNO_QUERY);
     if (!supplier.is())
         return linked;
     const uno::Reference<container::XNameAccess> frames = supplier->getGraphicObjects();
+    std::vector<std::pair<uno::Reference<beans::XPropertySet>, QString>> links;
+    std::vector<std::pair<uno::Reference<beans::XPropertySet>, QString>> empty;
     for (const OUString& frameName : frames->getElementNames()) {
         const uno::Reference<beans::XPropertySet> frame(frames->getByName(frameName), uno::UNO_QUERY_THROW);
-        const QString address = linkOf(frame);
-        if (address.isEmpty())
+        if (QString address = linkOf(frame); !address.isEmpty()) {
+            links.emplace_back(frame, std::move(address));
             continue;
+        }
+        uno::Reference<graphic::XGraphic> picture;
+        frame->getPropertyValue("Graphic") >>= picture;
+        if (const std::optional<int> standIn = standInOf(picture);
+            standIn && *standIn < static_cast<int>(standInAddresses.size()))
+            links.emplace_back(frame, standInAddresses[static_cast<size_t>(*standIn)]);
+        else if (graphicTypeOf(picture) == graphic::GraphicType::EMPTY)
+            empty.emplace_back(frame, toQString(frameName));
+    }
+    if (!empty.empty()) {
+        const std::map<QString, QString> sources = exportedPictureSources(document, scratchFolder);
+        for (const auto& [frame, name] : empty)
+            if (const auto source = sources.find(name); source != sources.end())
+                links.emplace_back(frame, source->second);
+    }
+    for (const auto& [frame, address] : links) {
         const TLinkedPicture picture{LinkedPictureName(address), address};
         awt::Size size;
         frame->getPropertyValue("Size") >>= size;

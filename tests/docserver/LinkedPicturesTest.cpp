@@ -187,7 +187,7 @@ TEST_P(LinkedPictures, AreNeitherFetchedNorReadAndShowAsMissingPictures)
 
 INSTANTIATE_TEST_SUITE_P(Formats, LinkedPictures,
                          testing::Values(LinkingDocument{"fodt", "fodt"}, LinkingDocument{"odt", "odt"},
-                                         LinkingDocument{"docx", "docx"}),
+                                         LinkingDocument{"docx", "docx"}, LinkingDocument{"doc", "doc"}),
                          [](const testing::TestParamInfo<LinkingDocument>& info) {
                              return std::string(info.param.name);
                          });
