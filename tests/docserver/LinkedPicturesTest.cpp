@@ -78,10 +78,52 @@ private:
     QString trace_;
 };
 
+// A test of one question whose text shows a picture linked to `webPicture` and one linked to
+// `outsidePicture`, in the format that the file's suffix names.
+void makeLinkingTest(const QString& path, const QString& webPicture, const QString& outsidePicture)
+{
+    makeDocumentAsNamed(
+        path, odfParagraph("TestBegin") + odfParagraph("!!") +
+                  odfParagraph(odfText(QString::fromUtf8("Что на рисунке? ")) + odfLinkedPicture(webPicture)) +
+                  odfParagraph(odfText(QString::fromUtf8("А здесь? ")) + odfLinkedPicture(outsidePicture)) +
+                  odfParagraph("**") + odfParagraph(odfText(QString::fromUtf8("Круг"))) + odfParagraph("**") +
+                  odfParagraph(odfText(QString::fromUtf8("Квадрат"))) + odfParagraph("TestEnd"));
+}
+
+QByteArray rtfText(const QString& text)
+{
+    QByteArray rtf;
+    for (const QChar c : text)
+        rtf += c.unicode() < 128 ? QByteArray(1, static_cast<char>(c.unicode()))
+                                 : "\\u" + QByteArray::number(static_cast<int>(c.unicode())) + "?";
+    return rtf;
+}
+
+// The same test as Word writes it in Rich Text: each picture an INCLUDEPICTURE field whose file keeps no
+// copy of it (\d), the web one with an empty result, the other with a result of its size, and no address
+// escaped.
+void makeLinkingRichText(const QString& path, const QString& webPicture, const QString& outsidePicture)
+{
+    const auto paragraph = [](const QByteArray& content) { return "\\pard " + content + "\\par\n"; };
+    writeBytes(path, "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n" +
+                         paragraph("TestBegin") + paragraph("!!") +
+                         paragraph(rtfText(QString::fromUtf8("Что на рисунке? ")) +
+                                   "{\\field{\\*\\fldinst INCLUDEPICTURE \"" + webPicture.toUtf8() +
+                                   "\" \\\\d}{\\fldrslt }}") +
+                         paragraph(rtfText(QString::fromUtf8("А здесь? ")) +
+                                   "{\\field\\flddirty{\\*\\fldinst { INCLUDEPICTURE  \"" +
+                                   outsidePicture.toUtf8() +
+                                   "\" \\\\d \\\\* MERGEFORMATINET }}{\\fldrslt {\\pict\\picwgoal1440"
+                                   "\\pichgoal720\\pngblip }}}") +
+                         paragraph("**") + paragraph(rtfText(QString::fromUtf8("Круг"))) + paragraph("**") +
+                         paragraph(rtfText(QString::fromUtf8("Квадрат"))) + paragraph("TestEnd") + "}\n");
+}
+
 struct LinkingDocument
 {
     const char* name;
     const char* suffix;
+    void (*make)(const QString& path, const QString& webPicture, const QString& outsidePicture);
 };
 
 void PrintTo(const LinkingDocument& document, std::ostream* out)
@@ -122,13 +164,7 @@ TEST_P(LinkedPictures, AreNeitherFetchedNorReadAndShowAsMissingPictures)
     office.Connect();
 
     TRunState state = pageRunState(office, directory + "/test." + GetParam().suffix, directory + "/page.htm");
-    makeDocumentAsNamed(
-        state.TestFileName,
-        odfParagraph("TestBegin") + odfParagraph("!!") +
-            odfParagraph(odfText(QString::fromUtf8("Что на рисунке? ")) + odfLinkedPicture(webPicture)) +
-            odfParagraph(odfText(QString::fromUtf8("А здесь? ")) + odfLinkedPicture(outsideAddress)) +
-            odfParagraph("**") + odfParagraph(odfText(QString::fromUtf8("Круг"))) + odfParagraph("**") +
-            odfParagraph(odfText(QString::fromUtf8("Квадрат"))) + odfParagraph("TestEnd"));
+    GetParam().make(state.TestFileName, webPicture, outsideAddress);
 
     const TLoadOutcome outcome =
         LoadTestDocument(office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
@@ -186,8 +222,11 @@ TEST_P(LinkedPictures, AreNeitherFetchedNorReadAndShowAsMissingPictures)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LinkedPictures,
-                         testing::Values(LinkingDocument{"fodt", "fodt"}, LinkingDocument{"odt", "odt"},
-                                         LinkingDocument{"docx", "docx"}, LinkingDocument{"doc", "doc"}),
+                         testing::Values(LinkingDocument{"fodt", "fodt", makeLinkingTest},
+                                         LinkingDocument{"odt", "odt", makeLinkingTest},
+                                         LinkingDocument{"docx", "docx", makeLinkingTest},
+                                         LinkingDocument{"doc", "doc", makeLinkingTest},
+                                         LinkingDocument{"rtf", "rtf", makeLinkingRichText}),
                          [](const testing::TestParamInfo<LinkingDocument>& info) {
                              return std::string(info.param.name);
                          });
