@@ -758,14 +758,12 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         // Before anything reads or copies the document: a page built from a linked picture would make the
         // office fetch it, or show a file from outside the test.
         document.linkedPictures =
-            state_->remote(what + QString::fromUtf8(": не удалось заменить связанные рисунки"),
-                           [&] {
-                               return UnlinkPictures(
-                                   component, state_->remoteContext,
-                                   withoutIncludedPictures ? withoutIncludedPictures->addresses
-                                                           : std::vector<QString>{},
-                                   state_->profile);
-                           });
+            state_->remote(what + QString::fromUtf8(": не удалось заменить связанные рисунки"), [&] {
+                return UnlinkPictures(component, state_->remoteContext,
+                                      withoutIncludedPictures ? withoutIncludedPictures->addresses
+                                                              : std::vector<QString>{},
+                                      state_->profile);
+            });
         document.acceptedRevisions = state_->remote(
             what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"), [&] {
                 KeepEquationsInTheirLines(component);

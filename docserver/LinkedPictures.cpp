@@ -70,7 +70,11 @@ QString unescaped(const QString& attribute)
         else if (name.startsWith('#'))
             text += QChar::fromUcs4(name.mid(1).toUInt());
         else
-            text += name == "amp" ? "&" : name == "quot" ? "\"" : name == "lt" ? "<" : name == "gt" ? ">" : "'";
+            text += name == "amp"    ? "&"
+                    : name == "quot" ? "\""
+                    : name == "lt"   ? "<"
+                    : name == "gt"   ? ">"
+                                     : "'";
         copied = match.capturedEnd();
     }
     return text + attribute.mid(copied);
@@ -80,7 +84,9 @@ QString unescaped(const QString& attribute)
 
 QString LinkedPictureName(const QString& address)
 {
-    const QString name = QUrl(address).fileName(QUrl::FullyDecoded);
+    // A Word file links a file on the teacher's computer by its path there: "C:\\Рисунки\\a.png".
+    const QString name =
+        address.contains('\\') ? address.section('\\', -1) : QUrl(address).fileName(QUrl::FullyDecoded);
     return name.isEmpty() ? address : name;
 }
 
@@ -130,7 +136,7 @@ std::map<QString, QString> LinkedPictureSources(const QByteArray& html, const QS
             continue;
         const QUrl address = base.resolved(QUrl(unescaped(src.captured(1)), QUrl::TolerantMode));
         if (address.isLocalFile() &&
-            QFileInfo(address.toLocalFile()).absolutePath().startsWith(exportFolder))
+            (QFileInfo(address.toLocalFile()).absolutePath() + "/").startsWith(exportFolder + "/"))
             continue;
         sources.emplace(unescaped(frame.captured(1)), address.toString(QUrl::FullyEncoded));
     }
@@ -149,8 +155,9 @@ std::map<QString, QString> exportedPictureSources(const uno::Reference<lang::XCo
     if (!QDir().mkpath(folder))
         throw uno::RuntimeException("cannot make the folder " + toOUString(folder));
     const QString page = folder + "/document.htm";
-    const beans::PropertyValue properties[] = {property("FilterName", uno::Any(OUString("HTML (StarWriter)"))),
-                                               property("Overwrite", uno::Any(true))};
+    const beans::PropertyValue properties[] = {
+        property("FilterName", uno::Any(OUString("HTML (StarWriter)"))),
+        property("Overwrite", uno::Any(true))};
     QByteArray html;
     try {
         uno::Reference<frame::XStorable>(document, uno::UNO_QUERY_THROW)

@@ -40,7 +40,8 @@ std::vector<TLinkedPicture> UnlinkPictures(const css::uno::Reference<css::lang::
 std::map<QString, QString> LinkedPictureSources(const QByteArray& html, const QString& folder);
 
 // The name by which a page and the teacher's checker call a linked picture: the last part of its address,
-// decoded ("схема 1.png"), or the whole address when it ends in no name.
+// decoded ("схема 1.png"), or of its path ("C:\\Рисунки\\a.png"), or the whole address when it ends in no
+// name.
 QString LinkedPictureName(const QString& address);
 
 // The drawing put in the place of a linked picture: an SVG of `widthMm` by `heightMm` with a grey frame and

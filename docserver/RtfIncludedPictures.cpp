@@ -138,8 +138,8 @@ QString plainText(const QByteArray& rtf, qsizetype from, qsizetype to, QStringDe
                 fallbackCharacters = *control.number;
             if (control.word == "u" && control.number) {
                 flush();
-                text += QChar(static_cast<char16_t>(*control.number < 0 ? *control.number + 65536
-                                                                         : *control.number));
+                text += QChar(
+                    static_cast<char16_t>(*control.number < 0 ? *control.number + 65536 : *control.number));
                 // The characters that follow stand in for it in readers without Unicode.
                 for (int skipped = 0; skipped < fallbackCharacters && i < to; ++skipped)
                     i += rtf[i] == '\\' && i + 3 < to && rtf[i + 1] == '\'' ? 4 : 1;
@@ -162,9 +162,9 @@ struct IncludedPicture
 
 std::optional<IncludedPicture> includedPicture(const QString& instruction)
 {
-    static const QRegularExpression field(
-        R"re(^\s*INCLUDEPICTURE\s+(?:"((?:[^"\\]|\\.)*)"|(\S+))(.*)$)re",
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression field(R"re(^\s*INCLUDEPICTURE\s+(?:"((?:[^"\\]|\\.)*)"|(\S+))(.*)$)re",
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = field.match(instruction);
     if (!match.hasMatch())
         return std::nullopt;

@@ -39,11 +39,35 @@ TEST(LinkedPictureName, TheLastPartOfTheAddressDecodedOrTheWholeAddress)
         {"file:///tmp/%D1%81%D1%85%D0%B5%D0%BC%D0%B0%201.png", "схема 1.png"},
         {"file:///home/teacher/%D0%A0%D0%B8%D1%81%D1%83%D0%BD%D0%BA%D0%B8/a.gif", "a.gif"},
         {"http://example.org/", "http://example.org/"},
+        {"C:\\Рисунки\\схема 2.png", "схема 2.png"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.address);
         EXPECT_EQ(LinkedPictureName(QString::fromUtf8(test.address)), QString::fromUtf8(test.name));
     }
+}
+
+TEST(LinkedPictureSources, AreTheSourcesOfTheExportsPicturesOutsideItsFolder)
+{
+    const QString folder = temporaryDirectory() + "/export";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folderUrl = QUrl::fromLocalFile(QDir(folder).canonicalPath()).toString(QUrl::FullyEncoded);
+    const QByteArray html =
+        "<p><img src=\"http://127.0.0.1:8080/x.png?a=1&amp;b=2\" name=\"Image1\" align=\"bottom\"/>"
+        "<IMG NAME=\"Рисунок &quot;2&quot;\" SRC=\"../elsewhere/%D1%81.png\" width=\"96\">"
+        "<img src=\"document_htm_5e42c80301987295.png\" name=\"Image3\"/>"
+        "<img src=\"" +
+        (folderUrl + "/sub/document_htm_1.gif").toUtf8() +
+        "\" name=\"Image4\"/>"
+        "<img src=\"file:///home/teacher/a.png\" name=\"Image5\"/><img src=\"nameless.png\"></p>";
+    const std::map<QString, QString> expected{
+        {"Image1", "http://127.0.0.1:8080/x.png?a=1&b=2"},
+        {QString::fromUtf8("Рисунок \"2\""),
+         QUrl::fromLocalFile(QFileInfo(QDir(folder).canonicalPath()).absolutePath() + "/elsewhere/")
+                 .toString(QUrl::FullyEncoded) +
+             "%D1%81.png"},
+        {"Image5", "file:///home/teacher/a.png"}};
+    EXPECT_EQ(LinkedPictureSources(html, folder), expected);
 }
 
 // The office of the test run under strace, which writes down every connection that it and whatever it
@@ -83,11 +107,12 @@ private:
 void makeLinkingTest(const QString& path, const QString& webPicture, const QString& outsidePicture)
 {
     makeDocumentAsNamed(
-        path, odfParagraph("TestBegin") + odfParagraph("!!") +
-                  odfParagraph(odfText(QString::fromUtf8("Что на рисунке? ")) + odfLinkedPicture(webPicture)) +
-                  odfParagraph(odfText(QString::fromUtf8("А здесь? ")) + odfLinkedPicture(outsidePicture)) +
-                  odfParagraph("**") + odfParagraph(odfText(QString::fromUtf8("Круг"))) + odfParagraph("**") +
-                  odfParagraph(odfText(QString::fromUtf8("Квадрат"))) + odfParagraph("TestEnd"));
+        path,
+        odfParagraph("TestBegin") + odfParagraph("!!") +
+            odfParagraph(odfText(QString::fromUtf8("Что на рисунке? ")) + odfLinkedPicture(webPicture)) +
+            odfParagraph(odfText(QString::fromUtf8("А здесь? ")) + odfLinkedPicture(outsidePicture)) +
+            odfParagraph("**") + odfParagraph(odfText(QString::fromUtf8("Круг"))) + odfParagraph("**") +
+            odfParagraph(odfText(QString::fromUtf8("Квадрат"))) + odfParagraph("TestEnd"));
 }
 
 QByteArray rtfText(const QString& text)
