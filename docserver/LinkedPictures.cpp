@@ -9,7 +9,13 @@
 
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/awt/XBitmap.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/drawing/BitmapMode.hpp>
+#include <com/sun/star/drawing/FillStyle.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/graphic/GraphicType.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
@@ -226,6 +232,38 @@ std::vector<TLinkedPicture> UnlinkPictures(const uno::Reference<lang::XComponent
         for (const auto& [frame, name] : empty)
             if (const auto source = sources.find(name); source != sources.end())
                 links.emplace_back(frame, source->second);
+    }
+    // A drawing shape filled with a picture from elsewhere reads it as the page is built.
+    std::vector<std::pair<uno::Reference<beans::XPropertySet>, QString>> fills;
+    if (const uno::Reference<drawing::XDrawPageSupplier> drawing{document, uno::UNO_QUERY}; drawing.is()) {
+        const uno::Reference<container::XIndexAccess> shapes(drawing->getDrawPage(), uno::UNO_QUERY_THROW);
+        for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
+            const uno::Reference<beans::XPropertySet> shape(shapes->getByIndex(i), uno::UNO_QUERY);
+            if (!shape.is() || !shape->getPropertySetInfo()->hasPropertyByName("FillBitmap"))
+                continue;
+            drawing::FillStyle fill = drawing::FillStyle_NONE;
+            shape->getPropertyValue("FillStyle") >>= fill;
+            if (fill != drawing::FillStyle_BITMAP)
+                continue;
+            uno::Reference<awt::XBitmap> bitmap;
+            shape->getPropertyValue("FillBitmap") >>= bitmap;
+            const uno::Reference<beans::XPropertySet> descriptor(bitmap, uno::UNO_QUERY);
+            OUString address;
+            if (descriptor.is() && descriptor->getPropertySetInfo()->hasPropertyByName("OriginURL"))
+                descriptor->getPropertyValue("OriginURL") >>= address;
+            if (!address.isEmpty())
+                fills.emplace_back(shape, toQString(address));
+        }
+    }
+    for (const auto& [shape, address] : fills) {
+        const TLinkedPicture picture{LinkedPictureName(address), address};
+        const awt::Size size = uno::Reference<drawing::XShape>(shape, uno::UNO_QUERY_THROW)->getSize();
+        const uno::Reference<awt::XBitmap> drawn(
+            pictureOf(context, MissingPictureDrawing(picture.Name, size.Width / 100.0, size.Height / 100.0)),
+            uno::UNO_QUERY_THROW);
+        shape->setPropertyValue("FillBitmap", uno::Any(drawn));
+        shape->setPropertyValue("FillBitmapMode", uno::Any(drawing::BitmapMode_STRETCH));
+        linked.push_back(picture);
     }
     for (const auto& [frame, address] : links) {
         const TLinkedPicture picture{LinkedPictureName(address), address};

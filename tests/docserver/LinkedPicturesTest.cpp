@@ -115,6 +115,50 @@ void makeLinkingTest(const QString& path, const QString& webPicture, const QStri
             odfParagraph(odfText(QString::fromUtf8("Квадрат"))) + odfParagraph("TestEnd"));
 }
 
+// The same test in the office's flat XML, written here (a conversion would take the pictures in), with
+// drawing shapes in the place of the pictures, each filled with the picture.
+void makeLinkingFills(const QString& path, const QString& webPicture, const QString& outsidePicture)
+{
+    // The picture in the document's styles, the shape's fill in its own.
+    const auto image = [](const char* name, const QString& address) {
+        return QString("<draw:fill-image draw:name=\"%1Image\" xlink:href=\"%2\" xlink:type=\"simple\" "
+                       "xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>")
+            .arg(name, address.toHtmlEscaped());
+    };
+    const auto fill = [](const char* name) {
+        return QString("<style:style style:name=\"%1\" style:family=\"graphic\"><style:graphic-properties "
+                       "draw:fill=\"bitmap\" draw:fill-image-name=\"%1Image\" style:wrap=\"none\" "
+                       "style:vertical-pos=\"top\" style:vertical-rel=\"baseline\"/></style:style>")
+            .arg(name);
+    };
+    const auto paragraph = [](const QString& text, const char* shape = nullptr) {
+        return "<text:p>" + text.toHtmlEscaped() +
+               (shape ? QString("<draw:rect draw:style-name=\"%1\" text:anchor-type=\"as-char\" "
+                                "svg:width=\"3cm\" svg:height=\"1cm\"/>")
+                            .arg(shape)
+                      : QString()) +
+               "</text:p>";
+    };
+    writeBytes(path, (QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+                              "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                              "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                              "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                              "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                              "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+                              "office:version=\"1.2\" "
+                              "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:styles>") +
+                      image("WebFill", webPicture) + image("OutsideFill", outsidePicture) +
+                      "</office:styles><office:automatic-styles>" + fill("WebFill") + fill("OutsideFill") +
+                      "</office:automatic-styles><office:body><office:text>" + paragraph("TestBegin") +
+                      paragraph("!!") + paragraph(QString::fromUtf8("Что на рисунке? "), "WebFill") +
+                      paragraph(QString::fromUtf8("А здесь? "), "OutsideFill") + paragraph("**") +
+                      paragraph(QString::fromUtf8("Круг")) + paragraph("**") +
+                      paragraph(QString::fromUtf8("Квадрат")) + paragraph("TestEnd") +
+                      "</office:text></office:body></office:document>\n")
+                         .toUtf8());
+}
+
 QByteArray rtfText(const QString& text)
 {
     QByteArray rtf;
@@ -251,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, LinkedPictures,
                                          LinkingDocument{"odt", "odt", makeLinkingTest},
                                          LinkingDocument{"docx", "docx", makeLinkingTest},
                                          LinkingDocument{"doc", "doc", makeLinkingTest},
-                                         LinkingDocument{"rtf", "rtf", makeLinkingRichText}),
+                                         LinkingDocument{"rtf", "rtf", makeLinkingRichText},
+                                         LinkingDocument{"filledShapes", "fodt", makeLinkingFills}),
                          [](const testing::TestParamInfo<LinkingDocument>& info) {
                              return std::string(info.param.name);
                          });
