@@ -31,18 +31,15 @@ using rtl::OUString;
 
 namespace {
 
-// Where the office keeps the address of a picture that it was told to take from elsewhere; empty for one
-// that the document holds.
-QString linkOf(const uno::Reference<beans::XPropertySet>& frame)
+// Where the office keeps the address of a picture (a frame's graphic, a shape's fill) that it was told to
+// take from elsewhere; empty for one that the document holds.
+QString originOf(const uno::Reference<uno::XInterface>& picture)
 {
-    uno::Reference<graphic::XGraphic> picture;
-    frame->getPropertyValue("Graphic") >>= picture;
     const uno::Reference<beans::XPropertySet> descriptor(picture, uno::UNO_QUERY);
     if (!descriptor.is() || !descriptor->getPropertySetInfo()->hasPropertyByName("OriginURL"))
         return {};
     OUString address;
     descriptor->getPropertyValue("OriginURL") >>= address;
-
     return toQString(address);
 }
 
@@ -199,6 +196,69 @@ std::optional<int> standInOf(const uno::Reference<graphic::XGraphic>& picture)
     return RtfStandInIndex(pixels.Width, pixels.Height);
 }
 
+// A frame or shape of the document and the address its picture is linked to.
+struct LinkedObject
+{
+    uno::Reference<beans::XPropertySet> object;
+    QString address;
+};
+
+// The document's picture frames that are linked; see UnlinkPictures.
+std::vector<LinkedObject> linkedFrames(const uno::Reference<lang::XComponent>& document,
+                                       const std::vector<QString>& standInAddresses,
+                                       const QString& scratchFolder)
+{
+    std::vector<LinkedObject> links;
+    const uno::Reference<text::XTextGraphicObjectsSupplier> supplier(document, uno::UNO_QUERY);
+    if (!supplier.is())
+        return links;
+    const uno::Reference<container::XNameAccess> frames = supplier->getGraphicObjects();
+    std::vector<std::pair<uno::Reference<beans::XPropertySet>, QString>> empty;
+    for (const OUString& frameName : frames->getElementNames()) {
+        const uno::Reference<beans::XPropertySet> frame(frames->getByName(frameName), uno::UNO_QUERY_THROW);
+        uno::Reference<graphic::XGraphic> picture;
+        frame->getPropertyValue("Graphic") >>= picture;
+        if (QString address = originOf(picture); !address.isEmpty())
+            links.push_back({frame, std::move(address)});
+        else if (const std::optional<int> standIn = standInOf(picture);
+                 standIn && *standIn < static_cast<int>(standInAddresses.size()))
+            links.push_back({frame, standInAddresses[static_cast<size_t>(*standIn)]});
+        else if (graphicTypeOf(picture) == graphic::GraphicType::EMPTY)
+            empty.emplace_back(frame, toQString(frameName));
+    }
+    if (!empty.empty()) {
+        const std::map<QString, QString> sources = exportedPictureSources(document, scratchFolder);
+        for (const auto& [frame, name] : empty)
+            if (const auto source = sources.find(name); source != sources.end())
+                links.push_back({frame, source->second});
+    }
+    return links;
+}
+
+// The document's drawing shapes filled with a linked picture, which the office reads as a page is built.
+std::vector<LinkedObject> linkedFills(const uno::Reference<lang::XComponent>& document)
+{
+    std::vector<LinkedObject> fills;
+    const uno::Reference<drawing::XDrawPageSupplier> drawing(document, uno::UNO_QUERY);
+    if (!drawing.is())
+        return fills;
+    const uno::Reference<container::XIndexAccess> shapes(drawing->getDrawPage(), uno::UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
+        const uno::Reference<beans::XPropertySet> shape(shapes->getByIndex(i), uno::UNO_QUERY);
+        if (!shape.is() || !shape->getPropertySetInfo()->hasPropertyByName("FillBitmap"))
+            continue;
+        drawing::FillStyle fill = drawing::FillStyle_NONE;
+        shape->getPropertyValue("FillStyle") >>= fill;
+        if (fill != drawing::FillStyle_BITMAP)
+            continue;
+        uno::Reference<awt::XBitmap> bitmap;
+        shape->getPropertyValue("FillBitmap") >>= bitmap;
+        if (QString address = originOf(bitmap); !address.isEmpty())
+            fills.push_back({shape, std::move(address)});
+    }
+    return fills;
+}
+
 } // namespace
 
 std::vector<TLinkedPicture> UnlinkPictures(const uno::Reference<lang::XComponent>& document,
@@ -207,74 +267,26 @@ std::vector<TLinkedPicture> UnlinkPictures(const uno::Reference<lang::XComponent
                                            const QString& scratchFolder)
 {
     std::vector<TLinkedPicture> linked;
-    const uno::Reference<text::XTextGraphicObjectsSupplier> supplier(document, uno::UNO_QUERY);
-    if (!supplier.is())
-        return linked;
-    const uno::Reference<container::XNameAccess> frames = supplier->getGraphicObjects();
-    std::vector<std::pair<uno::Reference<beans::XPropertySet>, QString>> links;
-    std::vector<std::pair<uno::Reference<beans::XPropertySet>, QString>> empty;
-    for (const OUString& frameName : frames->getElementNames()) {
-        const uno::Reference<beans::XPropertySet> frame(frames->getByName(frameName), uno::UNO_QUERY_THROW);
-        if (QString address = linkOf(frame); !address.isEmpty()) {
-            links.emplace_back(frame, std::move(address));
-            continue;
-        }
-        uno::Reference<graphic::XGraphic> picture;
-        frame->getPropertyValue("Graphic") >>= picture;
-        if (const std::optional<int> standIn = standInOf(picture);
-            standIn && *standIn < static_cast<int>(standInAddresses.size()))
-            links.emplace_back(frame, standInAddresses[static_cast<size_t>(*standIn)]);
-        else if (graphicTypeOf(picture) == graphic::GraphicType::EMPTY)
-            empty.emplace_back(frame, toQString(frameName));
-    }
-    if (!empty.empty()) {
-        const std::map<QString, QString> sources = exportedPictureSources(document, scratchFolder);
-        for (const auto& [frame, name] : empty)
-            if (const auto source = sources.find(name); source != sources.end())
-                links.emplace_back(frame, source->second);
-    }
-    // A drawing shape filled with a picture from elsewhere reads it as the page is built.
-    std::vector<std::pair<uno::Reference<beans::XPropertySet>, QString>> fills;
-    if (const uno::Reference<drawing::XDrawPageSupplier> drawing{document, uno::UNO_QUERY}; drawing.is()) {
-        const uno::Reference<container::XIndexAccess> shapes(drawing->getDrawPage(), uno::UNO_QUERY_THROW);
-        for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
-            const uno::Reference<beans::XPropertySet> shape(shapes->getByIndex(i), uno::UNO_QUERY);
-            if (!shape.is() || !shape->getPropertySetInfo()->hasPropertyByName("FillBitmap"))
-                continue;
-            drawing::FillStyle fill = drawing::FillStyle_NONE;
-            shape->getPropertyValue("FillStyle") >>= fill;
-            if (fill != drawing::FillStyle_BITMAP)
-                continue;
-            uno::Reference<awt::XBitmap> bitmap;
-            shape->getPropertyValue("FillBitmap") >>= bitmap;
-            const uno::Reference<beans::XPropertySet> descriptor(bitmap, uno::UNO_QUERY);
-            OUString address;
-            if (descriptor.is() && descriptor->getPropertySetInfo()->hasPropertyByName("OriginURL"))
-                descriptor->getPropertyValue("OriginURL") >>= address;
-            if (!address.isEmpty())
-                fills.emplace_back(shape, toQString(address));
-        }
-    }
-    for (const auto& [shape, address] : fills) {
-        const TLinkedPicture picture{LinkedPictureName(address), address};
-        const awt::Size size = uno::Reference<drawing::XShape>(shape, uno::UNO_QUERY_THROW)->getSize();
-        const uno::Reference<awt::XBitmap> drawn(
-            pictureOf(context, MissingPictureDrawing(picture.Name, size.Width / 100.0, size.Height / 100.0)),
-            uno::UNO_QUERY_THROW);
-        shape->setPropertyValue("FillBitmap", uno::Any(drawn));
-        shape->setPropertyValue("FillBitmapMode", uno::Any(drawing::BitmapMode_STRETCH));
-        linked.push_back(picture);
-    }
-    for (const auto& [frame, address] : links) {
+    const auto drawingOf = [&](const TLinkedPicture& picture, const awt::Size& size) {
+        return pictureOf(context,
+                         MissingPictureDrawing(picture.Name, size.Width / 100.0, size.Height / 100.0));
+    };
+    for (const auto& [frame, address] : linkedFrames(document, standInAddresses, scratchFolder)) {
         const TLinkedPicture picture{LinkedPictureName(address), address};
         awt::Size size;
         frame->getPropertyValue("Size") >>= size;
-        frame->setPropertyValue(
-            "Graphic", uno::Any(pictureOf(context, MissingPictureDrawing(picture.Name, size.Width / 100.0,
-                                                                         size.Height / 100.0))));
+        frame->setPropertyValue("Graphic", uno::Any(drawingOf(picture, size)));
         // A picture put in a frame may set the frame to its own size.
         if (size.Width > 0 && size.Height > 0)
             frame->setPropertyValue("Size", uno::Any(size));
+        linked.push_back(picture);
+    }
+    for (const auto& [shape, address] : linkedFills(document)) {
+        const TLinkedPicture picture{LinkedPictureName(address), address};
+        const awt::Size size = uno::Reference<drawing::XShape>(shape, uno::UNO_QUERY_THROW)->getSize();
+        shape->setPropertyValue("FillBitmap", uno::Any(uno::Reference<awt::XBitmap>(drawingOf(picture, size),
+                                                                                    uno::UNO_QUERY_THROW)));
+        shape->setPropertyValue("FillBitmapMode", uno::Any(drawing::BitmapMode_STRETCH));
         linked.push_back(picture);
     }
     return linked;

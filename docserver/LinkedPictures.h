@@ -25,10 +25,11 @@
 // linked picture it keeps as a link of its own, empty until fetched, whose address only its HTML export
 // writes: when a picture of the document is empty, the document is exported once into a folder of its own
 // under `scratchFolder` to learn the addresses. A Rich Text file's linked pictures come as the stand-ins of
-// RtfWithoutIncludedPictures, stand-in i linked to `standInAddresses[i]`.
+// RtfWithoutIncludedPictures, stand-in i linked to `standInAddresses[i]`. A drawing shape filled with a
+// linked picture is filled with the drawing instead, stretched over it.
 //
-// Returns the pictures as the file links them, in the order the office lists them; throws a UNO exception
-// when the office fails.
+// Returns the pictures as the file links them, the frames' in the order the office lists them and then the
+// shapes'; throws a UNO exception when the office fails.
 std::vector<TLinkedPicture> UnlinkPictures(const css::uno::Reference<css::lang::XComponent>& document,
                                            const css::uno::Reference<css::uno::XComponentContext>& context,
                                            const std::vector<QString>& standInAddresses,
