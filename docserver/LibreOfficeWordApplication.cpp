@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
@@ -55,6 +56,7 @@
 #include "docserver/PageOutlineLabels.h"
 #include "docserver/PlainTextReader.h"
 #include "docserver/PrintedReading.h"
+#include "docserver/RtfIncludedPictures.h"
 #include "docserver/TextExport.h"
 #include "docserver/TextMap.h"
 #include "docserver/UnoStrings.h"
@@ -648,7 +650,15 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         throw DocumentServerError(what + QString::fromUtf8(": нет доступа к файлу (") + file.errorString() +
                                   ")");
     QCryptographicHash digest(QCryptographicHash::Sha256);
-    digest.addData(&file);
+    // The office reads a copy of a Rich Text file that includes pictures from elsewhere.
+    std::optional<TRtfWithoutIncludedPictures> withoutIncludedPictures;
+    if (file.peek(5) == "{\\rtf") {
+        const QByteArray rtf = file.readAll();
+        digest.addData(rtf);
+        withoutIncludedPictures = RtfWithoutIncludedPictures(rtf);
+    } else {
+        digest.addData(&file);
+    }
     file.close();
     const QByteArray passwordKey =
         QCryptographicHash::hash(passwordDocument.toUtf8(), QCryptographicHash::Sha256);
@@ -674,9 +684,22 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         properties.push_back(property("Password", uno::Any(toOUString(passwordDocument))));
     // What the office says of a file it cannot read is its own internals, in English: the log keeps it, the
     // teacher is told what it means.
+    const QString copyWithoutIncludedPictures = state_->profile + "/without-included-pictures.rtf";
+    if (withoutIncludedPictures) {
+        QFile copy(copyWithoutIncludedPictures);
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            copy.write(withoutIncludedPictures->rtf) != withoutIncludedPictures->rtf.size() || !copy.flush())
+            throw DocumentServerError(what + QString::fromUtf8(": не удалось записать копию документа (") +
+                                      copy.errorString() + ")");
+    }
+    const auto removeCopy = qScopeGuard([&] {
+        if (withoutIncludedPictures)
+            QFile::remove(copyWithoutIncludedPictures);
+    });
+    const OUString loadedUrl = fileUrl(withoutIncludedPictures ? copyWithoutIncludedPictures : fileName);
     const auto loadOrNothing = [&] {
         try {
-            return state_->loadToRead(what, fileUrl(fileName), properties);
+            return state_->loadToRead(what, loadedUrl, properties);
         } catch (const DocumentServerError& error) {
             if (!state_->connected)
                 throw;
@@ -735,8 +758,12 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         // Before anything reads or copies the document: a page built from a linked picture would make the
         // office fetch it, or show a file from outside the test.
         document.linkedPictures =
-            state_->remote(what + QString::fromUtf8(": не удалось заменить связанные рисунки"),
-                           [&] { return UnlinkPictures(component, state_->remoteContext); });
+            state_->remote(what + QString::fromUtf8(": не удалось заменить связанные рисунки"), [&] {
+                return UnlinkPictures(component, state_->remoteContext,
+                                      withoutIncludedPictures ? withoutIncludedPictures->addresses
+                                                              : std::vector<QString>{},
+                                      state_->profile);
+            });
         document.acceptedRevisions = state_->remote(
             what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"), [&] {
                 KeepEquationsInTheirLines(component);
