@@ -20,6 +20,9 @@
 inline const QString ClassTablePageName = QString::fromUtf8("Итоги.htm");
 inline const QString ClassTableCsvName = QString::fromUtf8("Итоги.csv");
 inline const QString ItemTableCsvName = QString::fromUtf8("Итоги_вопросы.csv");
+// The class table with the teacher's marks (ClassTablePage given its marks), which only the teacher's
+// checker writes: a learner's program has no ledger to mark by.
+inline const QString TeacherTablePageName = QString::fromUtf8("Итоги_преподавателя.htm");
 
 // A file of the folder that looks like a record but was not read, and why, in the teacher's words.
 struct TSkippedFile

@@ -104,6 +104,24 @@ QString RecordMarksText(const std::vector<TRecordMark>& marks)
     return texts.join(QStringLiteral(", "));
 }
 
+QString MarkedRecordsText(const std::vector<TRunRecord>& records, const std::vector<TRecordMarks>& marks,
+                          const TRegionalSettings& regionalSettings)
+{
+    QString lines;
+    for (size_t i = 0; i < records.size() && i < marks.size(); ++i) {
+        if (marks[i].Marks.empty())
+            continue;
+        const TRunRecord& record = records[i];
+        lines += QString::fromUtf8("  %1 (%2), «%3», %4, %5: %6\n")
+                     .arg(record.LearnerName, marks[i].OwnerAccount, record.TestName,
+                          regionalSettings.FormatShortDateTime(record.Started),
+                          ScoreWithMarkText(record.Score, regionalSettings.DecimalSeparator()),
+                          RecordMarksText(marks[i].Marks));
+    }
+    return lines.isEmpty() ? QString::fromUtf8("Записей с отметками нет.\n")
+                           : QString::fromUtf8("Записи с отметками:\n") + lines;
+}
+
 QString LearnerKey(const QString& name)
 {
     QString key;

@@ -9,6 +9,7 @@
 #include "report/Ledger.h"
 #include "report/RecordFile.h"
 #include "report/RunRecord.h"
+#include "system/RegionalSettings.h"
 
 // What the teacher's tables say of a record beside its row, besides the row itself: whether it is the one
 // the teacher's ledger saw, whether it repeats a learner's run of the test, whether its score follows from
@@ -46,6 +47,11 @@ std::vector<TRecordMarks> MarkRecords(const std::vector<TRunRecord>& records,
 QString RecordMarkText(TRecordMark mark);
 // The marks in plain words, ", " between them; empty without marks.
 QString RecordMarksText(const std::vector<TRecordMark>& marks);
+
+// For the teacher's terminal: each record with a mark, a line each, "Иванов И.И. (ivanov), «Физика»,
+// 12.03.2024 10:05, 5,00: изменён после сдачи"; or a line that says none has one.
+QString MarkedRecordsText(const std::vector<TRunRecord>& records, const std::vector<TRecordMarks>& marks,
+                          const TRegionalSettings& regionalSettings);
 
 // A learner's name as two records of one learner compare: without regard to case, "ё" or "е", and blanks.
 QString LearnerKey(const QString& name);

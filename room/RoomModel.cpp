@@ -160,8 +160,8 @@ QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now
     return failures;
 }
 
-TRoomModel::TRoomModel(QString reportsFolder, TClock now, QString ledgerFolder)
-    : folder_(std::move(reportsFolder)), now_(std::move(now)), ledgerFolder_(std::move(ledgerFolder))
+TRoomModel::TRoomModel(QString reportsFolder, TClock now, QString ledgerRoot)
+    : folder_(std::move(reportsFolder)), now_(std::move(now)), ledgerRoot_(std::move(ledgerRoot))
 {
 }
 
@@ -179,7 +179,7 @@ TRoomRefreshCost TRoomModel::Refresh()
         reportsFolderModified_ = {};
         day_ = today;
     }
-    if (!ledgerFolder_.isEmpty() && !ledger_ && ledgerProblem_.isEmpty())
+    if (!ledgerRoot_.isEmpty() && !ledger_ && ledgerProblem_.isEmpty())
         openLedger();
     refreshStatuses(cost);
     refreshRecords(cost);
@@ -190,7 +190,7 @@ TRoomRefreshCost TRoomModel::Refresh()
 void TRoomModel::openLedger()
 {
     try {
-        ledger_ = std::make_unique<TLedger>(ledgerFolder_, folder_);
+        ledger_ = std::make_unique<TLedger>(LedgerFolderOf(ledgerRoot_, folder_), folder_);
     } catch (const std::runtime_error& failure) {
         ledgerProblem_ = QString::fromUtf8(failure.what());
         qWarning("%s", failure.what());

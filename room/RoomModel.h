@@ -115,10 +115,11 @@ class TRoomModel
 public:
     using TClock = std::function<QDateTime()>;
 
-    // Given `ledgerFolder`, the model keeps the teacher's ledger there (TLedger): each look at the folder
-    // copies the records that appeared, and the finished rows are marked against it.
+    // Given `ledgerRoot`, the model keeps the teacher's ledger of the folder under it (TLedger, in
+    // LedgerFolderOf): each look at the folder copies the records that appeared, and the finished rows are
+    // marked against it.
     explicit TRoomModel(QString reportsFolder, TClock now = &QDateTime::currentDateTime,
-                        QString ledgerFolder = {});
+                        QString ledgerRoot = {});
     ~TRoomModel();
     TRoomModel(TRoomModel&&) noexcept;
 
@@ -180,7 +181,7 @@ private:
     QDate day_;
     std::vector<TRoomRow> rows_;
     QStringList staleBehindFinishedRuns_;
-    QString ledgerFolder_;
+    QString ledgerRoot_;
     std::unique_ptr<TLedger> ledger_;
     QString ledgerProblem_;
     // The accounts that own the records, looked up once each: a directory service may answer slowly.
