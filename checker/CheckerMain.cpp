@@ -312,7 +312,8 @@ int previewAll(TRunState& state, const Options& options, const TTestListing& lis
 // the records marked, on the terminal, and the teacher's table beside the class table.
 void markResults(const QString& folder, const QString& ledgerGiven, const TRegionalSettings& regionalSettings)
 {
-    const QString ledgerFolder = ledgerGiven.isEmpty() ? LedgerFolderOf(ChosenLedgerRoot(), folder) : ledgerGiven;
+    const QString ledgerFolder =
+        ledgerGiven.isEmpty() ? LedgerFolderOf(ChosenLedgerRoot(), folder) : ledgerGiven;
     QString why;
     const std::optional<TLedgerContents> ledger = ReadLedger(ledgerFolder, &why);
     const TRecordsOfFolder records = ReadRunRecords(folder);
@@ -460,7 +461,8 @@ int main(int argc, char** argv)
     // The office's and the program's diagnostics are for developers; the terminal is the teacher's.
     RouteMessagesToLog(logPath());
     if (arguments.size() >= 2 && arguments[1] == "--results") {
-        const bool ledgerNamed = arguments.size() == 5 && arguments[3] == "--ledger" && !arguments[4].isEmpty();
+        const bool ledgerNamed =
+            arguments.size() == 5 && arguments[3] == "--ledger" && !arguments[4].isEmpty();
         if ((arguments.size() != 3 && !ledgerNamed) || arguments[2].isEmpty()) {
             std::fputs(Usage, stderr);
             return UsageError;

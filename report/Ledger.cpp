@@ -52,7 +52,8 @@ std::optional<QString> notTheTeachersAlone(const QString& path)
     if (!S_ISDIR(status.st_mode))
         return QString::fromUtf8("это не папка");
     if (status.st_uid != ::geteuid())
-        return QString::fromUtf8("папка принадлежит другой учетной записи (%1)").arg(AccountName(status.st_uid));
+        return QString::fromUtf8("папка принадлежит другой учетной записи (%1)")
+            .arg(AccountName(status.st_uid));
     if ((status.st_mode & S_IWOTH) != 0)
         return QString::fromUtf8("в папку могут писать все");
     return std::nullopt;
@@ -187,8 +188,8 @@ QString LedgerFolderOf(const QString& ledgerRoot, const QString& reportsFolder)
 {
     const QFileInfo folder(reportsFolder);
     const QString canonical = folder.canonicalFilePath();
-    return QDir(ledgerRoot).filePath(
-        digestOf(canonical.isEmpty() ? QDir::cleanPath(folder.absoluteFilePath()) : canonical));
+    return QDir(ledgerRoot)
+        .filePath(digestOf(canonical.isEmpty() ? QDir::cleanPath(folder.absoluteFilePath()) : canonical));
 }
 
 std::optional<TLedgerContents> ReadLedger(const QString& ledgerFolder, QString* why)
@@ -254,7 +255,8 @@ void TLedger::copy(const QString& recordName, const QDateTime& now)
         return;
     }
     notRecords_.erase(recordName);
-    TLedgerCopy copy{recordName, RecordContentDigest(*content), now, facts.OwnerUid, AccountName(facts.OwnerUid)};
+    TLedgerCopy copy{recordName, RecordContentDigest(*content), now, facts.OwnerUid,
+                     AccountName(facts.OwnerUid)};
     const QJsonObject object{{"format", CopyKind.Format},
                              {"version", CopyKind.Version},
                              {"file", recordName},
@@ -265,8 +267,8 @@ void TLedger::copy(const QString& recordName, const QDateTime& now)
     const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Indented);
     // A run's record by its run id, where no other file of the folder has taken it (a record dropped under
     // another name with the same run): that one by its own name.
-    const bool byRun = plainRunId(record->RunId) &&
-                       !QFileInfo::exists(QDir(folder_).filePath(copyNameByRun(record->RunId)));
+    const bool byRun =
+        plainRunId(record->RunId) && !QFileInfo::exists(QDir(folder_).filePath(copyNameByRun(record->RunId)));
     const QString copyPath =
         QDir(folder_).filePath(byRun ? copyNameByRun(record->RunId) : copyNameByFile(recordName));
     try {
@@ -295,8 +297,10 @@ void TLedger::noteWatch(const QDateTime& now)
     watch.LastLook = now;
     if (watchWritten_.isValid() && watchWritten_.secsTo(now) < WatchWrittenEverySeconds)
         return;
-    const QJsonObject object{{"format", WatchKind.Format},   {"version", WatchKind.Version},
-                             {"reports", reportsFolder_},     {"start", dateTimeText(watch.Start)},
+    const QJsonObject object{{"format", WatchKind.Format},
+                             {"version", WatchKind.Version},
+                             {"reports", reportsFolder_},
+                             {"start", dateTimeText(watch.Start)},
                              {"last_look", dateTimeText(now)}};
     try {
         WriteFileReplacing(watchFile_, QJsonDocument(object).toJson(QJsonDocument::Indented));

@@ -34,7 +34,8 @@ std::vector<bool> repeats(const std::vector<TRunRecord>& records)
     std::vector<bool> repeated(records.size(), false);
     for (auto& [key, indices] : byLearnerAndTest) {
         std::stable_sort(indices.begin(), indices.end(), [&](size_t a, size_t b) {
-            return std::tie(records[a].Started, records[a].Ended) < std::tie(records[b].Started, records[b].Ended);
+            return std::tie(records[a].Started, records[a].Ended) <
+                   std::tie(records[b].Started, records[b].Ended);
         });
         for (size_t i = 1; i < indices.size(); ++i)
             repeated[indices[i]] = true;

@@ -18,9 +18,9 @@
 enum class TRecordMark
 {
     ChangedAfterHandIn, // "изменён после сдачи": its bytes or its owner differ from the ledger's copy
-    NotObserved,        // "не наблюдался": its run ended while a window watched, and the window did not see it
-    Repeated,           // "повтор": a later record of one learner's name for one test
-    DoesNotAddUp,       // "не сходится": its score is no mark its outcomes give (RecordScoreAddsUp)
+    NotObserved, // "не наблюдался": its run ended while a window watched, and the window did not see it
+    Repeated,     // "повтор": a later record of one learner's name for one test
+    DoesNotAddUp, // "не сходится": its score is no mark its outcomes give (RecordScoreAddsUp)
 };
 
 struct TRecordMarks

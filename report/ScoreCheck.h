@@ -33,4 +33,3 @@ QString ScoreDoesNotAddUpText();
 // The score as a table shows it: "4,63" (FormatScore); one that does not add up with the mark beside it,
 // "7,00 (не сходится)", or the mark alone when the number is too long to be worth showing.
 QString ScoreWithMarkText(double score, QChar decimalSeparator);
-

@@ -305,14 +305,13 @@ void TRoomModel::buildRows()
         finishedRecords.push_back(*read.Record);
         finishedFiles.push_back(read.File);
     }
-    const std::vector<TRecordMarks> marks =
-        MarkRecords(finishedRecords, finishedFiles, ledger_ ? &ledger_->Contents() : nullptr,
-                    [this](uint32_t uid) {
-                        auto known = accountNames_.find(uid);
-                        if (known == accountNames_.end())
-                            known = accountNames_.emplace(uid, AccountName(uid)).first;
-                        return known->second;
-                    });
+    const std::vector<TRecordMarks> marks = MarkRecords(
+        finishedRecords, finishedFiles, ledger_ ? &ledger_->Contents() : nullptr, [this](uint32_t uid) {
+            auto known = accountNames_.find(uid);
+            if (known == accountNames_.end())
+                known = accountNames_.emplace(uid, AccountName(uid)).first;
+            return known->second;
+        });
     for (size_t i = 0; i < marks.size(); ++i) {
         rows[i].Marks = marks[i].Marks;
         rows[i].OwnerAccount = marks[i].OwnerAccount;

@@ -209,8 +209,9 @@ QVariant TRoomTable::headerData(int section, Qt::Orientation orientation, int ro
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const Headers[ColumnCount] = {
-        "Фамилия и инициалы", "Учетная запись", "Группа",         "Компьютер", "Тест",   "Вопрос",
-        "Верно сразу",        "Осталось",       "Последнее действие", "Уходил из окна", "Результат",
-        "Отметки"};
+        "Фамилия и инициалы", "Учетная запись", "Группа",
+        "Компьютер",          "Тест",           "Вопрос",
+        "Верно сразу",        "Осталось",       "Последнее действие",
+        "Уходил из окна",     "Результат",      "Отметки"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(Headers[section]) : QVariant();
 }

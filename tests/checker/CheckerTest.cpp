@@ -716,7 +716,9 @@ TEST(Checker, ResultsMarkedAgainstTheTeachersLedger)
         writeFile(QDir(folder).filePath(RecordFileNameOf(record.ReportFile)), RunRecordToJson(record));
         return QString::fromUtf8("Отчет_%1.json").arg(runId);
     };
-    const auto at = [](int minute, int second = 0) { return QDateTime(QDate(2024, 3, 1), QTime(9, minute, second)); };
+    const auto at = [](int minute, int second = 0) {
+        return QDateTime(QDate(2024, 3, 1), QTime(9, minute, second));
+    };
     {
         TLedger ledger(ledgerFolder, folder);
         ledger.Look({}, true, at(0));
@@ -740,7 +742,8 @@ TEST(Checker, ResultsMarkedAgainstTheTeachersLedger)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString account = AccountName(::geteuid());
     EXPECT_TRUE(run.out.contains(
-        QString::fromUtf8("Журнал записей: %1 (копий записей: 3, наблюдений окна «Класс»: 1)\nЗаписи с отметками:\n")
+        QString::fromUtf8(
+            "Журнал записей: %1 (копий записей: 3, наблюдений окна «Класс»: 1)\nЗаписи с отметками:\n")
             .arg(ledgerFolder)))
         << run.out.toStdString();
     const struct
@@ -755,10 +758,13 @@ TEST(Checker, ResultsMarkedAgainstTheTeachersLedger)
     const QStringList lines = run.out.split(u'\n');
     for (const auto& m : marked) {
         SCOPED_TRACE(m.learner);
-        const QString start = QString::fromUtf8("  %1 (%2), «Физика», ").arg(QString::fromUtf8(m.learner), account);
-        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+        const QString start =
+            QString::fromUtf8("  %1 (%2), «Физика», ").arg(QString::fromUtf8(m.learner), account);
+        const auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
         ASSERT_NE(line, lines.end()) << run.out.toStdString();
-        EXPECT_TRUE(line->endsWith(QString::fromUtf8(": ") + QString::fromUtf8(m.marks))) << line->toStdString();
+        EXPECT_TRUE(line->endsWith(QString::fromUtf8(": ") + QString::fromUtf8(m.marks)))
+            << line->toStdString();
     }
     EXPECT_FALSE(run.out.contains(QString::fromUtf8("  Сидоров С.С. ("))) << "a record as it was seen";
     const QString teachers = readPage(QDir(folder).filePath(TeacherTablePageName));
@@ -772,9 +778,11 @@ TEST(Checker, ResultsMarkedAgainstTheTeachersLedger)
     // Without a ledger, the repeat and the score that does not add up are marked all the same.
     const CheckerRun unledgered = check({"--results", folder}, russian);
     ASSERT_EQ(unledgered.exitCode, 0) << unledgered.err.toStdString();
-    EXPECT_TRUE(unledgered.out.contains(QString::fromUtf8("Журнал записей не прочитан (журнала записей нет)")))
+    EXPECT_TRUE(
+        unledgered.out.contains(QString::fromUtf8("Журнал записей не прочитан (журнала записей нет)")))
         << unledgered.out.toStdString();
-    EXPECT_TRUE(unledgered.out.contains(QString::fromUtf8("), «Физика», 01.03.2024"))) << unledgered.out.toStdString();
+    EXPECT_TRUE(unledgered.out.contains(QString::fromUtf8("), «Физика», 01.03.2024")))
+        << unledgered.out.toStdString();
     EXPECT_FALSE(unledgered.out.contains(QString::fromUtf8(": изменён после сдачи")));
     EXPECT_TRUE(unledgered.out.contains(QString::fromUtf8(": не сходится\n")));
     EXPECT_TRUE(unledgered.out.contains(QString::fromUtf8(": повтор\n")));

@@ -54,7 +54,8 @@ struct LedgerRoom
 
     std::unique_ptr<TRoomModel> window()
     {
-        return std::make_unique<TRoomModel>(folder, [this] { return now; }, ledgerRoot);
+        return std::make_unique<TRoomModel>(
+            folder, [this] { return now; }, ledgerRoot);
     }
 
     // A broken-off run of five questions, four right at once and the fifth never shown: 4,40 follows.
@@ -134,9 +135,17 @@ TEST(RoomLedger, MarksARecordByWhatTheWindowsSawOfIt)
         {"seen at its end", 5, 5, {{0, 10}}, std::nullopt, {}},
         {"edited in place after it was seen", 5, 5, {{0, 10}}, 8, {M::ChangedAfterHandIn, M::DoesNotAddUp}},
         {"edited once the window was closed", 5, 5, {{0, 6}}, 8, {M::ChangedAfterHandIn, M::DoesNotAddUp}},
-        {"dropped later with the time of a run the window watched", 3, 8, {{0, 10}}, std::nullopt,
+        {"dropped later with the time of a run the window watched",
+         3,
+         8,
+         {{0, 10}},
+         std::nullopt,
          {M::NotObserved}},
-        {"seen by a later window only, minutes after its end", 3, 8, {{0, 7}, {8, 10}}, std::nullopt,
+        {"seen by a later window only, minutes after its end",
+         3,
+         8,
+         {{0, 7}, {8, 10}},
+         std::nullopt,
          {M::NotObserved}},
         {"ended as a window closed, seen by the next", 3, 8, {{0, 4}, {7, 10}}, std::nullopt, {}},
         {"appeared while no window watched", 12, 12, {{0, 10}}, std::nullopt, {}},
@@ -152,7 +161,8 @@ TEST(RoomLedger, MarksARecordByWhatTheWindowsSawOfIt)
         for (int minute = 0; minute <= 14; ++minute) {
             room.at(minute);
             if (minute == c.writtenAt)
-                path = room.write(room.recordOf(u("Иванов И.И."), c.endsAt, "run-" + QString::number(number)));
+                path =
+                    room.write(room.recordOf(u("Иванов И.И."), c.endsAt, "run-" + QString::number(number)));
             if (c.editedAt && minute == *c.editedAt)
                 editKeepingTheTime(path);
             for (const Watch& watch : c.watches) {
@@ -212,8 +222,8 @@ TEST(RoomLedger, ALaterRecordOfOneLearnersNameForOneTestIsARepeat)
     ASSERT_EQ(window->Rows().size(), 4u);
     for (const TRoomRow& row : window->Rows()) {
         SCOPED_TRACE(row.RunId.toStdString());
-        EXPECT_EQ(row.Marks, row.RunId == "second" ? std::vector<TRecordMark>{M::Repeated}
-                                                   : std::vector<TRecordMark>{});
+        EXPECT_EQ(row.Marks,
+                  row.RunId == "second" ? std::vector<TRecordMark>{M::Repeated} : std::vector<TRecordMark>{});
         EXPECT_EQ(RoomCellText(row, TRoomTable::Account), AccountName(::geteuid()));
     }
 }
