@@ -328,6 +328,8 @@ void markResults(const QString& folder, const QString& ledgerGiven, const TRegio
                                    "«не наблюдался» нет.\n")
                      .arg(why);
     text += MarkedRecordsText(records.Records, marks, regionalSettings);
+    if (ledger)
+        text += GoneRecordsText(*ledger, records.Files, regionalSettings);
     const QString page = QDir(folder).filePath(TeacherTablePageName);
     WriteFileReplacing(page, ClassTablePage(records, regionalSettings, &marks).toUtf8());
     text += QString::fromUtf8("Таблица с отметками и учетными записями: %1\n").arg(page);

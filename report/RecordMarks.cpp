@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include <QStringList>
@@ -121,6 +122,23 @@ QString MarkedRecordsText(const std::vector<TRunRecord>& records, const std::vec
     }
     return lines.isEmpty() ? QString::fromUtf8("Записей с отметками нет.\n")
                            : QString::fromUtf8("Записи с отметками:\n") + lines;
+}
+
+QString GoneRecordsText(const TLedgerContents& ledger, const std::vector<TRecordFile>& files,
+                        const TRegionalSettings& regionalSettings)
+{
+    std::set<QString> present;
+    for (const TRecordFile& file : files)
+        present.insert(file.Name);
+    QString lines;
+    for (const auto& [name, copy] : ledger.Copies)
+        if (present.count(name) == 0)
+            lines += QString::fromUtf8("  %1 (видена %2, %3)\n")
+                         .arg(name, regionalSettings.FormatShortDateTime(copy.FirstSeen), copy.OwnerName);
+    return lines.isEmpty() ? QString()
+                           : QString::fromUtf8("Записи из журнала, которых в папке больше нет или которые не "
+                                               "читаются:\n") +
+                                 lines;
 }
 
 QString LearnerKey(const QString& name)

@@ -53,5 +53,11 @@ QString RecordMarksText(const std::vector<TRecordMark>& marks);
 QString MarkedRecordsText(const std::vector<TRunRecord>& records, const std::vector<TRecordMarks>& marks,
                           const TRegionalSettings& regionalSettings);
 
+// For the teacher's terminal: the records the ledger copied that `files` lack (removed, or replaced by
+// something that is no record), a line each, "Отчет_Иванов.json (видена 12.03.2024 10:05, ivanov)"; empty
+// when there are none.
+QString GoneRecordsText(const TLedgerContents& ledger, const std::vector<TRecordFile>& files,
+                        const TRegionalSettings& regionalSettings);
+
 // A learner's name as two records of one learner compare: without regard to case, "ё" or "е", and blanks.
 QString LearnerKey(const QString& name);

@@ -728,9 +728,12 @@ TEST(Checker, ResultsMarkedAgainstTheTeachersLedger)
         ledger.Look(names, true, at(20, 10));
         names << recordAt("иванов и. и.", "b", 30);
         ledger.Look(names, true, at(35, 10));
+        names << recordAt("Орлов О.О.", "e", 40);
+        ledger.Look(names, true, at(45, 10));
         ledger.Look(names, true, at(59));
     }
     recordAt("Петров П.П.", "c", 35);
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QString::fromUtf8("Отчет_e.json"))));
     const QString edited = QDir(folder).filePath(QString::fromUtf8("Отчет_a.json"));
     QByteArray content = testsupport::readBytes(edited);
     ASSERT_TRUE(content.contains("\"score\": 4.63"));
@@ -743,7 +746,7 @@ TEST(Checker, ResultsMarkedAgainstTheTeachersLedger)
     const QString account = AccountName(::geteuid());
     EXPECT_TRUE(run.out.contains(
         QString::fromUtf8(
-            "Журнал записей: %1 (копий записей: 3, наблюдений окна «Класс»: 1)\nЗаписи с отметками:\n")
+            "Журнал записей: %1 (копий записей: 4, наблюдений окна «Класс»: 1)\nЗаписи с отметками:\n")
             .arg(ledgerFolder)))
         << run.out.toStdString();
     const struct
@@ -767,6 +770,11 @@ TEST(Checker, ResultsMarkedAgainstTheTeachersLedger)
             << line->toStdString();
     }
     EXPECT_FALSE(run.out.contains(QString::fromUtf8("  Сидоров С.С. ("))) << "a record as it was seen";
+    // The record removed after the window saw it.
+    EXPECT_TRUE(
+        run.out.contains(QString::fromUtf8("Записи из журнала, которых в папке больше нет или которые не "
+                                           "читаются:\n  Отчет_e.json (видена 01.03.2024 ")))
+        << run.out.toStdString();
     const QString teachers = readPage(QDir(folder).filePath(TeacherTablePageName));
     EXPECT_TRUE(teachers.contains(QString::fromUtf8("<th>Учетная запись</th>")));
     EXPECT_TRUE(teachers.contains(QString::fromUtf8("<td>не наблюдался</td>")));
