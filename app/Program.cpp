@@ -11,6 +11,7 @@
 #include "run/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/RunWindowWatch.h"
+#include "report/Ledger.h"
 #include "report/ReportTemplate.h"
 #include "report/ReportsFolder.h"
 #include "room/RoomFormUnit.h"
@@ -202,7 +203,7 @@ int RunRoomView(TApplication& application, TShellOpener& shell, const QString& r
     application.SetTitle(QString::fromUtf8("Тестирование — класс"));
     application.setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("testirovanie-klass"));
-    TRoomForm room(reportsFolder, shell);
+    TRoomForm room(reportsFolder, shell, std::chrono::seconds(2), ChosenLedgerRoot());
     application.SetMainForm(&room);
     return application.Run();
 }

@@ -2,7 +2,9 @@
 // refresh, one with nothing changed, one after one status file was replaced and one after a new record
 // (the median of five each). Two folders: one whose 1000 records are all of today (each is read at first),
 // and one whose records are of earlier days, as a folder looks after a term. An argument names the folder
-// to build them in (a network share's mount); a temporary folder on local disk otherwise.
+// to build them in (a network share's mount); a temporary folder on local disk otherwise. Then both again
+// with the teacher's ledger kept on local disk, as «Класс» keeps it: its first refresh ever copies every
+// record (told apart), each window opened later reads the copies.
 
 #include <algorithm>
 #include <vector>
@@ -61,8 +63,10 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void measure(const QString& folder, bool ofToday)
+void measure(const QString& folder, bool ofToday, const QString& ledgerRoot)
 {
+    if (!ledgerRoot.isEmpty())
+        QDir(ledgerRoot).removeRecursively();
     QDir(folder).removeRecursively();
     QDir().mkpath(RunStatusFolder(folder));
     for (int number = 1; number <= Records; ++number) {
@@ -81,14 +85,18 @@ void measure(const QString& folder, bool ofToday)
         writeStatus(folder, number, 5);
 
     std::vector<double> first, unchanged, oneStatus, oneRecord;
+    double firstEver = 0.0;
     int rows = 0;
     for (int round = 0; round < 5; ++round) {
         // As the folder stands some seconds after the last report: listed only once in a while.
         ageFile(folder, 60);
-        TRoomModel model(folder);
+        TRoomModel model(folder, &QDateTime::currentDateTime, ledgerRoot);
         Clock::time_point start = Clock::now();
         model.Refresh();
-        first.push_back(millisecondsSince(start));
+        if (!ledgerRoot.isEmpty() && round == 0)
+            firstEver = millisecondsSince(start);
+        else
+            first.push_back(millisecondsSince(start));
         rows = static_cast<int>(model.Rows().size());
         start = Clock::now();
         model.Refresh();
@@ -104,9 +112,12 @@ void measure(const QString& folder, bool ofToday)
         model.Refresh();
         oneRecord.push_back(millisecondsSince(start));
     }
-    benchsupport::printRow("%-22s %6d %12.1f %12.2f %12.2f %12.2f\n",
-                           ofToday ? "1000 of today" : "1000 of earlier days", rows, median(first),
-                           median(unchanged), median(oneStatus), median(oneRecord));
+    const QString what = QString::fromLatin1(ofToday ? "1000 of today" : "1000 of earlier days") +
+                         (ledgerRoot.isEmpty() ? QString() : QStringLiteral(", ledger"));
+    benchsupport::printRow("%-30s %6d %12.1f %12.2f %12.2f %12.2f\n", qUtf8Printable(what), rows,
+                           median(first), median(unchanged), median(oneStatus), median(oneRecord));
+    if (!ledgerRoot.isEmpty())
+        benchsupport::printRow("%-30s %6s %12.1f\n", "  its first refresh ever", "", firstEver);
 }
 
 } // namespace
@@ -117,10 +128,12 @@ int main(int argc, char** argv)
     QTemporaryDir local;
     const QString parent = argc > 1 ? QString::fromLocal8Bit(argv[1]) : local.path();
     benchsupport::printRow("40 runs going and %d records in %s\n", Records, qUtf8Printable(parent));
-    benchsupport::printRow("%-22s %6s %12s %12s %12s %12s\n", "records", "rows", "first ms", "unchanged ms",
+    benchsupport::printRow("%-30s %6s %12s %12s %12s %12s\n", "records", "rows", "first ms", "unchanged ms",
                            "1 status ms", "1 record ms");
-    for (const bool ofToday : {true, false})
-        measure(QDir(parent).filePath(QStringLiteral("room-bench")), ofToday);
+    for (const bool withLedger : {false, true})
+        for (const bool ofToday : {true, false})
+            measure(QDir(parent).filePath(QStringLiteral("room-bench")), ofToday,
+                    withLedger ? QDir(local.path()).filePath(QStringLiteral("ledger")) : QString());
     if (argc > 1)
         QDir(QDir(parent).filePath(QStringLiteral("room-bench"))).removeRecursively();
     return 0;

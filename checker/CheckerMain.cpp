@@ -34,7 +34,10 @@
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
 #include "report/ClassTable.h"
+#include "report/Ledger.h"
+#include "report/RecordMarks.h"
 #include "run/PageBuilder.h"
+#include "system/AtomicFile.h"
 #include "system/MessageLog.h"
 #include "system/PrivateDirectory.h"
 #include "system/RegionalSettings.h"
@@ -56,7 +59,7 @@ const char* const Usage =
     "       testirovanie-check [--password P | --no-password] --page N --out PAGE [--seed S] [--] FILE\n"
     "       testirovanie-check [--password P | --no-password] --answer N --out PAGE [--] FILE\n"
     "       testirovanie-check [--password P | --no-password] --pages DIR [--seed S] [--] FILE\n"
-    "       testirovanie-check --results DIR\n"
+    "       testirovanie-check --results DIR [--ledger LEDGER]\n"
     "       testirovanie-check --help\n";
 
 // For a teacher at a terminal; the manual page says the same at more length.
@@ -75,11 +78,14 @@ const char* const Help =
     "  testirovanie-check [пароль] --pages ПАПКА [--seed ЧИСЛО] ФАЙЛ\n"
     "      Все страницы теста и оглавление ПАПКА/index.htm: вопросы, варианты, правильные\n"
     "      ответы и предупреждения.\n"
-    "  testirovanie-check --results ПАПКА\n"
+    "  testirovanie-check --results ПАПКА [--ledger ЖУРНАЛ]\n"
     "      Заново собрать сводную таблицу класса (Итоги.htm, Итоги.csv, Итоги_вопросы.csv)\n"
     "      из отчётов в папке и показать, как ученики ответили на каждый вопрос: сколько\n"
     "      раз он задавался, доля ответивших сразу верно, различение сильных и слабых,\n"
-    "      и вопросы, которые стоит проверить.\n"
+    "      и вопросы, которые стоит проверить. Затем сверить записи с журналом записей,\n"
+    "      который ведет окно «Класс» (или с папкой ЖУРНАЛ), назвать записи с отметками\n"
+    "      («изменён после сдачи», «не наблюдался», «повтор», «не сходится») и учетную\n"
+    "      запись владельца каждой и записать таблицу Итоги_преподавателя.htm.\n"
     "  testirovanie-check --help\n"
     "      Эта справка.\n"
     "\n"
@@ -302,8 +308,36 @@ int previewAll(TRunState& state, const Options& options, const TTestListing& lis
     return pages.exitStatus();
 }
 
+// The records of the folder held against the teacher's ledger (`ledgerGiven`, else the one «Класс» keeps):
+// the records marked, on the terminal, and the teacher's table beside the class table.
+void markResults(const QString& folder, const QString& ledgerGiven, const TRegionalSettings& regionalSettings)
+{
+    const QString ledgerFolder =
+        ledgerGiven.isEmpty() ? LedgerFolderOf(ChosenLedgerRoot(), folder) : ledgerGiven;
+    QString why;
+    const std::optional<TLedgerContents> ledger = ReadLedger(ledgerFolder, &why);
+    const TRecordsOfFolder records = ReadRunRecords(folder);
+    const std::vector<TRecordMarks> marks =
+        MarkRecords(records.Records, records.Files, ledger ? &*ledger : nullptr);
+    QString text =
+        ledger ? QString::fromUtf8("\nЖурнал записей: %1 (копий записей: %2, наблюдений окна «Класс»: %3)\n")
+                     .arg(ledgerFolder)
+                     .arg(ledger->Copies.size())
+                     .arg(ledger->Watched.size())
+               : QString::fromUtf8("\nЖурнал записей не прочитан (%1): отметок «изменён после сдачи» и "
+                                   "«не наблюдался» нет.\n")
+                     .arg(why);
+    text += MarkedRecordsText(records.Records, marks, regionalSettings);
+    if (ledger)
+        text += GoneRecordsText(*ledger, records.Files, regionalSettings);
+    const QString page = QDir(folder).filePath(TeacherTablePageName);
+    WriteFileReplacing(page, ClassTablePage(records, regionalSettings, &marks).toUtf8());
+    text += QString::fromUtf8("Таблица с отметками и учетными записями: %1\n").arg(page);
+    std::fputs(text.toUtf8().constData(), stdout);
+}
+
 // Reports gathered from several computers by hand: the class table rebuilt from their records.
-int rebuildResults(const QString& folder)
+int rebuildResults(const QString& folder, const QString& ledgerGiven)
 {
     if (!QFileInfo(folder).isDir()) {
         printError(QString::fromUtf8("Нет папки «%1»").arg(folder));
@@ -321,6 +355,7 @@ int rebuildResults(const QString& folder)
                 .toUtf8()
                 .constData(),
             stdout);
+        markResults(folder, ledgerGiven, regionalSettings);
         return Listed;
     } catch (const std::runtime_error& failure) {
         printError(QString::fromUtf8(failure.what()));
@@ -428,11 +463,13 @@ int main(int argc, char** argv)
     // The office's and the program's diagnostics are for developers; the terminal is the teacher's.
     RouteMessagesToLog(logPath());
     if (arguments.size() >= 2 && arguments[1] == "--results") {
-        if (arguments.size() != 3 || arguments[2].isEmpty()) {
+        const bool ledgerNamed =
+            arguments.size() == 5 && arguments[3] == "--ledger" && !arguments[4].isEmpty();
+        if ((arguments.size() != 3 && !ledgerNamed) || arguments[2].isEmpty()) {
             std::fputs(Usage, stderr);
             return UsageError;
         }
-        return rebuildResults(arguments[2]);
+        return rebuildResults(arguments[2], ledgerNamed ? arguments[4] : QString());
     }
     const std::optional<Options> options = parse(nativeArguments);
     if (!options) {

@@ -39,7 +39,7 @@ QString escaped(const QString& text)
     return WithoutControlCharacters(text, TLineBreaks::Kept).toHtmlEscaped();
 }
 
-// A learner's mark, as the report showed it; one that does not add up, marked.
+// A learner's mark, as the report showed it; one that no run can score, marked.
 QString markText(double score, const TRegionalSettings& regionalSettings)
 {
     return ScoreWithMarkText(score, regionalSettings.DecimalSeparator());
@@ -253,7 +253,8 @@ bool stillBeingPlaced(const QString& path, const QByteArray& content)
 bool readRecordInto(const QString& path, TRecordsOfFolder& result)
 {
     TFolderFileFailure failure;
-    const std::optional<QByteArray> content = ReadFolderFile(path, MostRecordBytes, &failure);
+    TFolderFileFacts facts;
+    const std::optional<QByteArray> content = ReadFolderFile(path, MostRecordBytes, &failure, &facts);
     QString why;
     std::optional<TRunRecord> record;
     if (content) {
@@ -289,6 +290,7 @@ bool readRecordInto(const QString& path, TRecordsOfFolder& result)
         return false;
     }
     result.Records.push_back(std::move(*record));
+    result.Files.push_back({QFileInfo(path).fileName(), facts.OwnerUid, RecordContentDigest(*content)});
     return true;
 }
 
@@ -423,8 +425,12 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
     return summary;
 }
 
-QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings)
+QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
+                       const std::vector<TRecordMarks>* marks)
 {
+    const auto marksOf = [&](const TRunRecord* run) -> const TRecordMarks& {
+        return marks->at(static_cast<size_t>(run - records.Records.data()));
+    };
     QString page = QString::fromUtf8(
         "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta http-equiv=\"Content-Type\" "
         "content=\"text/html; charset=utf-8\"><title>Итоги тестирования</title>\n"
@@ -451,22 +457,29 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
                     .arg(meanText(test, regionalSettings))
                     .arg(test.BrokenOff);
         page += QString::fromUtf8(
-            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
-            "<th>Фамилия и инициалы</th><th>Группа</th><th>Оценка</th><th>Время</th>"
-            "<th>Не с первого раза</th><th>Теоретический вопрос</th><th>Ответ</th>"
-            "<th>Итог</th><th>Переключался на другие окна</th><th>Отчет</th></tr>\n");
+                    "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
+                    "<th>Фамилия и инициалы</th>") +
+                (marks ? QString::fromUtf8("<th>Учетная запись</th>") : QString()) +
+                QString::fromUtf8("<th>Группа</th><th>Оценка</th><th>Время</th>"
+                                  "<th>Не с первого раза</th><th>Теоретический вопрос</th><th>Ответ</th>"
+                                  "<th>Итог</th><th>Переключался на другие окна</th><th>Отчет</th>") +
+                (marks ? QString::fromUtf8("<th>Отметки</th>") : QString()) + "</tr>\n";
         for (const TRunRecord* run : groups[g]) {
             const QString answer =
                 escaped(run->Answer).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
             page += "<tr><td>" + escaped(regionalSettings.FormatShortDateTime(run->Started)) + "</td><td>" +
-                    escaped(run->LearnerName) + "</td><td>" + escaped(run->GroupNumber) + "</td><td>" +
+                    escaped(run->LearnerName) + "</td><td>" +
+                    (marks ? escaped(marksOf(run).OwnerAccount) + "</td><td>" : QString()) +
+                    escaped(run->GroupNumber) + "</td><td>" +
                     escaped(markText(run->Score, regionalSettings)) + "</td><td>" +
                     escaped(run->TimeSpentText) + "</td><td>" + escaped(notRightAtOnceText(*run)) +
                     "</td><td>" + escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
                     escaped(endText(run->End)) + "</td><td>" +
                     escaped(FocusLossText(run->FocusLosses, run->FocusLostSeconds)) + "</td><td><a href=\"" +
                     escaped(QString::fromLatin1(QUrl::toPercentEncoding(run->ReportFile))) + "\">" +
-                    QString::fromUtf8("отчет") + "</a></td></tr>\n";
+                    QString::fromUtf8("отчет") + "</a></td>" +
+                    (marks ? "<td>" + escaped(RecordMarksText(marksOf(run).Marks)) + "</td>" : QString()) +
+                    "</tr>\n";
         }
         page += "</table>\n" + itemTablePage(test.Items, regionalSettings);
     }

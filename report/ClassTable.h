@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include "report/ItemAnalysis.h"
+#include "report/RecordFile.h"
+#include "report/RecordMarks.h"
 #include "report/RunRecord.h"
 #include "system/RegionalSettings.h"
 
@@ -18,6 +20,9 @@
 inline const QString ClassTablePageName = QString::fromUtf8("Итоги.htm");
 inline const QString ClassTableCsvName = QString::fromUtf8("Итоги.csv");
 inline const QString ItemTableCsvName = QString::fromUtf8("Итоги_вопросы.csv");
+// The class table with the teacher's marks (ClassTablePage given its marks), which only the teacher's
+// checker writes: a learner's program has no ledger to mark by.
+inline const QString TeacherTablePageName = QString::fromUtf8("Итоги_преподавателя.htm");
 
 // A file of the folder that looks like a record but was not read, and why, in the teacher's words.
 struct TSkippedFile
@@ -53,6 +58,8 @@ struct TClassTableSummary
 struct TRecordsOfFolder
 {
     std::vector<TRunRecord> Records;
+    // The file each of Records was read from, in the same order.
+    std::vector<TRecordFile> Files;
     std::vector<TSkippedFile> Skipped;
     int InPlacement = 0;
 };
@@ -81,7 +88,10 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records);
 
 // The page, UTF-8; every value escaped and without control characters, no scripts. A score that does not
 // add up (ScoreAddsUp) is marked and left out of the mean; the files skipped are listed with their reasons.
-QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);
+// Given `marks` (MarkRecords of the records, in their order), the page is the teacher's: each row names the
+// account that owns its file beside the learner's name, and its marks in a last column.
+QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
+                       const std::vector<TRecordMarks>* marks = nullptr);
 // UTF-8 with a byte-order mark, ";" between fields (the comma is the decimal separator in Russian
 // settings), every field quoted and on one line, CR LF line ends; the first line names the columns. A text
 // field that a spreadsheet would take for a formula (one beginning with "=", "+", "-", "@") starts with an

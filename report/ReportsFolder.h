@@ -16,6 +16,10 @@ QString DefaultReportsFolder();
 // through which one setting reaches every computer of a room); else the default.
 QString ChosenReportsFolder(const QString& fromCommandLine);
 
+// The folder that a line `key=DIR` of those settings names ("~/" and a relative path start from the home);
+// empty without such a line.
+QString ConfiguredFolder(const QString& key);
+
 // Creates the folder when it is missing. Throws std::runtime_error with the reason when it cannot, and
 // when the folder is no longer the one RememberReportsFolder saw: a share unmounted under the program
 // leaves its bare mount-point, which would take the reports and hide them once the share is back. A folder

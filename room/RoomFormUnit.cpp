@@ -16,7 +16,8 @@ const QString AllTests = QString::fromUtf8("Все тесты");
 
 } // namespace
 
-TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chrono::milliseconds interval)
+TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chrono::milliseconds interval,
+                     const QString& ledgerRoot)
     : ComboBoxTest(new QComboBox(this)), BitBtnTable(new TBitBtn(this, "BitBtnTable")),
       BitBtnClear(new TBitBtn(this, "BitBtnClear")), GridRuns(new QTableView(this)),
       LabelSummary(new QLabel(this)), folder_(reportsFolder), shell_(shell)
@@ -74,11 +75,14 @@ TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chr
                 [this] { GridRunsOpen(GridRuns->currentIndex()); });
 
     // Last: the poller hands its refreshes to this window, which exists whole by then.
-    poller_ = std::make_unique<TRoomPoller>(folder_, interval, [this](TRoomSnapshot snapshot) {
-        QMetaObject::invokeMethod(
-            this, [this, snapshot = std::move(snapshot)]() mutable { Show(std::move(snapshot)); },
-            Qt::QueuedConnection);
-    });
+    poller_ = std::make_unique<TRoomPoller>(
+        folder_, interval,
+        [this](TRoomSnapshot snapshot) {
+            QMetaObject::invokeMethod(
+                this, [this, snapshot = std::move(snapshot)]() mutable { Show(std::move(snapshot)); },
+                Qt::QueuedConnection);
+        },
+        ledgerRoot);
 }
 
 TRoomForm::~TRoomForm()

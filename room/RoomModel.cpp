@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include "report/ScoreCheck.h"
+#include "system/AccountName.h"
 #include "system/FolderFile.h"
 
 namespace {
@@ -23,13 +24,17 @@ constexpr int64_t RecordClockSlackSeconds = 3600;
 
 // A status file or a record read as ReadFolderFile reads it and parsed by `parse`; `skipped` says whether a
 // file that gave nothing was there to read (one removed since the listing was not).
+// `file`, when given, gets the facts of the file read.
 template <typename T>
 std::optional<T> readFileOfRoom(const QString& path, qint64 mostBytes,
                                 std::optional<T> (*parse)(const QByteArray& json, QString* why),
-                                bool& skipped)
+                                bool& skipped, TRecordFile* file = nullptr)
 {
     TFolderFileFailure failure;
-    const std::optional<QByteArray> content = ReadFolderFile(path, mostBytes, &failure);
+    TFolderFileFacts facts;
+    const std::optional<QByteArray> content = ReadFolderFile(path, mostBytes, &failure, &facts);
+    if (content && file)
+        *file = TRecordFile{QFileInfo(path).fileName(), facts.OwnerUid, RecordContentDigest(*content)};
     QString why;
     std::optional<T> parsed;
     if (content)
@@ -47,9 +52,9 @@ std::optional<TRunStatus> readStatus(const QString& path, bool& skipped)
     return readFileOfRoom(path, MostStatusBytes, &RunStatusFromJson, skipped);
 }
 
-std::optional<TRunRecord> readRecord(const QString& path, bool& skipped)
+std::optional<TRunRecord> readRecord(const QString& path, bool& skipped, TRecordFile& file)
 {
-    return readFileOfRoom(path, MostRecordBytes, &RunRecordFromJson, skipped);
+    return readFileOfRoom(path, MostRecordBytes, &RunRecordFromJson, skipped, &file);
 }
 
 // The score as the record's report showed it, or marked when it cannot be one of this program's.
@@ -136,6 +141,8 @@ QString RoomSummaryText(const TRoomSummary& summary)
         text += QString::fromUtf8(", время в будущем %1").arg(summary.AheadOfTheClock);
     if (summary.SkippedFiles > 0)
         text += QString::fromUtf8(", пропущено файлов: %1").arg(summary.SkippedFiles);
+    if (!summary.LedgerProblem.isEmpty())
+        text += QStringLiteral(". ") + summary.LedgerProblem;
     return text;
 }
 
@@ -153,10 +160,13 @@ QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now
     return failures;
 }
 
-TRoomModel::TRoomModel(QString reportsFolder, TClock now)
-    : folder_(std::move(reportsFolder)), now_(std::move(now))
+TRoomModel::TRoomModel(QString reportsFolder, TClock now, QString ledgerRoot)
+    : folder_(std::move(reportsFolder)), now_(std::move(now)), ledgerRoot_(std::move(ledgerRoot))
 {
 }
+
+TRoomModel::~TRoomModel() = default;
+TRoomModel::TRoomModel(TRoomModel&&) noexcept = default;
 
 TRoomRefreshCost TRoomModel::Refresh()
 {
@@ -165,13 +175,26 @@ TRoomRefreshCost TRoomModel::Refresh()
     if (today != day_) {
         // Records skipped as of another day are looked at again.
         records_.clear();
+        recordReads_.clear();
         reportsFolderModified_ = {};
         day_ = today;
     }
+    if (!ledgerRoot_.isEmpty() && !ledger_ && ledgerProblem_.isEmpty())
+        openLedger();
     refreshStatuses(cost);
     refreshRecords(cost);
     buildRows();
     return cost;
+}
+
+void TRoomModel::openLedger()
+{
+    try {
+        ledger_ = std::make_unique<TLedger>(LedgerFolderOf(ledgerRoot_, folder_), folder_);
+    } catch (const std::runtime_error& failure) {
+        ledgerProblem_ = QString::fromUtf8(failure.what());
+        qWarning("%s", failure.what());
+    }
 }
 
 void TRoomModel::refreshStatuses(TRoomRefreshCost& cost)
@@ -207,36 +230,53 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
     const bool unchanged = modified.isValid() && modified == reportsFolderModified_ &&
                            modified.secsTo(now) > RecentSeconds && lastFullListing_.isValid() &&
                            lastFullListing_.secsTo(now) < LongestWithoutListingSeconds;
-    if (unchanged)
+    if (unchanged) {
+        // Nothing appeared since the last listing: the ledger's watch goes on.
+        if (ledger_)
+            ledger_->Look({}, true, now);
         return;
+    }
     cost.ReportsFolderListed = true;
     reportsFolderModified_ = modified;
     lastFullListing_ = now;
     const QDateTime oldest = now.date().startOfDay().addSecs(-RecordClockSlackSeconds);
     std::map<QString, TSeenFile> seen;
+    std::map<QString, TRecordRead> reads;
+    QStringList names;
     const QDir folder(folder_);
     for (const QFileInfo& info :
          folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::System)) {
         const QString path = info.absoluteFilePath();
+        names << info.fileName();
         const auto known = records_.find(path);
+        const auto knownRead = recordReads_.find(path);
         if (known != records_.end() && known->second.Modified == info.lastModified() &&
-            known->second.Size == info.size()) {
+            known->second.Size == info.size() && knownRead != recordReads_.end() &&
+            knownRead->second.Changed == info.metadataChangeTime()) {
             seen.emplace(path, std::move(known->second));
+            reads.emplace(path, std::move(knownRead->second));
             continue;
         }
-        // Records are never replaced, only added: one read is enough.
+        // A record is written once, and read again only when its owner changed it.
         TSeenFile file{info.lastModified(), info.size(), std::nullopt, std::nullopt, false, true, {}};
+        TRecordRead read{info.metadataChangeTime(), std::nullopt, {}};
         if (info.lastModified() >= oldest) {
             ++cost.FilesRead;
-            if (const std::optional<TRunRecord> record = readRecord(path, file.Skipped)) {
+            if (std::optional<TRunRecord> record = readRecord(path, file.Skipped, read.File)) {
                 file.RecordedRun = record->RunId;
-                if (record->Ended.toLocalTime().date() == day_)
+                if (record->Ended.toLocalTime().date() == day_) {
                     file.Finished = finishedRowOf(*record, folder_);
+                    read.Record = std::move(record);
+                }
             }
         }
         seen.emplace(path, std::move(file));
+        reads.emplace(path, std::move(read));
     }
     records_ = std::move(seen);
+    recordReads_ = std::move(reads);
+    if (ledger_)
+        ledger_->Look(names, folderInfo.isDir() && folderInfo.isReadable(), now);
 }
 
 void TRoomModel::buildRows()
@@ -248,6 +288,8 @@ void TRoomModel::buildRows()
     // Of today's records and of the last hour before today: a run that ended just before midnight has its
     // record as well, though not its row.
     std::set<QString> recordedRuns;
+    std::vector<TRunRecord> finishedRecords;
+    std::vector<TRecordFile> finishedFiles;
     for (const auto& [path, file] : records_) {
         if (!file.RecordedRun.isEmpty())
             recordedRuns.insert(file.RecordedRun);
@@ -259,6 +301,20 @@ void TRoomModel::buildRows()
         TRoomRow row = *file.Finished;
         row.SecondsSinceLastAction = std::max<int64_t>(0, row.LastAction.secsTo(now));
         rows.push_back(std::move(row));
+        const TRecordRead& read = recordReads_.at(path);
+        finishedRecords.push_back(*read.Record);
+        finishedFiles.push_back(read.File);
+    }
+    const std::vector<TRecordMarks> marks = MarkRecords(
+        finishedRecords, finishedFiles, ledger_ ? &ledger_->Contents() : nullptr, [this](uint32_t uid) {
+            auto known = accountNames_.find(uid);
+            if (known == accountNames_.end())
+                known = accountNames_.emplace(uid, AccountName(uid)).first;
+            return known->second;
+        });
+    for (size_t i = 0; i < marks.size(); ++i) {
+        rows[i].Marks = marks[i].Marks;
+        rows[i].OwnerAccount = marks[i].OwnerAccount;
     }
     for (const auto& [path, file] : statuses_) {
         if (!file.Status)
@@ -306,6 +362,7 @@ void TRoomModel::buildRows()
 TRoomSummary TRoomModel::Summary() const
 {
     TRoomSummary summary;
+    summary.LedgerProblem = ledgerProblem_;
     for (const auto* files : {&statuses_, &records_})
         for (const auto& [path, file] : *files)
             summary.SkippedFiles += file.Skipped ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include <QStringList>
 
 #include "model/RunState.h"
+#include "report/Ledger.h"
+#include "report/RecordMarks.h"
 #include "report/RunRecord.h"
 #include "report/RunStatus.h"
 
@@ -72,6 +75,9 @@ struct TRoomRow
     QString ScoreText;
     double Score = 0.0;
     QString ReportPath;
+    // A finished run's marks, and the account that owns its record's file (MarkRecords).
+    std::vector<TRecordMark> Marks;
+    QString OwnerAccount;
     // A run going's status file.
     QString StatusPath;
 };
@@ -85,6 +91,8 @@ struct TRoomSummary
     int AheadOfTheClock = 0;
     // Status files and today's records that could not be read: links, pipes, giants, damaged files.
     int SkippedFiles = 0;
+    // Why the teacher's ledger is not kept; empty while it is, or where the model keeps none.
+    QString LedgerProblem;
 };
 
 // Removes those of `paths` that are no run going still when read again now (a program whose share came
@@ -92,7 +100,7 @@ struct TRoomSummary
 QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now);
 
 // "идут 23, закончили 5, нет связи 1", then ", устаревших 2", ", время в будущем 1" and ", пропущено
-// файлов: 2" when there are any
+// файлов: 2" when there are any, and why the ledger is not kept when it is not
 QString RoomSummaryText(const TRoomSummary& summary);
 
 // What one refresh read: for the benchmark and the tests.
@@ -107,7 +115,13 @@ class TRoomModel
 public:
     using TClock = std::function<QDateTime()>;
 
-    explicit TRoomModel(QString reportsFolder, TClock now = &QDateTime::currentDateTime);
+    // Given `ledgerRoot`, the model keeps the teacher's ledger of the folder under it (TLedger, in
+    // LedgerFolderOf): each look at the folder copies the records that appeared, and the finished rows are
+    // marked against it.
+    explicit TRoomModel(QString reportsFolder, TClock now = &QDateTime::currentDateTime,
+                        QString ledgerRoot = {});
+    ~TRoomModel();
+    TRoomModel(TRoomModel&&) noexcept;
 
     // Reads what changed; the rows are then as the folder stands.
     TRoomRefreshCost Refresh();
@@ -141,18 +155,35 @@ private:
         // The run of a record read, of whatever day: its status is no run going.
         QString RecordedRun;
     };
+    // What a record's file held when it was read last, beside its TSeenFile.
+    struct TRecordRead
+    {
+        // The file's status change time: the owner of a record may give an edited one its old modification
+        // time back, never this.
+        QDateTime Changed;
+        // A finished row's record and its file, which the row's marks are judged by.
+        std::optional<TRunRecord> Record;
+        TRecordFile File;
+    };
 
     void refreshStatuses(TRoomRefreshCost& cost);
     void refreshRecords(TRoomRefreshCost& cost);
+    void openLedger();
     void buildRows();
 
     QString folder_;
     TClock now_;
     std::map<QString, TSeenFile> statuses_;
     std::map<QString, TSeenFile> records_;
+    std::map<QString, TRecordRead> recordReads_;
     QDateTime reportsFolderModified_;
     QDateTime lastFullListing_;
     QDate day_;
     std::vector<TRoomRow> rows_;
     QStringList staleBehindFinishedRuns_;
+    QString ledgerRoot_;
+    std::unique_ptr<TLedger> ledger_;
+    QString ledgerProblem_;
+    // The accounts that own the records, looked up once each: a directory service may answer slowly.
+    std::map<uint32_t, QString> accountNames_;
 };

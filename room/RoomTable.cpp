@@ -118,6 +118,8 @@ QString RoomCellText(const TRoomRow& row, int column)
     switch (column) {
     case TRoomTable::Learner:
         return row.LearnerName;
+    case TRoomTable::Account:
+        return row.OwnerAccount;
     case TRoomTable::Group:
         return row.GroupNumber;
     case TRoomTable::Computer:
@@ -136,6 +138,8 @@ QString RoomCellText(const TRoomRow& row, int column)
         return FocusLossText(row.FocusLosses, row.FocusLostSeconds);
     case TRoomTable::Result:
         return resultText(row);
+    case TRoomTable::Marks:
+        return RecordMarksText(row.Marks);
     }
     return {};
 }
@@ -205,7 +209,9 @@ QVariant TRoomTable::headerData(int section, Qt::Orientation orientation, int ro
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const Headers[ColumnCount] = {
-        "Фамилия и инициалы", "Группа",   "Компьютер",          "Тест",           "Вопрос",
-        "Верно сразу",        "Осталось", "Последнее действие", "Уходил из окна", "Результат"};
+        "Фамилия и инициалы", "Учетная запись", "Группа",
+        "Компьютер",          "Тест",           "Вопрос",
+        "Верно сразу",        "Осталось",       "Последнее действие",
+        "Уходил из окна",     "Результат",      "Отметки"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(Headers[section]) : QVariant();
 }

@@ -16,6 +16,7 @@ public:
     enum TColumn
     {
         Learner,
+        Account,
         Group,
         Computer,
         Test,
@@ -25,6 +26,7 @@ public:
         LastAction,
         LeftTheWindow,
         Result,
+        Marks,
         ColumnCount
     };
     static constexpr int SortRole = Qt::UserRole;

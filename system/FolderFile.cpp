@@ -38,7 +38,8 @@ std::optional<QByteArray> refuse(TFolderFileFailure* failure, TFolderFileRefusal
 
 } // namespace
 
-std::optional<QByteArray> ReadFolderFile(const QString& path, qint64 mostBytes, TFolderFileFailure* failure)
+std::optional<QByteArray> ReadFolderFile(const QString& path, qint64 mostBytes, TFolderFileFailure* failure,
+                                         TFolderFileFacts* facts)
 {
     // O_NONBLOCK: opening a pipe for reading waits for a writer, and so would the reading; a regular file
     // ignores the flag.
@@ -81,6 +82,8 @@ std::optional<QByteArray> ReadFolderFile(const QString& path, qint64 mostBytes, 
     if (read > mostBytes)
         return refuse(failure, TFolderFileRefusal::TooLarge);
     content.truncate(read);
+    if (facts)
+        facts->OwnerUid = status.st_uid;
     return content;
 }
 
