@@ -94,14 +94,17 @@ int main(int argc, char** argv)
     int status = 0;
     for (const bool pictures : pictureChoices) {
         for (const int questions : sizes) {
-            const QString path = testsupport::temporaryDirectory() +
-                                 QString("/test-%1-%2.doc").arg(questions).arg(pictures ? "pictures" : "plain");
+            const QString path =
+                testsupport::temporaryDirectory() +
+                QString("/test-%1-%2.doc").arg(questions).arg(pictures ? "pictures" : "plain");
             testsupport::makeWordDocument(path, testsupport::odfGeneratedTest(questions, pictures));
             const double floor =
-                benchsupport::officeConversion(path, testsupport::temporaryDirectory(), "html", "html").EndedMs;
+                benchsupport::officeConversion(path, testsupport::temporaryDirectory(), "html", "html")
+                    .EndedMs;
             const TCheckerRun checked = runChecker(path);
             if (checked.Questions != questions || floor < 0) {
-                std::fprintf(stderr, "the test of %d questions was not checked (%d listed) or not converted\n",
+                std::fprintf(stderr,
+                             "the test of %d questions was not checked (%d listed) or not converted\n",
                              questions, checked.Questions);
                 status = 1;
                 continue;
