@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -204,7 +205,6 @@ struct TLibreOfficeWordApplication::State
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
     void replaceCharts(Document& document);
     void selectPending(Document& document, bool fromTextStart = false);
-    QString viewSelectionText(Document& document, const QString& what);
     uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target,
                                                     bool fromTextStart);
     void modified(Document& document);
@@ -500,14 +500,6 @@ void TLibreOfficeWordApplication::State::selectPending(Document& document, bool 
                                                                  uno::UNO_QUERY_THROW);
         selection->select(uno::Any(cursor));
     });
-}
-
-// What the view selects, paragraph marks as the map writes them.
-QString TLibreOfficeWordApplication::State::viewSelectionText(Document& document, const QString& what)
-{
-    QString text = remote(what, [&] { return toQString(viewCursorOf(document)->getString()); });
-    text.replace(QChar(u'\n'), QChar(wordchars::ParagraphMark));
-    return text;
 }
 
 // A collapsed cursor at the target's start, in the body or in the target's cell; in the body it is moved
@@ -879,7 +871,10 @@ QString TLibreOfficeWordApplication::SelectionText()
     if (document.knownSelection && document.map)
         return document.map->plainText(document.knownSelection->first, document.knownSelection->second);
     state_->selectPending(document);
-    return state_->viewSelectionText(document, what);
+    QString text =
+        state_->remote(what, [&] { return toQString(state_->viewCursorOf(document)->getString()); });
+    text.replace(QChar(u'\n'), QChar(wordchars::ParagraphMark));
+    return text;
 }
 
 QString TLibreOfficeWordApplication::SelectionTextAsSelected(bool fromTextStart)
@@ -888,7 +883,20 @@ QString TLibreOfficeWordApplication::SelectionTextAsSelected(bool fromTextStart)
     const QString what = QString::fromUtf8("Не удалось прочитать текст, выделенный в документе");
     State::Document& document = state_->activeDocument(what);
     state_->selectPending(document, fromTextStart);
-    return state_->viewSelectionText(document, what);
+    // The view's own selection: the view cursor reads nothing of a selection inside a table cell.
+    QString text = state_->remote(what, [&] {
+        const uno::Reference<view::XSelectionSupplier> selection(state_->controllerOf(document),
+                                                                 uno::UNO_QUERY_THROW);
+        const uno::Reference<container::XIndexAccess> ranges(selection->getSelection(), uno::UNO_QUERY_THROW);
+        QString selected;
+        for (sal_Int32 index = 0; index < ranges->getCount(); ++index)
+            selected +=
+                toQString(uno::Reference<text::XTextRange>(ranges->getByIndex(index), uno::UNO_QUERY_THROW)
+                              ->getString());
+        return selected;
+    });
+    text.replace(QChar(u'\n'), QChar(wordchars::ParagraphMark));
+    return text;
 }
 
 namespace {
