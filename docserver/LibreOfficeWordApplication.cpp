@@ -50,6 +50,7 @@
 #include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
 #include "docserver/LinkedPictures.h"
+#include "docserver/MarkupPresence.h"
 #include "docserver/OfficeProcess.h"
 #include "docserver/PageEquations.h"
 #include "docserver/PageFootnotes.h"
@@ -432,7 +433,9 @@ const TFlatOdfMarkup& TLibreOfficeWordApplication::State::markupOf(Document& doc
     const TTextMap& map = mapOf(document);
     const QString what = QString::fromUtf8("Не удалось прочитать индексы и формулы документа «%1»")
                              .arg(documentName(document));
-    std::optional<TFlatOdfMarkup> markup = remote(what, [&] {
+    std::optional<TFlatOdfMarkup> markup = remote(what, [&]() -> std::optional<TFlatOdfMarkup> {
+        if (!MayHoldScriptsOrFormulas(document.component))
+            return TFlatOdfMarkup{};
         return ReadMarkupFromFlatOdf(TTextExport(document.component, profile), map.characters());
     });
     if (!markup)
