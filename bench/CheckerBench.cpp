@@ -3,8 +3,8 @@
 // its exit, against the office's own HTML conversion of the same file from a fresh start, measured in the
 // same run. Both start an office with a new profile, read the whole document and write it out.
 //
-// bench_checker [--plain | --pictures] [QUESTIONS...] measures only those sizes (10 000 with pictures
-// takes minutes).
+// bench_checker [--plain | --pictures] [--checker PROGRAM] [QUESTIONS...] measures only those sizes (10 000
+// with pictures takes minutes), with another build of the checker if asked.
 
 #include <cstdio>
 #include <vector>
@@ -35,7 +35,7 @@ struct TCheckerRun
 };
 
 // The checker run as a teacher runs it, with a home of its own so that its log stays out of the user's.
-TCheckerRun runChecker(const QString& path)
+TCheckerRun runChecker(const QString& program, const QString& path)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -46,7 +46,7 @@ TCheckerRun runChecker(const QString& path)
     checker.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
-    checker.start(QStringLiteral(CHECKER_PATH), {"--no-password", "--json", "--", path});
+    checker.start(program, {"--no-password", "--json", "--", path});
     if (!checker.waitForFinished(CheckerTimeoutMs)) {
         checker.kill();
         checker.waitForFinished();
@@ -71,17 +71,23 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     std::vector<int> sizes;
     std::vector<bool> pictureChoices{false, true};
-    for (const QString& argument : application.arguments().mid(1)) {
+    QString program = QStringLiteral(CHECKER_PATH);
+    const QStringList arguments = application.arguments().mid(1);
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString& argument = arguments[index];
         bool number = false;
         const int questions = argument.toInt(&number);
-        if (argument == "--plain") {
+        if (argument == "--checker" && index + 1 < arguments.size()) {
+            program = arguments[++index];
+        } else if (argument == "--plain") {
             pictureChoices = {false};
         } else if (argument == "--pictures") {
             pictureChoices = {true};
         } else if (number && questions > 0) {
             sizes.push_back(questions);
         } else {
-            std::fprintf(stderr, "usage: bench_checker [--plain | --pictures] [QUESTIONS...]\n");
+            std::fprintf(stderr,
+                         "usage: bench_checker [--plain | --pictures] [--checker PROGRAM] [QUESTIONS...]\n");
             return 1;
         }
     }
@@ -101,7 +107,7 @@ int main(int argc, char** argv)
             const double floor =
                 benchsupport::officeConversion(path, testsupport::temporaryDirectory(), "html", "html")
                     .EndedMs;
-            const TCheckerRun checked = runChecker(path);
+            const TCheckerRun checked = runChecker(program, path);
             if (checked.Questions != questions || floor < 0) {
                 std::fprintf(stderr,
                              "the test of %d questions was not checked (%d listed) or not converted\n",
