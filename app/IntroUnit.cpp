@@ -193,7 +193,7 @@ void TIntroForm::FormCreate(TServerStart serverStart)
     const TRunState& state = program_.State;
     MemoHelp->SetLines(
         HelpPageLines(program_.ReportsFolder.isEmpty() ? state.tempDir() : program_.ReportsFolder,
-                      program_.SampleTestsFolder));
+                      program_.SampleTestsFolder, program_.LogFile));
     DeliverOutboxWhileWaiting();
     // The office's profile goes into the program's own directory, which the start-up has made.
     if (serverStart == TServerStart::WithTheIntroWindow)

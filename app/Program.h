@@ -44,6 +44,8 @@ struct TProgram
     TProgramTexts Texts = DefaultProgramTexts();
     // Where the sample tests are installed, for the help page; empty when not known.
     QString SampleTestsFolder;
+    // Where the program's diagnostics go, for the help page; empty when not known.
+    QString LogFile;
     // Rebuilds the class table and delivers the outbox off the window thread; window tests leave it empty,
     // and the table is rebuilt at once.
     std::shared_ptr<TClassTableRebuilder> ReportsWorker;

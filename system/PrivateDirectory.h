@@ -25,3 +25,6 @@ int RemoveAbandonedProgramDirectories();
 // ~/.local/state/testirovanie), owner-only, for what must survive a power cut: run journals. Ends with "/".
 // Throws std::runtime_error when it cannot be made private.
 QString PrepareStateDirectory();
+// The path PrepareStateDirectory prepares, ending with "/", without making it; empty when the user has no
+// home.
+QString StateDirectoryPath();

@@ -16,4 +16,16 @@ TEST(HelpPage, CoversTheTimeLimitTheCheckerAndTheSamplesFolder)
         EXPECT_TRUE(page.contains(QString::fromUtf8(piece))) << piece;
 }
 
+// The help page says where the program's log is, so that whoever looks into a failure finds it; a program
+// that knows no log leaves the paragraph out.
+TEST(HelpPage, NamesTheProgramsLog)
+{
+    const QString withLog =
+        HelpPageLines("/reports", {}, QString::fromUtf8("/home/у/.local/state/testirovanie/testirovanie.log"))
+            .join('\n');
+    EXPECT_TRUE(withLog.contains(
+        QString::fromUtf8("записываются в журнал /home/у/.local/state/testirovanie/testirovanie.log.")));
+    EXPECT_FALSE(HelpPageLines("/reports").join('\n').contains(QString::fromUtf8("журнал")));
+}
+
 } // namespace

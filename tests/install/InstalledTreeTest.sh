@@ -128,6 +128,15 @@ if ! HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/home" QT_QPA_PLATFORM=offscreen \
     fail "the installed program does not start"
 fi
 grep -q -- "--reports" "$tmp/help.txt" || fail "the installed program's help lacks --reports"
+grep -qF "$tmp/home/.local/state/testirovanie/testirovanie.log" "$tmp/help.txt" ||
+    fail "the installed program's help does not say where its log is"
+grep -qF "xdg-user-dir DOCUMENTS" "$tmp/help.txt" || fail "the installed program's help does not say its reports folder so"
+# A start from the desktop, whose standard error nobody reads, leaves its diagnostics in the log: here
+# those of a window system that is not there, which end the program.
+(cd "$tmp" && HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/home" QT_QPA_PLATFORM=none-such \
+    "$prefix/bin/testirovanie" >"$tmp/no-display.txt" 2>&1) || true
+grep -q 'none-such' "$tmp/home/.local/state/testirovanie/testirovanie.log" 2>/dev/null ||
+    fail "the program's log lacks why it could not start: $(cat "$tmp/no-display.txt")"
 grep -qF "$prefix/share/testirovanie/examples" "$tmp/help.txt" ||
     fail "the installed program's help does not name the sample's folder"
 status=0
