@@ -2,8 +2,10 @@
 # Installs the build into a temporary prefix and checks that the tree holds the program, the checker, the
 # desktop entries (the learner's and the teacher's view of the room), their icon, the sample test, the manual pages and the documentation, and that the installed
 # binaries start from there.
+# Arguments: the build directory and the source directory.
 set -eu
 build="$1"
+source="$2"
 # shellcheck source=tests/install/TestDirectory.sh
 . "$(dirname "$0")/TestDirectory.sh"
 prefix="$tmp/prefix"
@@ -42,7 +44,9 @@ for place in ru/man1:НАЗВАНИЕ:ФАЙЛЫ man1:NAME:FILES; do
     grep -q -- "--pages" "$tmp/$(echo "$folder" | tr / -)-testirovanie-check.txt" ||
         fail "the checker's manual page in $folder lacks --pages"
     # What the program writes and reads, each file where it is.
-    program="$tmp/$(echo "$folder" | tr / -)-testirovanie.txt"
+    # Justified lines: each page's text on one line with single blanks, as a phrase may break anywhere.
+    program="$tmp/$(echo "$folder" | tr / -)-testirovanie.joined"
+    tr '\n' ' ' <"$tmp/$(echo "$folder" | tr / -)-testirovanie.txt" | tr -s ' ' >"$program"
     for named in .fodt Итоги.htm Итоги.csv Итоги_вопросы.csv testirovanie.conf testirovanie.log "xdg-user-dir DOCUMENTS" \
         "Пример теста.fodt"; do
         grep -qF "$named" "$program" || fail "the manual page $folder/testirovanie.1 does not name $named"
@@ -53,6 +57,18 @@ done
 docs="$prefix/share/doc/testirovanie"
 for file in README.md copyright; do
     [ -s "$docs/$file" ] || fail "share/doc/testirovanie/$file is missing or empty"
+done
+# The installed README is the users' one: what the program is and the two commands first, then installing,
+# writing a test, the teacher's tools and the room; the developers' material is in docs/development.md.
+sed -n '/^## /p' "$docs/README.md" >"$tmp/readme-sections"
+printf '%s\n' "## Installing" "## Writing a test" "## The teacher's tools" "## The room" >"$tmp/users-sections"
+cmp -s "$tmp/readme-sections" "$tmp/users-sections" ||
+    fail "the installed README's sections are not the users': $(cat "$tmp/readme-sections")"
+head -n 20 "$docs/README.md" | grep -qF './scripts/run.sh' && head -n 20 "$docs/README.md" | grep -qF './scripts/test.sh' ||
+    fail "the installed README does not begin with the two commands"
+for developers in scripts/bench.sh build/bench/ build/checker/ build/package; do
+    grep -qF "$developers" "$docs/README.md" && fail "the installed README holds the developers' $developers"
+    grep -qF "$developers" "$source/docs/development.md" || fail "docs/development.md lacks $developers"
 done
 head -n 1 "$docs/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "copyright is not in Debian's machine-readable format"
@@ -134,7 +150,7 @@ grep -qF "xdg-user-dir DOCUMENTS" "$tmp/help.txt" || fail "the installed program
 # A start from the desktop, whose standard error nobody reads, leaves its diagnostics in the log: here
 # those of a window system that is not there, which end the program.
 (cd "$tmp" && HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/home" QT_QPA_PLATFORM=none-such \
-    "$prefix/bin/testirovanie" >"$tmp/no-display.txt" 2>&1) || true
+    "$prefix/bin/testirovanie" >"$tmp/no-display.txt" 2>&1 || true) 2>/dev/null
 grep -q 'none-such' "$tmp/home/.local/state/testirovanie/testirovanie.log" 2>/dev/null ||
     fail "the program's log lacks why it could not start: $(cat "$tmp/no-display.txt")"
 grep -qF "$prefix/share/testirovanie/examples" "$tmp/help.txt" ||
