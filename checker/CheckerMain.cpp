@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // testirovanie-check: reads a test document with the program's own loader, through a private document
 // server, and prints what the program will make of it; or builds a question's pages for a preview, one or
 // all of them with an index to leaf through; or rebuilds the class table of a folder of reports.

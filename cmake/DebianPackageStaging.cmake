@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack on the package's staging tree, before the package is made of it (CPACK_PRE_BUILD_SCRIPTS):
 # what belongs to the package alone, and to whoever packs it.
 set(maintainer "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's hardening, taken from dpkg-buildflags with every feature on, for every build: the package is
 # made from the binaries as built and tested, so they are hardened from the start (lintian asks for bind
 # now and the fortified functions), and a distribution's own flags from the environment come on top. The

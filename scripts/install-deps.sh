@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, from Debian's packages, whatever the build, the tests and the program need (xdg-open opens the
 # help page and the reports; Qt's SVG plugins draw the windows' icon) and is not yet present. The office's
 # spreadsheet is for the tests only: they open the class table's CSV in it as a teacher would; so are the X

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds what the package holds, without the tests and the benchmarks, in a tree of its own (build/package/),
 # with Debian's build flags, then packs it as build/testirovanie_<version>_amd64.deb, to be installed with
 # `apt install ./build/testirovanie_*.deb`. The arguments go to the configuration; the package needs its

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs the build with CPack into a temporary directory and checks the package's control fields and files,
 # and that lintian, at its most demanding, finds nothing the package does not answer with a written reason.
 # Arguments: the build directory, the source directory and the project's version.

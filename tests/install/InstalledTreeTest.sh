@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks that the tree holds the program, the checker, the
 # desktop entries (the learner's and the teacher's view of the room), their icon, the sample test, the manual pages and the documentation, and that the installed
 # binaries start from there.
