@@ -117,6 +117,21 @@ awk '
     END { for (name in used) if (!texted[name]) { print name; bad = 1 }; exit bad }
 ' "$copyright" >"$tmp/untexted" || fail "copyright lacks the text of: $(cat "$tmp/untexted")"
 
+# Every C++ source, script and CMake file of the project says its licence in its first line (a script's
+# second, after the line that names its shell).
+if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    git -C "$source" ls-files -- '*.cpp' '*.h' '*.sh' CMakeLists.txt '*/CMakeLists.txt' '*.cmake' >"$tmp/sources"
+else
+    (cd "$source" && find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.sh' \
+        -o -name CMakeLists.txt -o -name '*.cmake' \) -type f -print) >"$tmp/sources"
+fi
+[ -s "$tmp/sources" ] || fail "no sources found in $source"
+while read -r file; do
+    sed -n '1{/^#!/d;};/SPDX-License-Identifier: GPL-3.0-or-later$/q0;q1' "$source/$file" ||
+        echo "$file" >>"$tmp/unlicensed"
+done <"$tmp/sources"
+[ ! -s "$tmp/unlicensed" ] || fail "sources without their SPDX licence line: $(cat "$tmp/unlicensed")"
+
 # lintian at its most demanding: nothing left but what the package's overrides answer, each with its
 # reason written above it.
 lintian -EvIL +pedantic --show-overrides --tag-display-limit 0 "$package" >"$tmp/lintian.txt" 2>&1 || true
