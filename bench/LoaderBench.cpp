@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loader on tests of 100, 1000 and 3000 questions with 5 variants each, and of 100 and 1000 with a
 // picture in every question: the time from starting the
 // document server to a loaded test, the load alone, and the memory of the program and of the office; and
