@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's checker, `testirovanie-check --json`, on tests of 1000, 3000 and 10 000 questions with 5
 // variants each, without pictures and with a picture in every question: the whole run, from its start to
 // its exit, against the office's own HTML conversion of the same file from a fresh start, measured in the
