@@ -256,7 +256,7 @@ void measureLargeLoad(const QString& directory)
         openWithoutPassword(answers, program, test);
         answers.expect(SignInTitle)
             .check([&](QWidget*) { meter.next("sign-in box cancelled"); })
-            .click("Cancel");
+            .click("Отмена");
         testsupport::mouseClick(forms.IntroForm->BitBtn1);
         if (!answers.waitUntilAnswered())
             throw std::runtime_error("the 200 MB test did not load");

@@ -51,6 +51,8 @@ enum class TPosition
 // Enter clicks the window's default button (TBitBtn::setDefault) unless the focused control takes Enter
 // itself; Esc clicks its cancel button (TBitBtn::SetCancel). A key held down clicks once.
 //
+// A screen reader reads it as a frame, or as a dialog with the dialog's border, named by its caption.
+//
 // The rest is Qt's own: the caption (setWindowTitle), a minimum size (setMinimumSize), opening maximized
 // (setWindowState(Qt::WindowMaximized), kept for every showing) and the font (setFont(MakeFont(...))).
 class TForm : public QWidget

@@ -262,3 +262,37 @@ QVariant TWebBrowser::loadResource(int type, const QUrl& name)
 {
     return ReadLocalResource(type, pageUrl_.resolved(name), nullptr);
 }
+
+QString PictureAlternative(const QTextImageFormat& picture)
+{
+    for (const int property : {int(QTextFormat::ImageAltText), int(QTextFormat::ImageTitle)}) {
+        const QString text = picture.stringProperty(property).simplified();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString::fromUtf8("рисунок");
+}
+
+QString TWebBrowser::ReadableText() const
+{
+    QString text;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            text += u'\n';
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            if (!piece.isValid())
+                continue;
+            const QTextCharFormat format = piece.charFormat();
+            if (!format.isImageFormat()) {
+                text += piece.text();
+                continue;
+            }
+            // A fragment of pictures holds one object character for each of them.
+            const QString alternative = PictureAlternative(format.toImageFormat());
+            for (qsizetype i = 0; i < piece.length(); ++i)
+                text += (i ? QStringLiteral(" ") : QString()) + alternative;
+        }
+    }
+    return text;
+}

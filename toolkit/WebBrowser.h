@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTextBrowser>
+#include <QTextFormat>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -32,6 +33,9 @@ public:
     // same folder, its pictures unchanged too, only makes it current. The last page read ahead is the
     // one kept.
     void Preload(const QString& path);
+    // The page's text as a screen reader reads it: each picture as its text alternative from the page (its
+    // description, else its title), or "рисунок" when it has none.
+    QString ReadableText() const;
     // The page shown last, as given to Navigate.
     QString LocationPath() const { return path_; }
 
@@ -67,6 +71,9 @@ private:
     std::vector<std::future<std::optional<TLoadedPage>>> dropped_;
     QThreadPool reader_;
 };
+
+// What a picture of a page reads as.
+QString PictureAlternative(const QTextImageFormat& picture);
 
 // The text of an HTML page from its bytes: by a byte order mark, else by the charset named in its meta
 // element, else as UTF-8.

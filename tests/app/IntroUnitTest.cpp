@@ -316,7 +316,7 @@ TEST_F(IntroWindow, CancellingTheFileOrThePasswordDialogEndsTheLoaderQuietly)
     {
         ModalAnswers answers;
         chooseFile(answers, path);
-        answers.expect("Контроль доступа").type("тайна", "EditPass").click("Cancel");
+        answers.expect("Контроль доступа").type("тайна", "EditPass").click("Отмена");
         mouseClick(intro->BitBtn1);
     }
     // Also with the field empty: nobody is kept in the dialog.

@@ -417,7 +417,7 @@ TEST_F(KachVoprosFormTest, NextWritesTheReportAndAsksForTheNextLearner)
                 EXPECT_EQ(reportFiles(), QStringList{ReportName});
                 EXPECT_EQ(shell.opened(), QStringList{state().tempDir() + ReportName});
             })
-            .click("Cancel");
+            .click("Отмена");
         testsupport::mouseClick(form->BitBtnNext);
         answers.waitUntilAnswered();
     }
@@ -668,7 +668,7 @@ TEST_F(KachVoprosFormTest, OnceNextIsEnabledEnterPressesItWhereverTheFocusIs)
             answers
                 .expect(QString::fromUtf8("Авторизация слушателя"),
                         QString::fromUtf8("Введите свою фамилию и инициалы"))
-                .click("Cancel");
+                .click("Отмена");
             testsupport::pressKey(form, Qt::Key_Return);
             ASSERT_TRUE(answers.waitUntilAnswered());
         }

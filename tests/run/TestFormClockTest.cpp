@@ -168,7 +168,7 @@ TEST_F(TestFormFixture, TheClockOfARunThatIsOverNeverRunsOut)
     } cases[] = {
         {"completed", 0,
          [](TestFormFixture& f, ModalAnswers& answers) {
-             answers.expect(SignIn, NamePrompt).click("Cancel");
+             answers.expect(SignIn, NamePrompt).click("Отмена");
              f.clickNext();
          }},
         {"qualitative window closed", 1,
@@ -231,7 +231,7 @@ TEST_F(TestFormFixture, WhenTheTimeRunsOutInTheQualitativeWindowTheAnswerTypedSo
         if (!c.boxTitle.isEmpty())
             answers.expect(c.boxTitle, c.boxText).check([this](QWidget*) { runOutOfTime(); });
         expectTimeUpBox(answers, &qualitative);
-        answers.expect(SignIn, NamePrompt).click("Cancel");
+        answers.expect(SignIn, NamePrompt).click("Отмена");
         c.act();
         ASSERT_TRUE(answers.waitUntilAnswered());
 

@@ -64,7 +64,7 @@ TEST_F(TestFormFixture, TheFirstPageIsBuiltDuringTheSignInAndACancelledSignInLea
         ModalAnswers answers;
         answers.expect(SignIn, NamePrompt)
             .check([](QWidget*) { testsupport::processEventsFor(30); })
-            .click("Cancel");
+            .click("Отмена");
         form->BeginTest();
         ASSERT_TRUE(answers.waitUntilAnswered());
     }

@@ -309,7 +309,7 @@ protected:
     // first, then the next learner's sign-in, which is cancelled.
     void finishRun(ModalAnswers& answers)
     {
-        answers.expect(SignIn, NamePrompt).click("Cancel");
+        answers.expect(SignIn, NamePrompt).click("Отмена");
         next();
         answers.waitUntilAnswered();
         EXPECT_TRUE(intro->isVisible());

@@ -26,7 +26,7 @@ TEST(InputQuery, OkWritesTheEditedFieldBack)
         {"empty OK", [](testsupport::ModalStep& s) { s.type("").click("OK"); }, true, ""},
         {"blanks OK", [](testsupport::ModalStep& s) { s.type("   ").click("OK"); }, true, "   "},
         {"untouched OK", [](testsupport::ModalStep& s) { s.click("OK"); }, true, "101"},
-        {"Cancel", [](testsupport::ModalStep& s) { s.type("ИВТ-23").click("Cancel"); }, false, "101"},
+        {"Отмена", [](testsupport::ModalStep& s) { s.type("ИВТ-23").click("Отмена"); }, false, "101"},
         {"Esc", [](testsupport::ModalStep& s) { s.type("ИВТ-24").press(Qt::Key_Escape); }, false, "101"},
         {"close box", [](testsupport::ModalStep& s) { s.check([](QWidget* box) { box->close(); }); }, false,
          "101"},
@@ -51,7 +51,7 @@ TEST(InputQuery, TheFieldStartsWithTheValue)
             EXPECT_EQ(edit->text(), "Иванов И.И.");
             EXPECT_TRUE(edit->hasFocus() || box->focusWidget() == edit);
         })
-        .click("Cancel");
+        .click("Отмена");
     QString value = "Иванов И.И.";
     EXPECT_FALSE(InputQuery(Caption, "Введите свою фамилию и инициалы", value));
 }
