@@ -20,7 +20,7 @@ PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev zlib1g-dev libgtest-d
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
 libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool
 sshfs openssh-server strace lintian appstream librsvg2-bin
-libfile-mimeinfo-perl xdg-user-dirs"
+libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3-pyatspi dbus"
 
 LOCALES="ru_RU en_US"
 

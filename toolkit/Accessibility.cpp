@@ -89,10 +89,29 @@ private:
     void press() override { button()->click(); }
 };
 
-class TLinkAccessible : public TPressableAccessible
+// A label is read by its caption; one with the link look, which it may get after its interface was made,
+// as a link.
+class TLabelAccessible : public TPressableAccessible
 {
 public:
-    explicit TLinkAccessible(TLabel* label) : TPressableAccessible(label, QAccessible::Link) {}
+    explicit TLabelAccessible(TLabel* label) : TPressableAccessible(label, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override
+    {
+        return label()->IsLink() ? QAccessible::Link : QAccessible::StaticText;
+    }
+
+    QStringList actionNames() const override
+    {
+        return label()->IsLink() ? TPressableAccessible::actionNames() : QAccessibleWidget::actionNames();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = label()->IsLink();
+        return state;
+    }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -103,7 +122,11 @@ public:
 
 private:
     TLabel* label() const { return static_cast<TLabel*>(widget()); }
-    void press() override { RunGuarded(label()->OnClick); }
+    void press() override
+    {
+        if (label()->IsLink())
+            RunGuarded(label()->OnClick);
+    }
 };
 
 class TGaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface
@@ -144,8 +167,8 @@ QAccessibleInterface* ProgramInterface(const QString& /*className*/, QObject* ob
         return new TBitBtnAccessible(button);
     if (auto* gauge = qobject_cast<TGauge*>(object))
         return new TGaugeAccessible(gauge);
-    if (auto* label = qobject_cast<TLabel*>(object); label && label->IsLink())
-        return new TLinkAccessible(label);
+    if (auto* label = qobject_cast<TLabel*>(object))
+        return new TLabelAccessible(label);
     return nullptr;
 }
 

@@ -276,22 +276,34 @@ QString PictureAlternative(const QTextImageFormat& picture)
 QString TWebBrowser::ReadableText() const
 {
     QString text;
+    // A picture's words stand apart from the words and pictures beside it.
+    const auto apart = [&text] {
+        if (!text.isEmpty() && !text.back().isSpace())
+            text += u' ';
+    };
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (block != document()->begin())
             text += u'\n';
+        bool afterPicture = false;
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
             if (!piece.isValid())
                 continue;
             const QTextCharFormat format = piece.charFormat();
             if (!format.isImageFormat()) {
+                if (afterPicture && !piece.text().front().isSpace())
+                    apart();
                 text += piece.text();
+                afterPicture = false;
                 continue;
             }
             // A fragment of pictures holds one object character for each of them.
             const QString alternative = PictureAlternative(format.toImageFormat());
-            for (qsizetype i = 0; i < piece.length(); ++i)
-                text += (i ? QStringLiteral(" ") : QString()) + alternative;
+            for (qsizetype i = 0; i < piece.length(); ++i) {
+                apart();
+                text += alternative;
+            }
+            afterPicture = true;
         }
     }
     return text;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
@@ -54,6 +57,31 @@ TEST(InputQuery, TheFieldStartsWithTheValue)
         .click("Отмена");
     QString value = "Иванов И.И.";
     EXPECT_FALSE(InputQuery(Caption, "Введите свою фамилию и инициалы", value));
+}
+
+// A screen reader reads the box as a dialog with its caption and the field by its prompt; the buttons
+// speak Russian as every other caption does.
+TEST(InputQuery, TheBoxIsADialogItsFieldNamedByThePrompt)
+{
+    testsupport::ModalAnswers answers;
+    answers.expect(Caption, Prompt)
+        .check([](QWidget* box) {
+            QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(box);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+            EXPECT_EQ(dialog->text(QAccessible::Name), Caption);
+            auto* edit = box->findChild<QLineEdit*>("InputQueryEdit");
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name), Prompt);
+            QStringList captions;
+            for (const QPushButton* button : box->findChildren<QPushButton*>())
+                captions << button->text();
+            captions.sort();
+            EXPECT_EQ(captions, QStringList({"OK", "Отмена"}));
+        })
+        .click("Отмена");
+    QString value;
+    EXPECT_FALSE(InputQuery(Caption, Prompt, value));
 }
 
 } // namespace

@@ -121,4 +121,23 @@ TEST_F(RadioGroup, ItemsShareTheFrameEvenly)
     EXPECT_LE(second.bottom(), group->height());
 }
 
+// The group keeps one selection without Qt's button group: a click on the selected item keeps it, and a
+// click on another moves the selection there.
+TEST_F(RadioGroup, OneItemAtMostIsSelectedAndAClickOnItKeepsIt)
+{
+    group->ItemButton(0)->click();
+    group->ItemButton(0)->click();
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(checkedButtons(), 1);
+    group->ItemButton(1)->click();
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(checkedButtons(), 1);
+    EXPECT_TRUE(group->ItemButton(1)->isChecked());
+    EXPECT_EQ(clicks, QList<int>({0, 1}));
+
+    group->SetItemAccessibleName(1, "2) нет пароля");
+    EXPECT_EQ(group->ItemButton(1)->accessibleName(), "2) нет пароля");
+    EXPECT_THROW(group->SetItemAccessibleName(2, "3)"), std::out_of_range);
+}
+
 } // namespace

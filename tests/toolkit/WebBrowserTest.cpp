@@ -214,4 +214,16 @@ TEST_F(WebBrowser, AMissingFileLeavesTheViewEmpty)
     EXPECT_TRUE(browser->toPlainText().isEmpty());
 }
 
+// A picture reads as its text alternative from the page, its description before its title, and as
+// "рисунок" without one.
+TEST(WebBrowserText, APictureReadsAsItsTextAlternative)
+{
+    TForm form;
+    TWebBrowser view(&form, "WebBrowser1");
+    view.setHtml("<p>Что изображено <img src=\"a.png\" alt=\"Схема  цепи\" title=\"Рисунок 1\"> на рисунке?</p>"
+                 "<p>1) <img src=\"b.png\" title=\"Резистор\"></p><p>2) <img src=\"c.png\"><img src=\"c.png\"></p>");
+    EXPECT_EQ(view.ReadableText(), "Что изображено Схема цепи на рисунке?\n1) Резистор\n2) рисунок рисунок");
+    EXPECT_FALSE(view.ReadableText().contains(QChar::ObjectReplacementCharacter));
+}
+
 } // namespace
