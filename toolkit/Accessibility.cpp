@@ -1,13 +1,17 @@
 #include "toolkit/Accessibility.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QTextCursor>
 
 #include "toolkit/BitBtn.h"
 #include "toolkit/ErrorGuard.h"
 #include "toolkit/Form.h"
 #include "toolkit/Gauge.h"
 #include "toolkit/Label.h"
+#include "toolkit/WebBrowser.h"
 
 namespace {
 
@@ -159,6 +163,126 @@ private:
     TGauge* gauge() const { return static_cast<TGauge*>(widget()); }
 };
 
+// The page as text in which each picture is its text alternative, not the object character that Qt's own
+// interface of a text view reads; offsets are the readable text's, the caret and the selection the view's.
+class TWebBrowserAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit TWebBrowserAccessible(TWebBrowser* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return view()->ReadableText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        return view()->ReadableText().mid(startOffset, std::max(endOffset - startOffset, 0));
+    }
+    int characterCount() const override { return static_cast<int>(view()->ReadableText().size()); }
+
+    int cursorPosition() const override { return offsetOf(view()->textCursor().position()); }
+    void setCursorPosition(int offset) override
+    {
+        QTextCursor cursor = view()->textCursor();
+        cursor.setPosition(positionOf(offset));
+        view()->setTextCursor(cursor);
+    }
+
+    int selectionCount() const override { return view()->textCursor().hasSelection() ? 1 : 0; }
+    void selection(int index, int* startOffset, int* endOffset) const override
+    {
+        const QTextCursor cursor = view()->textCursor();
+        if (index != 0 || !cursor.hasSelection()) {
+            *startOffset = *endOffset = 0;
+            return;
+        }
+        *startOffset = offsetOf(cursor.selectionStart());
+        *endOffset = offsetOf(cursor.selectionEnd());
+    }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int) override
+    {
+        QTextCursor cursor = view()->textCursor();
+        cursor.clearSelection();
+        view()->setTextCursor(cursor);
+    }
+    void setSelection(int, int startOffset, int endOffset) override
+    {
+        QTextCursor cursor = view()->textCursor();
+        cursor.setPosition(positionOf(startOffset));
+        cursor.setPosition(positionOf(endOffset), QTextCursor::KeepAnchor);
+        view()->setTextCursor(cursor);
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        QTextCursor cursor(view()->document());
+        cursor.setPosition(positionOf(offset));
+        const QRect caret = view()->cursorRect(cursor);
+        return QRect(view()->viewport()->mapToGlobal(caret.topLeft()),
+                     QSize(std::max(caret.height() / 2, 1), caret.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint inside = view()->viewport()->mapFromGlobal(point);
+        if (!view()->viewport()->rect().contains(inside))
+            return -1;
+        return offsetOf(view()->cursorForPosition(inside).position());
+    }
+    void scrollToSubstring(int startIndex, int) override
+    {
+        QTextCursor cursor(view()->document());
+        cursor.setPosition(positionOf(startIndex));
+        view()->setTextCursor(cursor);
+        view()->ensureCursorVisible();
+    }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = std::max(characterCount(), offset);
+        return {};
+    }
+
+private:
+    TWebBrowser* view() const { return static_cast<TWebBrowser*>(widget()); }
+
+    // The readable offset of a document position: the first character that stands for it or for one after.
+    int offsetOf(int position) const
+    {
+        const std::vector<int> positions = view()->Readable().positions;
+        return static_cast<int>(std::lower_bound(positions.begin(), positions.end(), position) -
+                                positions.begin());
+    }
+    int positionOf(int offset) const
+    {
+        const std::vector<int> positions = view()->Readable().positions;
+        if (positions.empty() || offset < 0)
+            return 0;
+        if (offset >= static_cast<int>(positions.size()))
+            return std::min(positions.back() + 1, view()->document()->characterCount() - 1);
+        return positions[static_cast<size_t>(offset)];
+    }
+};
+
 QAccessibleInterface* ProgramInterface(const QString& /*className*/, QObject* object)
 {
     if (auto* form = qobject_cast<TForm*>(object); form && form->isWindow())
@@ -169,6 +293,8 @@ QAccessibleInterface* ProgramInterface(const QString& /*className*/, QObject* ob
         return new TGaugeAccessible(gauge);
     if (auto* label = qobject_cast<TLabel*>(object))
         return new TLabelAccessible(label);
+    if (auto* view = qobject_cast<TWebBrowser*>(object))
+        return new TWebBrowserAccessible(view);
     return nullptr;
 }
 

@@ -273,17 +273,22 @@ QString PictureAlternative(const QTextImageFormat& picture)
     return QString::fromUtf8("рисунок");
 }
 
-QString TWebBrowser::ReadableText() const
+TWebBrowser::TReadableText TWebBrowser::Readable() const
 {
-    QString text;
+    TReadableText readable;
+    QString& text = readable.text;
+    const auto add = [&readable](const QString& words, int position) {
+        readable.text += words;
+        readable.positions.insert(readable.positions.end(), static_cast<size_t>(words.size()), position);
+    };
     // A picture's words stand apart from the words and pictures beside it.
-    const auto apart = [&text] {
+    const auto apart = [&](int position) {
         if (!text.isEmpty() && !text.back().isSpace())
-            text += u' ';
+            add(QStringLiteral(" "), position);
     };
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (block != document()->begin())
-            text += u'\n';
+            add(QStringLiteral("\n"), block.position() - 1);
         bool afterPicture = false;
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
@@ -292,19 +297,21 @@ QString TWebBrowser::ReadableText() const
             const QTextCharFormat format = piece.charFormat();
             if (!format.isImageFormat()) {
                 if (afterPicture && !piece.text().front().isSpace())
-                    apart();
-                text += piece.text();
+                    apart(piece.position());
+                const QString words = piece.text();
+                for (qsizetype i = 0; i < words.size(); ++i)
+                    add(words.mid(i, 1), piece.position() + static_cast<int>(i));
                 afterPicture = false;
                 continue;
             }
             // A fragment of pictures holds one object character for each of them.
             const QString alternative = PictureAlternative(format.toImageFormat());
-            for (qsizetype i = 0; i < piece.length(); ++i) {
-                apart();
-                text += alternative;
+            for (int i = 0; i < piece.length(); ++i) {
+                apart(piece.position() + i);
+                add(alternative, piece.position() + i);
             }
             afterPicture = true;
         }
     }
-    return text;
+    return readable;
 }

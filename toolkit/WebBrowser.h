@@ -33,9 +33,16 @@ public:
     // same folder, its pictures unchanged too, only makes it current. The last page read ahead is the
     // one kept.
     void Preload(const QString& path);
-    // The page's text as a screen reader reads it: each picture as its text alternative from the page (its
-    // description, else its title), or "рисунок" when it has none.
-    QString ReadableText() const;
+    // The page's text as a screen reader reads it: each picture as its text alternative from the page (the
+    // office writes a picture's title there), or "рисунок" when it has none; paragraphs end in line feeds.
+    struct TReadableText
+    {
+        QString text;
+        // The document position that each character of the text stands for.
+        std::vector<int> positions;
+    };
+    TReadableText Readable() const;
+    QString ReadableText() const { return Readable().text; }
     // The page shown last, as given to Navigate.
     QString LocationPath() const { return path_; }
 

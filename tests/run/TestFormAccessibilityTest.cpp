@@ -71,6 +71,12 @@ TEST_F(TestFormFixture, TheVariantsScoreClockAndProgressAreReadWithTheirMeaning)
     EXPECT_EQ(spokenName(variants->ItemButton(positionShowing("Истина1"))),
               QString::number(positionShowing("Истина1") + 1) + ") Истина1");
     EXPECT_EQ(spokenName(form->WebBrowser1), "Вопрос №1");
+    QAccessibleInterface* page = accessible(form->WebBrowser1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->textInterface(), nullptr);
+    const QString pageText = page->textInterface()->text(0, page->textInterface()->characterCount());
+    EXPECT_EQ(pageText, form->WebBrowser1->ReadableText());
+    EXPECT_TRUE(pageText.contains("Истина1")) << pageText.toStdString();
 
     const int crossed = positionShowing("Ложь1а");
     {
