@@ -4,13 +4,17 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QRadioButton>
 #include <QTextCursor>
 
+#include "toolkit/Bevel.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/ErrorGuard.h"
 #include "toolkit/Form.h"
 #include "toolkit/Gauge.h"
 #include "toolkit/Label.h"
+#include "toolkit/Panel.h"
+#include "toolkit/RadioGroup.h"
 #include "toolkit/WebBrowser.h"
 
 namespace {
@@ -131,6 +135,35 @@ private:
         if (label()->IsLink())
             RunGuarded(label()->OnClick);
     }
+};
+
+// An item of a radio group, which keeps its one selection itself: Qt reads a radio button that is not
+// auto-exclusive as a check box.
+class TRadioItemAccessible : public TPressableAccessible
+{
+public:
+    explicit TRadioItemAccessible(QRadioButton* item) : TPressableAccessible(item, QAccessible::RadioButton)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(kind);
+        return SpokenCaption(item()->text());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = item()->isChecked();
+        return state;
+    }
+
+private:
+    QRadioButton* item() const { return static_cast<QRadioButton*>(widget()); }
+    void press() override { item()->click(); }
 };
 
 class TGaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface
@@ -295,6 +328,14 @@ QAccessibleInterface* ProgramInterface(const QString& /*className*/, QObject* ob
         return new TLabelAccessible(label);
     if (auto* view = qobject_cast<TWebBrowser*>(object))
         return new TWebBrowserAccessible(view);
+    // Made while the item is built, when it is no more than a QRadioButton.
+    if (auto* item = qobject_cast<QRadioButton*>(object); item && qobject_cast<TRadioGroup*>(item->parent()))
+        return new TRadioItemAccessible(item);
+    // Qt reads any QFrame as a frame, the word that a screen reader says for a window.
+    if (auto* panel = qobject_cast<TPanel*>(object))
+        return new QAccessibleWidget(panel, QAccessible::Pane);
+    if (auto* bevel = qobject_cast<TBevel*>(object))
+        return new QAccessibleWidget(bevel, QAccessible::Separator);
     return nullptr;
 }
 
