@@ -46,11 +46,19 @@ public:
     }
 };
 
-// Pressed through the reader as by a click, with the modal result and the handler a click has.
+// Named by its caption unless the window gave it a name; pressed through the reader as by a click, with
+// the modal result and the handler a click has.
 class TPressableAccessible : public QAccessibleWidget
 {
 public:
     TPressableAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(kind);
+        return caption();
+    }
 
     QStringList actionNames() const override
     {
@@ -69,6 +77,7 @@ public:
     }
 
 protected:
+    virtual QString caption() const = 0;
     virtual void press() = 0;
 };
 
@@ -76,13 +85,6 @@ class TBitBtnAccessible : public TPressableAccessible
 {
 public:
     explicit TBitBtnAccessible(TBitBtn* button) : TPressableAccessible(button, QAccessible::Button) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty())
-            return QAccessibleWidget::text(kind);
-        return SpokenCaption(button()->text());
-    }
 
     QAccessible::State state() const override
     {
@@ -94,6 +96,7 @@ public:
 
 private:
     TBitBtn* button() const { return static_cast<TBitBtn*>(widget()); }
+    QString caption() const override { return SpokenCaption(button()->text()); }
     void press() override { button()->click(); }
 };
 
@@ -121,15 +124,9 @@ public:
         return state;
     }
 
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty())
-            return QAccessibleWidget::text(kind);
-        return label()->text();
-    }
-
 private:
     TLabel* label() const { return static_cast<TLabel*>(widget()); }
+    QString caption() const override { return label()->text(); }
     void press() override
     {
         if (label()->IsLink())
@@ -146,13 +143,6 @@ public:
     {
     }
 
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty())
-            return QAccessibleWidget::text(kind);
-        return SpokenCaption(item()->text());
-    }
-
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
@@ -163,6 +153,7 @@ public:
 
 private:
     QRadioButton* item() const { return static_cast<QRadioButton*>(widget()); }
+    QString caption() const override { return SpokenCaption(item()->text()); }
     void press() override { item()->click(); }
 };
 

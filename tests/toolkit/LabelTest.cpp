@@ -26,15 +26,24 @@ TEST(Label, CaptionsArePlainTextWithCarriageReturnLines)
     EXPECT_TRUE(text.wordWrap());
 }
 
-TEST(Label, ALinkLooksLikeOneAndAnswersClicks)
+// A link label on a window of its own, counting its clicks.
+struct LinkLabel : testing::Test
 {
     TForm form;
-    TLabel link(&form, "StaticTextLink");
-    link.setGeometry(16, 90, 251, 17);
-    link.SetCaption("https://example.org/article");
-    link.SetLinkLook();
+    TLabel link{&form, "StaticTextLink"};
     int clicks = 0;
-    link.OnClick = [&] { ++clicks; };
+
+    void SetUp() override
+    {
+        link.setGeometry(16, 90, 251, 17);
+        link.SetCaption("https://example.org/article");
+        link.SetLinkLook();
+        link.OnClick = [this] { ++clicks; };
+    }
+};
+
+TEST_F(LinkLabel, LooksLikeOneAndAnswersClicks)
+{
     form.show();
 
     EXPECT_EQ(link.FontColor(), QColor(0, 0, 255));
@@ -49,18 +58,11 @@ TEST(Label, ALinkLooksLikeOneAndAnswersClicks)
 
 // A learner without a mouse reaches each link by Tab and opens it with Enter or Space; a screen reader
 // reads it as a link that it can press. A plain label stays out of the way.
-TEST(Label, ALinkTakesTheFocusAndOpensByTheKeys)
+TEST_F(LinkLabel, TakesTheFocusAndOpensByTheKeys)
 {
-    TForm form;
     TLabel plain(&form, "Label1");
     plain.SetCaption("Методика:");
     plain.setGeometry(16, 40, 251, 17);
-    TLabel link(&form, "StaticTextLink");
-    link.setGeometry(16, 90, 251, 17);
-    link.SetCaption("https://example.org/article");
-    link.SetLinkLook();
-    int clicks = 0;
-    link.OnClick = [&] { ++clicks; };
     form.show();
     ASSERT_TRUE(testsupport::waitFor([&] { return QApplication::focusWidget() == &link; },
                                      testsupport::WindowManagerPatienceMs))
