@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The program's own controls as a screen reader reads them, where Qt's defaults read them wrong: a window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's windows on the X server of the display it is given, for AccessibilityUnderXTest, which
 // reads them through the desktop's accessibility bus: the test window with a question on screen, the retry
 // box, the qualitative window and the password dialog, each shown as the program shows it. It writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader reads of the program's windows: their tree on the accessibility bus (AT-SPI), read
 // with pyatspi as a screen reader reads it, under an X server, a session bus and an accessibility bus of
 // the test's own. Skips, saying so, where Xvfb, D-Bus, at-spi2-core or python3-pyatspi are missing.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the accessibility tree of the application named on the command line, as a screen reader reads
 # it through AT-SPI: one line per object, indented by its depth, "role<TAB>name<TAB>value". Waits a few
 # seconds at most for the application to appear on the bus; exits 2 when it does not.
