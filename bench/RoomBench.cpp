@@ -206,7 +206,8 @@ struct WatchedRoom
     int WriteFailures = 0;
 };
 
-WatchedRoom watchRoom(const QString& written, const QString& read, int files, const std::string& phase)
+WatchedRoom watchRoom(const QString& written, const QString& read, int files, int sortColumn,
+                      const std::string& phase)
 {
     QDir(written).removeRecursively();
     WatchedRoom watched;
@@ -215,6 +216,7 @@ WatchedRoom watchRoom(const QString& written, const QString& read, int files, co
     {
         RecordingShellOpener shell;
         TRoomForm form(read, shell, WindowInterval);
+        form.GridRuns->sortByColumn(sortColumn, Qt::DescendingOrder);
         form.show();
         watched.FewestRows = files;
         QEventLoop loop;
@@ -249,28 +251,32 @@ void measureWithWriters(const QString& scratch)
 {
     benchsupport::printRow("\n«Класс» every %lld ms, %d refreshes, status files replaced every second\n",
                            static_cast<long long>(WindowInterval.count()), RefreshesWatched);
-    benchsupport::printRow("%-22s %6s %10s %11s %8s %7s %10s %10s %9s\n", "folder", "files", "fewest rows",
+    benchsupport::printRow("%-30s %6s %10s %11s %8s %7s %10s %10s %9s\n", "folder", "files", "fewest rows",
                            "longest ms", "p99 ms", "> 16 ms", "log lines", "refresh ms", "failures");
-    const auto print = [](const char* place, int files, const WatchedRoom& watched) {
-        benchsupport::printRow("%-22s %6d %10d %11.1f %8.1f %7d %10d %10.1f %9d\n", place, files,
+    const auto print = [](const std::string& place, int files, const WatchedRoom& watched) {
+        benchsupport::printRow("%-30s %6d %10d %11.1f %8.1f %7d %10d %10.1f %9d\n", place.c_str(), files,
                                watched.FewestRows, watched.Stalls.Longest, watched.Stalls.P99,
                                watched.Stalls.Seen, watched.LogLines, watched.ModelRefreshMs,
                                watched.WriteFailures);
     };
     qInstallMessageHandler(&countRoomLines);
-    for (const int files : {30, 100, 300}) {
-        const QString folder = QDir(scratch).filePath(QStringLiteral("room-writers"));
-        print("local", files, watchRoom(folder, folder, files, "local " + std::to_string(files)));
-    }
+    // Each case in a folder of its own: another mount's listing of a folder may be some 20 s old, and
+    // would show the files of the case before.
+    const auto watchEach = [&](const char* place, const QString& written, const QString& read) {
+        for (const int files : {30, 100, 300}) {
+            const QString folder = QStringLiteral("/room-%1").arg(files);
+            print(place, files, watchRoom(written + folder, read + folder, files, -1, place));
+        }
+        const QString folder = QStringLiteral("/room-sorted");
+        print(std::string(place) + ", sorted by last action", 300,
+              watchRoom(written + folder, read + folder, 300, TRoomTable::LastAction, place));
+    };
+    watchEach("local", scratch, scratch);
     testsupport::TSshfsShare share(scratch, 2);
-    if (!share.WhyNot().isEmpty()) {
+    if (!share.WhyNot().isEmpty())
         benchsupport::printRow("sshfs: skipped, %s\n", qUtf8Printable(share.WhyNot()));
-    } else {
-        for (const int files : {30, 100, 300})
-            print("sshfs, another mount", files,
-                  watchRoom(share.Mount(0) + QStringLiteral("/room"), share.Mount(1) + QStringLiteral("/room"),
-                            files, "sshfs " + std::to_string(files)));
-    }
+    else
+        watchEach("sshfs, another mount", share.Mount(0), share.Mount(1));
     qInstallMessageHandler(nullptr);
 }
 
