@@ -23,8 +23,7 @@ constexpr int64_t RecentSeconds = 2;
 constexpr int64_t RecordClockSlackSeconds = 3600;
 
 // What a read of a status file or a record gave.
-template <typename T>
-struct TFileOfRoom
+template <typename T> struct TFileOfRoom
 {
     std::optional<T> Parsed;
     // Why nothing was parsed.
@@ -238,7 +237,8 @@ void TRoomModel::noteState(TSeenFile& file, TReadState state, const QString& pat
               static_cast<long long>(file.UnreadSince.secsTo(now)), qUtf8Printable(why));
 }
 
-std::vector<QFileInfo> TRoomModel::listedOrFound(QFileInfoList listed, const std::map<QString, TSeenFile>& files)
+std::vector<QFileInfo> TRoomModel::listedOrFound(QFileInfoList listed,
+                                                 const std::map<QString, TSeenFile>& files)
 {
     std::set<QString> paths;
     for (const QFileInfo& info : listed)
@@ -257,8 +257,9 @@ void TRoomModel::refreshStatuses(TRoomRefreshCost& cost)
     std::map<QString, TSeenFile> seen;
     const QDir folder(RunStatusFolder(folder_));
     // Pipes and links to nothing too, so that the count of files skipped tells of them.
-    for (const QFileInfo& info : listedOrFound(
-             folder.entryInfoList({QStringLiteral("status-*.json")}, QDir::Files | QDir::System), statuses_)) {
+    for (const QFileInfo& info :
+         listedOrFound(folder.entryInfoList({QStringLiteral("status-*.json")}, QDir::Files | QDir::System),
+                       statuses_)) {
         const QString path = info.absoluteFilePath();
         const auto known = statuses_.find(path);
         const bool same = known != statuses_.end() && known->second.Modified == info.lastModified() &&
@@ -407,7 +408,8 @@ void TRoomModel::buildRows()
     const auto unreadSeconds = [&now](const TSeenFile& file) -> std::optional<int64_t> {
         if (file.State != TReadState::Unread || file.UnreadSince.secsTo(now) < RoomUnreadSeconds)
             return std::nullopt;
-        return std::max<int64_t>(0, (file.ReadWhole.isValid() ? file.ReadWhole : file.UnreadSince).secsTo(now));
+        return std::max<int64_t>(0,
+                                 (file.ReadWhole.isValid() ? file.ReadWhole : file.UnreadSince).secsTo(now));
     };
     for (const auto& [path, file] : records_) {
         if (!file.RecordedRun.isEmpty())

@@ -203,7 +203,8 @@ private:
                           const QDateTime& now);
     // The known files of `files` that `listed` lacks but a lookup by name still finds: a share's listing
     // may be many seconds older than its files.
-    static std::vector<QFileInfo> listedOrFound(QFileInfoList listed, const std::map<QString, TSeenFile>& files);
+    static std::vector<QFileInfo> listedOrFound(QFileInfoList listed,
+                                                const std::map<QString, TSeenFile>& files);
     void openLedger();
     void buildRows();
 

@@ -251,7 +251,8 @@ void TRoomTable::SetRows(std::vector<TRoomRow> rows)
                      std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(at)),
                      std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(end)));
         placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(at),
-                      keys.begin() + static_cast<std::ptrdiff_t>(at), keys.begin() + static_cast<std::ptrdiff_t>(end));
+                      keys.begin() + static_cast<std::ptrdiff_t>(at),
+                      keys.begin() + static_cast<std::ptrdiff_t>(end));
         endInsertRows();
         at = end;
     }

@@ -689,8 +689,9 @@ TEST(RoomTable, ARefreshAppliesOnlyWhatChangedAndKeepsTheSelection)
     QObject::connect(&table, &QAbstractItemModel::rowsInserted,
                      [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
     QObject::connect(&table, &QAbstractItemModel::layoutChanged, [&] { ++layouts; });
-    QObject::connect(&table, &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex& from, const QModelIndex& to) { changed.emplace_back(from.row(), to.row()); });
+    QObject::connect(
+        &table, &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& from, const QModelIndex& to) { changed.emplace_back(from.row(), to.row()); });
 
     // Иванов's run gone, Сидоров's at the next question and after Орлов's now, Петров's new between,
     // Орлов's and Козлов's the same.
