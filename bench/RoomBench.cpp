@@ -9,9 +9,10 @@
 // Then «Класс» itself, offscreen, over 30, 100 and 300 runs whose programs replace their status files every
 // second (writer threads, each file on its own second's slot), in a local folder and on an sshfs share of
 // the benchmark's own (written through one mount, read through another, as the room's computers and the
-// teacher's do; skipped, with why, where no share can be made): the fewest rows a refresh showed, the
-// window thread's stalls (longest, 99th percentile, how many passed a frame), the room's log lines and the
-// median refresh of the model on its own. `--writers` runs that part alone.
+// teacher's do; skipped, with why, where no share can be made), and 300 once more sorted by the last action:
+// the fewest rows a refresh showed, the window thread's stalls after the window's first refresh (longest,
+// 99th percentile, how many passed a frame), the room's log lines and the median refresh of the model on
+// its own. `--writers` runs that part alone.
 
 #include <algorithm>
 #include <atomic>
@@ -199,7 +200,6 @@ void countRoomLines(QtMsgType, const QMessageLogContext&, const QString& message
 struct WatchedRoom
 {
     int FewestRows = 0;
-    int Refreshes = 0;
     benchsupport::StallMeter::Stalls Stalls;
     int LogLines = 0;
     double ModelRefreshMs = 0;
@@ -220,14 +220,22 @@ WatchedRoom watchRoom(const QString& written, const QString& read, int files, in
         form.show();
         watched.FewestRows = files;
         QEventLoop loop;
+        int refreshes = 0;
+        // The first refresh fills the window, whose first layout is its opening's, not a refresh's: the
+        // stalls are counted from a moment after it.
         QObject::connect(&form, &TRoomForm::Refreshed, &loop, [&] {
             watched.FewestRows = std::min(watched.FewestRows, form.GridRuns->model()->rowCount());
-            if (++watched.Refreshes == RefreshesWatched)
+            if (++refreshes == 1)
+                QTimer::singleShot(WindowInterval / 4, &loop, &QEventLoop::quit);
+            if (refreshes == 1 + RefreshesWatched)
                 loop.quit();
         });
-        QTimer::singleShot(WindowInterval * RefreshesWatched * 3, &loop, &QEventLoop::quit);
+        const auto bound = WindowInterval * RefreshesWatched * 3;
+        QTimer::singleShot(bound, &loop, &QEventLoop::quit);
+        loop.exec();
         benchsupport::StallMeter meter;
         meter.begin(phase.c_str());
+        QTimer::singleShot(bound, &loop, &QEventLoop::quit);
         loop.exec();
         meter.end();
         watched.Stalls = meter.stallsOf(phase.c_str());
@@ -268,7 +276,7 @@ void measureWithWriters(const QString& scratch)
             print(place, files, watchRoom(written + folder, read + folder, files, -1, place));
         }
         const QString folder = QStringLiteral("/room-sorted");
-        print(std::string(place) + ", sorted by last action", 300,
+        print(std::string(place) + ", sorted", 300,
               watchRoom(written + folder, read + folder, 300, TRoomTable::LastAction, place));
     };
     watchEach("local", scratch, scratch);

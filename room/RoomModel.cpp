@@ -318,7 +318,6 @@ bool TRoomModel::readRecordInto(const QFileInfo& info, TSeenFile& file, TRecordR
     if (record.Missing)
         return false;
     if (record.Parsed) {
-        // A record is written once, and read again only when its owner changed it.
         file.RecordedRun = record.Parsed->RunId;
         file.Finished.reset();
         read.Record.reset();
@@ -380,6 +379,7 @@ void TRoomModel::refreshRecords(TRoomRefreshCost& cost)
         const bool haveBoth = known != records_.end() && knownRead != recordReads_.end();
         TSeenFile file = haveBoth ? std::move(known->second) : TSeenFile{};
         TRecordRead read = haveBoth ? std::move(knownRead->second) : TRecordRead{};
+        // A record is written once, and read again only when its owner changed it or it did not read whole.
         const bool same = haveBoth && file.Modified == info.lastModified() && file.Size == info.size() &&
                           read.Changed == info.metadataChangeTime() && file.State != TReadState::Unread;
         if (!same && !readRecordInto(info, file, read, cost))
