@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's view of the room refreshed over a folder of 40 runs going and 1000 records: the first
 // refresh, one with nothing changed, one after one status file was replaced and one after a new record
 // (the median of five each). Two folders: one whose 1000 records are all of today (each is read at first),

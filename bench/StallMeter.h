@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window thread's stalls, as the gaps between the ticks of a 1 ms heartbeat timer in whatever event

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the window thread stands still in a whole run of the program's own windows with the real
 // office: a heartbeat timer fires every millisecond in whatever event loop runs, and the gap between two of
 // its ticks is the longest the windows could not repaint or take a click. The run goes as a learner's

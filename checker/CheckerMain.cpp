@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // testirovanie-check: reads a test document with the program's own loader, through a private document
 // server, and prints what the program will make of it; or builds a question's pages for a preview, one or
 // all of them with an index to leaf through; or rebuilds the class table of a folder of reports.
@@ -129,16 +130,6 @@ struct Options
 void printError(const QString& message)
 {
     std::fputs((message + "\n").toUtf8().constData(), stderr);
-}
-
-// Where the checker's diagnostics go, so that the terminal shows the teacher's messages alone.
-QString logPath()
-{
-    try {
-        return PrepareStateDirectory() + "testirovanie-check.log";
-    } catch (const std::runtime_error&) {
-        return QString::fromUtf8("~/.local/state/testirovanie/testirovanie-check.log");
-    }
 }
 
 std::optional<Options> parse(const QList<QByteArray>& nativeArguments)
@@ -461,7 +452,7 @@ int main(int argc, char** argv)
         return Listed;
     }
     // The office's and the program's diagnostics are for developers; the terminal is the teacher's.
-    RouteMessagesToLog(logPath());
+    RouteMessagesToStateLog(QStringLiteral("testirovanie-check.log"));
     if (arguments.size() >= 2 && arguments[1] == "--results") {
         const bool ledgerNamed =
             arguments.size() == 5 && arguments[3] == "--ledger" && !arguments[4].isEmpty();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "docserver/LibreOfficeWordApplication.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <QScopeGuard>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -50,6 +52,7 @@
 #include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
 #include "docserver/LinkedPictures.h"
+#include "docserver/MarkupPresence.h"
 #include "docserver/OfficeProcess.h"
 #include "docserver/PageEquations.h"
 #include "docserver/PageFootnotes.h"
@@ -205,8 +208,9 @@ struct TLibreOfficeWordApplication::State
     uno::Reference<frame::XController> controllerOf(Document& document);
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
     void replaceCharts(Document& document);
-    void selectPending(Document& document);
-    uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target);
+    void selectPending(Document& document, bool fromTextStart = false);
+    uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target,
+                                                    bool fromTextStart);
     void modified(Document& document);
     void notePastedFootnotes(Document& document, int32_t footnotesBefore);
     void releaseTransferable();
@@ -432,13 +436,23 @@ const TFlatOdfMarkup& TLibreOfficeWordApplication::State::markupOf(Document& doc
     const TTextMap& map = mapOf(document);
     const QString what = QString::fromUtf8("Не удалось прочитать индексы и формулы документа «%1»")
                              .arg(documentName(document));
-    std::optional<TFlatOdfMarkup> markup = remote(what, [&] {
+    std::optional<TFlatOdfMarkup> markup = remote(what, [&]() -> std::optional<TFlatOdfMarkup> {
+        if (!MayHoldScriptsOrFormulas(document.component))
+            return TFlatOdfMarkup{};
         return ReadMarkupFromFlatOdf(TTextExport(document.component, profile), map.characters());
     });
     if (!markup)
         qWarning("The superscripts, subscripts and formulas of \"%s\" cannot be placed in its text",
                  qUtf8Printable(documentName(document)));
     document.markup = markup.value_or(TFlatOdfMarkup{});
+    // Read in document order; kept so for certain, since a selection finds its own by searching.
+    std::stable_sort(
+        document.markup->Scripts.begin(), document.markup->Scripts.end(),
+        [](const TScriptStretch& left, const TScriptStretch& right) { return left.Start < right.Start; });
+    std::stable_sort(document.markup->Formulas.begin(), document.markup->Formulas.end(),
+                     [](const TFlatOdfMarkup::Formula& left, const TFlatOdfMarkup::Formula& right) {
+                         return left.Position < right.Position;
+                     });
     return *document.markup;
 }
 
@@ -478,14 +492,14 @@ void TLibreOfficeWordApplication::State::replaceCharts(Document& document)
 }
 
 // Makes the selection last set by position in the office's view, before anything works on it there.
-void TLibreOfficeWordApplication::State::selectPending(Document& document)
+void TLibreOfficeWordApplication::State::selectPending(Document& document, bool fromTextStart)
 {
     if (!document.pendingSelection)
         return;
     const TTextTarget target = std::move(*document.pendingSelection);
     document.pendingSelection.reset();
     remote(document.pendingSelectionWhat, [&] {
-        const uno::Reference<text::XTextCursor> cursor = cursorAtStart(document, target);
+        const uno::Reference<text::XTextCursor> cursor = cursorAtStart(document, target, fromTextStart);
         for (int32_t steps : target.endMoves)
             cursor->goRight(static_cast<sal_Int16>(steps), true);
         const uno::Reference<view::XSelectionSupplier> selection(controllerOf(document),
@@ -494,12 +508,14 @@ void TLibreOfficeWordApplication::State::selectPending(Document& document)
     });
 }
 
-// A collapsed cursor at the target's start, in the body or in the target's cell.
+// A collapsed cursor at the target's start, in the body or in the target's cell; in the body it is moved
+// there from the anchor unless `fromTextStart`.
 uno::Reference<text::XTextCursor> TLibreOfficeWordApplication::State::cursorAtStart(Document& document,
-                                                                                    const TTextTarget& target)
+                                                                                    const TTextTarget& target,
+                                                                                    bool fromTextStart)
 {
     uno::Reference<text::XText> text = document.text->getText();
-    if (target.path.empty() && document.map) {
+    if (target.path.empty() && document.map && !fromTextStart) {
         if (!document.anchor.is() || target.startStep < document.anchorStep) {
             document.anchor = text->createTextCursor();
             document.anchor->gotoStart(false);
@@ -530,8 +546,9 @@ uno::Reference<text::XTextCursor> TLibreOfficeWordApplication::State::cursorAtSt
     }
     const uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
     cursor->gotoStart(false);
-    for (int32_t steps : target.startMoves)
-        cursor->goRight(static_cast<sal_Int16>(steps), false);
+    if (document.map)
+        for (int32_t steps : document.map->movesBetween(target.path, 0, target.startStep))
+            cursor->goRight(static_cast<sal_Int16>(steps), false);
     return cursor;
 }
 
@@ -891,6 +908,28 @@ QString TLibreOfficeWordApplication::SelectionText()
     return text;
 }
 
+QString TLibreOfficeWordApplication::SelectionTextAsSelected(bool fromTextStart)
+{
+    const std::lock_guard lock(state_->mutex);
+    const QString what = QString::fromUtf8("Не удалось прочитать текст, выделенный в документе");
+    State::Document& document = state_->activeDocument(what);
+    state_->selectPending(document, fromTextStart);
+    // The view's own selection: the view cursor reads nothing of a selection inside a table cell.
+    QString text = state_->remote(what, [&] {
+        const uno::Reference<view::XSelectionSupplier> selection(state_->controllerOf(document),
+                                                                 uno::UNO_QUERY_THROW);
+        const uno::Reference<container::XIndexAccess> ranges(selection->getSelection(), uno::UNO_QUERY_THROW);
+        QString selected;
+        for (sal_Int32 index = 0; index < ranges->getCount(); ++index)
+            selected +=
+                toQString(uno::Reference<text::XTextRange>(ranges->getByIndex(index), uno::UNO_QUERY_THROW)
+                              ->getString());
+        return selected;
+    });
+    text.replace(QChar(u'\n'), QChar(wordchars::ParagraphMark));
+    return text;
+}
+
 namespace {
 
 // Where the positions of a selection fall in its plain text, which leaves the objects out.
@@ -910,6 +949,8 @@ public:
         }
     }
 
+    int32_t start() const { return start_; }
+    int32_t end() const { return end_; }
     bool contains(int32_t position) const { return position >= start_ && position < end_; }
     // The offset of `position`, clamped to the selection.
     int32_t at(int32_t position) const
@@ -935,11 +976,17 @@ std::vector<TScriptStretch> TLibreOfficeWordApplication::SelectionScripts()
     const auto [start, end] = *document.knownSelection;
     const TSelectionOffsets offsets(*document.map, start, end);
     std::vector<TScriptStretch> stretches;
-    for (const TScriptStretch& stretch : state_->markupOf(document).Scripts) {
-        const int32_t from = offsets.at(stretch.Start);
-        const int32_t to = offsets.at(stretch.End);
+    // Those that reach into the selection, found at once (see markupOf); none overlaps another, so their
+    // ends are in order too.
+    const std::vector<TScriptStretch>& scripts = state_->markupOf(document).Scripts;
+    auto stretch =
+        std::upper_bound(scripts.begin(), scripts.end(), offsets.start(),
+                         [](int32_t value, const TScriptStretch& item) { return value < item.End; });
+    for (; stretch != scripts.end() && stretch->Start < offsets.end(); ++stretch) {
+        const int32_t from = offsets.at(stretch->Start);
+        const int32_t to = offsets.at(stretch->End);
         if (to > from)
-            stretches.push_back(TScriptStretch{from, to, stretch.Raised});
+            stretches.push_back(TScriptStretch{from, to, stretch->Raised});
     }
     return stretches;
 }
@@ -954,13 +1001,15 @@ TSelectionLayout TLibreOfficeWordApplication::SelectionLayout()
     const auto [start, end] = *document.knownSelection;
     const TSelectionOffsets offsets(*document.map, start, end);
     TSelectionLayout layout;
-    for (const TFlatOdfMarkup::Formula& formula : state_->markupOf(document).Formulas)
-        if (offsets.contains(formula.Position))
-            layout.Formulas.push_back({offsets.at(formula.Position), formula.StarMath});
+    const std::vector<TFlatOdfMarkup::Formula>& formulas = state_->markupOf(document).Formulas;
+    auto formula = std::lower_bound(
+        formulas.begin(), formulas.end(), offsets.start(),
+        [](const TFlatOdfMarkup::Formula& item, int32_t value) { return item.Position < value; });
+    for (; formula != formulas.end() && offsets.contains(formula->Position); ++formula)
+        layout.Formulas.push_back({offsets.at(formula->Position), formula->StarMath});
     // A cell counts when its closing mark is selected; a selection that starts inside it takes the part.
-    for (const TTextMap::CellSpan& cell : document.map->cells())
-        if (offsets.contains(cell.end - 1))
-            layout.Cells.push_back({offsets.at(cell.start), offsets.at(cell.end - 1), cell.endsRow});
+    for (const TTextMap::CellSpan& cell : document.map->cellsClosingIn(offsets.start(), offsets.end()))
+        layout.Cells.push_back({offsets.at(cell.start), offsets.at(cell.end - 1), cell.endsRow});
     return layout;
 }
 

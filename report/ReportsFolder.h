@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -8,7 +9,9 @@
 
 // The folder that reports, their records and the class table go to: one the teacher can find and share.
 
-// The user's documents folder + "/Тестирование".
+// The desktop's documents folder, as `xdg-user-dir DOCUMENTS` gives it, + "/Тестирование": Qt reads the
+// same ~/.config/user-dirs.dirs, which xdg-user-dirs fills in the user's language (~/Документы), and takes
+// ~/Documents where nothing names a documents folder.
 QString DefaultReportsFolder();
 
 // `fromCommandLine` when it is given; else "reports" of the program's settings (the user's

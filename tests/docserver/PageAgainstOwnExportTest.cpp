@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Question pages of documents made by the office, each checked against the office's own HTML export of the
 // same document: the floating objects stay in their paragraphs, in the question's order and number, the
 // headings keep their outline labels, and the footnotes keep what they hold.

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
+#include "model/LoaderSettings.h"
+#include "model/RangeContent.h"
 #include "model/RunState.h"
 #include "run/PageBuilder.h"
 #include "tests/support/DocumentFactory.h"
@@ -193,6 +196,101 @@ TEST_P(SectionsAndTables, EveryQuestionPageShowsWhatTheOfficesOwnExportShows)
 TEST_P(SectionsAndTables, ReadPortionByPortionThePagesAreTheSame)
 {
     expectPagesAsExported(*portionByPortion);
+}
+
+// The ranges of a test, in the order a page asks for them: a question's text, then its variants from the
+// last to the first, so that some lie after the one before and some before it.
+std::vector<TContentPositions> pageRanges(TWordApplication& reader, const TTest& test)
+{
+    std::vector<TContentPositions> ranges;
+    for (const TQuestion& question : test.Questions) {
+        ranges.push_back(
+            ContentPositions(reader, question.FirstWord, question.ContentInMarkerWord, question.LastWord));
+        for (auto answer = question.Answers.rbegin(); answer != question.Answers.rend(); ++answer)
+            ranges.push_back(
+                ContentPositions(reader, answer->FirstWord, answer->ContentInMarkerWord, answer->LastWord));
+    }
+    return ranges;
+}
+
+// Every range of the test in `path` selected in the office twice, with a cursor moved from the nearest
+// place the server knows in its text and with one moved from the text's start: the same text.
+void expectSelectionsAsFromTheTextsStart(TLibreOfficeWordApplication& reader, const QString& path)
+{
+    const QString password = TLoaderSettings{}.NoPasswordValue;
+    TTest test;
+    TAdditionalQuestions additionalQuestions;
+    const TLoadOutcome outcome = LoadTestDocument(reader, path, password, test, additionalQuestions);
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    reader.DocumentsOpenOld(path, password);
+    const std::vector<TContentPositions> ranges = pageRanges(reader, test);
+    ASSERT_GT(ranges.size(), test.Questions.size());
+    for (const TContentPositions& range : ranges) {
+        SCOPED_TRACE(QString("characters %1 to %2").arg(range.Start).arg(range.End).toStdString());
+        reader.SelectionSetRange(range.Start, range.End);
+        const QString fromNearby = reader.SelectionTextAsSelected(false);
+        reader.SelectionSetRange(range.Start, range.End);
+        const QString fromTheStart = reader.SelectionTextAsSelected(true);
+        EXPECT_EQ(fromNearby, fromTheStart);
+        EXPECT_FALSE(fromTheStart.trimmed().isEmpty());
+    }
+    reader.ActiveDocumentClose(false);
+}
+
+// Far longer than a cursor's single move and than the reach of a place the server keeps, with sections in
+// two columns and tables along the way.
+QString longTestThroughSectionsAndTables()
+{
+    QString body = odfParagraph("TestBegin");
+    for (int question = 1; question <= 40; ++question) {
+        const QString filler =
+            QString::fromUtf8("Пояснение к вопросу %1, довольно длинное. ").arg(question).repeated(25);
+        QString block = odfParagraphs({QString::fromUtf8("!! Вопрос %1?").arg(question), filler});
+        if (question % 7 == 0)
+            block +=
+                twoByTwo(QString::fromUtf8("таблица%1").arg(question)) + odfParagraphs({"После таблицы"});
+        block += odfParagraphs({QString::fromUtf8("** верно %1").arg(question),
+                                QString::fromUtf8("** неверно %1").arg(question), "** тоже неверно"});
+        body += question % 5 == 0 ? odfSectionInTwoColumns(block) : block;
+    }
+    return body + odfParagraph("TestEnd");
+}
+
+class SelectionsFromNearerPlaces
+    : public WithSuiteOffice<testing::TestWithParam<std::tuple<PositionsDocument, const char*>>>
+{
+};
+
+TEST_P(SelectionsFromNearerPlaces, SelectWhatMovesFromTheTextsStartSelect)
+{
+    const auto& [document, suffix] = GetParam();
+    const QString path = temporaryDirectory() + "/ranges." + suffix;
+    makeDocumentAsNamed(path, document.body());
+    expectSelectionsAsFromTheTextsStart(*office, path);
+}
+
+// The documents above and a long one.
+std::vector<PositionsDocument> rangeDocuments()
+{
+    std::vector<PositionsDocument> documents(std::begin(Documents), std::end(Documents));
+    documents.push_back({"long_test_through_sections_and_tables", longTestThroughSectionsAndTables});
+    return documents;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, SelectionsFromNearerPlaces,
+                         testing::Combine(testing::ValuesIn(rangeDocuments()),
+                                          testing::Values("odt", "docx", "doc")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+                         });
+
+TEST(SelectionsFromNearerPlacesInTheSample, SelectWhatMovesFromTheTextsStartSelect)
+{
+    TLibreOfficeSettings settings;
+    settings.profileParent = temporaryDirectory();
+    TLibreOfficeWordApplication reader(settings);
+    reader.Connect();
+    expectSelectionsAsFromTheTextsStart(reader, QString::fromUtf8(SAMPLE_TEST));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, SectionsAndTables,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The leaving of the test window counted as a learner makes it, under a real X server with a window
 // manager: another program's window raised with xdotool is a leaving, a box of the program's own is not.
 // The test starts its own Xvfb and openbox on a free display, and skips, saying so, where they are missing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/TestFormFixture.h"
 
 // The questions in their order, the score, the retry dialog, the sign-in, the closing and the end of the
