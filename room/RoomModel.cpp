@@ -150,11 +150,11 @@ QString RoomSummaryText(const TRoomSummary& summary)
                        .arg(summary.Going)
                        .arg(summary.Finished)
                        .arg(summary.NoConnection);
-    // Left-overs, seldom there: the line of an ordinary lesson stays short.
-    if (summary.Outdated > 0)
-        text += QString::fromUtf8(", устаревших %1").arg(summary.Outdated);
+    // Files read half-way and left-overs, seldom there: the line of an ordinary lesson stays short.
     if (summary.Unread > 0)
         text += QString::fromUtf8(", нет данных %1").arg(summary.Unread);
+    if (summary.Outdated > 0)
+        text += QString::fromUtf8(", устаревших %1").arg(summary.Outdated);
     if (summary.AheadOfTheClock > 0)
         text += QString::fromUtf8(", время в будущем %1").arg(summary.AheadOfTheClock);
     if (summary.SkippedFiles > 0)
