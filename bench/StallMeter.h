@@ -65,6 +65,22 @@ public:
         heartbeat_.stop();
     }
 
+    struct Stalls
+    {
+        double Longest = 0;
+        double P99 = 0;
+        // Longer than a frame.
+        int Seen = 0;
+    };
+    Stalls stallsOf(const char* phase) const
+    {
+        const std::vector<double>& gaps = gaps_.at(phase);
+        Stalls stalls{*std::max_element(gaps.begin(), gaps.end()), percentile(gaps, 0.99), 0};
+        for (double gap : gaps)
+            stalls.Seen += gap > FrameMs ? 1 : 0;
+        return stalls;
+    }
+
     void print() const
     {
         benchsupport::printRow("%-44s %12s %10s %8s %8s\n", "phase", "longest ms", "p99 ms", "ticks",

@@ -49,6 +49,9 @@ TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chr
     GridRuns->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridRuns->verticalHeader()->hide();
     GridRuns->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns fit the rows on screen: measuring every cell of a room of hundreds at each refresh held
+    // the window up for longer than a frame.
+    GridRuns->horizontalHeader()->setResizeContentsPrecision(0);
     GridRuns->horizontalHeader()->setStretchLastSection(true);
 
     auto* bar = new QHBoxLayout;

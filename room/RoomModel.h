@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,11 @@ inline constexpr int64_t RoomStaleSeconds = 120;
 // How far a computer's clock may run ahead of the room's before its status is taken for one dated wrongly
 // rather than for a run going: the room's clocks keep time, but drift between their synchronisations.
 inline constexpr int64_t RoomClockToleranceSeconds = 5 * 60;
+
+// How long a status or record may go without reading whole before its row, which shows its last whole
+// read meanwhile, says so: a file replaced on a share is read half-way through another computer's cache
+// for a moment, and the next refresh reads it whole.
+inline constexpr int64_t RoomUnreadSeconds = 10;
 
 enum class TRoomRunState
 {
@@ -81,6 +87,10 @@ struct TRoomRow
     QString OwnerAccount;
     // A run going's status file.
     QString StatusPath;
+    // Since its file last read whole, once it has not for RoomUnreadSeconds: the row is as it read then.
+    std::optional<int64_t> SecondsUnread;
+
+    bool operator==(const TRoomRow&) const = default;
 };
 
 struct TRoomSummary
@@ -90,6 +100,8 @@ struct TRoomSummary
     int NoConnection = 0;
     int Outdated = 0;
     int AheadOfTheClock = 0;
+    // Rows whose files have not read whole for RoomUnreadSeconds.
+    int Unread = 0;
     // Status files and today's records that could not be read: links, pipes, giants, damaged files.
     int SkippedFiles = 0;
     // Why the teacher's ledger is not kept; empty while it is, or where the model keeps none.
@@ -100,8 +112,8 @@ struct TRoomSummary
 // back meanwhile keeps its file); returns why each that could not be removed stayed.
 QStringList ClearStaleStatusFiles(const QStringList& paths, const QDateTime& now);
 
-// "идут 23, закончили 5, нет связи 1", then ", устаревших 2", ", время в будущем 1" and ", пропущено
-// файлов: 2" when there are any, and why the ledger is not kept when it is not
+// "идут 23, закончили 5, нет связи 1", then ", нет данных 1", ", устаревших 2", ", время в будущем 1" and
+// ", пропущено файлов: 2" when there are any, and why the ledger is not kept when it is not
 QString RoomSummaryText(const TRoomSummary& summary);
 
 // What one refresh read: for the benchmark and the tests.
@@ -140,21 +152,36 @@ public:
     QStringList StaleStatusFiles() const;
 
 private:
+    enum class TReadState
+    {
+        Whole,
+        // Read short, empty, damaged or not at all: read again at each refresh, its last whole read kept.
+        Unread,
+        // A link, a pipe, a giant: no file of this program's.
+        Refused,
+    };
     struct TSeenFile
     {
         QDateTime Modified;
         qint64 Size = -1;
-        // Read and readable; none for a file left out (damaged, of another day, not of this program).
+        // As it read whole last; none for a file left out (refused, never read whole, of another day, not
+        // of this program).
         std::optional<TRunStatus> Status;
-        // The row of a run that ended today, made once when its record was read.
+        // The row of a run that ended today, made when its record read whole.
         std::optional<TRoomRow> Finished;
-        // Not read: a link, a pipe, a giant, a damaged file (never one gone before it was read).
+        // No row of its own: refused, or never read whole (never one gone before it was read).
         bool Skipped = false;
-        // Read at two refreshes with the same time and size: a status replaced twice within one tick of
-        // the file system's clock (a second on a share) has been seen in its last form.
+        // Read whole at two refreshes with the same time and size: a status replaced twice within one tick
+        // of the file system's clock (a second on a share) has been seen in its last form.
         bool Settled = false;
         // The run of a record read, of whatever day: its status is no run going.
         QString RecordedRun;
+        TReadState State = TReadState::Whole;
+        // The model's time of its last whole read, and of the first of the reads since that were not.
+        QDateTime ReadWhole;
+        QDateTime UnreadSince;
+        // The state it is in is told in the log: once per file and state, never at every refresh.
+        bool StateLogged = false;
     };
     // What a record's file held when it was read last, beside its TSeenFile.
     struct TRecordRead
@@ -169,6 +196,16 @@ private:
 
     void refreshStatuses(TRoomRefreshCost& cost);
     void refreshRecords(TRoomRefreshCost& cost);
+    // Reads the record `info` names into its entries, made when empty; false when it is gone.
+    bool readRecordInto(const QFileInfo& info, TSeenFile& file, TRecordRead& read, TRoomRefreshCost& cost);
+    // Takes the state a read of `path` left `file` in; tells each state in the log once, an unread one only
+    // once it has lasted RoomUnreadSeconds.
+    static void noteState(TSeenFile& file, TReadState state, const QString& path, const QString& why,
+                          const QDateTime& now);
+    // The known files of `files` that `listed` lacks but a lookup by name still finds: a share's listing
+    // may be many seconds older than its files.
+    static std::vector<QFileInfo> listedOrFound(QFileInfoList listed,
+                                                const std::map<QString, TSeenFile>& files);
     void openLedger();
     void buildRows();
 
