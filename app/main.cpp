@@ -16,6 +16,7 @@
 #include "report/ReportsFolder.h"
 #include "toolkit/Application.h"
 #include "toolkit/MessageBoxes.h"
+#include "system/CommandLineErrors.h"
 #include "system/MessageLog.h"
 #include "system/PrivateDirectory.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n",
                      qUtf8Printable(parser.errorText().isEmpty()
                                         ? QString::fromUtf8("Можно открыть только один тест")
-                                        : parser.errorText()));
+                                        : CommandLineErrorText(parser)));
         return 2;
     }
     if (parser.isSet(helpOption)) {

@@ -916,6 +916,87 @@ TEST(Checker, ExitCodesAreTheOnesTheHelpLists)
     }
 }
 
+QString firstLine(const QString& text)
+{
+    return text.section('\n', 0, 0);
+}
+
+// Each option's value given as the next argument or after "=", and the parser's refusals in Russian, each
+// followed by the usage.
+TEST(Checker, CommandLines)
+{
+    testsupport::makeWordDocument(path("line.doc"), Example);
+    testsupport::makeWordDocument(path("line-secret.doc"), Example, "тайна");
+    writeFile(path("-line.doc"), "%PDF-1.5\n");
+    QDir().mkpath(path("line-results"));
+    QDir().mkpath(path("line-ledger"));
+    const QString secret = QString::fromUtf8("тайна");
+    const struct
+    {
+        QStringList spaced;
+        QStringList joined;
+        int exitCode;
+    } values[] = {
+        {{"--password", secret, path("line-secret.doc")},
+         {"--password=" + secret, path("line-secret.doc")},
+         0},
+        {{"--page", "2", "--out", path("line-p.htm"), "--seed", "7", path("line.doc")},
+         {"--page=2", "--out=" + path("line-p.htm"), "--seed=7", path("line.doc")},
+         0},
+        {{"--answer", "1", "--out", path("line-a.htm"), path("line.doc")},
+         {"--answer=1", "--out=" + path("line-a.htm"), path("line.doc")},
+         0},
+        {{"--pages", path("line-pages"), path("line.doc")},
+         {"--pages=" + path("line-pages"), path("line.doc")},
+         0},
+        {{"--results", path("line-results"), "--ledger", path("line-ledger")},
+         {"--results=" + path("line-results"), "--ledger=" + path("line-ledger")},
+         0},
+        {{"--page", "0", "--out", path("line-p.htm"), path("line.doc")},
+         {"--page=0", "--out=" + path("line-p.htm"), path("line.doc")},
+         1},
+    };
+    for (const auto& c : values) {
+        SCOPED_TRACE(c.spaced.join(' ').toStdString());
+        const CheckerRun spaced = check(c.spaced);
+        const CheckerRun joined = check(c.joined);
+        EXPECT_EQ(spaced.exitCode, c.exitCode) << spaced.err.toStdString();
+        EXPECT_EQ(joined.exitCode, c.exitCode) << joined.err.toStdString();
+        EXPECT_EQ(firstLine(joined.out), firstLine(spaced.out));
+        EXPECT_EQ(firstLine(joined.err), firstLine(spaced.err));
+    }
+
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        QString firstOut;
+        QString firstErr;
+    } refusals[] = {
+        {{"--version"}, 0, "testirovanie-check " TESTIROVANIE_VERSION, ""},
+        {{"--bogus", path("line.doc")}, 1, "", QString::fromUtf8("Неизвестный параметр --bogus.")},
+        {{path("line.doc"), "--password"},
+         1,
+         "",
+         QString::fromUtf8("После параметра --password нужно его значение.")},
+        {{"--json=yes", path("line.doc")},
+         1,
+         "",
+         QString::fromUtf8("Параметр --json не принимает значения.")},
+        {{"--", path("-line.doc")}, 2, "", OpenFailedMessage},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CheckerRun run = check(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_EQ(firstLine(run.out), c.firstOut);
+        EXPECT_EQ(firstLine(run.err), c.firstErr);
+        if (c.exitCode == 1) {
+            EXPECT_TRUE(run.err.contains("\nusage: testirovanie-check")) << run.err.toStdString();
+        }
+    }
+}
+
 // A checker killed outright cannot remove its directory; the next one does, and only what belonged to a
 // process that is gone.
 TEST(Checker, TheDirectoryOfAKilledCheckerIsRemovedByTheNext)

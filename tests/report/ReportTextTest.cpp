@@ -299,6 +299,14 @@ TEST_F(ReportTextFixture, ValuesAreTextNotMarkup)
     EXPECT_TRUE(lines.contains(Indented + u("Ответ: a &lt; b &amp; c</p>")));
 }
 
+// A quote stays a quote, while an entity that a learner typed is text too.
+TEST_F(ReportTextFixture, QuotesStayAndTypedEntitiesAreText)
+{
+    values.QualitativeShown = true;
+    values.Answer = u("\"да\" &quot;нет&quot;");
+    EXPECT_TRUE(filledLines().contains(Indented + u("Ответ: \"да\" &amp;quot;нет&amp;quot;</p>")));
+}
+
 TEST_F(ReportTextFixture, LineBreaksAndOtherCharactersKeptAsTheyAre)
 {
     values.QualitativeShown = true;
