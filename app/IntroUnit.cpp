@@ -69,8 +69,7 @@ QString serverStartFailedMessage(const std::exception& failure)
 
 } // namespace
 
-TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
-    : program_(program), busy_(new TBusyIndicator(this))
+TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), busy_(new TBusyIndicator(this))
 {
     setObjectName(QStringLiteral("IntroForm"));
     setWindowTitle(QString::fromUtf8("Тестирование"));
@@ -155,11 +154,10 @@ TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
         BitBtn1->setFocus(Qt::ActiveWindowFocusReason);
         activateWindow();
         raise();
-        if (connectWhenShown_) {
-            connectWhenShown_ = false;
+        if (!std::exchange(shownBefore_, true)) {
             QElapsedTimer sinceShown;
             sinceShown.start();
-            QTimer::singleShot(0, this, [this, sinceShown] { ConnectBehindTheWindow(sinceShown); });
+            QTimer::singleShot(0, this, [this, sinceShown] { WaitUntilOnScreen(sinceShown); });
         }
         // Built behind the window once it is first on screen, so that the start button shows it within a
         // frame.
@@ -169,7 +167,7 @@ TIntroForm::TIntroForm(TProgram& program, TServerStart serverStart)
     };
     OnClose = [this] { FormClose(); };
 
-    FormCreate(serverStart);
+    FormCreate(launch);
 }
 
 void TIntroForm::PlaceOverMemoLine(TLabel* label, int line, int designWidth)
@@ -186,7 +184,7 @@ void TIntroForm::PlaceOverMemoLine(TLabel* label, int line, int designWidth)
     label->raise();
 }
 
-void TIntroForm::FormCreate(TServerStart serverStart)
+void TIntroForm::FormCreate(TLaunch launch)
 {
     // Windows starts the dialog at the program's drive; here the folder of the last test, or the user's
     // home, where tests are kept.
@@ -197,7 +195,7 @@ void TIntroForm::FormCreate(TServerStart serverStart)
                       program_.SampleTestsFolder, program_.LogFile));
     DeliverOutboxWhileWaiting();
     // The office's profile goes into the program's own directory, which the start-up has made.
-    if (serverStart == TServerStart::WithTheIntroWindow)
+    if (launch == TLaunch::WithTheIntroWindow)
         ConnectDocumentServer();
     else
         connectWhenShown_ = true;
@@ -228,15 +226,14 @@ void TIntroForm::TellOfRecoveredRuns()
     ShowInformation(this, lines.join(u'\n'));
 }
 
-void TIntroForm::ConnectBehindTheWindow(const QElapsedTimer& sinceShown)
+void TIntroForm::WaitUntilOnScreen(const QElapsedTimer& sinceShown)
 {
     // Shown is not yet drawn: the window system is given a moment to put the window on screen, asked again
     // at later turns of the event loop, which meanwhile handles the window's events and paints it.
     constexpr qint64 ExposureWaitMs = 500;
     constexpr int ExposureAskedEveryMs = 5;
     if (windowHandle() && !windowHandle()->isExposed() && sinceShown.elapsed() < ExposureWaitMs) {
-        QTimer::singleShot(ExposureAskedEveryMs, this,
-                           [this, sinceShown] { ConnectBehindTheWindow(sinceShown); });
+        QTimer::singleShot(ExposureAskedEveryMs, this, [this, sinceShown] { WaitUntilOnScreen(sinceShown); });
         return;
     }
     qInfo("The intro window is on screen %lld ms after the program started, %lld ms of them drawing it",
@@ -247,9 +244,12 @@ void TIntroForm::ConnectBehindTheWindow(const QElapsedTimer& sinceShown)
     QTimer::singleShot(0, this, [this] {
         if (const QString test = std::exchange(testToOpen_, {}); !test.isEmpty())
             RunGuarded([&] { OpenTest(test); });
-        if (!IsConnected() && isVisible())
+        if (std::exchange(connectWhenShown_, false) && !IsConnected() && isVisible())
             ConnectDocumentServer();
     });
+    // Queued after the turn above, so that the office's start is asked for before the windows made behind
+    // this one take their turns.
+    emit FirstOnScreen();
 }
 
 bool TIntroForm::IsConnected() const
@@ -348,6 +348,7 @@ void TIntroForm::AskPasswordAndLoad(const QString& notice)
     TRunState& state = program_.State;
     state.DocumentPassword.clear();
 
+    MakePasswordDialogNow(program_);
     TPassForm& passForm = *program_.PassForm;
     if (passForm.ShowModalSaying(notice) != TModalResult::Ok)
         return;
@@ -465,6 +466,7 @@ void TIntroForm::BeginLoadedTest(const TLoadOutcome& outcome)
 
     RememberTestFolder(state.TestFileName);
     hide();
+    MakeRunWindowsNow(program_);
     program_.Run->SetTestName(TestCaptionFor(state.TestFileName));
     program_.TestForm->BeginTest();
 }

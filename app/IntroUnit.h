@@ -15,7 +15,7 @@ class QElapsedTimer;
 class TBusyIndicator;
 struct TProgram;
 struct TLoadOutcome;
-enum class TServerStart;
+enum class TLaunch;
 
 // The main window: credits, the start button that loads a test, the help page and the links. Its
 // creation connects the document server (after the program's start-up); its closing ends the program.
@@ -24,7 +24,7 @@ class TIntroForm : public TForm
     Q_OBJECT
 
 public:
-    TIntroForm(TProgram& program, TServerStart serverStart);
+    TIntroForm(TProgram& program, TLaunch launch);
 
     TBitBtn* BitBtn1;
     TBitBtn* BitBtn2;
@@ -37,7 +37,7 @@ public:
     TMemo* MemoHelp;
 
     void BitBtn2Click();
-    void FormCreate(TServerStart serverStart);
+    void FormCreate(TLaunch launch);
     void BitBtn1Click();
     void FormClose();
     void StaticTextLinkClick();
@@ -52,13 +52,19 @@ public:
     // The same once this window is first on screen, the document server started after the password.
     void OpenTestWhenShown(const QString& fileName) { testToOpen_ = fileName; }
 
+signals:
+    // This window is on screen for the first time (or the window system has not said so within a moment):
+    // what the program leaves for later may begin.
+    void FirstOnScreen();
+
 private:
     // Makes the document-server connection when there is none, connects it and hides the server, with a
     // busy cursor meanwhile; a failure is shown with what to install, and the window goes on without a
     // server.
     bool ConnectDocumentServer();
-    // The start of the document server once this window has been drawn; a test to open comes first.
-    void ConnectBehindTheWindow(const QElapsedTimer& sinceShown);
+    // Waits, without holding the window thread, until this window has been drawn; then a test to open, the
+    // start of the document server if it waits for this window, and whatever waits for FirstOnScreen.
+    void WaitUntilOnScreen(const QElapsedTimer& sinceShown);
     bool IsConnected() const;
     // The reports that waited in the outbox go to the reports folder now and every few minutes.
     void DeliverOutboxWhileWaiting();
@@ -93,5 +99,6 @@ private:
     // The load under way on the document server's thread, 0 for none.
     uint64_t loadRequest_ = 0;
     bool connectWhenShown_ = false;
+    bool shownBefore_ = false;
     QString testToOpen_;
 };

@@ -97,12 +97,161 @@ void ConnectDocumentServer(TProgram& program)
     program.WordApp->SetVisible(false);
 }
 
+namespace {
+
+// The windows after the intro window, each wired as it is made, whichever of them is made first. The test
+// window and the qualitative window are the run's, full screen when the system says so.
+template <typename TRunWindow>
+void MakeRunWindow(TProgram& program, TTestRun& run, std::unique_ptr<TRunWindow>& owned,
+                   TRunWindow*& recorded)
+{
+    owned = std::make_unique<TRunWindow>(run);
+    recorded = owned.get();
+    if (program.RunWindowsFullScreen)
+        ShowFullScreenAboveOthers(*owned);
+}
+
+void MakeRetryDialog(TProgram& program, TProgramForms& forms)
+{
+    forms.RetryForm = std::make_unique<TRetryForm>();
+    program.RetryForm = forms.RetryForm.get();
+    forms.TestForm->SetRetryDialog(*forms.RetryForm);
+    if (program.RunWindowsFullScreen)
+        KeepAboveOthers(*forms.RetryForm);
+}
+
+void MakePasswordDialog(TProgram& program, TProgramForms& forms)
+{
+    forms.PassForm = std::make_unique<TPassForm>(program);
+    program.PassForm = forms.PassForm.get();
+}
+
+// Makes the first window after the intro window that is not made yet, in the program's order; false when
+// all are made. The retry dialog comes after the test window, which asks it.
+bool MakeNextWindow(TProgram& program, TProgramForms& forms)
+{
+    if (!forms.TestForm)
+        MakeRunWindow(program, *forms.Run, forms.TestForm, program.TestForm);
+    else if (!forms.RetryForm)
+        MakeRetryDialog(program, forms);
+    else if (!forms.KachVoprosForm)
+        MakeRunWindow(program, *forms.Run, forms.KachVoprosForm, program.KachVoprosForm);
+    else if (!forms.PassForm)
+        MakePasswordDialog(program, forms);
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+// The windows after the intro window, made one per turn of the event loop from the turn after the intro
+// window is on screen, so that the window system and the learner's input come between them; a window
+// needed before its turn is made at once. Lives as long as the windows' holder, and is destroyed before
+// the windows, so that no turn comes to a holder that is going.
+class TWindowsInTurns : public QObject
+{
+public:
+    TWindowsInTurns(TProgram& program, TProgramForms& holder) : program_(program), holder_(&holder)
+    {
+        program_.WindowsToCome = this;
+    }
+    ~TWindowsInTurns() override
+    {
+        if (program_.WindowsToCome == this)
+            program_.WindowsToCome = nullptr;
+    }
+    TWindowsInTurns(const TWindowsInTurns&) = delete;
+    TWindowsInTurns& operator=(const TWindowsInTurns&) = delete;
+
+    void MoveTo(TProgramForms& holder) { holder_ = &holder; }
+
+    void MakeInTurns()
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (MakeNextWindow(program_, *holder_))
+                MakeInTurns();
+            else
+                AllMade();
+        });
+    }
+
+    void MakeRunWindows()
+    {
+        while (!holder_->KachVoprosForm)
+            MakeNextWindow(program_, *holder_);
+        if (holder_->PassForm)
+            AllMade();
+    }
+
+    void MakePasswordDialog()
+    {
+        if (!holder_->PassForm)
+            ::MakePasswordDialog(program_, *holder_);
+        if (holder_->KachVoprosForm)
+            AllMade();
+    }
+
+private:
+    // Whoever needs a window from now on finds it made; a turn still to come makes nothing.
+    void AllMade()
+    {
+        if (program_.WindowsToCome == this)
+            program_.WindowsToCome = nullptr;
+    }
+
+    TProgram& program_;
+    TProgramForms* holder_;
+};
+
+void MakeRunWindowsNow(TProgram& program)
+{
+    if (program.WindowsToCome)
+        program.WindowsToCome->MakeRunWindows();
+}
+
+void MakePasswordDialogNow(TProgram& program)
+{
+    if (program.WindowsToCome)
+        program.WindowsToCome->MakePasswordDialog();
+}
+
 TProgramForms::TProgramForms() = default;
-TProgramForms::TProgramForms(TProgramForms&&) noexcept = default;
-TProgramForms& TProgramForms::operator=(TProgramForms&&) noexcept = default;
+
+TProgramForms::TProgramForms(TProgramForms&& other) noexcept
+    : Run(std::move(other.Run)), IntroForm(std::move(other.IntroForm)), TestForm(std::move(other.TestForm)),
+      RetryForm(std::move(other.RetryForm)), KachVoprosForm(std::move(other.KachVoprosForm)),
+      PassForm(std::move(other.PassForm)), windowsToCome_(std::move(other.windowsToCome_))
+{
+    if (windowsToCome_)
+        windowsToCome_->MoveTo(*this);
+}
+
+TProgramForms& TProgramForms::operator=(TProgramForms&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    DestroyInReverseOrder();
+    Run = std::move(other.Run);
+    IntroForm = std::move(other.IntroForm);
+    TestForm = std::move(other.TestForm);
+    RetryForm = std::move(other.RetryForm);
+    KachVoprosForm = std::move(other.KachVoprosForm);
+    PassForm = std::move(other.PassForm);
+    windowsToCome_ = std::move(other.windowsToCome_);
+    if (windowsToCome_)
+        windowsToCome_->MoveTo(*this);
+    return *this;
+}
 
 TProgramForms::~TProgramForms()
 {
+    DestroyInReverseOrder();
+}
+
+void TProgramForms::DestroyInReverseOrder()
+{
+    windowsToCome_.reset();
     PassForm.reset();
     KachVoprosForm.reset();
     RetryForm.reset();
@@ -111,7 +260,7 @@ TProgramForms::~TProgramForms()
     Run.reset();
 }
 
-TProgramForms CreateProgramForms(TProgram& program, TServerStart serverStart)
+TProgramForms CreateProgramForms(TProgram& program, TLaunch launch)
 {
     TProgramForms forms;
     StartUpProgram(program);
@@ -119,26 +268,28 @@ TProgramForms CreateProgramForms(TProgram& program, TServerStart serverStart)
                                                                program.RegionalSettings, program.Journal,
                                                                program.Now, program.ReportsFolder});
     program.Run = forms.Run.get();
-    forms.IntroForm = std::make_unique<TIntroForm>(program, serverStart);
+    forms.IntroForm = std::make_unique<TIntroForm>(program, launch);
     program.IntroForm = forms.IntroForm.get();
-    forms.TestForm = std::make_unique<TTestForm>(*forms.Run);
-    program.TestForm = forms.TestForm.get();
-    forms.RetryForm = std::make_unique<TRetryForm>();
-    program.RetryForm = forms.RetryForm.get();
-    forms.TestForm->SetRetryDialog(*forms.RetryForm);
-    forms.KachVoprosForm = std::make_unique<TKachVoprosForm>(*forms.Run);
-    program.KachVoprosForm = forms.KachVoprosForm.get();
-    forms.PassForm = std::make_unique<TPassForm>(program);
-    program.PassForm = forms.PassForm.get();
+    // Windows of an earlier holder are not these; each is recorded as it is made.
+    program.TestForm = nullptr;
+    program.RetryForm = nullptr;
+    program.KachVoprosForm = nullptr;
+    program.PassForm = nullptr;
+    if (launch == TLaunch::WithTheIntroWindow) {
+        while (MakeNextWindow(program, forms)) {
+        }
+    } else {
+        forms.windowsToCome_ = std::make_unique<TWindowsInTurns>(program, forms);
+        QObject::connect(forms.IntroForm.get(), &TIntroForm::FirstOnScreen, forms.windowsToCome_.get(),
+                         [&program] {
+                             if (program.WindowsToCome)
+                                 program.WindowsToCome->MakeInTurns();
+                         });
+    }
 
     // What only the program can do for the run.
     forms.Run->ReportsWorker = program.ReportsWorker;
     forms.Run->StatusWriter = program.StatusWriter;
-    if (program.RunWindowsFullScreen) {
-        ShowFullScreenAboveOthers(*forms.TestForm);
-        ShowFullScreenAboveOthers(*forms.KachVoprosForm);
-        KeepAboveOthers(*forms.RetryForm);
-    }
     forms.Run->DocumentServer = program.DocumentServer;
     TTestRun::TRunHooks& hooks = forms.Run->Hooks;
     hooks.GiveWayOn = [&program] { program.IntroForm->show(); };
@@ -174,11 +325,15 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     if (!program.ReportsFolder.isEmpty())
         program.StatusWriter = std::make_shared<TRunStatusWriter>(program.ReportsFolder);
     program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
-    TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
-    QObject::connect(&terminationSignals, &TTerminationSignals::Received, forms.TestForm.get(),
+    TProgramForms forms = CreateProgramForms(program, TLaunch::BehindTheShownIntroWindow);
+    QObject::connect(&terminationSignals, &TTerminationSignals::Received, forms.IntroForm.get(),
                      [&program](int signal) {
                          qInfo("Signal %d: the program ends", signal);
-                         RunGuarded([&program] { program.TestForm->EndWithTheProgram(); });
+                         RunGuarded([&program] {
+                             // The test window ends the program as a run under way would end.
+                             MakeRunWindowsNow(program);
+                             program.TestForm->EndWithTheProgram();
+                         });
                      });
     application.SetMainForm(forms.IntroForm.get());
     if (!testFile.isEmpty())

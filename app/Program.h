@@ -26,6 +26,7 @@ class TRetryForm;
 class TKachVoprosForm;
 class TPassForm;
 class TTestRun;
+class TWindowsInTurns;
 
 // Everything the program keeps for its whole life, wired in this one place: the run state, the services
 // the run and the windows use, the run, and the five windows. Only the intro window and the program body
@@ -80,6 +81,9 @@ struct TProgram
     TRetryForm* RetryForm = nullptr;
     TKachVoprosForm* KachVoprosForm = nullptr;
     TPassForm* PassForm = nullptr;
+    // The windows that the launch makes in the turns after the intro window is on screen, while some are
+    // still to be made; null once all are, and when all five were made with the intro window.
+    TWindowsInTurns* WindowsToCome = nullptr;
 };
 
 // The program's start-up, before its first window: the generator seeded, the directories of killed
@@ -91,10 +95,23 @@ void StartUpProgram(TProgram& program);
 void ConnectDocumentServer(TProgram& program);
 bool DocumentServerConnected(const TProgram& program);
 
+// When the office starts and the windows after the intro window are made. With the intro window: the office
+// starts as the intro window is created, and the other four windows are made right after it. Behind the shown
+// intro window: the program shows itself at once, the office takes its second or two once the intro window
+// is on screen, and the other windows are made in the turns of the event loop after that, one per turn, so
+// that none of the making holds the window thread longer than a frame; one that is needed before its turn
+// (the start button pressed at once, a test named on the command line) is made when it is needed.
+enum class TLaunch
+{
+    WithTheIntroWindow,
+    BehindTheShownIntroWindow,
+};
+
 // Runs the start-up, creates the run and then the five windows in the program's order (the intro window,
 // whose creation connects the document server, then the test window, the retry dialog, the qualitative
 // question window and the password dialog), all hidden, wires the run to the program, and records them in
 // `program`. The caller owns them through the returned holder, which destroys them in the reverse order.
+// Each window is made once and lives as long as the holder, whenever `launch` makes it.
 struct TProgramForms
 {
     std::unique_ptr<TTestRun> Run;
@@ -106,24 +123,31 @@ struct TProgramForms
 
     TProgramForms();
     ~TProgramForms();
-    TProgramForms(TProgramForms&&) noexcept;
-    TProgramForms& operator=(TProgramForms&&) noexcept;
+    TProgramForms(TProgramForms&& other) noexcept;
+    TProgramForms& operator=(TProgramForms&& other) noexcept;
+
+private:
+    friend class TWindowsInTurns;
+    friend TProgramForms CreateProgramForms(TProgram& program, TLaunch launch);
+    void DestroyInReverseOrder();
+
+    // Makes the windows still to come into this holder, wherever it has been moved.
+    std::unique_ptr<TWindowsInTurns> windowsToCome_;
 };
-// When the document server starts: as the intro window is created, or once the intro window is on screen,
-// so that the program shows itself at once while the office takes its second or two.
-enum class TServerStart
-{
-    WithTheIntroWindow,
-    BehindTheShownIntroWindow,
-};
-TProgramForms CreateProgramForms(TProgram& program,
-                                 TServerStart serverStart = TServerStart::WithTheIntroWindow);
+TProgramForms CreateProgramForms(TProgram& program, TLaunch launch = TLaunch::WithTheIntroWindow);
+
+// The windows that the launch left for its later turns, made now if they are not yet made: the run's three
+// (the test window, the retry dialog, the qualitative question window) before a run begins, which they
+// show; the password dialog before it asks.
+void MakeRunWindowsNow(TProgram& program);
+void MakePasswordDialogNow(TProgram& program);
 
 // The program's icon, the one its desktop entry shows: the icon theme's, else the one built in.
 QIcon ProgramIcon();
 
 // The program body: titles the application "Тестирование", gives every window the program's icon,
-// creates the five windows, shows the intro window and handles events until it closes; returns the exit
+// creates the intro window and shows it, the other four windows made behind it, and handles events until it
+// closes; returns the exit
 // code. A failure to create the windows (no private directory, say) is thrown to the caller. A `testFile`
 // given is opened as soon as the intro window is on screen, as if chosen after the start button, before
 // the document server has started.

@@ -136,7 +136,7 @@ void measureRun(const QString& test, const QString& directory, const QString& re
     program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
     program.JournalWriter = std::make_shared<TWriterThread>("The run's journal and report");
     program.Random.Seed(7);
-    TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
+    TProgramForms forms = CreateProgramForms(program, TLaunch::BehindTheShownIntroWindow);
     forms.IntroForm->show();
     testsupport::processEventsFor(50);
     // The office starts behind the window; the benchmark goes on once it has.
@@ -245,7 +245,7 @@ void measureLargeLoad(const QString& directory)
         return std::make_unique<TLibreOfficeWordApplication>(settings);
     };
     program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
-    TProgramForms forms = CreateProgramForms(program, TServerStart::BehindTheShownIntroWindow);
+    TProgramForms forms = CreateProgramForms(program, TLaunch::BehindTheShownIntroWindow);
     forms.IntroForm->show();
     waitUntil([&] { return program.DocumentServer->Pending() == 0; }, "the office did not start");
     testsupport::processEventsFor(50);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QTextEdit>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
 
 #include <cerrno>
 #include <csignal>
@@ -376,6 +379,106 @@ TEST_F(IntroWindow, ATestNamedOnTheCommandLineThatCannotBeReadIsSaidBeforeThePas
     }
     EXPECT_TRUE(office->calls().isEmpty());
 }
+
+// How many of the four windows after the intro window are made.
+int windowsMadeBehind(const TProgram& program)
+{
+    return static_cast<int>(program.TestForm != nullptr) + static_cast<int>(program.RetryForm != nullptr) +
+           static_cast<int>(program.KachVoprosForm != nullptr) +
+           static_cast<int>(program.PassForm != nullptr);
+}
+
+// As the program body launches: the intro window alone is made with it, the other four once it is on
+// screen, one per turn of the event loop, into the holder wherever it has been moved, and each only once.
+TEST_F(IntroWindow, BehindTheShownIntroWindowTheOtherWindowsComeOnePerTurnOnceItIsOnScreen)
+{
+    TProgramForms launched = CreateProgramForms(program, TLaunch::BehindTheShownIntroWindow);
+    EXPECT_EQ(windowsMadeBehind(program), 0);
+    EXPECT_EQ(launched.TestForm, nullptr);
+    forms = std::move(launched);
+    intro = forms.IntroForm.get();
+    ASSERT_EQ(program.IntroForm, intro);
+
+    std::vector<int> madeAtEachTurn;
+    std::function<void()> countAtEachTurn = [&] {
+        madeAtEachTurn.push_back(windowsMadeBehind(program));
+        if (madeAtEachTurn.back() < 4 && madeAtEachTurn.size() < 20)
+            QTimer::singleShot(0, intro, countAtEachTurn);
+    };
+    QObject::connect(intro, &TIntroForm::FirstOnScreen, intro, [&] {
+        EXPECT_TRUE(intro->windowHandle()->isExposed());
+        countAtEachTurn();
+    });
+    intro->show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return windowsMadeBehind(program) == 4; }));
+    ASSERT_FALSE(madeAtEachTurn.empty());
+    EXPECT_EQ(madeAtEachTurn.front(), 0) << "a window was made before the intro window was on screen";
+    for (size_t turn = 1; turn < madeAtEachTurn.size(); ++turn)
+        EXPECT_LE(madeAtEachTurn[turn] - madeAtEachTurn[turn - 1], 1) << "turn " << turn;
+    EXPECT_EQ(program.TestForm, forms.TestForm.get());
+    EXPECT_EQ(program.RetryForm, forms.RetryForm.get());
+    EXPECT_EQ(program.KachVoprosForm, forms.KachVoprosForm.get());
+    EXPECT_EQ(program.PassForm, forms.PassForm.get());
+    EXPECT_EQ(launched.TestForm, nullptr);
+    EXPECT_EQ(program.WindowsToCome, nullptr);
+    for (const QWidget* window : std::initializer_list<const QWidget*>{
+             program.TestForm, program.RetryForm, program.KachVoprosForm, program.PassForm})
+        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+
+    const std::vector<const QWidget*> made = {program.TestForm, program.RetryForm, program.KachVoprosForm,
+                                              program.PassForm};
+    intro->hide();
+    intro->show();
+    testsupport::processEventsFor(100);
+    EXPECT_EQ(made, (std::vector<const QWidget*>{program.TestForm, program.RetryForm, program.KachVoprosForm,
+                                                 program.PassForm}));
+}
+
+// A test asked for before the windows behind the intro window have had their turns (here the intro window
+// is not even on screen), from the start button or from the command line: the password dialog and then
+// the run's windows are made as they are needed, and the run begins with its sign-in as always.
+class IntroWindowAskedBeforeTheWindowsBehind : public IntroWindow, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(IntroWindowAskedBeforeTheWindowsBehind, WorksAtOnce)
+{
+    const bool fromTheStartButton = GetParam();
+    const QString path = directory + "/Тест.doc";
+    QFile onDisk(path);
+    ASSERT_TRUE(onDisk.open(QIODevice::WriteOnly));
+    onDisk.close();
+    office->addDocument(path, goodTestWords);
+    forms = CreateProgramForms(program, TLaunch::BehindTheShownIntroWindow);
+    intro = forms.IntroForm.get();
+    ASSERT_EQ(windowsMadeBehind(program), 0);
+    ModalAnswers answers;
+    if (fromTheStartButton)
+        chooseFile(answers, path);
+    declareNoPassword(answers).check([&](QWidget*) {
+        EXPECT_NE(program.PassForm, nullptr);
+        EXPECT_EQ(program.TestForm, nullptr) << "made before it was needed";
+    });
+    answers.expect("Авторизация слушателя")
+        .check([&](QWidget*) {
+            EXPECT_EQ(windowsMadeBehind(program), 4);
+            EXPECT_EQ(program.WindowsToCome, nullptr);
+        })
+        .press(Qt::Key_Escape);
+    if (fromTheStartButton)
+        intro->BitBtn1Click();
+    else
+        intro->OpenTest(path);
+    EXPECT_TRUE(answers.waitUntilAnswered());
+    EXPECT_EQ(answers.answeredCount(), fromTheStartButton ? 3 : 2);
+    EXPECT_EQ(program.State.Test.Questions.size(), 1u);
+    EXPECT_TRUE(intro->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(StartButtonOrCommandLine, IntroWindowAskedBeforeTheWindowsBehind, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FromTheStartButton" : "FromTheCommandLine";
+                         });
 
 TEST_F(IntroWindow, TheFileDialogOpensInTheFolderOfTheLastTestOpened)
 {

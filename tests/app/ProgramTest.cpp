@@ -59,13 +59,14 @@ struct WatchedOffice
     bool connected() const { return pid() > 0; }
 };
 
+// A window that the launch has not made yet is not visible either.
 QString visibleWindows(const TProgram& program)
 {
     QStringList visible;
     for (const QWidget* window :
          std::initializer_list<const QWidget*>{program.IntroForm, program.TestForm, program.RetryForm,
                                                program.KachVoprosForm, program.PassForm})
-        if (window->isVisible())
+        if (window && window->isVisible())
             visible << window->objectName();
     return visible.join(' ');
 }
@@ -107,8 +108,11 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
         // The icon of the desktop entry on every window, drawn.
         for (const QWidget* window :
              std::initializer_list<const QWidget*>{program.IntroForm, program.TestForm, program.RetryForm,
-                                                   program.KachVoprosForm, program.PassForm})
+                                                   program.KachVoprosForm, program.PassForm}) {
+            // Made behind the intro window long before the office is there.
+            ASSERT_NE(window, nullptr);
             EXPECT_FALSE(window->windowIcon().pixmap(32).isNull()) << window->objectName().toStdString();
+        }
         // As while a test runs: the intro window hidden, another window shown and closed.
         program.IntroForm->hide();
         program.RetryForm->show();
