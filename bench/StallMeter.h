@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "bench/StallStacks.h"
 #include "bench/TableOutput.h"
 
 namespace benchsupport {
@@ -39,6 +41,9 @@ public:
         heartbeat_.setTimerType(Qt::PreciseTimer);
         heartbeat_.setInterval(1);
         QObject::connect(&heartbeat_, &QTimer::timeout, [this] { tick(); });
+        if (const int stacksOverMs = qEnvironmentVariableIntValue("TESTIROVANIE_BENCH_STALL_STACKS_OVER_MS");
+            stacksOverMs > 0)
+            stacks_ = std::make_unique<StallStacks>(stacksOverMs);
     }
 
     void begin(const char* phase)
@@ -96,11 +101,14 @@ public:
 private:
     void tick()
     {
-        const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+        double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
         gaps_[phase_].push_back(now - last_);
         if (listOverMs_ > 0 && now - last_ > listOverMs_)
             std::fprintf(stderr, "stall of %.1f ms in \"%s\", ending %.1f ms after the start\n", now - last_,
                          phase_, now);
+        if (stacks_ && stacks_->tick(phase_, now - last_))
+            // The telling of the stacks is the meter's own time, no stall of the window's.
+            now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
         last_ = now;
     }
 
@@ -112,6 +120,8 @@ private:
     const char* phase_ = "";
     std::vector<const char*> order_;
     std::map<const char*, std::vector<double>> gaps_;
+    // With TESTIROVANIE_BENCH_STALL_STACKS_OVER_MS=N, the window thread's stacks in each stall over N ms.
+    std::unique_ptr<StallStacks> stacks_;
 };
 
 } // namespace benchsupport
