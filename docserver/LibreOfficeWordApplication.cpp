@@ -45,6 +45,7 @@
 #include "docserver/DocumentFile.h"
 #include "docserver/DocumentServerError.h"
 #include "docserver/ChartPictures.h"
+#include "docserver/FileDigest.h"
 #include "docserver/FlatOdfReader.h"
 #include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
@@ -145,6 +146,7 @@ struct TLibreOfficeWordApplication::State
     // The test document is opened again for every page and closed unchanged: the last one closed stays
     // loaded out of sight and is handed out again while the file and the password are the same.
     std::optional<Document> parked;
+    TFileDigest fileDigest;
 
     // ---- the instance -------------------------------------------------------------------------------
 
@@ -647,13 +649,12 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     if (!file.open(QIODevice::ReadOnly))
         throw DocumentServerError(what + QString::fromUtf8(": нет доступа к файлу (") + file.errorString() +
                                   ")");
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    digest.addData(&file);
+    const QByteArray contentKey = state_->fileDigest.of(file);
     file.close();
     const QByteArray passwordKey =
         QCryptographicHash::hash(passwordDocument.toUtf8(), QCryptographicHash::Sha256);
     if (std::optional<State::Document> reopened =
-            state_->takeParked(info.absoluteFilePath(), digest.result(), passwordKey)) {
+            state_->takeParked(info.absoluteFilePath(), contentKey, passwordKey)) {
         reopened->displayName = fileName;
         if (state_->visible)
             state_->remote(what, [&] {
@@ -712,7 +713,7 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     document.component = component;
     document.fileName = info.absoluteFilePath();
     document.displayName = fileName;
-    document.contentKey = digest.result();
+    document.contentKey = contentKey;
     document.passwordKey = passwordKey;
     const bool textDocument = state_->remote(what, [&] {
         document.text.set(component, uno::UNO_QUERY);
