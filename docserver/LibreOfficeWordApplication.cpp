@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -71,6 +72,8 @@ constexpr int32_t FormatDocument = 0; // wdFormatDocument
 constexpr int MapCacheSize = 4;
 // How far after its anchor a range is still reached from the anchor, in cursor steps.
 constexpr int32_t AnchorReach = 4000;
+// A test of 10 000 questions with a picture in each leaves some 450 anchors once every page was shown.
+constexpr size_t MostAnchors = 2000;
 
 } // namespace
 
@@ -87,8 +90,10 @@ struct TLibreOfficeWordApplication::State
         QByteArray contentKey;  // the file's digest while the document is as loaded
         QByteArray passwordKey; // the digest of the password it was opened with
         int32_t acceptedRevisions = 0;
-        bool chartsReplaced = false;                // see ReplaceChartsByPictures
-        std::optional<bool> numbersHeadings;        // see NumbersItsHeadings
+        bool chartsReplaced = false;         // see ReplaceChartsByPictures
+        std::optional<bool> numbersHeadings; // see NumbersItsHeadings
+        // Whether it holds footnotes, while it is as loaded: a piece of a document without any brings none.
+        std::optional<bool> holdsFootnotes;
         std::vector<TLinkedPicture> linkedPictures; // as the file links them; see UnlinkPictures
         std::shared_ptr<const TTextMap> map;
         TTextReading reading = TTextReading::PlainText;
@@ -100,10 +105,11 @@ struct TLibreOfficeWordApplication::State
         // call, so the view is only moved when an operation works on the selection itself.
         std::optional<TTextTarget> pendingSelection;
         QString pendingSelectionWhat;
-        // A cursor left in the body at a range's start: the office moves a cursor one character at a time,
-        // so a range near it is reached from there rather than from the document's start.
-        uno::Reference<text::XTextCursor> anchor;
-        int32_t anchorStep = 0;
+        // Cursors left in the body at the starts of ranges selected before, by their steps: the office moves
+        // a cursor one character at a time, so a range is reached from the nearest one before it rather than
+        // from the document's start, also a range before the last one (a question asked again).
+        std::map<int32_t, uno::Reference<text::XTextCursor>> anchors;
+        uno::Reference<text::XText> body; // once asked for
         // The footnotes that each piece pasted at the end brought, for the page to show under the piece.
         std::vector<TPieceFootnotes> pieceFootnotes;
     };
@@ -136,6 +142,8 @@ struct TLibreOfficeWordApplication::State
     uno::Reference<lang::XComponent> transferableSource;
     // The outline labels of the copied paragraphs, when any has one (see PageOutlineLabels.h).
     std::vector<OUString> transferableLabels;
+    // Whether the copied piece may bring footnotes, which are then counted before and after its paste.
+    bool transferableMayHoldFootnotes = true;
     struct ReadText
     {
         QByteArray contentKey;
@@ -378,6 +386,7 @@ void TLibreOfficeWordApplication::State::releaseTransferable()
     transferable.clear();
     transferableSource.clear();
     transferableLabels.clear();
+    transferableMayHoldFootnotes = true;
 }
 
 const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
@@ -473,7 +482,7 @@ void TLibreOfficeWordApplication::State::replaceCharts(Document& document)
     const QString what = QString::fromUtf8("Не удалось заменить диаграммы рисунками в документе «%1»")
                              .arg(documentName(document));
     if (remote(what, [&] { return ReplaceChartsByPictures(document.component, remoteContext); }) > 0)
-        document.anchor.clear(); // a cursor may have stood by a chart
+        document.anchors.clear(); // a cursor may have stood by a chart
     document.chartsReplaced = true;
 }
 
@@ -498,28 +507,29 @@ void TLibreOfficeWordApplication::State::selectPending(Document& document)
 uno::Reference<text::XTextCursor> TLibreOfficeWordApplication::State::cursorAtStart(Document& document,
                                                                                     const TTextTarget& target)
 {
-    uno::Reference<text::XText> text = document.text->getText();
+    if (!document.body.is())
+        document.body = document.text->getText();
+    uno::Reference<text::XText> text = document.body;
     if (target.path.empty() && document.map) {
-        if (!document.anchor.is() || target.startStep < document.anchorStep) {
-            document.anchor = text->createTextCursor();
-            document.anchor->gotoStart(false);
-            document.anchorStep = 0;
+        auto nearest = document.anchors.upper_bound(target.startStep);
+        if (nearest == document.anchors.begin()) {
+            const uno::Reference<text::XTextCursor> start = text->createTextCursor();
+            start->gotoStart(false);
+            nearest = document.anchors.emplace(0, start).first;
+        } else {
+            --nearest;
         }
-        const std::vector<int32_t> toStart =
-            document.map->bodyMovesBetween(document.anchorStep, target.startStep);
-        // Ranges a little after the anchor (a page's variants, in any order) are reached from it; one
-        // further on takes the anchor along.
-        const bool moveAnchor = target.startStep - document.anchorStep > AnchorReach;
-        if (moveAnchor) {
-            for (int32_t steps : toStart)
-                document.anchor->goRight(static_cast<sal_Int16>(steps), false);
-            document.anchorStep = target.startStep;
-        }
+        const auto& [anchorStep, anchor] = *nearest;
+        const std::vector<int32_t> toStart = document.map->bodyMovesBetween(anchorStep, target.startStep);
         const uno::Reference<text::XTextCursor> cursor =
-            text->createTextCursorByRange(uno::Reference<text::XTextRange>(document.anchor.get()));
-        if (!moveAnchor)
-            for (int32_t steps : toStart)
-                cursor->goRight(static_cast<sal_Int16>(steps), false);
+            text->createTextCursorByRange(uno::Reference<text::XTextRange>(anchor.get()));
+        for (int32_t steps : toStart)
+            cursor->goRight(static_cast<sal_Int16>(steps), false);
+        // Ranges a little after an anchor (a page's variants, in any order) are reached from it; one further
+        // on leaves an anchor of its own.
+        if (target.startStep - anchorStep > AnchorReach && document.anchors.size() < MostAnchors)
+            document.anchors.emplace(target.startStep, text->createTextCursorByRange(
+                                                           uno::Reference<text::XTextRange>(cursor.get())));
         return cursor;
     }
     for (const TTextTarget::CellStep& step : target.path) {
@@ -558,7 +568,8 @@ void TLibreOfficeWordApplication::State::modified(Document& document)
     document.markup.reset();
     document.knownSelection.reset();
     document.pendingSelection.reset();
-    document.anchor.clear();
+    document.anchors.clear();
+    document.holdsFootnotes.reset();
 }
 
 // ---- the interface ----------------------------------------------------------------------------------
@@ -950,6 +961,12 @@ void TLibreOfficeWordApplication::SelectionCopy()
         const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
                                                                            uno::UNO_QUERY_THROW);
         state_->transferable = supplier->getTransferable();
+        // A document as loaded is asked once; one typed or pasted into is asked every time.
+        if (document.contentKey.isEmpty())
+            document.holdsFootnotes.reset();
+        else if (!document.holdsFootnotes)
+            document.holdsFootnotes = FootnoteCount(document.component) > 0;
+        state_->transferableMayHoldFootnotes = document.holdsFootnotes.value_or(true);
         if (!document.numbersHeadings)
             document.numbersHeadings = NumbersItsHeadings(document.component);
         if (*document.numbersHeadings) {
@@ -974,7 +991,8 @@ void TLibreOfficeWordApplication::SelectionPaste()
     state_->remote(what, [&] {
         const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
                                                                            uno::UNO_QUERY_THROW);
-        const int32_t footnotesBefore = FootnoteCount(document.component);
+        const bool mayBringFootnotes = state_->transferableMayHoldFootnotes;
+        const int32_t footnotesBefore = mayBringFootnotes ? FootnoteCount(document.component) : 0;
         const uno::Reference<text::XTextViewCursor> cursor = state_->viewCursorOf(document);
         // A cursor just before the insertion point stays before what is pasted there.
         std::vector<OUString> labels = state_->transferableLabels;
@@ -996,7 +1014,8 @@ void TLibreOfficeWordApplication::SelectionPaste()
                          "not the ones copied",
                          qUtf8Printable(state_->documentName(document)));
         }
-        state_->notePastedFootnotes(document, footnotesBefore);
+        if (mayBringFootnotes)
+            state_->notePastedFootnotes(document, footnotesBefore);
     });
     state_->modified(document);
 }
