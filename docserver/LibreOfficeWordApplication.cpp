@@ -110,6 +110,7 @@ struct TLibreOfficeWordApplication::State
         // from the document's start, also a range before the last one (a question asked again).
         std::map<int32_t, uno::Reference<text::XTextCursor>> anchors;
         uno::Reference<text::XText> body; // once asked for
+        bool viewHeldStill = false;       // see controllerOf
         // The footnotes that each piece pasted at the end brought, for the page to show under the piece.
         std::vector<TPieceFootnotes> pieceFootnotes;
     };
@@ -212,6 +213,7 @@ struct TLibreOfficeWordApplication::State
     const TFlatOdfMarkup& markupOf(Document& document);
     uno::Reference<frame::XController> controllerOf(Document& document);
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
+    void showWindow(Document& document, bool visible);
     void replaceCharts(Document& document);
     void selectPending(Document& document);
     uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target);
@@ -457,10 +459,25 @@ uno::Reference<frame::XController> TLibreOfficeWordApplication::State::controlle
     if (!document.controller.is()) {
         const uno::Reference<frame::XModel> model(document.component, uno::UNO_QUERY_THROW);
         document.controller = model->getCurrentController();
-        if (!document.controller.is())
+        if (!document.controller.is()) {
             document.controller = MakeView(desktop, model, visible);
+            // A test's view out of sight is only selected in: held still, it is neither laid out nor
+            // scrolled for every piece selected in a document of thousands of questions.
+            if (!document.fileName.isEmpty() && !visible) {
+                model->lockControllers();
+                document.viewHeldStill = true;
+            }
+        }
     }
     return document.controller;
+}
+
+// A window shown follows its document again.
+void TLibreOfficeWordApplication::State::showWindow(Document& document, bool visible)
+{
+    controllerOf(document)->getFrame()->getContainerWindow()->setVisible(visible);
+    if (visible && std::exchange(document.viewHeldStill, false))
+        uno::Reference<frame::XModel>(document.component, uno::UNO_QUERY_THROW)->unlockControllers();
 }
 
 uno::Reference<text::XTextViewCursor> TLibreOfficeWordApplication::State::viewCursorOf(Document& document)
@@ -638,9 +655,7 @@ void TLibreOfficeWordApplication::SetVisible(bool visible)
     const QString what = QString::fromUtf8("Не удалось показать или скрыть окно LibreOffice");
     state_->requireConnection(what);
     for (State::Document& document : state_->documents) {
-        state_->remote(what, [&] {
-            state_->controllerOf(document)->getFrame()->getContainerWindow()->setVisible(visible);
-        });
+        state_->remote(what, [&] { state_->showWindow(document, visible); });
     }
 }
 
@@ -668,9 +683,7 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
             state_->takeParked(info.absoluteFilePath(), contentKey, passwordKey)) {
         reopened->displayName = fileName;
         if (state_->visible)
-            state_->remote(what, [&] {
-                state_->controllerOf(*reopened)->getFrame()->getContainerWindow()->setVisible(true);
-            });
+            state_->remote(what, [&] { state_->showWindow(*reopened, true); });
         state_->documents.insert(state_->documents.begin(), std::move(*reopened));
         state_->active = 0;
         return;
