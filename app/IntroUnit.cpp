@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/IntroUnit.h"
 
 #include <algorithm>
@@ -193,7 +194,7 @@ void TIntroForm::FormCreate(TServerStart serverStart)
     const TRunState& state = program_.State;
     MemoHelp->SetLines(
         HelpPageLines(program_.ReportsFolder.isEmpty() ? state.tempDir() : program_.ReportsFolder,
-                      program_.SampleTestsFolder));
+                      program_.SampleTestsFolder, program_.LogFile));
     DeliverOutboxWhileWaiting();
     // The office's profile goes into the program's own directory, which the start-up has made.
     if (serverStart == TServerStart::WithTheIntroWindow)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PassFormUnit.h"
 
 #include "toolkit/Font.h"
@@ -27,7 +28,7 @@ TPassForm::TPassForm(TProgram& /*program*/)
 
     BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"));
     BitBtn2->SetKind(TBitBtnKind::Cancel);
-    BitBtn2->setText(QStringLiteral("Cancel"));
+    BitBtn2->setText(QString::fromUtf8("Отмена"));
     BitBtn2->setGeometry(160, 124, 89, 25);
 
     // A child of the window, not of the group, standing inside the group's frame beside the first item.
@@ -35,6 +36,8 @@ TPassForm::TPassForm(TProgram& /*program*/)
     EditPass->setGeometry(136, 30, 137, 21);
     EditPass->SetPasswordChar(QChar('#'));
     EditPass->raise();
+    // The field's label is the item it stands beside.
+    EditPass->setAccessibleName(RadioGroupPass->ItemText(0));
     connect(EditPass, &QLineEdit::textEdited, this, [this] { LabelNotice->hide(); });
 
     LabelNotice = new TLabel(this, QStringLiteral("LabelNotice"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Program.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "run/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/RunWindowWatch.h"
+#include "report/Ledger.h"
 #include "report/ReportTemplate.h"
 #include "report/ReportsFolder.h"
 #include "room/RoomFormUnit.h"
@@ -186,8 +188,9 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     // from the folder stays in the journal, delivered at the next start.
     program.Journal.WriteOn(nullptr);
     program.JournalWriter.reset();
-    // No window waits any more: the class table the last run asked for is finished before the program ends.
-    program.ReportsWorker->WaitUntilIdle();
+    // No window waits any more: the class table the last run asked for is finished before the program ends,
+    // and read once more as it was to be, when that is due within a bounded moment.
+    program.ReportsWorker->FinishWithin(TClassTableRebuilder::LongestWaitAtTheEnd);
     // The one wait for the office: the intro window's closing asked it to end, after the calls before.
     forms.Run->DocumentServer.reset();
     program.DocumentServer.reset();
@@ -201,7 +204,7 @@ int RunRoomView(TApplication& application, TShellOpener& shell, const QString& r
     application.SetTitle(QString::fromUtf8("Тестирование — класс"));
     application.setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("testirovanie-klass"));
-    TRoomForm room(reportsFolder, shell);
+    TRoomForm room(reportsFolder, shell, std::chrono::seconds(2), ChosenLedgerRoot());
     application.SetMainForm(&room);
     return application.Run();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>
@@ -44,6 +45,8 @@ struct TProgram
     TProgramTexts Texts = DefaultProgramTexts();
     // Where the sample tests are installed, for the help page; empty when not known.
     QString SampleTestsFolder;
+    // Where the program's diagnostics go, for the help page; empty when not known.
+    QString LogFile;
     // Rebuilds the class table and delivers the outbox off the window thread; window tests leave it empty,
     // and the table is rebuilt at once.
     std::shared_ptr<TClassTableRebuilder> ReportsWorker;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ProgramTexts.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ QString SampleTestsFolder(const QString& programPath)
                            QStringLiteral(TESTIROVANIE_SAMPLES_FROM_PROGRAM));
 }
 
-QStringList HelpPageLines(const QString& reportsFolder, const QString& sampleFolder)
+QStringList HelpPageLines(const QString& reportsFolder, const QString& sampleFolder, const QString& logFile)
 {
     const char* page = R"(<html xmlns:o="urn:schemas-microsoft-com:office:office"
 xmlns:w="urn:schemas-microsoft-com:office:word"
@@ -280,7 +281,7 @@ testirovanie-check --help и man testirovanie-check.</p>
 testirovanie --reports ПАПКА, или строкой reports=ПАПКА в файле настроек
 ~/.config/testirovanie/testirovanie.conf (для всех пользователей компьютера &ndash;
 /etc/xdg/testirovanie/testirovanie.conf).</p>
-
+%3
 </body>
 
 </html>)";
@@ -291,5 +292,13 @@ testirovanie --reports ПАПКА, или строкой reports=ПАПКА в �
                                 "можно открыть кнопкой &quot;Начать тестирование&quot; или скопировать и "
                                 "взять за образец своего теста.</p>\n\n<p class=MsoNormal>&nbsp;</p>\n\n")
                   .arg(sampleFolder.toHtmlEscaped());
-    return QString::fromUtf8(page).arg(reportsFolder.toHtmlEscaped(), sample).split('\n');
+    const QString log =
+        logFile.isEmpty()
+            ? QString()
+            : QString::fromUtf8(
+                  "\n<p class=MsoNormal>&nbsp;</p>\n\n<p class=MsoNormal>Сообщения программы для "
+                  "разработчиков и для того, кто разбирается в сбое, записываются в журнал "
+                  "%1.</p>\n")
+                  .arg(logFile.toHtmlEscaped());
+    return QString::fromUtf8(page).arg(reportsFolder.toHtmlEscaped(), sample, log).split('\n');
 }

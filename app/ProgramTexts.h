@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -31,5 +32,6 @@ QString SampleTestsFolder(const QString& programPath);
 // The help page, one stored line per line of "help.htm": how to write a test, the time limit and the
 // checker; its last paragraphs say where the sample test is
 // (`sampleFolder`, left out when empty), that reports and the class table go to `reportsFolder` and how to
-// choose another folder.
-QStringList HelpPageLines(const QString& reportsFolder, const QString& sampleFolder = {});
+// choose another folder, and where the program's log is (`logFile`, left out when empty).
+QStringList HelpPageLines(const QString& reportsFolder, const QString& sampleFolder = {},
+                          const QString& logFile = {});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "report/ReportsFolder.h"
 #include "toolkit/Application.h"
 #include "toolkit/MessageBoxes.h"
+#include "system/CommandLineErrors.h"
+#include "system/MessageLog.h"
 #include "system/PrivateDirectory.h"
 
 int main(int argc, char** argv)
@@ -28,17 +31,22 @@ int main(int argc, char** argv)
     const QString sampleTestsFolder =
         SampleTestsFolder(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8("Тестирование: контрольные и обучающие тесты.\n"
-                                                       "Пример теста лежит в папке %1")
-                                         .arg(sampleTestsFolder));
+    const QString logFile = StateLogPath(QStringLiteral("testirovanie.log"));
+    parser.setApplicationDescription(
+        QString::fromUtf8("Тестирование: контрольные и обучающие тесты.\n"
+                          "Пример теста лежит в папке %1\n"
+                          "Сообщения для разработчиков программа пишет в журнал %2")
+            .arg(sampleTestsFolder, logFile));
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QString::fromUtf8("Показать эту справку."));
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
                                            QString::fromUtf8("Показать версию программы."));
     const QCommandLineOption reportsOption(
         QStringLiteral("reports"),
-        QString::fromUtf8(
-            "Папка для отчетов и сводной таблицы (по умолчанию из настроек или ~/Документы/Тестирование)."),
+        QString::fromUtf8("Папка для отчетов и сводной таблицы. По умолчанию она задается в настройках, а "
+                          "без них это папка «Тестирование» в папке документов рабочего стола "
+                          "(xdg-user-dir DOCUMENTS), здесь %1.")
+            .arg(DefaultReportsFolder()),
         QString::fromUtf8("ПАПКА"));
     const QCommandLineOption roomOption(
         QStringLiteral("room"),
@@ -55,7 +63,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n",
                      qUtf8Printable(parser.errorText().isEmpty()
                                         ? QString::fromUtf8("Можно открыть только один тест")
-                                        : parser.errorText()));
+                                        : CommandLineErrorText(parser)));
         return 2;
     }
     if (parser.isSet(helpOption)) {
@@ -73,6 +81,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // A program started from the desktop has no terminal: its diagnostics go to its log, from the first.
+    RouteMessagesToStateLog(QStringLiteral("testirovanie.log"));
     TApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(TESTIROVANIE_VERSION));
     application.LoadRussianTranslations();
@@ -97,6 +107,7 @@ int main(int argc, char** argv)
     program.Texts =
         ProgramTextsFromSettings(QSettings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie")));
     program.SampleTestsFolder = sampleTestsFolder;
+    program.LogFile = logFile;
     program.MakeWordApp = [&program] {
         // The office's profile lives beside the pages in the program's own directory, never in the user's
         // own office profile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class table's rebuild on folders of 100, 1000 and 5000 records on local disk: the rebuild itself (the
 // median of three), and how long the thread that asks for it, the window's, is held up by the request
 // that hands it to the worker. Each folder once with records of a whole test of 20 questions, and once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document server on a test of 200 questions: start-up, opening, the question-page sequence as the
 // program runs it, and its floor (the same without the copies). TESTIROVANIE_BENCH_QUESTIONS and
 // TESTIROVANIE_BENCH_PICTURES (see TestSize.h) measure other tests; the pages are spread over the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a large test costs to load, to choose the size above which a file is refused: tests of 20 questions
 // with photographs (pictures of noise, which no format compresses) in their texts, as Word 2007 documents of
 // about 7, 16, 50 and 100 MB, and a short test followed by one long paragraph of text, as RTF files of 5 and

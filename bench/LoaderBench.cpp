@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loader on tests of 100, 1000 and 3000 questions with 5 variants each, and of 100 and 1000 with a
 // picture in every question: the time from starting the
 // document server to a loaded test, the load alone, and the memory of the program and of the office; and
@@ -10,13 +11,9 @@
 
 #include <unistd.h>
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
-#include <QUrl>
 
+#include "bench/OfficeConversion.h"
 #include "bench/TableOutput.h"
 #include "bench/TimedLoad.h"
 #include "docserver/LibreOfficeWordApplication.h"
@@ -50,39 +47,6 @@ const char* readingName(TTextReading reading)
         return "portions";
     }
     return "?";
-}
-
-// From starting the office to its plain text of `path` written, with the profile made anew. The office's
-// own quitting after that is not counted, as the program's start+load leaves its office running.
-double officeFloorMs(const QString& path, const QString& scratch)
-{
-    const QString profile = scratch + "/floor-profile";
-    const QString output = scratch + "/floor-out";
-    QDir(profile).removeRecursively();
-    QDir(output).removeRecursively();
-    const QString written = output + "/" + QFileInfo(path).completeBaseName() + ".txt";
-    QElapsedTimer clock;
-    clock.start();
-    double floor = -1;
-    // A new profile makes the office start once more, as its own start script does on exit code 81.
-    for (int start = 0; start < 4 && floor < 0; ++start) {
-        QProcess office;
-        office.start(TLibreOfficeSettings{}.officeProgram,
-                     {"-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(), "--headless",
-                      "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", output, path});
-        while (office.state() != QProcess::NotRunning) {
-            if (floor < 0 && QFileInfo(written).size() > 0)
-                floor = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-            office.waitForFinished(1);
-        }
-        if (floor < 0 && QFileInfo(written).size() > 0)
-            floor = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        if (office.exitCode() != 81)
-            break;
-    }
-    QDir(profile).removeRecursively();
-    QDir(output).removeRecursively();
-    return floor;
 }
 
 } // namespace
@@ -121,7 +85,11 @@ int main()
         const TTextReading reading = wordApp.ActiveDocumentTextReading();
         wordApp.ActiveDocumentClose(false);
         wordApp.Disconnect();
-        const double floor = officeFloorMs(path, testsupport::temporaryDirectory());
+        // The office's own quitting after that is not counted, as the program's start+load leaves its
+        // office running.
+        const double floor = benchsupport::officeConversion(path, testsupport::temporaryDirectory(),
+                                                            "txt:Text (encoded):UTF8", "txt")
+                                 .WrittenMs;
         benchsupport::printRow("%-10d %-9s %8d %14.0f %10.0f %9.0f %7.2f %11s %12.1f %12.1f\n", questions,
                                pictures ? "each" : "none", words, total, load, floor, total / floor,
                                readingName(reading), residentMiB(0) - programBefore, office);

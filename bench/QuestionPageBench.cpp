@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question page as the test window builds it, from the click on "Далее" to the page on screen, on a
 // test of 200 questions with a picture in every one, against its floor on the same document: open, new
 // document, save, two closes, no copies. TESTIROVANIE_BENCH_QUESTIONS (see TestSize.h) measures another size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the click on "OK" in the password dialog to the sign-in box on screen, in the program's own windows
 // with the real office, for tests of 100 and 1000 questions: plain paragraphs, and a picture in every
 // question. Then the longest the sign-in box stands still while the first question's page is built behind

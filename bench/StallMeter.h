@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window thread's stalls, as the gaps between the ticks of a 1 ms heartbeat timer in whatever event
@@ -62,6 +63,22 @@ public:
     {
         tick();
         heartbeat_.stop();
+    }
+
+    struct Stalls
+    {
+        double Longest = 0;
+        double P99 = 0;
+        // Longer than a frame.
+        int Seen = 0;
+    };
+    Stalls stallsOf(const char* phase) const
+    {
+        const std::vector<double>& gaps = gaps_.at(phase);
+        Stalls stalls{*std::max_element(gaps.begin(), gaps.end()), percentile(gaps, 0.99), 0};
+        for (double gap : gaps)
+            stalls.Seen += gap > FrameMs ? 1 : 0;
+        return stalls;
     }
 
     void print() const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start: from launch to the intro window on screen (offscreen), which must not wait for the
 // office; the median and the worst of several launches, each with a home of its own.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The size of the test a benchmark generates: its own, unless the environment asks for another, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the window thread stands still in a whole run of the program's own windows with the real
 // office: a heartbeat timer fires every millisecond in whatever event loop runs, and the gap between two of
 // its ticks is the longest the windows could not repaint or take a click. The run goes as a learner's
@@ -263,7 +264,7 @@ void measureLargeLoad(const QString& directory)
         openWithoutPassword(answers, program, test);
         answers.expect(SignInTitle)
             .check([&](QWidget*) { meter.next("sign-in box cancelled"); })
-            .click("Cancel");
+            .click("Отмена");
         testsupport::mouseClick(forms.IntroForm->BitBtn1);
         if (!answers.waitUntilAnswered())
             throw std::runtime_error("the 200 MB test did not load");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // testirovanie-check: reads a test document with the program's own loader, through a private document
 // server, and prints what the program will make of it; or builds a question's pages for a preview, one or
 // all of them with an index to leaf through; or rebuilds the class table of a folder of reports.
@@ -19,6 +20,8 @@
 
 #include <unistd.h>
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -34,7 +37,11 @@
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
 #include "report/ClassTable.h"
+#include "report/Ledger.h"
+#include "report/RecordMarks.h"
 #include "run/PageBuilder.h"
+#include "system/AtomicFile.h"
+#include "system/CommandLineErrors.h"
 #include "system/MessageLog.h"
 #include "system/PrivateDirectory.h"
 #include "system/RegionalSettings.h"
@@ -56,8 +63,9 @@ const char* const Usage =
     "       testirovanie-check [--password P | --no-password] --page N --out PAGE [--seed S] [--] FILE\n"
     "       testirovanie-check [--password P | --no-password] --answer N --out PAGE [--] FILE\n"
     "       testirovanie-check [--password P | --no-password] --pages DIR [--seed S] [--] FILE\n"
-    "       testirovanie-check --results DIR\n"
-    "       testirovanie-check --help\n";
+    "       testirovanie-check --results DIR [--ledger LEDGER]\n"
+    "       testirovanie-check --help\n"
+    "       testirovanie-check --version\n";
 
 // For a teacher at a terminal; the manual page says the same at more length.
 const char* const Help =
@@ -75,13 +83,18 @@ const char* const Help =
     "  testirovanie-check [пароль] --pages ПАПКА [--seed ЧИСЛО] ФАЙЛ\n"
     "      Все страницы теста и оглавление ПАПКА/index.htm: вопросы, варианты, правильные\n"
     "      ответы и предупреждения.\n"
-    "  testirovanie-check --results ПАПКА\n"
+    "  testirovanie-check --results ПАПКА [--ledger ЖУРНАЛ]\n"
     "      Заново собрать сводную таблицу класса (Итоги.htm, Итоги.csv, Итоги_вопросы.csv)\n"
     "      из отчётов в папке и показать, как ученики ответили на каждый вопрос: сколько\n"
     "      раз он задавался, доля ответивших сразу верно, различение сильных и слабых,\n"
-    "      и вопросы, которые стоит проверить.\n"
+    "      и вопросы, которые стоит проверить. Затем сверить записи с журналом записей,\n"
+    "      который ведет окно «Класс» (или с папкой ЖУРНАЛ), назвать записи с отметками\n"
+    "      («изменён после сдачи», «не наблюдался», «повтор», «не сходится») и учетную\n"
+    "      запись владельца каждой и записать таблицу Итоги_преподавателя.htm.\n"
     "  testirovanie-check --help\n"
     "      Эта справка.\n"
+    "  testirovanie-check --version\n"
+    "      Версия программы.\n"
     "\n"
     "Параметры:\n"
     "  --password ПАРОЛЬ  пароль документа, заданный в текстовом редакторе\n"
@@ -125,96 +138,134 @@ void printError(const QString& message)
     std::fputs((message + "\n").toUtf8().constData(), stderr);
 }
 
-// Where the checker's diagnostics go, so that the terminal shows the teacher's messages alone.
-QString logPath()
+// The arguments as the parser is given them. Each one that can be a file name (all after "--", and each that
+// is no option) stands there as a token of its place, since a name that is not valid UTF-8 does not survive
+// a QString: a file is then opened by its own bytes, and an option's value is read as text.
+class TArguments
 {
-    try {
-        return PrepareStateDirectory() + "testirovanie-check.log";
-    } catch (const std::runtime_error&) {
-        return QString::fromUtf8("~/.local/state/testirovanie/testirovanie-check.log");
+public:
+    explicit TArguments(const QList<QByteArray>& nativeArguments) : native_(nativeArguments)
+    {
+        bool onlyFileNames = false;
+        for (qsizetype i = 0; i < native_.size(); ++i) {
+            const QByteArray& argument = native_[i];
+            if (i > 0 && (onlyFileNames || !argument.startsWith('-')))
+                forParser_ << QString(QChar(u'\0')) + QString::number(i);
+            else
+                forParser_ << QString::fromLocal8Bit(argument);
+            onlyFileNames = onlyFileNames || (i > 0 && argument == "--");
+        }
     }
-}
 
-std::optional<Options> parse(const QList<QByteArray>& nativeArguments)
-{
-    QStringList arguments;
-    for (const QByteArray& argument : nativeArguments)
-        arguments << QString::fromLocal8Bit(argument);
-    Options options;
-    bool passwordGiven = false;
-    bool noPassword = false;
-    bool onlyFileNames = false;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (onlyFileNames || (!argument.startsWith("--") && options.file.isEmpty())) {
-            if (!options.file.isEmpty())
-                return std::nullopt;
-            options.file = argument;
-            options.nativeFile = nativeArguments[i];
-            continue;
-        }
-        if (argument == "--") {
-            onlyFileNames = true;
-            continue;
-        }
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return arguments[++i];
-        };
-        auto number = [&](int& target) {
-            const auto text = value();
-            bool ok = false;
-            target = text ? text->toInt(&ok) : 0;
-            return ok && target > 0;
-        };
-        if (argument == "--password") {
-            const auto text = value();
-            if (!text)
-                return std::nullopt;
-            options.password = *text;
-            passwordGiven = true;
-        } else if (argument == "--no-password") {
-            noPassword = true;
-        } else if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--page") {
-            if (!number(options.page))
-                return std::nullopt;
-        } else if (argument == "--answer") {
-            if (!number(options.answer))
-                return std::nullopt;
-        } else if (argument == "--pages") {
-            const auto text = value();
-            if (!text || text->isEmpty())
-                return std::nullopt;
-            options.pagesDirectory = *text;
-        } else if (argument == "--out") {
-            const auto text = value();
-            if (!text)
-                return std::nullopt;
-            options.out = *text;
-        } else if (argument == "--seed") {
-            const auto text = value();
-            bool ok = false;
-            const unsigned seed = text ? text->toUInt(&ok) : 0;
-            if (!ok)
-                return std::nullopt;
-            options.seed = seed;
-        } else {
+    const QStringList& forParser() const { return forParser_; }
+    QString text(const QString& parsed) const
+    {
+        const std::optional<qsizetype> place = placeOf(parsed);
+        return place ? QString::fromLocal8Bit(native_[*place]) : parsed;
+    }
+    QByteArray bytes(const QString& parsed) const
+    {
+        const std::optional<qsizetype> place = placeOf(parsed);
+        return place ? native_[*place] : QFile::encodeName(parsed);
+    }
+
+private:
+    // An argument never holds a zero byte, so no typed text looks like a token.
+    std::optional<qsizetype> placeOf(const QString& parsed) const
+    {
+        if (!parsed.startsWith(QChar(u'\0')))
             return std::nullopt;
-        }
+        return parsed.mid(1).toLongLong();
+    }
+
+    QList<QByteArray> native_;
+    QStringList forParser_;
+};
+
+struct TCheckerOptions
+{
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{QStringLiteral("version")};
+    QCommandLineOption password{QStringLiteral("password"), QString(), QStringLiteral("P")};
+    QCommandLineOption noPassword{QStringLiteral("no-password")};
+    QCommandLineOption json{QStringLiteral("json")};
+    QCommandLineOption page{QStringLiteral("page"), QString(), QStringLiteral("N")};
+    QCommandLineOption answer{QStringLiteral("answer"), QString(), QStringLiteral("N")};
+    QCommandLineOption out{QStringLiteral("out"), QString(), QStringLiteral("PAGE")};
+    QCommandLineOption pages{QStringLiteral("pages"), QString(), QStringLiteral("DIR")};
+    QCommandLineOption seed{QStringLiteral("seed"), QString(), QStringLiteral("S")};
+    QCommandLineOption results{QStringLiteral("results"), QString(), QStringLiteral("DIR")};
+    QCommandLineOption ledger{QStringLiteral("ledger"), QString(), QStringLiteral("LEDGER")};
+
+    void addTo(QCommandLineParser& parser) const
+    {
+        for (const QCommandLineOption* option : {&help, &version, &password, &noPassword, &json, &page,
+                                                 &answer, &out, &pages, &seed, &results, &ledger})
+            parser.addOption(*option);
+        // "-password" is the option a teacher meant, not seven letters of short options ("-h" among them).
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    }
+};
+
+// The options of a test document's check, or none when they do not go together.
+std::optional<Options> optionsOfCheck(const QCommandLineParser& parser, const TCheckerOptions& known,
+                                      const TArguments& arguments)
+{
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1 || parser.isSet(known.results) || parser.isSet(known.ledger))
+        return std::nullopt;
+    Options options;
+    options.file = arguments.text(files.first());
+    options.nativeFile = arguments.bytes(files.first());
+    auto number = [&](const QCommandLineOption& option, int& target) {
+        if (!parser.isSet(option))
+            return true;
+        bool ok = false;
+        target = arguments.text(parser.value(option)).toInt(&ok);
+        return ok && target > 0;
+    };
+    if (!number(known.page, options.page) || !number(known.answer, options.answer))
+        return std::nullopt;
+    const bool passwordGiven = parser.isSet(known.password);
+    options.password = arguments.text(parser.value(known.password));
+    options.json = parser.isSet(known.json);
+    options.out = arguments.text(parser.value(known.out));
+    if (parser.isSet(known.pages)) {
+        options.pagesDirectory = arguments.text(parser.value(known.pages));
+        if (options.pagesDirectory.isEmpty())
+            return std::nullopt;
+    }
+    if (parser.isSet(known.seed)) {
+        bool ok = false;
+        const unsigned seed = arguments.text(parser.value(known.seed)).toUInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        options.seed = seed;
     }
     const bool preview = options.page > 0 || options.answer > 0;
     const bool allPages = !options.pagesDirectory.isEmpty();
-    if (options.file.isEmpty() || (passwordGiven && noPassword) || (options.page > 0 && options.answer > 0) ||
-        preview != !options.out.isEmpty() || ((preview || allPages) && options.json) ||
+    if ((passwordGiven && parser.isSet(known.noPassword)) || (options.page > 0 && options.answer > 0) ||
+        preview != parser.isSet(known.out) || ((preview || allPages) && options.json) ||
         (preview && allPages) || (options.seed && options.page == 0 && !allPages))
         return std::nullopt;
     options.passwordGiven = passwordGiven;
     if (!passwordGiven)
         options.password = TLoaderSettings{}.NoPasswordValue;
     return options;
+}
+
+// A folder of reports to rebuild, with the teacher's ledger if one is named; nothing else goes with them.
+bool resultsOptionsGoTogether(const QCommandLineParser& parser, const TCheckerOptions& known,
+                              const TArguments& arguments)
+{
+    if (!parser.positionalArguments().isEmpty() || arguments.text(parser.value(known.results)).isEmpty() ||
+        (parser.isSet(known.ledger) && arguments.text(parser.value(known.ledger)).isEmpty()))
+        return false;
+    for (const QCommandLineOption* other : {&known.password, &known.noPassword, &known.json, &known.page,
+                                            &known.answer, &known.out, &known.pages, &known.seed})
+        if (parser.isSet(*other))
+            return false;
+    return true;
 }
 
 // What building preview pages needs: the variant shuffle's generator, seeded when asked for a repeatable
@@ -302,8 +353,36 @@ int previewAll(TRunState& state, const Options& options, const TTestListing& lis
     return pages.exitStatus();
 }
 
+// The records of the folder held against the teacher's ledger (`ledgerGiven`, else the one «Класс» keeps):
+// the records marked, on the terminal, and the teacher's table beside the class table.
+void markResults(const QString& folder, const QString& ledgerGiven, const TRegionalSettings& regionalSettings)
+{
+    const QString ledgerFolder =
+        ledgerGiven.isEmpty() ? LedgerFolderOf(ChosenLedgerRoot(), folder) : ledgerGiven;
+    QString why;
+    const std::optional<TLedgerContents> ledger = ReadLedger(ledgerFolder, &why);
+    const TRecordsOfFolder records = ReadRunRecords(folder);
+    const std::vector<TRecordMarks> marks =
+        MarkRecords(records.Records, records.Files, ledger ? &*ledger : nullptr);
+    QString text =
+        ledger ? QString::fromUtf8("\nЖурнал записей: %1 (копий записей: %2, наблюдений окна «Класс»: %3)\n")
+                     .arg(ledgerFolder)
+                     .arg(ledger->Copies.size())
+                     .arg(ledger->Watched.size())
+               : QString::fromUtf8("\nЖурнал записей не прочитан (%1): отметок «изменён после сдачи» и "
+                                   "«не наблюдался» нет.\n")
+                     .arg(why);
+    text += MarkedRecordsText(records.Records, marks, regionalSettings);
+    if (ledger)
+        text += GoneRecordsText(*ledger, records.Files, regionalSettings);
+    const QString page = QDir(folder).filePath(TeacherTablePageName);
+    WriteFileReplacing(page, ClassTablePage(records, regionalSettings, &marks).toUtf8());
+    text += QString::fromUtf8("Таблица с отметками и учетными записями: %1\n").arg(page);
+    std::fputs(text.toUtf8().constData(), stdout);
+}
+
 // Reports gathered from several computers by hand: the class table rebuilt from their records.
-int rebuildResults(const QString& folder)
+int rebuildResults(const QString& folder, const QString& ledgerGiven)
 {
     if (!QFileInfo(folder).isDir()) {
         printError(QString::fromUtf8("Нет папки «%1»").arg(folder));
@@ -321,6 +400,7 @@ int rebuildResults(const QString& folder)
                 .toUtf8()
                 .constData(),
             stdout);
+        markResults(folder, ledgerGiven, regionalSettings);
         return Listed;
     } catch (const std::runtime_error& failure) {
         printError(QString::fromUtf8(failure.what()));
@@ -415,9 +495,13 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         nativeArguments << QByteArray(argv[i]);
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
-    const QStringList optionArguments = arguments.mid(0, arguments.indexOf("--"));
-    if (optionArguments.contains("--help") || optionArguments.contains("-h")) {
+    const TArguments arguments(nativeArguments);
+    const TCheckerOptions known;
+    QCommandLineParser parser;
+    known.addTo(parser);
+    const bool parsed = parser.parse(arguments.forParser());
+    // The help, asked for, is given even beside a mistake: it is what the teacher looks for.
+    if (parser.isSet(known.help)) {
         std::fputs(QString::fromUtf8(Help)
                        .arg(FileSizeText(TLibreOfficeSettings{}.maxDocumentBytes))
                        .toUtf8()
@@ -425,16 +509,26 @@ int main(int argc, char** argv)
                    stdout);
         return Listed;
     }
+    if (!parsed) {
+        printError(CommandLineErrorText(parser));
+        std::fputs(Usage, stderr);
+        return UsageError;
+    }
+    if (parser.isSet(known.version)) {
+        std::printf("testirovanie-check %s\n", TESTIROVANIE_VERSION);
+        return Listed;
+    }
     // The office's and the program's diagnostics are for developers; the terminal is the teacher's.
-    RouteMessagesToLog(logPath());
-    if (arguments.size() >= 2 && arguments[1] == "--results") {
-        if (arguments.size() != 3 || arguments[2].isEmpty()) {
+    RouteMessagesToStateLog(QStringLiteral("testirovanie-check.log"));
+    if (parser.isSet(known.results)) {
+        if (!resultsOptionsGoTogether(parser, known, arguments)) {
             std::fputs(Usage, stderr);
             return UsageError;
         }
-        return rebuildResults(arguments[2]);
+        return rebuildResults(arguments.text(parser.value(known.results)),
+                              arguments.text(parser.value(known.ledger)));
     }
-    const std::optional<Options> options = parse(nativeArguments);
+    const std::optional<Options> options = optionsOfCheck(parser, known, arguments);
     if (!options) {
         std::fputs(Usage, stderr);
         return UsageError;

@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "checker/FileEquations.h"
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <zlib.h>
 
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include "system/ZipRecords.h"
@@ -37,8 +40,10 @@ std::optional<QByteArray> inflated(const QByteArray& compressed, quint32 size)
     return out;
 }
 
-// One member of a zip archive, found through its central directory.
-std::optional<QByteArray> zipMember(const QByteArray& zip, const QByteArray& name)
+// The members of a zip archive that `wanted` takes by name, found through its central directory; nothing
+// where the archive cannot be read or a wanted member cannot be unpacked.
+template <class Wanted>
+std::optional<std::vector<QByteArray>> zipMembers(const QByteArray& zip, Wanted wanted)
 {
     const qsizetype minimum = 22;
     if (zip.size() < minimum)
@@ -53,6 +58,7 @@ std::optional<QByteArray> zipMember(const QByteArray& zip, const QByteArray& nam
         return std::nullopt;
     const quint16 entries = u16(zip, end + 10);
     qsizetype at = u32(zip, end + 16);
+    std::vector<QByteArray> members;
     for (quint16 entry = 0; entry < entries; ++entry) {
         if (at + 46 > zip.size() || u32(zip, at) != CentralDirectoryEntry)
             return std::nullopt;
@@ -65,30 +71,43 @@ std::optional<QByteArray> zipMember(const QByteArray& zip, const QByteArray& nam
         const qsizetype local = u32(zip, at + 42);
         if (at + 46 + nameLength > zip.size())
             return std::nullopt;
-        if (zip.mid(at + 46, nameLength) == name) {
+        if (wanted(zip.mid(at + 46, nameLength))) {
             if (local + 30 > zip.size() || u32(zip, local) != LocalFileHeader || size > LargestBody)
                 return std::nullopt;
             const qsizetype data = local + 30 + u16(zip, local + 26) + u16(zip, local + 28);
             if (data + static_cast<qsizetype>(compressedSize) > zip.size())
                 return std::nullopt;
             const QByteArray content = zip.mid(data, compressedSize);
+            std::optional<QByteArray> unpacked;
             if (method == Stored)
-                return content;
-            if (method == Deflated)
-                return inflated(content, size);
-            return std::nullopt;
+                unpacked = content;
+            else if (method == Deflated)
+                unpacked = inflated(content, size);
+            if (!unpacked)
+                return std::nullopt;
+            members.push_back(*unpacked);
         }
         at += 46 + nameLength + extraLength + commentLength;
     }
-    return std::nullopt;
+    return members;
+}
+
+// The parts of a Word 2007 document whose text the office loads as the document's: the body, the footnotes
+// and endnotes, the headers and footers. Not the comments, which the office keeps as plain notes, without
+// objects.
+bool isTextPart(const QByteArray& name)
+{
+    static const QRegularExpression TextPart(
+        "^word/(document|footnotes|endnotes|header\\d*|footer\\d*)\\.xml$");
+    return TextPart.match(QString::fromLatin1(name)).hasMatch();
 }
 
 // Word's equations, each an m:oMath element (a display equation's m:oMathPara holds them), and old
 // equation objects kept in the .docx as OLE objects.
-int32_t equationsInBody(const QByteArray& body)
+int32_t equationsInPart(const QByteArray& part)
 {
-    return static_cast<int32_t>(body.count("<m:oMath>") + body.count("<m:oMath ") +
-                                body.count("ProgID=\"Equation."));
+    return static_cast<int32_t>(part.count("<m:oMath>") + part.count("<m:oMath ") +
+                                part.count("ProgID=\"Equation."));
 }
 
 // A compound file's directory entries are 128 bytes, aligned to 128 from the file's start: the name in
@@ -119,8 +138,11 @@ int32_t EquationsInFile(const QString& path)
     static const QByteArray ZipStart("PK\x03\x04", 4);
     static const QByteArray CompoundFileStart("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     if (content.startsWith(ZipStart)) {
-        const std::optional<QByteArray> body = zipMember(content, "word/document.xml");
-        return body ? equationsInBody(*body) : 0;
+        const std::optional<std::vector<QByteArray>> parts = zipMembers(content, isTextPart);
+        int32_t count = 0;
+        for (const QByteArray& part : parts.value_or(std::vector<QByteArray>()))
+            count += equationsInPart(part);
+        return count;
     }
     if (content.startsWith(CompoundFileStart))
         return equationStreams(content);

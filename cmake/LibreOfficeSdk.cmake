@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The C++ headers of the LibreOffice API types are not shipped: they are generated here, at configure time,
 # from the office's type libraries, into the build tree.
 set(LIBREOFFICE_PROGRAM_DIR "/usr/lib/libreoffice/program" CACHE PATH "LibreOffice program directory")

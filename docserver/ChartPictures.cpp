@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "docserver/ChartPictures.h"
 
 #include <vector>
@@ -10,7 +11,8 @@
 #include <com/sun/star/chart2/XChartTypeContainer.hpp>
 #include <com/sun/star/chart2/XCoordinateSystemContainer.hpp>
 #include <com/sun/star/chart2/XDataSeriesContainer.hpp>
-#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier2.hpp>
 #include <com/sun/star/embed/Aspects.hpp>
 #include <com/sun/star/embed/EmbedStates.hpp>
@@ -146,9 +148,14 @@ std::vector<Chart> charts(const uno::Reference<uno::XComponentContext>& context,
                           bool drawnAfresh)
 {
     std::vector<Chart> found;
-    const uno::Reference<container::XNameAccess> objects = supplier->getEmbeddedObjects();
-    for (const OUString& name : objects->getElementNames()) {
-        const uno::Reference<beans::XPropertySet> object(objects->getByName(name), uno::UNO_QUERY_THROW);
+    // Walked by index: an object of a Word file's footnote may still have no name when its text is read, and
+    // one without a name cannot be looked up by it.
+    const uno::Reference<container::XIndexAccess> objects(supplier->getEmbeddedObjects(),
+                                                          uno::UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < objects->getCount(); ++i) {
+        const uno::Reference<beans::XPropertySet> object(objects->getByIndex(i), uno::UNO_QUERY_THROW);
+        const uno::Reference<container::XNamed> named(object, uno::UNO_QUERY);
+        const OUString name = named.is() ? named->getName() : OUString();
         OUString classId;
         object->getPropertyValue("CLSID") >>= classId;
         if (!classId.equalsIgnoreAsciiCase(ChartClassId))

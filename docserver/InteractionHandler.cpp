@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "docserver/InteractionHandler.h"
 
 #include <com/sun/star/task/PasswordRequest.hpp>

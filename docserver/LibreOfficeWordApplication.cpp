@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "docserver/LibreOfficeWordApplication.h"
 
 #include <algorithm>
@@ -14,8 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -51,12 +54,14 @@
 #include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
 #include "docserver/LinkedPictures.h"
+#include "docserver/MarkupPresence.h"
 #include "docserver/OfficeProcess.h"
 #include "docserver/PageEquations.h"
 #include "docserver/PageFootnotes.h"
 #include "docserver/PageOutlineLabels.h"
 #include "docserver/PlainTextReader.h"
 #include "docserver/PrintedReading.h"
+#include "docserver/RtfIncludedPictures.h"
 #include "docserver/TextExport.h"
 #include "docserver/TextMap.h"
 #include "docserver/UnoStrings.h"
@@ -215,8 +220,9 @@ struct TLibreOfficeWordApplication::State
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
     void showWindow(Document& document, bool visible);
     void replaceCharts(Document& document);
-    void selectPending(Document& document);
-    uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target);
+    void selectPending(Document& document, bool fromTextStart = false);
+    uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target,
+                                                    bool fromTextStart);
     void modified(Document& document);
     void notePastedFootnotes(Document& document, int32_t footnotesBefore);
     void releaseTransferable();
@@ -443,13 +449,23 @@ const TFlatOdfMarkup& TLibreOfficeWordApplication::State::markupOf(Document& doc
     const TTextMap& map = mapOf(document);
     const QString what = QString::fromUtf8("Не удалось прочитать индексы и формулы документа «%1»")
                              .arg(documentName(document));
-    std::optional<TFlatOdfMarkup> markup = remote(what, [&] {
+    std::optional<TFlatOdfMarkup> markup = remote(what, [&]() -> std::optional<TFlatOdfMarkup> {
+        if (!MayHoldScriptsOrFormulas(document.component))
+            return TFlatOdfMarkup{};
         return ReadMarkupFromFlatOdf(TTextExport(document.component, profile), map.characters());
     });
     if (!markup)
         qWarning("The superscripts, subscripts and formulas of \"%s\" cannot be placed in its text",
                  qUtf8Printable(documentName(document)));
     document.markup = markup.value_or(TFlatOdfMarkup{});
+    // Read in document order; kept so for certain, since a selection finds its own by searching.
+    std::stable_sort(
+        document.markup->Scripts.begin(), document.markup->Scripts.end(),
+        [](const TScriptStretch& left, const TScriptStretch& right) { return left.Start < right.Start; });
+    std::stable_sort(document.markup->Formulas.begin(), document.markup->Formulas.end(),
+                     [](const TFlatOdfMarkup::Formula& left, const TFlatOdfMarkup::Formula& right) {
+                         return left.Position < right.Position;
+                     });
     return *document.markup;
 }
 
@@ -504,14 +520,14 @@ void TLibreOfficeWordApplication::State::replaceCharts(Document& document)
 }
 
 // Makes the selection last set by position in the office's view, before anything works on it there.
-void TLibreOfficeWordApplication::State::selectPending(Document& document)
+void TLibreOfficeWordApplication::State::selectPending(Document& document, bool fromTextStart)
 {
     if (!document.pendingSelection)
         return;
     const TTextTarget target = std::move(*document.pendingSelection);
     document.pendingSelection.reset();
     remote(document.pendingSelectionWhat, [&] {
-        const uno::Reference<text::XTextCursor> cursor = cursorAtStart(document, target);
+        const uno::Reference<text::XTextCursor> cursor = cursorAtStart(document, target, fromTextStart);
         for (int32_t steps : target.endMoves)
             cursor->goRight(static_cast<sal_Int16>(steps), true);
         const uno::Reference<view::XSelectionSupplier> selection(controllerOf(document),
@@ -520,14 +536,16 @@ void TLibreOfficeWordApplication::State::selectPending(Document& document)
     });
 }
 
-// A collapsed cursor at the target's start, in the body or in the target's cell.
+// A collapsed cursor at the target's start, in the body or in the target's cell; in the body it is moved
+// there from the nearest anchor unless `fromTextStart`.
 uno::Reference<text::XTextCursor> TLibreOfficeWordApplication::State::cursorAtStart(Document& document,
-                                                                                    const TTextTarget& target)
+                                                                                    const TTextTarget& target,
+                                                                                    bool fromTextStart)
 {
     if (!document.body.is())
         document.body = document.text->getText();
     uno::Reference<text::XText> text = document.body;
-    if (target.path.empty() && document.map) {
+    if (target.path.empty() && document.map && !fromTextStart) {
         auto nearest = document.anchors.upper_bound(target.startStep);
         if (nearest == document.anchors.begin()) {
             const uno::Reference<text::XTextCursor> start = text->createTextCursor();
@@ -557,8 +575,9 @@ uno::Reference<text::XTextCursor> TLibreOfficeWordApplication::State::cursorAtSt
     }
     const uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
     cursor->gotoStart(false);
-    for (int32_t steps : target.startMoves)
-        cursor->goRight(static_cast<sal_Int16>(steps), false);
+    if (document.map)
+        for (int32_t steps : document.map->movesBetween(target.path, 0, target.startStep))
+            cursor->goRight(static_cast<sal_Int16>(steps), false);
     return cursor;
 }
 
@@ -675,7 +694,16 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     if (!file.open(QIODevice::ReadOnly))
         throw DocumentServerError(what + QString::fromUtf8(": нет доступа к файлу (") + file.errorString() +
                                   ")");
-    const QByteArray contentKey = state_->fileDigest.of(file);
+    // The office reads a copy of a Rich Text file that includes pictures from elsewhere.
+    std::optional<TRtfWithoutIncludedPictures> withoutIncludedPictures;
+    QByteArray contentKey;
+    if (file.peek(5) == "{\\rtf") {
+        const QByteArray rtf = file.readAll();
+        contentKey = QCryptographicHash::hash(rtf, QCryptographicHash::Sha256);
+        withoutIncludedPictures = RtfWithoutIncludedPictures(rtf);
+    } else {
+        contentKey = state_->fileDigest.of(file);
+    }
     file.close();
     const QByteArray passwordKey =
         QCryptographicHash::hash(passwordDocument.toUtf8(), QCryptographicHash::Sha256);
@@ -699,9 +727,22 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         properties.push_back(property("Password", uno::Any(toOUString(passwordDocument))));
     // What the office says of a file it cannot read is its own internals, in English: the log keeps it, the
     // teacher is told what it means.
+    const QString copyWithoutIncludedPictures = state_->profile + "/without-included-pictures.rtf";
+    if (withoutIncludedPictures) {
+        QFile copy(copyWithoutIncludedPictures);
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            copy.write(withoutIncludedPictures->rtf) != withoutIncludedPictures->rtf.size() || !copy.flush())
+            throw DocumentServerError(what + QString::fromUtf8(": не удалось записать копию документа (") +
+                                      copy.errorString() + ")");
+    }
+    const auto removeCopy = qScopeGuard([&] {
+        if (withoutIncludedPictures)
+            QFile::remove(copyWithoutIncludedPictures);
+    });
+    const OUString loadedUrl = fileUrl(withoutIncludedPictures ? copyWithoutIncludedPictures : fileName);
     const auto loadOrNothing = [&] {
         try {
-            return state_->loadToRead(what, fileUrl(fileName), properties);
+            return state_->loadToRead(what, loadedUrl, properties);
         } catch (const DocumentServerError& error) {
             if (!state_->connected)
                 throw;
@@ -760,8 +801,12 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         // Before anything reads or copies the document: a page built from a linked picture would make the
         // office fetch it, or show a file from outside the test.
         document.linkedPictures =
-            state_->remote(what + QString::fromUtf8(": не удалось заменить связанные рисунки"),
-                           [&] { return UnlinkPictures(component, state_->remoteContext); });
+            state_->remote(what + QString::fromUtf8(": не удалось заменить связанные рисунки"), [&] {
+                return UnlinkPictures(component, state_->remoteContext,
+                                      withoutIncludedPictures ? withoutIncludedPictures->addresses
+                                                              : std::vector<QString>{},
+                                      state_->profile);
+            });
         document.acceptedRevisions = state_->remote(
             what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"), [&] {
                 KeepEquationsInTheirLines(component);
@@ -889,6 +934,28 @@ QString TLibreOfficeWordApplication::SelectionText()
     return text;
 }
 
+QString TLibreOfficeWordApplication::SelectionTextAsSelected(bool fromTextStart)
+{
+    const std::lock_guard lock(state_->mutex);
+    const QString what = QString::fromUtf8("Не удалось прочитать текст, выделенный в документе");
+    State::Document& document = state_->activeDocument(what);
+    state_->selectPending(document, fromTextStart);
+    // The view's own selection: the view cursor reads nothing of a selection inside a table cell.
+    QString text = state_->remote(what, [&] {
+        const uno::Reference<view::XSelectionSupplier> selection(state_->controllerOf(document),
+                                                                 uno::UNO_QUERY_THROW);
+        const uno::Reference<container::XIndexAccess> ranges(selection->getSelection(), uno::UNO_QUERY_THROW);
+        QString selected;
+        for (sal_Int32 index = 0; index < ranges->getCount(); ++index)
+            selected +=
+                toQString(uno::Reference<text::XTextRange>(ranges->getByIndex(index), uno::UNO_QUERY_THROW)
+                              ->getString());
+        return selected;
+    });
+    text.replace(QChar(u'\n'), QChar(wordchars::ParagraphMark));
+    return text;
+}
+
 namespace {
 
 // Where the positions of a selection fall in its plain text, which leaves the objects out.
@@ -908,6 +975,8 @@ public:
         }
     }
 
+    int32_t start() const { return start_; }
+    int32_t end() const { return end_; }
     bool contains(int32_t position) const { return position >= start_ && position < end_; }
     // The offset of `position`, clamped to the selection.
     int32_t at(int32_t position) const
@@ -933,11 +1002,17 @@ std::vector<TScriptStretch> TLibreOfficeWordApplication::SelectionScripts()
     const auto [start, end] = *document.knownSelection;
     const TSelectionOffsets offsets(*document.map, start, end);
     std::vector<TScriptStretch> stretches;
-    for (const TScriptStretch& stretch : state_->markupOf(document).Scripts) {
-        const int32_t from = offsets.at(stretch.Start);
-        const int32_t to = offsets.at(stretch.End);
+    // Those that reach into the selection, found at once (see markupOf); none overlaps another, so their
+    // ends are in order too.
+    const std::vector<TScriptStretch>& scripts = state_->markupOf(document).Scripts;
+    auto stretch =
+        std::upper_bound(scripts.begin(), scripts.end(), offsets.start(),
+                         [](int32_t value, const TScriptStretch& item) { return value < item.End; });
+    for (; stretch != scripts.end() && stretch->Start < offsets.end(); ++stretch) {
+        const int32_t from = offsets.at(stretch->Start);
+        const int32_t to = offsets.at(stretch->End);
         if (to > from)
-            stretches.push_back(TScriptStretch{from, to, stretch.Raised});
+            stretches.push_back(TScriptStretch{from, to, stretch->Raised});
     }
     return stretches;
 }
@@ -952,13 +1027,15 @@ TSelectionLayout TLibreOfficeWordApplication::SelectionLayout()
     const auto [start, end] = *document.knownSelection;
     const TSelectionOffsets offsets(*document.map, start, end);
     TSelectionLayout layout;
-    for (const TFlatOdfMarkup::Formula& formula : state_->markupOf(document).Formulas)
-        if (offsets.contains(formula.Position))
-            layout.Formulas.push_back({offsets.at(formula.Position), formula.StarMath});
+    const std::vector<TFlatOdfMarkup::Formula>& formulas = state_->markupOf(document).Formulas;
+    auto formula = std::lower_bound(
+        formulas.begin(), formulas.end(), offsets.start(),
+        [](const TFlatOdfMarkup::Formula& item, int32_t value) { return item.Position < value; });
+    for (; formula != formulas.end() && offsets.contains(formula->Position); ++formula)
+        layout.Formulas.push_back({offsets.at(formula->Position), formula->StarMath});
     // A cell counts when its closing mark is selected; a selection that starts inside it takes the part.
-    for (const TTextMap::CellSpan& cell : document.map->cells())
-        if (offsets.contains(cell.end - 1))
-            layout.Cells.push_back({offsets.at(cell.start), offsets.at(cell.end - 1), cell.endsRow});
+    for (const TTextMap::CellSpan& cell : document.map->cellsClosingIn(offsets.start(), offsets.end()))
+        layout.Cells.push_back({offsets.at(cell.start), offsets.at(cell.end - 1), cell.endsRow});
     return layout;
 }
 
@@ -1108,7 +1185,12 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
         if (fileFormat == wdFormatHTML) {
             DrawEquationsSharply(document.component, state_->remoteContext, state_->profile);
             AnchorFloatingObjectsForTheExport(document.component);
-            WriteFootnotesUnderPieces(document.component, std::exchange(document.pieceFootnotes, {}));
+            if (!document.pieceFootnotes.empty()) {
+                WriteFootnotesUnderPieces(document.component, state_->controllerOf(document),
+                                          std::exchange(document.pieceFootnotes, {}));
+                // The notes were copied through the view, whose selection is now in the page's last note.
+                state_->modified(document);
+            }
         }
         const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
         const beans::PropertyValue properties[] = {

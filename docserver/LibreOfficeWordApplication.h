@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <memory>
@@ -77,6 +78,11 @@ public:
     // else portion by portion. Each way is checked against the office's cursor before it is taken.
     TTextReading ActiveDocumentTextReading();
 
+    // The text that the office's view selects for the range last set by position, the selection made
+    // there first, its cursor moved as for every operation on the selection (from the nearest place known
+    // in its text) or, with fromTextStart, from its text's start: for checking the one against the other.
+    // SelectionText reads the same range from the document's characters, without a call.
+    QString SelectionTextAsSelected(bool fromTextStart);
     // The process id of the running office, 0 when there is none; also its process group.
     int OfficeProcessId() const;
     // The socket the running office accepts on, empty when there is none.

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "docserver/PageFootnotes.h"
 
 #include <algorithm>
 #include <utility>
+
+#include <QtGlobal>
 
 #include <com/sun/star/beans/XMultiPropertyStates.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -9,6 +12,9 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/datatransfer/XTransferable.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
@@ -18,6 +24,12 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+
+#include "docserver/UnoStrings.h"
 
 using namespace css;
 using rtl::OUString;
@@ -60,15 +72,19 @@ sal_Int32 textWidth(const uno::Reference<lang::XComponent>& document)
 }
 
 // A new paragraph after the one `cursor` stands at the end of, in `style` and without the direct
-// formatting of the one before; the cursor ends up in it.
+// formatting of the one before; the cursor ends up in it. Not raised either: after a paragraph that ends
+// with a footnote's mark, raised as a Word 97 file raises it, the new one would take the raise, and all
+// that is written in it would stand as a superscript.
 void newParagraph(const uno::Reference<text::XText>& text, const uno::Reference<text::XTextCursor>& cursor,
                   const char* style)
 {
     text->insertControlCharacter(uno::Reference<text::XTextRange>(cursor.get()),
                                  text::ControlCharacter::PARAGRAPH_BREAK, false);
     uno::Reference<beans::XMultiPropertyStates>(cursor, uno::UNO_QUERY_THROW)->setAllPropertiesToDefault();
-    uno::Reference<beans::XPropertySet>(cursor, uno::UNO_QUERY_THROW)
-        ->setPropertyValue("ParaStyleName", uno::Any(OUString::createFromAscii(style)));
+    const uno::Reference<beans::XPropertySet> paragraph(cursor, uno::UNO_QUERY_THROW);
+    paragraph->setPropertyValue("ParaStyleName", uno::Any(OUString::createFromAscii(style)));
+    paragraph->setPropertyValue("CharEscapement", uno::Any(sal_Int16(0)));
+    paragraph->setPropertyValue("CharEscapementHeight", uno::Any(sal_Int8(100)));
 }
 
 void raise(const uno::Reference<text::XTextRange>& range)
@@ -98,9 +114,9 @@ OUString markOf(const uno::Reference<text::XFootnote>& footnote)
     return shown.isEmpty() ? footnote->getLabel() : shown;
 }
 
-// The note's paragraphs as text, the first led by the mark.
-void writeNote(const uno::Reference<text::XText>& text, const uno::Reference<text::XTextCursor>& cursor,
-               const uno::Reference<text::XFootnote>& footnote, const OUString& mark)
+// The note's paragraphs as plain text, the first after the mark that `cursor` stands behind.
+void writeNoteText(const uno::Reference<text::XText>& text, const uno::Reference<text::XTextCursor>& cursor,
+                   const uno::Reference<text::XFootnote>& footnote)
 {
     const uno::Reference<container::XEnumeration> paragraphs =
         uno::Reference<container::XEnumerationAccess>(footnote, uno::UNO_QUERY_THROW)->createEnumeration();
@@ -109,16 +125,66 @@ void writeNote(const uno::Reference<text::XText>& text, const uno::Reference<tex
         const uno::Reference<text::XTextRange> paragraph(paragraphs->nextElement(), uno::UNO_QUERY);
         if (!paragraph.is())
             continue;
-        newParagraph(text, cursor, "Footnote");
-        if (first)
-            write(text, cursor, mark + " " + paragraph->getString(), mark.getLength());
-        else
-            write(text, cursor, paragraph->getString());
+        if (!first)
+            newParagraph(text, cursor, "Footnote");
+        write(text, cursor, paragraph->getString());
         first = false;
     }
-    if (first) {
-        newParagraph(text, cursor, "Footnote");
+}
+
+// The note's whole text copied to `cursor` by the office's own transfer, as a piece is copied to a page,
+// so that its formulas, pictures and formatting come along; `cursor` ends up after it.
+void transferNote(const uno::Reference<frame::XController>& controller,
+                  const uno::Reference<text::XTextCursor>& cursor,
+                  const uno::Reference<text::XFootnote>& footnote)
+{
+    const uno::Reference<datatransfer::XTransferableSupplier> transfer(controller, uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XTextViewCursor> view =
+        uno::Reference<text::XTextViewCursorSupplier>(controller, uno::UNO_QUERY_THROW)->getViewCursor();
+    const uno::Reference<text::XText> note(footnote, uno::UNO_QUERY_THROW);
+    view->gotoRange(note->getStart(), false);
+    view->gotoRange(note->getEnd(), true);
+    const uno::Reference<datatransfer::XTransferable> copied = transfer->getTransferable();
+    view->gotoRange(cursor->getEnd(), false);
+    transfer->insertTransferable(copied);
+    cursor->gotoRange(view->getEnd(), false);
+}
+
+// The note led by its mark, in paragraphs of the footnotes' style under the ones before it.
+void writeNote(const uno::Reference<frame::XController>& controller, const uno::Reference<text::XText>& text,
+               const uno::Reference<text::XTextCursor>& cursor,
+               const uno::Reference<text::XFootnote>& footnote, const OUString& mark)
+{
+    newParagraph(text, cursor, "Footnote");
+    // A note of a formula alone has no string: only an empty stretch of it has nothing to copy.
+    const uno::Reference<text::XText> note(footnote, uno::UNO_QUERY_THROW);
+    if (uno::Reference<text::XTextRangeCompare>(note, uno::UNO_QUERY_THROW)
+            ->compareRegionStarts(note->getStart(), note->getEnd()) == 0) {
         write(text, cursor, mark, mark.getLength());
+        return;
+    }
+    // The note goes into the empty paragraph, which takes over the note's own paragraph, and its mark in
+    // front of it then; a cursor at the end of the paragraph before stays before what is pasted.
+    const uno::Reference<text::XTextCursor> markAt = text->createTextCursorByRange(cursor->getStart());
+    markAt->goLeft(1, false);
+    bool copied = false;
+    try {
+        transferNote(controller, cursor, footnote);
+        copied = true;
+    } catch (const lang::DisposedException&) {
+        // The office went away: no plain text can be written either, and the caller says so.
+        throw;
+    } catch (const uno::Exception& error) {
+        qWarning("The footnote %s under its piece is plain text, its objects and formatting left out: the "
+                 "office did not copy it (%s)",
+                 qUtf8Printable(toQString(mark)), qUtf8Printable(toQString(error.Message)));
+    }
+    if (copied) {
+        markAt->goRight(1, false);
+        write(text, markAt, mark + " ", mark.getLength());
+    } else {
+        write(text, cursor, mark + " ", mark.getLength());
+        writeNoteText(text, cursor, footnote);
     }
 }
 
@@ -134,6 +200,7 @@ void leaveMark(const uno::Reference<text::XFootnote>& footnote, const OUString& 
 
 // A piece's footnotes under a rule after `last`, the piece's last paragraph, each with the mark it had.
 void writeUnder(const uno::Reference<lang::XComponent>& document,
+                const uno::Reference<frame::XController>& controller,
                 const uno::Reference<text::XTextRange>& last,
                 const std::vector<std::pair<uno::Reference<text::XFootnote>, OUString>>& footnotes)
 {
@@ -145,7 +212,7 @@ void writeUnder(const uno::Reference<lang::XComponent>& document,
         ->setPropertyValue("ParaRightMargin",
                            uno::Any(static_cast<sal_Int32>(textWidth(document) * (1.0 - RuleShare))));
     for (const auto& [footnote, mark] : footnotes)
-        writeNote(text, cursor, footnote, mark);
+        writeNote(controller, text, cursor, footnote, mark);
     for (const auto& [footnote, mark] : footnotes)
         leaveMark(footnote, mark);
 }
@@ -189,6 +256,7 @@ int32_t BodyElementCount(const uno::Reference<lang::XComponent>& document)
 }
 
 void WriteFootnotesUnderPieces(const uno::Reference<lang::XComponent>& document,
+                               const uno::Reference<frame::XController>& controller,
                                const std::vector<TPieceFootnotes>& pieces)
 {
     if (pieces.empty())
@@ -220,7 +288,8 @@ void WriteFootnotesUnderPieces(const uno::Reference<lang::XComponent>& document,
         // text above it.
         if (last > 0 && isEmptyParagraph(elements[last]) && isParagraph(elements[last - 1]))
             --last;
-        writeUnder(document, uno::Reference<text::XTextRange>(elements[last], uno::UNO_QUERY_THROW),
+        writeUnder(document, controller,
+                   uno::Reference<text::XTextRange>(elements[last], uno::UNO_QUERY_THROW),
                    {marked.begin() + piece.first, marked.begin() + piece.first + piece.count});
     }
 }

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 
 // The office's HTML export writes every footnote at the end of the page, after the last variant, where a
@@ -26,7 +28,10 @@ int32_t FootnoteCount(const css::uno::Reference<css::lang::XComponent>& document
 int32_t BodyElementCount(const css::uno::Reference<css::lang::XComponent>& document);
 
 // Writes each piece's footnotes as paragraphs under its last paragraph, below a short rule, each note led
-// by its mark, and leaves the mark in the text in place of the footnote. Done to the page just before it
-// is saved, once all its pieces are in.
+// by its mark, and leaves the mark in the text in place of the footnote. A note is copied there through
+// `controller`, the page's view, with its formulas, pictures and formatting; only where the office cannot
+// copy it is its plain text written, and the log says so. Done to the page just before it is saved, once
+// all its pieces are in.
 void WriteFootnotesUnderPieces(const css::uno::Reference<css::lang::XComponent>& document,
+                               const css::uno::Reference<css::frame::XController>& controller,
                                const std::vector<TPieceFootnotes>& pieces);

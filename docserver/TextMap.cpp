@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "docserver/TextMap.h"
 
 #include <algorithm>
@@ -82,26 +83,26 @@ int32_t lastStepOf(const TTextMap::Text& text)
     return std::max(origin, text.end - 1);
 }
 
+// The block holding position `position` as the start of a range: the first whose end is beyond it.
+size_t blockForStart(const TTextMap::Text& text, int32_t position);
+
 // The run of adjacent tables around a position inside one, as [start, end); empty when it is in none.
 std::pair<int32_t, int32_t> tableRunAt(const TTextMap::Text& text, int32_t position)
 {
-    for (size_t index = 0; index < text.blocks.size(); ++index) {
-        const Block& block = text.blocks[index];
-        if (!block.table || position < block.start || position >= block.end)
-            continue;
-        size_t first = index;
-        while (first > 0 && text.blocks[first - 1].table)
-            --first;
-        size_t last = index;
-        while (last + 1 < text.blocks.size() && text.blocks[last + 1].table)
-            ++last;
-        return {text.blocks[first].start, text.blocks[last].end};
-    }
-    return {position, position};
+    if (text.blocks.empty())
+        return {position, position};
+    const size_t index = blockForStart(text, position);
+    const Block& block = text.blocks[index];
+    if (!block.table || position < block.start || position >= block.end)
+        return {position, position};
+    size_t first = index;
+    while (first > 0 && text.blocks[first - 1].table)
+        --first;
+    size_t last = index;
+    while (last + 1 < text.blocks.size() && text.blocks[last + 1].table)
+        ++last;
+    return {text.blocks[first].start, text.blocks[last].end};
 }
-
-// The block holding position `position` as the start of a range: the first whose end is beyond it.
-size_t blockForStart(const TTextMap::Text& text, int32_t position);
 
 // Builds counted cursor moves of at most MaxMove steps through one text.
 class Mover
@@ -191,7 +192,13 @@ private:
 std::vector<int32_t> movesBetween(const TTextMap::Text& text, int32_t from, int32_t to)
 {
     Mover mover(text, from);
-    for (size_t index = 0; index < text.blocks.size() && mover.at() < to; ++index) {
+    // Only the blocks between `from` and `to` are looked at, the first found at once: a move costs what
+    // lies between, however far into the text it is. A table starting after `to` would end the walk.
+    const auto after =
+        std::upper_bound(text.blocks.begin(), text.blocks.end(), from,
+                         [](int32_t value, const Block& block) { return value < block.start; });
+    for (auto index = static_cast<size_t>(after - text.blocks.begin());
+         index < text.blocks.size() && text.blocks[index].start <= to && mover.at() < to; ++index) {
         const Block& first = text.blocks[index];
         if (!first.table || first.start <= mover.at())
             continue;
@@ -243,18 +250,18 @@ size_t blockForEnd(const TTextMap::Text& text, int32_t position)
 
 size_t cellForStart(const Block& table, int32_t position)
 {
-    for (size_t index = 0; index < table.cells.size(); ++index)
-        if (position < table.cells[index].text->end)
-            return index;
-    return table.cells.size() - 1;
+    const auto found =
+        std::upper_bound(table.cells.begin(), table.cells.end(), position,
+                         [](int32_t value, const Cell& cell) { return value < cell.text->end; });
+    return std::min(static_cast<size_t>(found - table.cells.begin()), table.cells.size() - 1);
 }
 
 size_t cellForEnd(const Block& table, int32_t position)
 {
-    for (size_t index = 0; index < table.cells.size(); ++index)
-        if (position <= table.cells[index].text->end)
-            return index;
-    return table.cells.size() - 1;
+    const auto found =
+        std::lower_bound(table.cells.begin(), table.cells.end(), position,
+                         [](const Cell& cell, int32_t value) { return cell.text->end < value; });
+    return std::min(static_cast<size_t>(found - table.cells.begin()), table.cells.size() - 1);
 }
 
 void resolveIn(const TTextMap::Text& text, int32_t start, int32_t end, TTextTarget& target)
@@ -297,7 +304,6 @@ void resolveIn(const TTextMap::Text& text, int32_t start, int32_t end, TTextTarg
     end = std::clamp(end, start, lastStep);
     target.startStep = start - origin;
     target.endStep = end - origin;
-    target.startMoves = movesBetween(text, origin, start);
     target.endMoves = movesBetween(text, start, end);
 }
 
@@ -330,6 +336,44 @@ void collectCells(const TTextMap::Text& text, std::vector<TTextMap::CellSpan>& c
 } // namespace textmap
 
 using namespace textmap;
+
+namespace {
+
+// The map's texts are reached through their owners' pointers, the body's as well in a const member.
+Block* findTable(TTextMap::Text& text, const QString& name)
+{
+    for (Block& block : text.blocks) {
+        if (!block.table)
+            continue;
+        if (block.name == name)
+            return &block;
+        for (Cell& cell : block.cells)
+            if (Block* inner = findTable(*cell.text, name))
+                return inner;
+    }
+    return nullptr;
+}
+
+Block& tableNamed(TTextMap::Text& body, const QString& name)
+{
+    Block* table = findTable(body, name);
+    if (!table)
+        throw std::out_of_range("text map: no table " + name.toStdString());
+    return *table;
+}
+
+const TTextMap::Text& textNamed(TTextMap::Text& body, const TTextMap::TextName& name)
+{
+    if (name.table.isEmpty())
+        return body;
+    for (const Cell& cell : tableNamed(body, name.table).cells)
+        if (cell.name == name.cell)
+            return *cell.text;
+    throw std::out_of_range("text map: no cell " + name.cell.toStdString() + " in " +
+                            name.table.toStdString());
+}
+
+} // namespace
 
 TTextMap::TTextMap() : body_(std::make_unique<Text>())
 {
@@ -423,17 +467,31 @@ void TTextMap::finish()
     body_->end = length();
     body_->steps = stepsOf(*body_);
     words_ = SplitWordItems(characters_);
+    collectCells(*body_, cells_);
+    cellsByEnd_.resize(cells_.size());
+    for (size_t cell = 0; cell < cells_.size(); ++cell)
+        cellsByEnd_[cell] = cell;
+    std::stable_sort(cellsByEnd_.begin(), cellsByEnd_.end(),
+                     [this](size_t left, size_t right) { return cells_[left].end < cells_[right].end; });
 }
 
 std::vector<int32_t> TTextMap::bodyMoves() const
 {
-    return movesBetween(*body_, originOf(*body_), lastStepOf(*body_));
+    return textmap::movesBetween(*body_, originOf(*body_), lastStepOf(*body_));
 }
 
 std::vector<int32_t> TTextMap::bodyMovesBetween(int32_t fromStep, int32_t toStep) const
 {
     const int32_t origin = originOf(*body_);
-    return movesBetween(*body_, origin + fromStep, origin + toStep);
+    return textmap::movesBetween(*body_, origin + fromStep, origin + toStep);
+}
+
+std::vector<int32_t> TTextMap::movesBetween(const std::vector<TTextTarget::CellStep>& path, int32_t fromStep,
+                                            int32_t toStep) const
+{
+    const Text& text = path.empty() ? *body_ : textNamed(*body_, {path.back().table, path.back().cell});
+    const int32_t origin = originOf(text);
+    return textmap::movesBetween(text, origin + fromStep, origin + toStep);
 }
 
 std::vector<TTextMap::TableSpan> TTextMap::bodyTables() const
@@ -445,61 +503,32 @@ std::vector<TTextMap::TableSpan> TTextMap::bodyTables() const
     return tables;
 }
 
-std::vector<TTextMap::CellSpan> TTextMap::cells() const
+std::vector<TTextMap::CellSpan> TTextMap::cellsClosingIn(int32_t start, int32_t end) const
 {
+    auto found =
+        std::lower_bound(cellsByEnd_.begin(), cellsByEnd_.end(), start,
+                         [this](size_t cell, int32_t value) { return cells_[cell].end - 1 < value; });
+    std::vector<size_t> closing;
+    for (; found != cellsByEnd_.end() && cells_[*found].end - 1 < end; ++found)
+        closing.push_back(*found);
+    std::sort(closing.begin(), closing.end());
     std::vector<CellSpan> spans;
-    collectCells(*body_, spans);
+    spans.reserve(closing.size());
+    for (size_t cell : closing)
+        spans.push_back(cells_[cell]);
     return spans;
 }
-
-namespace {
-
-// The map's texts are reached through their owners' pointers, the body's as well in a const member.
-Block* findTable(TTextMap::Text& text, const QString& name)
-{
-    for (Block& block : text.blocks) {
-        if (!block.table)
-            continue;
-        if (block.name == name)
-            return &block;
-        for (Cell& cell : block.cells)
-            if (Block* inner = findTable(*cell.text, name))
-                return inner;
-    }
-    return nullptr;
-}
-
-Block& tableNamed(TTextMap::Text& body, const QString& name)
-{
-    Block* table = findTable(body, name);
-    if (!table)
-        throw std::out_of_range("text map: no table " + name.toStdString());
-    return *table;
-}
-
-const TTextMap::Text& textNamed(TTextMap::Text& body, const TTextMap::TextName& name)
-{
-    if (name.table.isEmpty())
-        return body;
-    for (const Cell& cell : tableNamed(body, name.table).cells)
-        if (cell.name == name.cell)
-            return *cell.text;
-    throw std::out_of_range("text map: no cell " + name.cell.toStdString() + " in " +
-                            name.table.toStdString());
-}
-
-} // namespace
 
 std::vector<int32_t> TTextMap::movesToEnd(const TextName& name) const
 {
     const Text& text = textNamed(*body_, name);
-    return movesBetween(text, originOf(text), lastStepOf(text));
+    return textmap::movesBetween(text, originOf(text), lastStepOf(text));
 }
 
 std::vector<int32_t> TTextMap::movesTo(const TextName& name, int32_t position) const
 {
     const Text& text = textNamed(*body_, name);
-    return movesBetween(text, originOf(text), std::max(originOf(text), position));
+    return textmap::movesBetween(text, originOf(text), std::max(originOf(text), position));
 }
 
 std::vector<TTextMap::TableRun> TTextMap::tableRuns(const TextName& name) const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
@@ -21,9 +22,9 @@ struct TTextTarget
     // Positions counted from the cursor's start in that text.
     int32_t startStep = 0;
     int32_t endStep = 0;
-    // The counted cursor moves from the text's start to startStep, then from there to endStep, in the
-    // cursor's own steps.
-    std::vector<int32_t> startMoves;
+    // The counted cursor moves from startStep to endStep, in the cursor's own steps. Those to startStep
+    // are asked for from where a cursor stands (TTextMap::movesBetween): counted from the text's start
+    // for every range, they would cost a walk through all the text before it.
     std::vector<int32_t> endMoves;
     // The document positions that the selection takes in, tables included as the rules above take them;
     // the text's last mark, which the cursor cannot take, still counts as in it.
@@ -84,6 +85,11 @@ public:
     // The cursor moves in the body from one step to a later one, where the first is no step inside a
     // table (a resolved target's startStep is none).
     std::vector<int32_t> bodyMovesBetween(int32_t fromStep, int32_t toStep) const;
+    // The same in the text of a target's path (the body for none). From any such step before a target the
+    // moves take a cursor where those from the text's start take it, sections and tables stepped over as
+    // described above; they cost what lies between the two steps.
+    std::vector<int32_t> movesBetween(const std::vector<TTextTarget::CellStep>& path, int32_t fromStep,
+                                      int32_t toStep) const;
 
     const std::vector<TWordSpan>& words() const { return words_; }
 
@@ -104,7 +110,10 @@ public:
         int32_t end = 0;
         bool endsRow = false;
     };
-    std::vector<CellSpan> cells() const;
+    const std::vector<CellSpan>& cells() const { return cells_; }
+    // Those whose closing mark lies in [start, end), in the same order, found without going through the
+    // others.
+    std::vector<CellSpan> cellsClosingIn(int32_t start, int32_t end) const;
 
     // Where the cursor moves for checking the map against the office: the body (an empty table name) or a
     // cell, named by its table and its own name.
@@ -145,4 +154,6 @@ private:
     std::vector<Text*> open_; // the texts being built, innermost last
     int32_t sections_ = 0;
     std::vector<TWordSpan> words_;
+    std::vector<CellSpan> cells_;
+    std::vector<size_t> cellsByEnd_; // indices into cells_, in the order of their ends
 };

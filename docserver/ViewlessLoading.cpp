@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "docserver/ViewlessLoading.h"
 
 #include <com/sun/star/container/XNameAccess.hpp>

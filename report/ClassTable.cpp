@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ClassTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -11,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -35,7 +40,7 @@ QString escaped(const QString& text)
     return WithoutControlCharacters(text, TLineBreaks::Kept).toHtmlEscaped();
 }
 
-// A learner's mark, as the report showed it; one that does not add up, marked.
+// A learner's mark, as the report showed it; one that no run can score, marked.
 QString markText(double score, const TRegionalSettings& regionalSettings)
 {
     return ScoreWithMarkText(score, regionalSettings.DecimalSeparator());
@@ -214,16 +219,56 @@ QString skippedReason(const TFolderFileFailure& failure)
     return QString::fromUtf8("не читается: ") + QString::fromLocal8Bit(std::strerror(failure.Errno));
 }
 
+// What was read is the beginning of a JSON object, cut by the end of what was read rather than damaged
+// within: the parser stopped at the end, or at the start of the last token, which the end cut (a keyword, a
+// number, the bytes of one character).
+bool endsEarly(const QByteArray& content, const QJsonParseError& error)
+{
+    const QByteArray trimmed = content.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    if (!trimmed.startsWith('{'))
+        return false;
+    for (qsizetype i = std::max<qsizetype>(error.offset, 0); i < content.size(); ++i)
+        if (std::isspace(static_cast<unsigned char>(content[i])) || std::strchr("{}[]:,\"", content[i]))
+            return false;
+    return true;
+}
+
+// A record read as `content` that did not read is being written or replaced right now, rather than damaged.
+bool stillBeingPlaced(const QString& path, const QByteArray& content)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(content, &error);
+    if (error.error == QJsonParseError::NoError || !endsEarly(content, error))
+        return false;
+    const QFileInfo now(path);
+    if (!now.exists())
+        return false;
+    if (now.size() != content.size())
+        return true;
+    // Either way: the room's computers keep the time, but not to the millisecond.
+    return std::abs(now.lastModified().msecsTo(QDateTime::currentDateTime())) < RecordInPlacementAgeMs;
+}
+
 bool readRecordInto(const QString& path, TRecordsOfFolder& result)
 {
     TFolderFileFailure failure;
-    const std::optional<QByteArray> content = ReadFolderFile(path, MostRecordBytes, &failure);
+    TFolderFileFacts facts;
+    const std::optional<QByteArray> content = ReadFolderFile(path, MostRecordBytes, &failure, &facts);
     QString why;
     std::optional<TRunRecord> record;
-    if (content)
+    if (content) {
         record = RunRecordFromJson(*content, &why);
-    else
+        if (!record && stillBeingPlaced(path, *content)) {
+            qInfo("The record \"%s\" is still being placed; a later rebuild reads it (%s)",
+                  qUtf8Printable(path), qUtf8Printable(why));
+            ++result.InPlacement;
+            return false;
+        }
+    } else {
         why = FolderFileFailureText(failure, MostRecordBytes);
+    }
     if (!record) {
         qWarning("The record \"%s\" is left out of the class table: %s", qUtf8Printable(path),
                  qUtf8Printable(why));
@@ -246,6 +291,7 @@ bool readRecordInto(const QString& path, TRecordsOfFolder& result)
         return false;
     }
     result.Records.push_back(std::move(*record));
+    result.Files.push_back({QFileInfo(path).fileName(), facts.OwnerUid, RecordContentDigest(*content)});
     return true;
 }
 
@@ -353,6 +399,7 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
     TClassTableSummary summary;
     summary.Records = static_cast<int>(records.Records.size());
     summary.Skipped = records.Skipped;
+    summary.InPlacement = records.InPlacement;
     for (const std::vector<const TRunRecord*>& runs : groupedByTest(records.Records)) {
         TClassTableSummary::Test test;
         test.Name = runs.front()->TestName;
@@ -379,8 +426,12 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
     return summary;
 }
 
-QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings)
+QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
+                       const std::vector<TRecordMarks>* marks)
 {
+    const auto marksOf = [&](const TRunRecord* run) -> const TRecordMarks& {
+        return marks->at(static_cast<size_t>(run - records.Records.data()));
+    };
     QString page = QString::fromUtf8(
         "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta http-equiv=\"Content-Type\" "
         "content=\"text/html; charset=utf-8\"><title>Итоги тестирования</title>\n"
@@ -407,22 +458,29 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
                     .arg(meanText(test, regionalSettings))
                     .arg(test.BrokenOff);
         page += QString::fromUtf8(
-            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
-            "<th>Фамилия и инициалы</th><th>Группа</th><th>Оценка</th><th>Время</th>"
-            "<th>Не с первого раза</th><th>Теоретический вопрос</th><th>Ответ</th>"
-            "<th>Итог</th><th>Переключался на другие окна</th><th>Отчет</th></tr>\n");
+                    "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
+                    "<th>Фамилия и инициалы</th>") +
+                (marks ? QString::fromUtf8("<th>Учетная запись</th>") : QString()) +
+                QString::fromUtf8("<th>Группа</th><th>Оценка</th><th>Время</th>"
+                                  "<th>Не с первого раза</th><th>Теоретический вопрос</th><th>Ответ</th>"
+                                  "<th>Итог</th><th>Переключался на другие окна</th><th>Отчет</th>") +
+                (marks ? QString::fromUtf8("<th>Отметки</th>") : QString()) + "</tr>\n";
         for (const TRunRecord* run : groups[g]) {
             const QString answer =
                 escaped(run->Answer).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
             page += "<tr><td>" + escaped(regionalSettings.FormatShortDateTime(run->Started)) + "</td><td>" +
-                    escaped(run->LearnerName) + "</td><td>" + escaped(run->GroupNumber) + "</td><td>" +
+                    escaped(run->LearnerName) + "</td><td>" +
+                    (marks ? escaped(marksOf(run).OwnerAccount) + "</td><td>" : QString()) +
+                    escaped(run->GroupNumber) + "</td><td>" +
                     escaped(markText(run->Score, regionalSettings)) + "</td><td>" +
                     escaped(run->TimeSpentText) + "</td><td>" + escaped(notRightAtOnceText(*run)) +
                     "</td><td>" + escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
                     escaped(endText(run->End)) + "</td><td>" +
                     escaped(FocusLossText(run->FocusLosses, run->FocusLostSeconds)) + "</td><td><a href=\"" +
                     escaped(QString::fromLatin1(QUrl::toPercentEncoding(run->ReportFile))) + "\">" +
-                    QString::fromUtf8("отчет") + "</a></td></tr>\n";
+                    QString::fromUtf8("отчет") + "</a></td>" +
+                    (marks ? "<td>" + escaped(RecordMarksText(marksOf(run).Marks)) + "</td>" : QString()) +
+                    "</tr>\n";
         }
         page += "</table>\n" + itemTablePage(test.Items, regionalSettings);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>
@@ -8,6 +9,8 @@
 #include <QStringList>
 
 #include "report/ItemAnalysis.h"
+#include "report/RecordFile.h"
+#include "report/RecordMarks.h"
 #include "report/RunRecord.h"
 #include "system/RegionalSettings.h"
 
@@ -18,6 +21,9 @@
 inline const QString ClassTablePageName = QString::fromUtf8("Итоги.htm");
 inline const QString ClassTableCsvName = QString::fromUtf8("Итоги.csv");
 inline const QString ItemTableCsvName = QString::fromUtf8("Итоги_вопросы.csv");
+// The class table with the teacher's marks (ClassTablePage given its marks), which only the teacher's
+// checker writes: a learner's program has no ledger to mark by.
+inline const QString TeacherTablePageName = QString::fromUtf8("Итоги_преподавателя.htm");
 
 // A file of the folder that looks like a record but was not read, and why, in the teacher's words.
 struct TSkippedFile
@@ -44,6 +50,8 @@ struct TClassTableSummary
     int Records = 0;
     // Files that look like records but cannot be read; each is named in the log too.
     std::vector<TSkippedFile> Skipped;
+    // Records another computer is placing right now, left for a later rebuild (ReadRunRecords).
+    int InPlacement = 0;
     // False when this account may drop files into the folder but not list it: no table was built.
     bool FolderListed = true;
 };
@@ -51,12 +59,19 @@ struct TClassTableSummary
 struct TRecordsOfFolder
 {
     std::vector<TRunRecord> Records;
+    // The file each of Records was read from, in the same order.
+    std::vector<TRecordFile> Files;
     std::vector<TSkippedFile> Skipped;
+    int InPlacement = 0;
 };
 
 // Every "*.json" in `folder` that is a readable record, read as ReadFolderFile reads (no link followed, no
 // pipe waited on, nothing above MostRecordBytes read); the others, but for those gone meanwhile, are
-// skipped with their reasons.
+// skipped with their reasons. A record that does not read is skipped as damaged, and logged so, unless it
+// is still being placed: the beginning of a JSON object cut by the end of what was read, and either written
+// less than RecordInPlacementAgeMs ago (by its file's time) or of another size now than it was read. On a
+// share without hard links a record is written in place, and a record replaced on the server is read
+// half-way through another computer's cache for a moment: those are counted in InPlacement instead.
 TRecordsOfFolder ReadRunRecords(const QString& folder);
 // The readable records among `recordNames` of `folder`.
 TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames);
@@ -65,6 +80,8 @@ TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& record
 // reads them).
 bool FolderCanBeListed(const QString& folder);
 
+inline constexpr qint64 RecordInPlacementAgeMs = 10000;
+
 // The names of the records in a folder; the folder's own listing unless a test gives one.
 using TRecordLister = std::function<QStringList(const QString& folder)>;
 
@@ -72,7 +89,10 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records);
 
 // The page, UTF-8; every value escaped and without control characters, no scripts. A score that does not
 // add up (ScoreAddsUp) is marked and left out of the mean; the files skipped are listed with their reasons.
-QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);
+// Given `marks` (MarkRecords of the records, in their order), the page is the teacher's: each row names the
+// account that owns its file beside the learner's name, and its marks in a last column.
+QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
+                       const std::vector<TRecordMarks>* marks = nullptr);
 // UTF-8 with a byte-order mark, ";" between fields (the comma is the decimal separator in Russian
 // settings), every field quoted and on one line, CR LF line ends; the first line names the columns. A text
 // field that a spreadsheet would take for a formula (one beginning with "=", "+", "-", "@") starts with an

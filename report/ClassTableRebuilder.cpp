@@ -1,13 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ClassTableRebuilder.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "report/ClassTable.h"
 #include "report/Outbox.h"
 
-TClassTableRebuilder::TClassTableRebuilder(TRegionalSettings regionalSettings, TFailureHandler onFailure)
+TClassTableRebuilder::TClassTableRebuilder(TRegionalSettings regionalSettings, TFailureHandler onFailure,
+                                           std::chrono::milliseconds settleDelay)
     : regionalSettings_(std::move(regionalSettings)), onFailure_(std::move(onFailure)),
-      worker_([this] { work(); })
+      settleDelay_(settleDelay), worker_([this] { work(); })
 {
 }
 
@@ -16,6 +20,7 @@ TClassTableRebuilder::~TClassTableRebuilder()
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        followUps_.clear();
     }
     changed_.notify_all();
     worker_.join();
@@ -30,7 +35,8 @@ void TClassTableRebuilder::RequestDelivery(const QString& outboxFolder, const QS
 {
     {
         const std::lock_guard lock(mutex_);
-        pending_.insert({reportsFolder, outboxFolder});
+        // The newest request says how young the run it follows is.
+        pending_[{reportsFolder, outboxFolder}] = TClock::now();
     }
     changed_.notify_all();
 }
@@ -41,21 +47,110 @@ void TClassTableRebuilder::WaitUntilIdle()
     changed_.wait(lock, [this] { return pending_.empty() && !busy_; });
 }
 
+bool TClassTableRebuilder::FinishWithin(std::chrono::milliseconds longest)
+{
+    std::unique_lock lock(mutex_);
+    latestFollowUp_ = TClock::now() + longest;
+    bool dropped = dropFollowUpsAfter(latestFollowUp_);
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return pending_.empty() && !busy_ && followUps_.empty(); });
+    dropped = dropped || std::exchange(droppedAtTheEnd_, false);
+    return !dropped;
+}
+
+bool TClassTableRebuilder::WaitUntilSettled(std::chrono::milliseconds longest)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, longest,
+                             [this] { return pending_.empty() && !busy_ && followUps_.empty(); });
+}
+
+std::map<QString, TClassTableRebuilder::TFollowUp>::iterator TClassTableRebuilder::earliestFollowUp()
+{
+    return std::min_element(followUps_.begin(), followUps_.end(),
+                            [](const auto& a, const auto& b) { return a.second.Due < b.second.Due; });
+}
+
+bool TClassTableRebuilder::dropFollowUpsAfter(TClock::time_point deadline)
+{
+    bool dropped = false;
+    for (auto followUp = followUps_.begin(); followUp != followUps_.end();) {
+        if (followUp->second.Due <= deadline) {
+            ++followUp;
+            continue;
+        }
+        qInfo("The class table of %s is not read again: the program ends", qUtf8Printable(followUp->first));
+        followUp = followUps_.erase(followUp);
+        dropped = true;
+    }
+    return dropped;
+}
+
+void TClassTableRebuilder::scheduleFollowUp(const QString& folder, bool ownRunYoung,
+                                            bool metRecordsInPlacement, const TFollowUp* after)
+{
+    TFollowUp next{TClock::now() + settleDelay_, 0};
+    if (after) {
+        if (!metRecordsInPlacement || after->Left <= 0)
+            return;
+        next.Left = after->Left - 1;
+    } else {
+        if (!ownRunYoung && !metRecordsInPlacement)
+            return;
+        next.Left = MostFollowUps - 1;
+    }
+    if (stopping_)
+        return;
+    if (next.Due > latestFollowUp_) {
+        qInfo("The class table of %s is not read again: the program ends", qUtf8Printable(folder));
+        droppedAtTheEnd_ = true;
+        return;
+    }
+    const auto [scheduled, added] = followUps_.try_emplace(folder, next);
+    if (!added) {
+        scheduled->second.Due = std::max(scheduled->second.Due, next.Due);
+        scheduled->second.Left = std::max(scheduled->second.Left, next.Left);
+    }
+}
+
 void TClassTableRebuilder::work()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-        if (pending_.empty())
-            return;
-        const auto [folder, outbox] = *pending_.begin();
-        pending_.erase(pending_.begin());
+        if (pending_.empty()) {
+            if (stopping_)
+                return;
+            if (followUps_.empty()) {
+                changed_.wait(lock);
+                continue;
+            }
+            const auto earliest = earliestFollowUp();
+            if (TClock::now() < earliest->second.Due) {
+                changed_.wait_until(lock, earliest->second.Due);
+                continue;
+            }
+        }
+        std::optional<TFollowUp> followUp;
+        TWork work;
+        bool ownRunYoung = false;
+        if (!pending_.empty()) {
+            work = pending_.begin()->first;
+            ownRunYoung = TClock::now() - pending_.begin()->second < settleDelay_;
+            pending_.erase(pending_.begin());
+        } else {
+            const auto earliest = earliestFollowUp();
+            work = {earliest->first, QString()};
+            followUp = earliest->second;
+            followUps_.erase(earliest);
+        }
+        const auto& [folder, outbox] = work;
         busy_ = true;
         lock.unlock();
         QString failure;
+        std::optional<TClassTableSummary> rebuilt;
         try {
             if (outbox.isEmpty() || DeliverOutbox(outbox, folder).Delivered > 0)
-                RebuildClassTable(folder, regionalSettings_);
+                rebuilt = RebuildClassTable(folder, regionalSettings_);
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
             qWarning("The class table of %s was not rebuilt: %s", qUtf8Printable(folder),
@@ -64,6 +159,8 @@ void TClassTableRebuilder::work()
         if (!failure.isEmpty() && onFailure_)
             onFailure_(folder, failure);
         lock.lock();
+        if (rebuilt && rebuilt->FolderListed)
+            scheduleFollowUp(folder, ownRunYoung, rebuilt->InPlacement > 0, followUp ? &*followUp : nullptr);
         busy_ = false;
         changed_.notify_all();
     }

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include <QString>
@@ -15,13 +17,27 @@
 // begun are one; one asked for during the work on its folder makes another after it, which reads the
 // folder anew. Failures are logged and passed to `onFailure` on the worker's thread (a window posts them
 // to its own).
+//
+// A room finishes at once: every computer rebuilds after placing its own run, and the one that writes
+// last must have seen every record. A share's listing may lag behind what another computer placed a
+// moment ago, and a record may still be being placed when it is read. So a rebuild that began less than
+// `settleDelay` after it was asked for (its own run is that young), or that met a record still being
+// placed, is followed by one more `settleDelay` later; that one by another only when it met a record still
+// being placed. Never more: a record that never reads is damaged, and the next run's rebuild says so.
 class TClassTableRebuilder
 {
 public:
     using TFailureHandler = std::function<void(const QString& folder, const QString& reason)>;
+    using TClock = std::chrono::steady_clock;
 
-    explicit TClassTableRebuilder(TRegionalSettings regionalSettings, TFailureHandler onFailure = {});
-    // Finishes the rebuilds asked for, then ends the worker.
+    static constexpr std::chrono::milliseconds DefaultSettleDelay = std::chrono::seconds(3);
+    // What the program's end gives the rebuilds that follow its last run's, as it gives its journal's writes.
+    static constexpr std::chrono::milliseconds LongestWaitAtTheEnd = std::chrono::seconds(3);
+    static constexpr int MostFollowUps = 2;
+
+    explicit TClassTableRebuilder(TRegionalSettings regionalSettings, TFailureHandler onFailure = {},
+                                  std::chrono::milliseconds settleDelay = DefaultSettleDelay);
+    // Finishes the rebuilds asked for, then ends the worker; the follow-ups not yet due are dropped.
     ~TClassTableRebuilder();
 
     TClassTableRebuilder(const TClassTableRebuilder&) = delete;
@@ -31,18 +47,42 @@ public:
     // Delivers the reports waiting in `outboxFolder` to `reportsFolder`, then rebuilds its class table
     // when any was delivered.
     void RequestDelivery(const QString& outboxFolder, const QString& reportsFolder);
-    // Waits until every rebuild asked for so far is done: for tests and for the program's end.
+    // Waits until every rebuild asked for so far is done, not the follow-ups due later: for tests.
     void WaitUntilIdle();
+    // For the program's end: waits until every rebuild asked for so far is done, and the follow-ups due
+    // within `longest` from now; later ones are dropped, and none is added after. False when one was.
+    bool FinishWithin(std::chrono::milliseconds longest);
+    // Until no rebuild is asked for, under way or to follow, or `longest` has passed: false then. For tests.
+    bool WaitUntilSettled(std::chrono::milliseconds longest);
 
 private:
+    struct TFollowUp
+    {
+        TClock::time_point Due;
+        // Further follow-ups it may make, should it meet a record still being placed.
+        int Left = 0;
+    };
+    // The reports folder and the outbox to deliver to it first (empty for none).
+    using TWork = std::pair<QString, QString>;
+
     void work();
+    // Decides, under the lock, on what follows the rebuild of `folder` that has just been made.
+    void scheduleFollowUp(const QString& folder, bool ownRunYoung, bool metRecordsInPlacement,
+                          const TFollowUp* after);
+    bool dropFollowUpsAfter(TClock::time_point deadline);
+    std::map<QString, TFollowUp>::iterator earliestFollowUp();
 
     const TRegionalSettings regionalSettings_;
     const TFailureHandler onFailure_;
+    const std::chrono::milliseconds settleDelay_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    // The reports folder and the outbox to deliver to it first (empty for none).
-    std::set<std::pair<QString, QString>> pending_;
+    // Each with when it was asked for.
+    std::map<TWork, TClock::time_point> pending_;
+    std::map<QString, TFollowUp> followUps_;
+    // No follow-up is made for later than this (the program's end).
+    TClock::time_point latestFollowUp_ = TClock::time_point::max();
+    bool droppedAtTheEnd_ = false;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread worker_;

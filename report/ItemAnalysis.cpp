@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ItemAnalysis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+
+#include "report/ScoreCheck.h"
 
 namespace {
 
@@ -70,9 +73,14 @@ TItemAnalysis AnalyseItems(const std::vector<const TRunRecord*>& runs)
     analysis.Runs = static_cast<int>(runs.size());
     std::map<int32_t, TItemFigures> figures;
     std::vector<const TRunRecord*> completed;
+    // The completed runs ranked into the strong and the weak: a score that does not add up ranks nobody.
+    std::vector<const TRunRecord*> ranked;
     for (const TRunRecord* run : runs) {
-        if (run->End == TRunEnd::Completed)
+        if (run->End == TRunEnd::Completed) {
             completed.push_back(run);
+            if (ScoreAddsUp(run->Score))
+                ranked.push_back(run);
+        }
         for (size_t i = 0; i < run->Questions.size(); ++i) {
             // A run ended before it showed the question never asked it.
             if (!QuestionWasShown(*run, i))
@@ -94,17 +102,17 @@ TItemAnalysis AnalyseItems(const std::vector<const TRunRecord*>& runs)
         }
     }
     analysis.CompletedRuns = static_cast<int>(completed.size());
-    if (completed.size() >= 2)
+    if (ranked.size() >= 2)
         analysis.GroupPlaces = std::max(
-            1, static_cast<int>(std::floor(ExtremeGroupShare * static_cast<double>(completed.size()) + 0.5)));
+            1, static_cast<int>(std::floor(ExtremeGroupShare * static_cast<double>(ranked.size()) + 0.5)));
     std::map<int32_t, TGroupTally> strong;
     std::map<int32_t, TGroupTally> weak;
     if (analysis.GroupPlaces > 0) {
-        const TWeights top = groupWeights(completed, analysis.GroupPlaces, std::greater<double>());
-        const TWeights bottom = groupWeights(completed, analysis.GroupPlaces, std::less<double>());
-        for (size_t r = 0; r < completed.size(); ++r) {
-            tally(*completed[r], top[r], strong);
-            tally(*completed[r], bottom[r], weak);
+        const TWeights top = groupWeights(ranked, analysis.GroupPlaces, std::greater<double>());
+        const TWeights bottom = groupWeights(ranked, analysis.GroupPlaces, std::less<double>());
+        for (size_t r = 0; r < ranked.size(); ++r) {
+            tally(*ranked[r], top[r], strong);
+            tally(*ranked[r], bottom[r], weak);
         }
     }
 

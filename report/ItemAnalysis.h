@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,10 @@
 // got it right at once (the facility index) and whether the strong got it right more often than the weak
 // (the discrimination index).
 //
-// The strong and the weak are the top and the bottom 27 % of the test's completed runs by score. A group
-// has round(0.27 × n) places (halves up, at least one) of the n completed runs; with fewer than two
-// completed runs there are no groups. Runs tied on the score at a group's edge share its places left
+// The strong and the weak are the top and the bottom 27 % of the test's completed runs by score, of those
+// whose score adds up (ScoreAddsUp): a forged score would put its run in either group. A group has
+// round(0.27 × n) places (halves up, at least one) of the n such runs; with fewer than two there are no
+// groups. Runs tied on the score at a group's edge share its places left
 // equally: each counts in the group with the weight (places left) / (runs tied), so that neither the order
 // of the records nor a coin decides who is strong. A question's share right at once in a group is the
 // weighted share among the group's runs that were asked it; its discrimination index is the top group's

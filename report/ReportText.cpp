@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ReportText.h"
 
 #include <algorithm>
@@ -5,21 +6,11 @@
 
 namespace {
 
-QString escaped(const QString& value)
+// A value as the text of the template's paragraph. A quote there needs no entity, and stays as the reports
+// always had it, byte for byte.
+QString paragraphText(const QString& value)
 {
-    QString text;
-    text.reserve(value.size());
-    for (const QChar unit : value) {
-        if (unit == u'&')
-            text += QStringLiteral("&amp;");
-        else if (unit == u'<')
-            text += QStringLiteral("&lt;");
-        else if (unit == u'>')
-            text += QStringLiteral("&gt;");
-        else
-            text += unit;
-    }
-    return text;
+    return value.toHtmlEscaped().replace(QStringLiteral("&quot;"), QStringLiteral("\""));
 }
 
 // The text being filled, with the point behind which the next label is looked for.
@@ -186,38 +177,38 @@ QString FillReport(const QStringList& templateLines, const TReportValues& values
 
     const QString blank = QStringLiteral(" ");
     TFilling filling(page);
-    filling.insertBehind(QString::fromUtf8("Тест «"), escaped(values.TestName));
-    filling.insertBehind(QString::fromUtf8("инициалы:"), blank + escaped(values.LearnerName));
-    filling.insertBehind(QString::fromUtf8("группы:"), blank + escaped(values.GroupNumber));
-    filling.insertBehind(QString::fromUtf8("баллов:"), blank + escaped(values.Points));
+    filling.insertBehind(QString::fromUtf8("Тест «"), paragraphText(values.TestName));
+    filling.insertBehind(QString::fromUtf8("инициалы:"), blank + paragraphText(values.LearnerName));
+    filling.insertBehind(QString::fromUtf8("группы:"), blank + paragraphText(values.GroupNumber));
+    filling.insertBehind(QString::fromUtf8("баллов:"), blank + paragraphText(values.Points));
     if (values.End == TRunEnd::TimeUp)
         filling.insertParagraphAfter(QString::fromUtf8(
             "<p class=MsoNormal style='text-indent:35.4pt'>Время тестирования истекло</p>"));
     else if (values.End == TRunEnd::BrokenOff)
         filling.insertParagraphAfter(
             QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Тестирование прервано</p>"));
-    filling.insertBehind(QString::fromUtf8("время:"), blank + escaped(values.TimeText));
+    filling.insertBehind(QString::fromUtf8("время:"), blank + paragraphText(values.TimeText));
     if (const QString left = FocusLossText(values.FocusLosses, values.FocusLostSeconds); !left.isEmpty())
         filling.insertParagraphAfter(
             QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Переключался на другие окна: ") +
             left + QStringLiteral("</p>"));
-    filling.insertBehind(
-        QString::fromUtf8("раза:"),
-        blank + escaped(QuestionNumbersText(values.AttemptStates, values.QuestionNumbers, values.NotShown)));
+    filling.insertBehind(QString::fromUtf8("раза:"),
+                         blank + paragraphText(QuestionNumbersText(values.AttemptStates,
+                                                                   values.QuestionNumbers, values.NotShown)));
     if (const QString notShown =
             NotShownNumbersText(values.AttemptStates.size(), values.QuestionNumbers, values.NotShown);
         !notShown.isEmpty())
         filling.insertParagraphAfter(
             QString::fromUtf8(
                 "<p class=MsoNormal style='text-indent:35.4pt'>Вопросы, не показанные слушателю: ") +
-            escaped(notShown) + QStringLiteral("</p>"));
+            paragraphText(notShown) + QStringLiteral("</p>"));
     if (values.QualitativeShown) {
-        filling.insertBehind(QString::fromUtf8("вопрос:"), blank + escaped(values.QualitativeQuestion));
-        filling.insertBehind(QString::fromUtf8("Ответ:"), blank + escaped(values.Answer));
+        filling.insertBehind(QString::fromUtf8("вопрос:"), blank + paragraphText(values.QualitativeQuestion));
+        filling.insertBehind(QString::fromUtf8("Ответ:"), blank + paragraphText(values.Answer));
     } else {
         filling.replace(QString::fromUtf8("Качественный вопрос:"), QString());
         filling.replace(QString::fromUtf8("Ответ:"), QString());
     }
-    filling.replace(QStringLiteral("Date"), blank + escaped(values.DateText));
+    filling.replace(QStringLiteral("Date"), blank + paragraphText(values.DateText));
     return filling.text();
 }

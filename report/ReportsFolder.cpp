@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ReportsFolder.h"
 
 #include <map>
@@ -27,12 +28,18 @@ QString ChosenReportsFolder(const QString& fromCommandLine)
 {
     if (!fromCommandLine.isEmpty())
         return QDir::cleanPath(QDir::current().absoluteFilePath(fromCommandLine));
+    const QString configured = ConfiguredFolder(QStringLiteral("reports"));
+    return configured.isEmpty() ? DefaultReportsFolder() : configured;
+}
+
+QString ConfiguredFolder(const QString& key)
+{
     const QSettings settings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie"));
-    const QString configured = settings.value(QStringLiteral("reports")).toString();
-    if (!configured.isEmpty())
-        return QDir::cleanPath(QDir::home().absoluteFilePath(QDir::fromNativeSeparators(
-            configured.startsWith(QStringLiteral("~/")) ? configured.mid(2) : configured)));
-    return DefaultReportsFolder();
+    const QString configured = settings.value(key).toString();
+    if (configured.isEmpty())
+        return {};
+    return QDir::cleanPath(QDir::home().absoluteFilePath(QDir::fromNativeSeparators(
+        configured.startsWith(QStringLiteral("~/")) ? configured.mid(2) : configured)));
 }
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -8,13 +9,19 @@
 
 // The folder that reports, their records and the class table go to: one the teacher can find and share.
 
-// The user's documents folder + "/Тестирование".
+// The desktop's documents folder, as `xdg-user-dir DOCUMENTS` gives it, + "/Тестирование": Qt reads the
+// same ~/.config/user-dirs.dirs, which xdg-user-dirs fills in the user's language (~/Документы), and takes
+// ~/Documents where nothing names a documents folder.
 QString DefaultReportsFolder();
 
 // `fromCommandLine` when it is given; else "reports" of the program's settings (the user's
 // ~/.config/testirovanie/testirovanie.conf, then the system-wide /etc/xdg/testirovanie/testirovanie.conf,
 // through which one setting reaches every computer of a room); else the default.
 QString ChosenReportsFolder(const QString& fromCommandLine);
+
+// The folder that a line `key=DIR` of those settings names ("~/" and a relative path start from the home);
+// empty without such a line.
+QString ConfiguredFolder(const QString& key);
 
 // Creates the folder when it is missing. Throws std::runtime_error with the reason when it cannot, and
 // when the folder is no longer the one RememberReportsFolder saw: a share unmounted under the program

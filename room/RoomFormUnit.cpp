@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/RoomFormUnit.h"
 
 #include <QDir>
@@ -16,7 +17,8 @@ const QString AllTests = QString::fromUtf8("Все тесты");
 
 } // namespace
 
-TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chrono::milliseconds interval)
+TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chrono::milliseconds interval,
+                     const QString& ledgerRoot)
     : ComboBoxTest(new QComboBox(this)), BitBtnTable(new TBitBtn(this, "BitBtnTable")),
       BitBtnClear(new TBitBtn(this, "BitBtnClear")), GridRuns(new QTableView(this)),
       LabelSummary(new QLabel(this)), folder_(reportsFolder), shell_(shell)
@@ -47,6 +49,9 @@ TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chr
     GridRuns->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridRuns->verticalHeader()->hide();
     GridRuns->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns fit the rows on screen: measuring every cell of a room of hundreds at each refresh held
+    // the window up for longer than a frame.
+    GridRuns->horizontalHeader()->setResizeContentsPrecision(0);
     GridRuns->horizontalHeader()->setStretchLastSection(true);
 
     auto* bar = new QHBoxLayout;
@@ -74,11 +79,14 @@ TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chr
                 [this] { GridRunsOpen(GridRuns->currentIndex()); });
 
     // Last: the poller hands its refreshes to this window, which exists whole by then.
-    poller_ = std::make_unique<TRoomPoller>(folder_, interval, [this](TRoomSnapshot snapshot) {
-        QMetaObject::invokeMethod(
-            this, [this, snapshot = std::move(snapshot)]() mutable { Show(std::move(snapshot)); },
-            Qt::QueuedConnection);
-    });
+    poller_ = std::make_unique<TRoomPoller>(
+        folder_, interval,
+        [this](TRoomSnapshot snapshot) {
+            QMetaObject::invokeMethod(
+                this, [this, snapshot = std::move(snapshot)]() mutable { Show(std::move(snapshot)); },
+                Qt::QueuedConnection);
+        },
+        ledgerRoot);
 }
 
 TRoomForm::~TRoomForm()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <chrono>
@@ -16,14 +17,16 @@
 
 // The teacher's window "Класс": every run of the room from the reports folder, refreshed every two
 // seconds, sorted by any column and filtered by test; a finished run opens its report, a button the class
-// table. It writes nothing but the clearing of status files without a heartbeat, on the teacher's word.
+// table. In the reports folder it writes nothing but the clearing of status files without a heartbeat, on
+// the teacher's word; given `ledgerRoot`, it keeps the teacher's ledger under it and marks the finished runs
+// against it.
 class TRoomForm : public TForm
 {
     Q_OBJECT
 
 public:
     TRoomForm(const QString& reportsFolder, TShellOpener& shell,
-              std::chrono::milliseconds interval = std::chrono::seconds(2));
+              std::chrono::milliseconds interval = std::chrono::seconds(2), const QString& ledgerRoot = {});
     ~TRoomForm() override;
 
     QComboBox* ComboBoxTest;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/RoomPoller.h"
 
 #include <condition_variable>
@@ -6,7 +7,10 @@
 
 struct TRoomPoller::TShared
 {
-    explicit TShared(const QString& folder) : Model(folder) {}
+    TShared(const QString& folder, const QString& ledgerRoot)
+        : Model(folder, &QDateTime::currentDateTime, ledgerRoot)
+    {
+    }
 
     TRoomModel Model;
     std::chrono::milliseconds Interval{2000};
@@ -49,8 +53,8 @@ struct TRoomPoller::TShared
 };
 
 TRoomPoller::TRoomPoller(const QString& reportsFolder, std::chrono::milliseconds interval,
-                         std::function<void(TRoomSnapshot)> onRefreshed)
-    : shared_(std::make_shared<TShared>(reportsFolder))
+                         std::function<void(TRoomSnapshot)> onRefreshed, const QString& ledgerRoot)
+    : shared_(std::make_shared<TShared>(reportsFolder, ledgerRoot))
 {
     shared_->Interval = interval;
     shared_->OnRefreshed = std::move(onRefreshed);

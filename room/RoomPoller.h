@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <chrono>
@@ -21,12 +22,13 @@ struct TRoomSnapshot
 
 // Refreshes the room every `interval` on a thread of its own, so that a share that answers slowly never
 // holds up the teacher's window, and hands each refresh to `onRefreshed` on that thread (a window posts it
-// to its own). A destroyed poller calls it no more, and never waits for a share that hangs.
+// to its own). A destroyed poller calls it no more, and never waits for a share that hangs. Given
+// `ledgerRoot`, its model keeps the teacher's ledger under it, on that thread too.
 class TRoomPoller
 {
 public:
     TRoomPoller(const QString& reportsFolder, std::chrono::milliseconds interval,
-                std::function<void(TRoomSnapshot)> onRefreshed);
+                std::function<void(TRoomSnapshot)> onRefreshed, const QString& ledgerRoot = {});
     ~TRoomPoller();
 
     TRoomPoller(const TRoomPoller&) = delete;

@@ -1,4 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/RoomTable.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 #include "report/ReportText.h"
 #include "run/Scoring.h"
@@ -66,6 +71,16 @@ QVariant resultKey(const TRoomRow& row)
 QString lastActionText(const TRoomRow& row)
 {
     switch (row.State) {
+    case TRoomRunState::Going:
+    case TRoomRunState::Finished:
+        // The rest of the row is as the file read whole last.
+        if (row.SecondsUnread)
+            return QString::fromUtf8("нет данных %1").arg(SpanText(*row.SecondsUnread));
+        break;
+    default:
+        break;
+    }
+    switch (row.State) {
     case TRoomRunState::NoConnection:
         return QString::fromUtf8("нет связи");
     case TRoomRunState::Outdated:
@@ -97,20 +112,39 @@ qlonglong lastActionKey(const TRoomRow& row)
     return row.SecondsSinceLastAction;
 }
 
+// A run's row is the same row while it goes and once it is finished.
 QString key(const TRoomRow& row)
 {
     return row.RunId.isEmpty() ? row.StatusPath + row.ReportPath : row.RunId;
 }
 
+// The keys of `rows`, a repeated one numbered: two status files may name one run.
+std::vector<QString> keysOf(const std::vector<TRoomRow>& rows)
+{
+    std::vector<QString> keys;
+    std::map<QString, int> repeats;
+    for (const TRoomRow& row : rows) {
+        const QString plain = key(row);
+        const int repeat = repeats[plain]++;
+        keys.push_back(repeat == 0 ? plain : plain + u'\n' + QString::number(repeat));
+    }
+    return keys;
+}
+
 } // namespace
+
+QString SpanText(int64_t seconds)
+{
+    if (seconds < 60)
+        return QString::fromUtf8("%1 с").arg(seconds);
+    if (seconds < 3600)
+        return QString::fromUtf8("%1 мин").arg(seconds / 60);
+    return QString::fromUtf8("%1 ч %2 мин").arg(seconds / 3600).arg(seconds / 60 % 60);
+}
 
 QString AgoText(int64_t seconds)
 {
-    if (seconds < 60)
-        return QString::fromUtf8("%1 с назад").arg(seconds);
-    if (seconds < 3600)
-        return QString::fromUtf8("%1 мин назад").arg(seconds / 60);
-    return QString::fromUtf8("%1 ч %2 мин назад").arg(seconds / 3600).arg(seconds / 60 % 60);
+    return SpanText(seconds) + QString::fromUtf8(" назад");
 }
 
 QString RoomCellText(const TRoomRow& row, int column)
@@ -118,6 +152,8 @@ QString RoomCellText(const TRoomRow& row, int column)
     switch (column) {
     case TRoomTable::Learner:
         return row.LearnerName;
+    case TRoomTable::Account:
+        return row.OwnerAccount;
     case TRoomTable::Group:
         return row.GroupNumber;
     case TRoomTable::Computer:
@@ -136,26 +172,93 @@ QString RoomCellText(const TRoomRow& row, int column)
         return FocusLossText(row.FocusLosses, row.FocusLostSeconds);
     case TRoomTable::Result:
         return resultText(row);
+    case TRoomTable::Marks:
+        return RecordMarksText(row.Marks);
     }
     return {};
 }
 
 void TRoomTable::SetRows(std::vector<TRoomRow> rows)
 {
-    const bool sameRuns =
-        rows.size() == rows_.size() &&
-        std::equal(rows.begin(), rows.end(), rows_.begin(), [](const TRoomRow& a, const TRoomRow& b) {
-            return key(a) == key(b) && a.State == b.State;
-        });
-    if (!sameRuns) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-        return;
+    const std::vector<QString> keys = keysOf(rows);
+    const std::set<QString> kept(keys.begin(), keys.end());
+    std::vector<QString> shownKeys = keysOf(rows_);
+    // The rows gone, a run of neighbours at a time.
+    for (size_t end = rows_.size(); end > 0;) {
+        if (kept.count(shownKeys[end - 1]) > 0) {
+            --end;
+            continue;
+        }
+        size_t begin = end - 1;
+        while (begin > 0 && kept.count(shownKeys[begin - 1]) == 0)
+            --begin;
+        beginRemoveRows({}, static_cast<int>(begin), static_cast<int>(end - 1));
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(begin),
+                    rows_.begin() + static_cast<std::ptrdiff_t>(end));
+        shownKeys.erase(shownKeys.begin() + static_cast<std::ptrdiff_t>(begin),
+                        shownKeys.begin() + static_cast<std::ptrdiff_t>(end));
+        endRemoveRows();
+        end = begin;
     }
-    rows_ = std::move(rows);
-    if (!rows_.empty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    // The rows kept, in their new order: moved as one change of the layout, which the view's selection
+    // follows.
+    std::map<QString, size_t> shownAt;
+    for (size_t i = 0; i < shownKeys.size(); ++i)
+        shownAt.emplace(shownKeys[i], i);
+    std::vector<size_t> order;
+    std::vector<QString> placed;
+    for (const QString& key : keys)
+        if (const auto at = shownAt.find(key); at != shownAt.end()) {
+            order.push_back(at->second);
+            placed.push_back(key);
+        }
+    if (!std::is_sorted(order.begin(), order.end())) {
+        emit layoutAboutToBeChanged();
+        std::vector<int> movedTo(order.size());
+        std::vector<TRoomRow> reordered;
+        reordered.reserve(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            movedTo[order[i]] = static_cast<int>(i);
+            reordered.push_back(std::move(rows_[order[i]]));
+        }
+        rows_ = std::move(reordered);
+        QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        for (const QModelIndex& index : from)
+            to << index.sibling(movedTo[static_cast<size_t>(index.row())], index.column());
+        changePersistentIndexList(from, to);
+        emit layoutChanged();
+    }
+    // Now the rows kept are in place: the new ones go in between, and those that changed say so.
+    std::vector<std::pair<int, int>> changed;
+    for (size_t at = 0; at < rows.size();) {
+        if (at < placed.size() && placed[at] == keys[at]) {
+            if (!(rows_[at] == rows[at])) {
+                rows_[at] = std::move(rows[at]);
+                const int row = static_cast<int>(at);
+                if (!changed.empty() && changed.back().second == row - 1)
+                    changed.back().second = row;
+                else
+                    changed.emplace_back(row, row);
+            }
+            ++at;
+            continue;
+        }
+        size_t end = at + 1;
+        while (end < rows.size() && shownAt.count(keys[end]) == 0)
+            ++end;
+        beginInsertRows({}, static_cast<int>(at), static_cast<int>(end - 1));
+        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at),
+                     std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(at)),
+                     std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(end)));
+        placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(at),
+                      keys.begin() + static_cast<std::ptrdiff_t>(at),
+                      keys.begin() + static_cast<std::ptrdiff_t>(end));
+        endInsertRows();
+        at = end;
+    }
+    for (const auto& [first, last] : changed)
+        emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
 }
 
 int TRoomTable::rowCount(const QModelIndex& parent) const
@@ -205,7 +308,9 @@ QVariant TRoomTable::headerData(int section, Qt::Orientation orientation, int ro
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const Headers[ColumnCount] = {
-        "Фамилия и инициалы", "Группа",   "Компьютер",          "Тест",           "Вопрос",
-        "Верно сразу",        "Осталось", "Последнее действие", "Уходил из окна", "Результат"};
+        "Фамилия и инициалы", "Учетная запись", "Группа",
+        "Компьютер",          "Тест",           "Вопрос",
+        "Верно сразу",        "Осталось",       "Последнее действие",
+        "Уходил из окна",     "Результат",      "Отметки"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(Headers[section]) : QVariant();
 }

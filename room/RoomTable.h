@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <vector>
@@ -16,6 +17,7 @@ public:
     enum TColumn
     {
         Learner,
+        Account,
         Group,
         Computer,
         Test,
@@ -25,6 +27,7 @@ public:
         LastAction,
         LeftTheWindow,
         Result,
+        Marks,
         ColumnCount
     };
     static constexpr int SortRole = Qt::UserRole;
@@ -32,7 +35,9 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Rows of the same runs in the same order change in place, so that the view keeps its selection.
+    // Only what differs from the rows shown changes: the rows gone are removed, those kept move as one
+    // change of the layout and change in place, the new ones are inserted; so the view keeps its selection
+    // and its sorting and filtering proxy works on the rows that changed alone.
     void SetRows(std::vector<TRoomRow> rows);
     const TRoomRow& Row(int row) const { return rows_.at(static_cast<size_t>(row)); }
 
@@ -45,6 +50,8 @@ private:
     std::vector<TRoomRow> rows_;
 };
 
+// "12 с", "5 мин", "1 ч 5 мин"
+QString SpanText(int64_t seconds);
 // "12 с назад", "5 мин назад", "1 ч 5 мин назад"
 QString AgoText(int64_t seconds);
 // What the cell of `column` says of `row`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/KachVoprosFormUnit.h"
 
 #include <exception>
@@ -45,6 +46,9 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
     GroupBox2->setTitle(QString::fromUtf8("Ответ:"));
     GroupBox2->resize(width(), 152);
     GroupBox1->setTitle(QString::fromUtf8("Вопрос:"));
+    // The controls inside the frames are named by their frames' captions.
+    MemoAnswer->setAccessibleName(GroupBox2->title());
+    WebBrowser1->setAccessibleName(GroupBox1->title());
 
     SetAlign(Label1, TAlign::Top);
     // The strip is aligned first so that it takes the very bottom and the answer box stands above it.
@@ -208,6 +212,7 @@ void TKachVoprosForm::TimerColorTimer(QObject*)
 void TKachVoprosForm::ShowClock(const TRunClockReading& reading)
 {
     LabelTime->SetCaption(reading.Caption);
+    LabelTime->setAccessibleName(reading.SpokenCaption);
     LabelTime->SetFontColor(reading.LastMinute ? QColor(255, 0, 0) : palette().color(QPalette::WindowText));
 }
 

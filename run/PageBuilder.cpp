@@ -1,5 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/PageBuilder.h"
 
+#include <algorithm>
+
+#include <QRegularExpression>
 #include <QtGlobal>
 
 #include "model/RangeContent.h"
@@ -213,6 +217,45 @@ std::vector<int32_t> ShuffleVariants(int32_t count, const std::function<int32_t(
 QString VariantItemText(int32_t position)
 {
     return QString::number(position) + QString::fromUtf8(" вариант");
+}
+
+QStringList SpokenVariants(const QString& pageText, int32_t count)
+{
+    QString text = pageText;
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    const QStringList lines = text.split(u'\n');
+    // Searched from the end, so that a question that numbers its own lines the same way is passed over.
+    std::vector<qsizetype> starts(static_cast<size_t>(std::max(count, 0)), -1);
+    qsizetype before = lines.size();
+    for (int32_t number = count; number >= 1; --number) {
+        const QRegularExpression marker("^\\s*" + QString::number(number) + "\\)");
+        for (qsizetype line = before - 1; line >= 0; --line)
+            if (marker.match(lines[line]).hasMatch()) {
+                starts[number - 1] = line;
+                before = line;
+                break;
+            }
+    }
+    QStringList spoken;
+    for (int32_t number = 1; number <= count; ++number) {
+        const qsizetype start = starts[number - 1];
+        QString variant;
+        if (start >= 0) {
+            qsizetype end = lines.size();
+            for (int32_t later = number + 1; later <= count; ++later)
+                if (starts[later - 1] > start) {
+                    end = starts[later - 1];
+                    break;
+                }
+            QStringList own = lines.mid(start, end - start);
+            own[0] = own[0].section(u')', 1);
+            variant = own.join(u' ').simplified();
+        }
+        spoken << (variant.isEmpty() ? QString::number(number) + u')'
+                                     : QString::number(number) + QStringLiteral(") ") + variant);
+    }
+    return spoken;
 }
 
 QString QuestionCaption(int32_t questionIndex)

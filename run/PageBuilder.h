@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "model/RunState.h"
 #include "model/TestModel.h"
@@ -88,6 +90,10 @@ std::vector<int32_t> ShuffleVariants(int32_t count, const std::function<int32_t(
 
 // "1 вариант" ... for the variant list.
 QString VariantItemText(int32_t position);
+// The variants as a screen reader reads them, "1) 38,65", from the text of their question's page (as the
+// view shows it): the last paragraphs that begin with the numbers 1 .. count in turn, each variant up to
+// the next one's number or the page's end, its lines joined; a number the page lacks gives "N)" alone.
+QStringList SpokenVariants(const QString& pageText, int32_t count);
 // "Вопрос №" and the question's number (index + 1).
 QString QuestionCaption(int32_t questionIndex);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ struct TRunClockReading
 {
     // The elapsed time; with a time limit, the time left ("осталось 0:12:34").
     QString Caption;
+    // The caption as a screen reader reads it: "Время: 0:05:07", or "Осталось: 0:12:34".
+    QString SpokenCaption;
     // The elapsed time, also under a time limit, for the report.
     QString ElapsedText;
     // A minute or less of the limit is left: the clock turns red.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/Scoring.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@ TPickRule PickRule(uint8_t attemptState, bool right)
     case asNotWrongYet:
         if (right) {
             rule.NewAttemptState = asRightAtFirstAttempt;
-            rule.Factor = 1.0;
+            rule.Factor = RightAtOnceShare;
             rule.Answered = true;
         } else {
             rule.OffersRetry = true;
@@ -21,13 +22,13 @@ TPickRule PickRule(uint8_t attemptState, bool right)
         break;
     case asRetryingNow:
         rule.NewAttemptState = right ? asRetryingNow : asAnswerShown;
-        rule.Factor = right ? 0.75 : -0.25;
+        rule.Factor = right ? RightAfterRetryShare : WrongAfterRetryShare;
         rule.ShowsAnswer = !right;
         rule.Answered = right;
         break;
     default:
         rule.NewAttemptState = attemptState;
-        rule.Factor = right ? 0.5 : -0.5;
+        rule.Factor = right ? RightAfterAnswerShownShare : WrongAfterAnswerShownShare;
         rule.ShowsAnswer = !right;
         rule.Answered = right;
         break;
@@ -45,11 +46,6 @@ TScoreStep ApplyScoreStep(float points, float questionCost, double factor)
         step.Addition ? static_cast<double>(points) + step.Step : static_cast<double>(points) - step.Step;
     step.NewPoints = static_cast<float>(sum);
     return step;
-}
-
-float QuestionCostFor(int32_t questionCount)
-{
-    return static_cast<float>(3.0 / static_cast<double>(questionCount));
 }
 
 QString ScoreCalcText(const TScoreStep& step, QChar decimalSeparator)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <QString>
 
 #include "model/TestModel.h"
+#include "report/ScoreRules.h"
 
 // What a pick in the variant list leads to, by the question's attempt state before it.
 struct TPickRule
@@ -36,9 +38,6 @@ struct TScoreStep
 };
 
 TScoreStep ApplyScoreStep(float points, float questionCost, double factor);
-
-// The cost of one question: 3 divided by their number, in double precision, stored as 32 bits.
-float QuestionCostFor(int32_t questionCount);
 
 // "%1.2f + %1.2f = " or "%1.2f - %1.2f = " of the old score and the exact step.
 QString ScoreCalcText(const TScoreStep& step, QChar decimalSeparator);

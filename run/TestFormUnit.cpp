@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/TestFormUnit.h"
 
 #include <QFileInfo>
+#include <QRadioButton>
 
 #include "run/PageBuilder.h"
 #include "run/RetryFormUnit.h"
@@ -22,6 +24,7 @@ namespace {
 
 const QString SignInCaption = QString::fromUtf8("Авторизация слушателя");
 const QString CrossedOutItem = QString::fromUtf8("- - - - - - - -");
+const QString SpokenCrossedOutItem = QString::fromUtf8("вычеркнут");
 
 // Asks until the learner gives a value the sign-in takes, saying above the prompt why the last one was not.
 bool AskSignIn(const QString& prompt, TSignInField field, QString& value)
@@ -110,6 +113,7 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
     Gauge1->setGeometry(30, 360, 100, 100);
     Gauge1->SetForeColor(QColor(0, 128, 0));
     SetAnchors(Gauge1, TAnchor::Left | TAnchor::Bottom);
+    Gauge1->setAccessibleName(QString::fromUtf8("Пройдено"));
 
     BitBtnNext = new TBitBtn(PanelControl, "BitBtnNext");
     BitBtnNext->setFont(MakeFont("MS Sans Serif", 13, true));
@@ -128,7 +132,7 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
 
     // A learner without a mouse: the number of a variant, which its item begins with, picks it; Enter and
     // Space press "Далее". As shortcuts they come before the focused control, so the HTML view keeps only
-    // its scrolling keys and a focused variant cannot take Space for a pick.
+    // its scrolling keys; a focused variant alone keeps Space, which picks it (TRadioGroup).
     for (int number = 1; number <= 9; ++number)
         AddShortcut({QKeySequence(Qt::Key_0 + number)}, [this, number] { VariantKeyPressed(number); });
     AddShortcut({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)},
@@ -265,6 +269,11 @@ void TTestForm::QuestionShown()
 {
     WebBrowser1->Navigate(run_.State().PagePath);
     GroupBox1->setTitle(QuestionCaption(run_.State().CurrentQuestion));
+    WebBrowser1->setAccessibleName(GroupBox1->title());
+    // The items say only their numbers; a screen reader reads each with its text from the page.
+    const QStringList spoken = SpokenVariants(WebBrowser1->ReadableText(), RadioGroupVariants->ItemCount());
+    for (int position = 0; position < RadioGroupVariants->ItemCount(); ++position)
+        RadioGroupVariants->SetItemAccessibleName(position, spoken[position]);
     RadioGroupVariants->setEnabled(true);
 }
 
@@ -273,6 +282,13 @@ void TTestForm::ListVariants()
     RadioGroupVariants->ItemsClear();
     for (size_t position = 1; position <= run_.State().VariantOrder.size(); ++position)
         RadioGroupVariants->ItemsAdd(VariantItemText(static_cast<int32_t>(position)));
+    // Tab runs as the learner reads: the page, the variants in order, "Далее". New items would come last.
+    QWidget* previous = WebBrowser1;
+    for (int position = 0; position < RadioGroupVariants->ItemCount(); ++position) {
+        QWidget::setTabOrder(previous, RadioGroupVariants->ItemButton(position));
+        previous = RadioGroupVariants->ItemButton(position);
+    }
+    QWidget::setTabOrder(previous, BitBtnNext);
 }
 
 void TTestForm::EndQuestions()
@@ -309,6 +325,7 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
         return;
     case TTestRun::TPickOutcome::Retrying:
         RadioGroupVariants->SetItemText(position, CrossedOutItem);
+        RadioGroupVariants->SetItemAccessibleName(position, SpokenCrossedOutItem);
         [[fallthrough]];
     case TTestRun::TPickOutcome::CrossedOut:
         RadioGroupVariants->SetItemIndex(-1);
@@ -338,6 +355,12 @@ void TTestForm::ShowScore()
     LabelBalls->SetCaption(run_.PointsText());
     Gauge1->SetProgress(run_.AnsweredCount());
     LabelProgress->SetCaption(run_.ProgressText());
+    const QString spokenScore = GroupBox3->title() + u' ' + run_.PointsText();
+    GroupBox3->setAccessibleName(spokenScore);
+    LabelBalls->setAccessibleName(spokenScore);
+    LabelCalc->setAccessibleName(QString::fromUtf8("Расчёт: ") + run_.CalcText().trimmed());
+    Gauge1->setAccessibleDescription(run_.ProgressText());
+    LabelProgress->setAccessibleName(QString::fromUtf8("Пройдено: ") + run_.ProgressText());
 }
 
 void TTestForm::VariantKeyPressed(int number)
@@ -355,6 +378,7 @@ void TTestForm::TimerTimeTimer(QObject*)
 void TTestForm::ShowClock(const TRunClockReading& reading)
 {
     LabelTime->SetCaption(reading.Caption);
+    LabelTime->setAccessibleName(reading.SpokenCaption);
     LabelTime->SetFontColor(reading.LastMinute ? QColor(255, 0, 0) : palette().color(QPalette::WindowText));
 }
 

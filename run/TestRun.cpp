@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/TestRun.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "report/ReportTemplate.h"
 #include "report/ReportsFolder.h"
 #include "report/ScoreFormat.h"
+#include "report/ScoreRules.h"
 #include "run/PageBuilder.h"
 #include "run/QuestionRotation.h"
 
@@ -311,7 +313,7 @@ void TTestRun::Begin()
     inProgress_ = true;
     ++begun_;
     state_.CurrentQuestion = -1;
-    state_.Points = 2.0f;
+    state_.Points = static_cast<float>(StartingPoints);
     state_.QuestionCost = QuestionCostFor(QuestionCount());
     // Fixed texts, the same whatever the regional settings say.
     calcText_ = QStringLiteral("2,00 =");

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program with its benchmarks, then runs every benchmark (build/bench/bench_*) and prints its table.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, then configures and builds into build/.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"

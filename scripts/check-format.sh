@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails, naming them, when clang-format would change any of the project's C++ files
 # (`cmake --build build --target format` changes them).
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, from Debian's packages, whatever the build, the tests and the program need (xdg-open opens the
 # help page and the reports; Qt's SVG plugins draw the windows' icon) and is not yet present. The office's
 # spreadsheet is for the tests only: they open the class table's CSV in it as a teacher would; so are the X
@@ -7,6 +8,9 @@
 # the placing of a file with strace to kill a writer at each step (strace also shows that the office opens no
 # connection and no file outside a test); the system's own sshd, which the package
 # starts where systemd runs, is stopped again when this script installed it.
+# The package's tests check it with lintian and appstreamcli, draw its icons with rsvg-convert, open each
+# type of test with xdg-open (File::MimeInfo's mimetype tells a flat ODF test from other XML) and compare
+# the reports folder with xdg-user-dir.
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.
 # Runs as root or through sudo; does nothing when every package and locale is already there.
@@ -15,7 +19,8 @@ set -eu
 PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
 libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool
-sshfs openssh-server strace"
+sshfs openssh-server strace lintian appstream librsvg2-bin
+libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3-pyatspi dbus"
 
 LOCALES="ru_RU en_US"
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything, then runs every test in the locale of the users' computers: Russian, with its decimal
 # comma. The tests that need other locales set them themselves.
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/FolderFile.h"
 
 #include <cerrno>
@@ -38,7 +39,8 @@ std::optional<QByteArray> refuse(TFolderFileFailure* failure, TFolderFileRefusal
 
 } // namespace
 
-std::optional<QByteArray> ReadFolderFile(const QString& path, qint64 mostBytes, TFolderFileFailure* failure)
+std::optional<QByteArray> ReadFolderFile(const QString& path, qint64 mostBytes, TFolderFileFailure* failure,
+                                         TFolderFileFacts* facts)
 {
     // O_NONBLOCK: opening a pipe for reading waits for a writer, and so would the reading; a regular file
     // ignores the flag.
@@ -81,6 +83,8 @@ std::optional<QByteArray> ReadFolderFile(const QString& path, qint64 mostBytes, 
     if (read > mostBytes)
         return refuse(failure, TFolderFileRefusal::TooLarge);
     content.truncate(read);
+    if (facts)
+        facts->OwnerUid = status.st_uid;
     return content;
 }
 

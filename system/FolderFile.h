@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <QByteArray>
@@ -27,10 +29,18 @@ struct TFolderFileFailure
     int Errno = 0;
 };
 
+// What the descriptor the content was read through says of the file: the very file read, not whatever
+// took its name since.
+struct TFolderFileFacts
+{
+    uint32_t OwnerUid = 0;
+};
+
 // The whole content of the regular file `path`, at most `mostBytes` of it; nothing, with why in `failure`
 // when given, otherwise. Never blocks on what the file is and never reads more than `mostBytes` + 1 bytes.
 std::optional<QByteArray> ReadFolderFile(const QString& path, qint64 mostBytes,
-                                         TFolderFileFailure* failure = nullptr);
+                                         TFolderFileFailure* failure = nullptr,
+                                         TFolderFileFacts* facts = nullptr);
 
 // For the log: "a symbolic link, not followed", "larger than 65536 bytes", "Permission denied".
 QString FolderFileFailureText(const TFolderFileFailure& failure, qint64 mostBytes);

@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/MessageLog.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <mutex>
 
 #include <unistd.h>
@@ -8,6 +12,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include "system/PrivateDirectory.h"
 
 namespace {
 
@@ -68,4 +74,24 @@ bool RouteMessagesToLog(const QString& path)
     }
     qInstallMessageHandler(writeToLog);
     return true;
+}
+
+QString StateLogPath(const QString& fileName)
+{
+    const QString folder = StateDirectoryPath();
+    return folder.isEmpty() ? QString() : folder + fileName;
+}
+
+bool RouteMessagesToStateLog(const QString& fileName)
+{
+    try {
+        const QString path = PrepareStateDirectory() + fileName;
+        if (RouteMessagesToLog(path))
+            return true;
+        std::fprintf(stderr, "The log %s cannot be opened: %s\n", QFile::encodeName(path).constData(),
+                     std::strerror(errno));
+    } catch (const std::runtime_error& failure) {
+        std::fprintf(stderr, "No log: %s\n", failure.what());
+    }
+    return false;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/PrivateDirectory.h"
 
 #include <cerrno>
@@ -137,16 +138,22 @@ int RemoveAbandonedProgramDirectories()
     return removed;
 }
 
-QString PrepareStateDirectory()
+QString StateDirectoryPath()
 {
     QString stateHome = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
     if (stateHome.isEmpty() || !QDir::isAbsolutePath(stateHome)) {
         if (QDir::homePath().isEmpty())
-            fail(QStringLiteral("~/.local/state/testirovanie"),
-                 QString::fromUtf8("не найдена домашняя папка"));
+            return {};
         stateHome = QDir::homePath() + "/.local/state";
     }
-    const QString path = QDir::cleanPath(stateHome) + "/testirovanie";
-    makePrivate(path);
-    return path + "/";
+    return QDir::cleanPath(stateHome) + "/testirovanie/";
+}
+
+QString PrepareStateDirectory()
+{
+    const QString path = StateDirectoryPath();
+    if (path.isEmpty())
+        fail(QStringLiteral("~/.local/state/testirovanie"), QString::fromUtf8("не найдена домашняя папка"));
+    makePrivate(QDir::cleanPath(path));
+    return path;
 }

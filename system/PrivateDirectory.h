@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -25,3 +26,6 @@ int RemoveAbandonedProgramDirectories();
 // ~/.local/state/testirovanie), owner-only, for what must survive a power cut: run journals. Ends with "/".
 // Throws std::runtime_error when it cannot be made private.
 QString PrepareStateDirectory();
+// The path PrepareStateDirectory prepares, ending with "/", without making it; empty when the user has no
+// home.
+QString StateDirectoryPath();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The fixed records of a ZIP archive, the container of the word processors' own formats (a Word 2007

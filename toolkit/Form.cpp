@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Form.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include "toolkit/Accessibility.h"
 #include "toolkit/Application.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/ErrorGuard.h"
@@ -34,6 +36,7 @@ TBitBtn* findButton(QWidget* form, bool (TBitBtn::*role)() const)
 
 TForm::TForm(QWidget* parent) : QWidget(parent)
 {
+    InstallAccessibleInterfaces();
     applyWindowFlags();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>
@@ -49,6 +50,8 @@ enum class TPosition
 //
 // Enter clicks the window's default button (TBitBtn::setDefault) unless the focused control takes Enter
 // itself; Esc clicks its cancel button (TBitBtn::SetCancel). A key held down clicks once.
+//
+// A screen reader reads it as a frame, or as a dialog with the dialog's border, named by its caption.
 //
 // The rest is Qt's own: the caption (setWindowTitle), a minimum size (setMinimumSize), opening maximized
 // (setWindowState(Qt::WindowMaximized), kept for every showing) and the font (setFont(MakeFont(...))).

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Gauge.h"
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QPainter>
 
 TGauge::TGauge(QWidget* parent, const QString& name) : QWidget(parent)
@@ -28,6 +30,10 @@ void TGauge::SetProgress(int value)
 {
     progress_ = std::clamp(value, minValue_, maxValue_);
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, progress_);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 int TGauge::PercentDone() const

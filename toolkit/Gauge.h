@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QColor>
@@ -5,7 +6,8 @@
 
 // A pie gauge without a border: a disc in the back colour, filled clockwise from twelve o'clock in the
 // fore colour as far as Progress lies between MinValue and MaxValue, with the percentage in its middle
-// unless ShowText is off. Progress stays within MinValue .. MaxValue.
+// unless ShowText is off. Progress stays within MinValue .. MaxValue. A screen reader reads it as a progress
+// bar with its value and the percentage; its name is the window's (setAccessibleName).
 class TGauge : public QWidget
 {
     Q_OBJECT

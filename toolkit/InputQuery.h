@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -5,7 +6,7 @@
 class QWidget;
 
 // The modal input box: `caption` as its title, `prompt` above one field that starts with `value`, OK and
-// Cancel. OK (or Enter) writes the field back into `value` and returns true, also for an empty field;
-// Cancel, Esc and the close box leave `value` as it was and return false. Owned by `owner`, or by the
+// "Отмена". OK (or Enter) writes the field back into `value` and returns true, also for an empty field;
+// "Отмена", Esc and the close box leave `value` as it was and return false. Owned by `owner`, or by the
 // active window when none is given.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* owner = nullptr);

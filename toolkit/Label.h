@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>
@@ -21,11 +22,19 @@ public:
     QColor FontColor() const;
     // A filled background of that colour (the classic Color property); an invalid colour makes it clear.
     void SetColor(const QColor& color);
-    // The look of a link: blue, underlined, the hand cursor.
+    // The look and the keys of a link: blue, underlined, the hand cursor; it takes the focus by Tab and a
+    // click, shows it with a focus frame, and Enter or Space runs OnClick as a click does. A screen reader
+    // reads it as a link.
     void SetLinkLook();
+    bool IsLink() const { return isLink_; }
 
     std::function<void()> OnClick;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool isLink_ = false;
 };

@@ -1,19 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/RadioGroup.h"
 
 #include <stdexcept>
 #include <string>
 
-#include <QButtonGroup>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include "toolkit/ErrorGuard.h"
 
-TRadioGroup::TRadioGroup(QWidget* parent, const QString& name)
-    : QGroupBox(parent), group_(new QButtonGroup(this))
+namespace {
+
+// One item, in no QButtonGroup and not auto-exclusive: the group keeps the one selection itself, since for
+// the items of a Qt button group Tab stops at one item only and each arrow press selects the item it
+// moves to.
+class TRadioItem : public QRadioButton
+{
+public:
+    TRadioItem(const QString& text, QWidget* parent) : QRadioButton(text, parent) { setAutoExclusive(false); }
+
+protected:
+    // A click on the selected item keeps it selected, as in an exclusive group.
+    void nextCheckState() override
+    {
+        if (!isChecked())
+            setChecked(true);
+    }
+
+    bool event(QEvent* event) override
+    {
+        // Space selects the focused item (QAbstractButton's own key) before any shortcut of the window.
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Space && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                event->accept();
+                return true;
+            }
+        }
+        return QRadioButton::event(event);
+    }
+};
+
+} // namespace
+
+TRadioGroup::TRadioGroup(QWidget* parent, const QString& name) : QGroupBox(parent)
 {
     setObjectName(name);
-    connect(group_, &QButtonGroup::idToggled, this, &TRadioGroup::buttonToggled);
 }
 
 void TRadioGroup::SetItems(const QStringList& items)
@@ -35,7 +68,7 @@ void TRadioGroup::ItemsClear()
 {
     itemIndex_ = -1;
     for (QRadioButton* button : buttons_) {
-        group_->removeButton(button);
+        button->disconnect(this);
         // The list may be refilled from inside an item's own signal.
         button->hide();
         button->deleteLater();
@@ -45,9 +78,11 @@ void TRadioGroup::ItemsClear()
 
 void TRadioGroup::ItemsAdd(const QString& item)
 {
-    auto* button = new QRadioButton(item, this);
+    auto* button = new TRadioItem(item, this);
     button->setObjectName(objectName() + "Item" + QString::number(buttons_.size()));
-    group_->addButton(button, static_cast<int>(buttons_.size()));
+    const int id = static_cast<int>(buttons_.size());
+    connect(button, &QAbstractButton::toggled, this,
+            [this, id](bool checked) { buttonToggled(id, checked); });
     buttons_.push_back(button);
     arrangeItems();
     button->show();
@@ -65,15 +100,18 @@ void TRadioGroup::SetItemText(int index, const QString& text)
     buttons_[index]->setText(text);
 }
 
+void TRadioGroup::SetItemAccessibleName(int index, const QString& name)
+{
+    checkIndex(index);
+    buttons_[index]->setAccessibleName(name);
+}
+
 void TRadioGroup::SetItemIndex(int index)
 {
     if (index == -1) {
         itemIndex_ = -1;
-        // An exclusive group never lets its checked button go.
-        group_->setExclusive(false);
         for (QRadioButton* button : buttons_)
             button->setChecked(false);
-        group_->setExclusive(true);
         return;
     }
     checkIndex(index);
@@ -91,6 +129,9 @@ void TRadioGroup::buttonToggled(int id, bool checked)
     if (!checked || id == itemIndex_)
         return;
     itemIndex_ = id;
+    for (QRadioButton* button : buttons_)
+        if (button != buttons_[id])
+            button->setChecked(false);
     RunGuarded(OnClick);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>
@@ -6,12 +7,15 @@
 #include <QGroupBox>
 #include <QStringList>
 
-class QButtonGroup;
 class QRadioButton;
 
 // A framed group of radio items, one column, spread evenly over the frame's height. ItemIndex is the
 // selected item, -1 for none. OnClick runs whenever an item becomes the selected one, by the user's
 // click or by the program's SetItemIndex; clearing the selection (-1) does not run it.
+//
+// Keys: Tab and Shift+Tab stop at every item in turn; the arrows move the focus between the items without
+// selecting one, so that looking round the list never picks; Space selects the focused item, as a click
+// does, and the window's shortcuts never take a bare Space from an item.
 class TRadioGroup : public QGroupBox
 {
     Q_OBJECT
@@ -28,6 +32,8 @@ public:
     QString ItemText(int index) const;
     // Replaces an item's text; the selection stays.
     void SetItemText(int index, const QString& text);
+    // What a screen reader reads for the item in place of its text; empty: its text.
+    void SetItemAccessibleName(int index, const QString& name);
 
     int ItemIndex() const { return itemIndex_; }
     // -1 clears the selection; an index out of range throws std::out_of_range.
@@ -47,7 +53,6 @@ private:
     void arrangeItems();
     void checkIndex(int index) const;
 
-    QButtonGroup* group_;
     std::vector<QRadioButton*> buttons_;
     int itemIndex_ = -1;
 };

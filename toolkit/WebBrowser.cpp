@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/WebBrowser.h"
 
 #include <algorithm>
@@ -260,4 +261,57 @@ void TWebBrowser::Navigate(const QString& path)
 QVariant TWebBrowser::loadResource(int type, const QUrl& name)
 {
     return ReadLocalResource(type, pageUrl_.resolved(name), nullptr);
+}
+
+QString PictureAlternative(const QTextImageFormat& picture)
+{
+    for (const int property : {int(QTextFormat::ImageAltText), int(QTextFormat::ImageTitle)}) {
+        const QString text = picture.stringProperty(property).simplified();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString::fromUtf8("рисунок");
+}
+
+TWebBrowser::TReadableText TWebBrowser::Readable() const
+{
+    TReadableText readable;
+    QString& text = readable.text;
+    const auto add = [&readable](const QString& words, int position) {
+        readable.text += words;
+        readable.positions.insert(readable.positions.end(), static_cast<size_t>(words.size()), position);
+    };
+    // A picture's words stand apart from the words and pictures beside it.
+    const auto apart = [&](int position) {
+        if (!text.isEmpty() && !text.back().isSpace())
+            add(QStringLiteral(" "), position);
+    };
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            add(QStringLiteral("\n"), block.position() - 1);
+        bool afterPicture = false;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            if (!piece.isValid())
+                continue;
+            const QTextCharFormat format = piece.charFormat();
+            if (!format.isImageFormat()) {
+                if (afterPicture && !piece.text().front().isSpace())
+                    apart(piece.position());
+                const QString words = piece.text();
+                for (qsizetype i = 0; i < words.size(); ++i)
+                    add(words.mid(i, 1), piece.position() + static_cast<int>(i));
+                afterPicture = false;
+                continue;
+            }
+            // A fragment of pictures holds one object character for each of them.
+            const QString alternative = PictureAlternative(format.toImageFormat());
+            for (int i = 0; i < piece.length(); ++i) {
+                apart(piece.position() + i);
+                add(alternative, piece.position() + i);
+            }
+            afterPicture = true;
+        }
+    }
+    return readable;
 }

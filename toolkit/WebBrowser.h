@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <future>
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTextBrowser>
+#include <QTextFormat>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -31,6 +33,16 @@ public:
     // same folder, its pictures unchanged too, only makes it current. The last page read ahead is the
     // one kept.
     void Preload(const QString& path);
+    // The page's text as a screen reader reads it: each picture as its text alternative from the page (the
+    // office writes a picture's title there), or "рисунок" when it has none; paragraphs end in line feeds.
+    struct TReadableText
+    {
+        QString text;
+        // The document position that each character of the text stands for.
+        std::vector<int> positions;
+    };
+    TReadableText Readable() const;
+    QString ReadableText() const { return Readable().text; }
     // The page shown last, as given to Navigate.
     QString LocationPath() const { return path_; }
 
@@ -66,6 +78,9 @@ private:
     std::vector<std::future<std::optional<TLoadedPage>>> dropped_;
     QThreadPool reader_;
 };
+
+// What a picture of a page reads as.
+QString PictureAlternative(const QTextImageFormat& picture);
 
 // The text of an HTML page from its bytes: by a byte order mark, else by the charset named in its meta
 // element, else as UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -315,7 +316,7 @@ TEST_F(IntroWindow, CancellingTheFileOrThePasswordDialogEndsTheLoaderQuietly)
     {
         ModalAnswers answers;
         chooseFile(answers, path);
-        answers.expect("Контроль доступа").type("тайна", "EditPass").click("Cancel");
+        answers.expect("Контроль доступа").type("тайна", "EditPass").click("Отмена");
         mouseClick(intro->BitBtn1);
     }
     // Also with the field empty: nobody is kept in the dialog.

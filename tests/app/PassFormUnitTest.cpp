@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -81,7 +82,7 @@ const CloseWay okWays[] = {
 };
 
 const CloseWay cancelWays[] = {
-    {"CancelButton", [](ModalStep& step) { step.click("Cancel"); }},
+    {"CancelButton", [](ModalStep& step) { step.click("Отмена"); }},
     {"EscKey", [](ModalStep& step) { step.press(Qt::Key_Escape); }},
     {"CloseBox", [](ModalStep& step) { step.check([](QWidget* box) { box->close(); }); }},
 };
@@ -190,7 +191,7 @@ TEST_F(PassForm, ShownSayingWhyItAsksAgainItSaysSoUntilTheLearnerAnswers)
                 chooseNoPassword();
                 EXPECT_FALSE(form.LabelNotice->isVisible());
             })
-            .click("Cancel");
+            .click("Отмена");
         EXPECT_EQ(form.ShowModalSaying(notice), TModalResult::Cancel);
     }
     {
@@ -204,7 +205,7 @@ TEST_F(PassForm, ShownSayingWhyItAsksAgainItSaysSoUntilTheLearnerAnswers)
     ModalAnswers answers;
     answers.expect("Контроль доступа")
         .check([&](QWidget*) { EXPECT_FALSE(form.LabelNotice->isVisible()); })
-        .click("Cancel");
+        .click("Отмена");
     EXPECT_EQ(form.ShowModal(), TModalResult::Cancel);
 }
 
@@ -241,7 +242,7 @@ TEST_F(PassForm, ShownAgainItIsReset)
             EXPECT_TRUE(form.EditPass->text().isEmpty());
             EXPECT_EQ(form.focusWidget(), form.EditPass);
         })
-        .click("Cancel");
+        .click("Отмена");
     EXPECT_EQ(form.ShowModal(), TModalResult::Cancel);
 }
 

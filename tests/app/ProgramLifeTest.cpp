@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/WholeProgram.h"
 
 // The program's life with the real LibreOffice: ended by a signal, killed outright and reported by the

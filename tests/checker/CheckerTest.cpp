@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <unistd.h>
@@ -16,7 +18,9 @@
 
 #include "checker/TestListing.h"
 #include "report/ClassTable.h"
+#include "report/Ledger.h"
 #include "report/RunRecord.h"
+#include "system/AccountName.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/MarkerCases.h"
 #include "tests/support/QtPrinters.h"
@@ -694,6 +698,105 @@ TEST(Checker, ResultsOfAFolderWithWhatCheatingLearnersLeave)
     EXPECT_LT(QFileInfo(QDir(folder).filePath(QString::fromUtf8("Итоги.htm"))).size(), 100000);
 }
 
+// The teacher's terminal holds the folder against the ledger that «Класс» kept: a record edited after the
+// window saw it, one that appeared after its run's end while the window watched, and a repeat of one
+// learner's name are named with their owners; the teacher's table marks them too, and the class table that
+// learners' programs rebuild says nothing of the ledger.
+TEST(Checker, ResultsMarkedAgainstTheTeachersLedger)
+{
+    const QString folder = path(QString::fromUtf8("ящик с журналом"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString ledgerFolder = path("ledger-root") + "/physics";
+    const auto recordAt = [&](const char* learner, const char* runId, int minute) {
+        TRunRecord record =
+            runOf(QString::fromUtf8("Физика"), QString::fromUtf8(learner), 4.63, TRunEnd::Completed);
+        record.RunId = runId;
+        record.Started = QDateTime(QDate(2024, 3, 1), QTime(9, minute));
+        record.Ended = record.Started.addSecs(300);
+        record.ReportFile = QString::fromUtf8("Отчет_%1.htm").arg(runId);
+        writeFile(QDir(folder).filePath(RecordFileNameOf(record.ReportFile)), RunRecordToJson(record));
+        return QString::fromUtf8("Отчет_%1.json").arg(runId);
+    };
+    const auto at = [](int minute, int second = 0) {
+        return QDateTime(QDate(2024, 3, 1), QTime(9, minute, second));
+    };
+    {
+        TLedger ledger(ledgerFolder, folder);
+        ledger.Look({}, true, at(0));
+        QStringList names{recordAt("Иванов И.И.", "a", 0)};
+        ledger.Look(names, true, at(5, 10));
+        names << recordAt("Сидоров С.С.", "d", 15);
+        ledger.Look(names, true, at(20, 10));
+        names << recordAt("иванов и. и.", "b", 30);
+        ledger.Look(names, true, at(35, 10));
+        names << recordAt("Орлов О.О.", "e", 40);
+        ledger.Look(names, true, at(45, 10));
+        ledger.Look(names, true, at(59));
+    }
+    recordAt("Петров П.П.", "c", 35);
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QString::fromUtf8("Отчет_e.json"))));
+    const QString edited = QDir(folder).filePath(QString::fromUtf8("Отчет_a.json"));
+    QByteArray content = testsupport::readBytes(edited);
+    ASSERT_TRUE(content.contains("\"score\": 4.63"));
+    testsupport::writeBytes(edited, content.replace("\"score\": 4.63", "\"score\": 5"));
+
+    QProcessEnvironment russian = QProcessEnvironment::systemEnvironment();
+    russian.insert("LC_ALL", "ru_RU.UTF-8");
+    const CheckerRun run = check({"--results", folder, "--ledger", ledgerFolder}, russian);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString account = AccountName(::geteuid());
+    EXPECT_TRUE(run.out.contains(
+        QString::fromUtf8(
+            "Журнал записей: %1 (копий записей: 4, наблюдений окна «Класс»: 1)\nЗаписи с отметками:\n")
+            .arg(ledgerFolder)))
+        << run.out.toStdString();
+    const struct
+    {
+        const char* learner;
+        const char* marks;
+    } marked[] = {
+        {"Иванов И.И.", "изменён после сдачи, не сходится"},
+        {"иванов и. и.", "повтор"},
+        {"Петров П.П.", "не наблюдался"},
+    };
+    const QStringList lines = run.out.split(u'\n');
+    for (const auto& m : marked) {
+        SCOPED_TRACE(m.learner);
+        const QString start =
+            QString::fromUtf8("  %1 (%2), «Физика», ").arg(QString::fromUtf8(m.learner), account);
+        const auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+        ASSERT_NE(line, lines.end()) << run.out.toStdString();
+        EXPECT_TRUE(line->endsWith(QString::fromUtf8(": ") + QString::fromUtf8(m.marks)))
+            << line->toStdString();
+    }
+    EXPECT_FALSE(run.out.contains(QString::fromUtf8("  Сидоров С.С. ("))) << "a record as it was seen";
+    // The record removed after the window saw it.
+    EXPECT_TRUE(
+        run.out.contains(QString::fromUtf8("Записи из журнала, которых в папке больше нет или которые не "
+                                           "читаются:\n  Отчет_e.json (видена 01.03.2024 ")))
+        << run.out.toStdString();
+    const QString teachers = readPage(QDir(folder).filePath(TeacherTablePageName));
+    EXPECT_TRUE(teachers.contains(QString::fromUtf8("<th>Учетная запись</th>")));
+    EXPECT_TRUE(teachers.contains(QString::fromUtf8("<td>не наблюдался</td>")));
+    EXPECT_TRUE(teachers.contains(QString::fromUtf8("<td>Петров П.П.</td><td>") + account + "</td>"));
+    const QString learners = readPage(QDir(folder).filePath(ClassTablePageName));
+    EXPECT_FALSE(learners.contains(QString::fromUtf8("Учетная запись")));
+    EXPECT_FALSE(learners.contains(QString::fromUtf8("не наблюдался")));
+
+    // Without a ledger, the repeat and the score that does not add up are marked all the same.
+    const CheckerRun unledgered = check({"--results", folder}, russian);
+    ASSERT_EQ(unledgered.exitCode, 0) << unledgered.err.toStdString();
+    EXPECT_TRUE(
+        unledgered.out.contains(QString::fromUtf8("Журнал записей не прочитан (журнала записей нет)")))
+        << unledgered.out.toStdString();
+    EXPECT_TRUE(unledgered.out.contains(QString::fromUtf8("), «Физика», 01.03.2024")))
+        << unledgered.out.toStdString();
+    EXPECT_FALSE(unledgered.out.contains(QString::fromUtf8(": изменён после сдачи")));
+    EXPECT_TRUE(unledgered.out.contains(QString::fromUtf8(": не сходится\n")));
+    EXPECT_TRUE(unledgered.out.contains(QString::fromUtf8(": повтор\n")));
+}
+
 TEST(Checker, ResultsFolderThatIsNone)
 {
     writeFile(path("plain.txt"), "");
@@ -705,6 +808,8 @@ TEST(Checker, ResultsFolderThatIsNone)
         {{"--results", path("no such folder")}, 5},
         {{"--results", path("plain.txt")}, 5},
         {{"--results"}, 1},
+        {{"--results", path("plain.txt"), "--ledger"}, 1},
+        {{"--results", path("plain.txt"), "--journal", "x"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -808,6 +913,87 @@ TEST(Checker, ExitCodesAreTheOnesTheHelpLists)
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         EXPECT_EQ(check(c.arguments).exitCode, c.exitCode);
         EXPECT_TRUE(help.contains(QStringLiteral("\n  %1  ").arg(c.exitCode))) << help.toStdString();
+    }
+}
+
+QString firstLine(const QString& text)
+{
+    return text.section('\n', 0, 0);
+}
+
+// Each option's value given as the next argument or after "=", and the parser's refusals in Russian, each
+// followed by the usage.
+TEST(Checker, CommandLines)
+{
+    testsupport::makeWordDocument(path("line.doc"), Example);
+    testsupport::makeWordDocument(path("line-secret.doc"), Example, "тайна");
+    writeFile(path("-line.doc"), "%PDF-1.5\n");
+    QDir().mkpath(path("line-results"));
+    QDir().mkpath(path("line-ledger"));
+    const QString secret = QString::fromUtf8("тайна");
+    const struct
+    {
+        QStringList spaced;
+        QStringList joined;
+        int exitCode;
+    } values[] = {
+        {{"--password", secret, path("line-secret.doc")},
+         {"--password=" + secret, path("line-secret.doc")},
+         0},
+        {{"--page", "2", "--out", path("line-p.htm"), "--seed", "7", path("line.doc")},
+         {"--page=2", "--out=" + path("line-p.htm"), "--seed=7", path("line.doc")},
+         0},
+        {{"--answer", "1", "--out", path("line-a.htm"), path("line.doc")},
+         {"--answer=1", "--out=" + path("line-a.htm"), path("line.doc")},
+         0},
+        {{"--pages", path("line-pages"), path("line.doc")},
+         {"--pages=" + path("line-pages"), path("line.doc")},
+         0},
+        {{"--results", path("line-results"), "--ledger", path("line-ledger")},
+         {"--results=" + path("line-results"), "--ledger=" + path("line-ledger")},
+         0},
+        {{"--page", "0", "--out", path("line-p.htm"), path("line.doc")},
+         {"--page=0", "--out=" + path("line-p.htm"), path("line.doc")},
+         1},
+    };
+    for (const auto& c : values) {
+        SCOPED_TRACE(c.spaced.join(' ').toStdString());
+        const CheckerRun spaced = check(c.spaced);
+        const CheckerRun joined = check(c.joined);
+        EXPECT_EQ(spaced.exitCode, c.exitCode) << spaced.err.toStdString();
+        EXPECT_EQ(joined.exitCode, c.exitCode) << joined.err.toStdString();
+        EXPECT_EQ(firstLine(joined.out), firstLine(spaced.out));
+        EXPECT_EQ(firstLine(joined.err), firstLine(spaced.err));
+    }
+
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        QString firstOut;
+        QString firstErr;
+    } refusals[] = {
+        {{"--version"}, 0, "testirovanie-check " TESTIROVANIE_VERSION, ""},
+        {{"--bogus", path("line.doc")}, 1, "", QString::fromUtf8("Неизвестный параметр --bogus.")},
+        {{path("line.doc"), "--password"},
+         1,
+         "",
+         QString::fromUtf8("После параметра --password нужно его значение.")},
+        {{"--json=yes", path("line.doc")},
+         1,
+         "",
+         QString::fromUtf8("Параметр --json не принимает значения.")},
+        {{"--", path("-line.doc")}, 2, "", OpenFailedMessage},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CheckerRun run = check(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_EQ(firstLine(run.out), c.firstOut);
+        EXPECT_EQ(firstLine(run.err), c.firstErr);
+        if (c.exitCode == 1) {
+            EXPECT_TRUE(run.err.contains("\nusage: testirovanie-check")) << run.err.toStdString();
+        }
     }
 }
 

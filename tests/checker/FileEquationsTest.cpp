@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "checker/FileEquations.h"
@@ -34,17 +35,26 @@ TEST_F(FileEquations, CountsWhatTheOfficeLoadsFromWordFiles)
         const char* file;
         QString body;
         int32_t equations;
+        QString footer = {};
     };
+    // An equation right after its footnote's mark, and one alone in its note (a display equation).
+    const QString inFootnotes = odfParagraph(
+        odfText("Сноска") + odfFootnoteHolding(odfParagraph(odfFormula("a^2") + odfText(" — площадь."))) +
+        odfText(" и ещё одна") + odfFootnoteHolding(odfParagraph(odfFormula("b = 3"))));
     const Case cases[] = {
         {"equations.docx", withEquations(), 3},
         {"equations.doc", withEquations(), 3},
+        {"footnotes.docx", withEquations() + inFootnotes, 5},
+        {"footnotes.doc", withEquations() + inFootnotes, 5},
+        {"only-footnotes.docx", inFootnotes, 2},
+        {"footer.docx", withEquations(), 4, odfParagraph(odfText("Страница ") + odfFormula("n"))},
         {"plain.docx", odfParagraph(odfText("Без формул")) + odfParagraph(odfInlinePicture()), 0},
         {"plain.doc", odfParagraph(odfText("Без формул")) + odfParagraph(odfInlinePicture()), 0},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.file);
         const QString path = directory + "/" + test.file;
-        makeWordDocument(path, test.body);
+        makeWordDocument(path, test.body, {}, test.footer);
         EXPECT_EQ(EquationsInFile(path), test.equations);
         office->DocumentsOpenOld(path, {});
         EXPECT_EQ(office->ActiveDocumentEquations(), test.equations);

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Question pages of documents made by the office, each checked against the office's own HTML export of the
-// same document: the floating objects stay in their paragraphs, in the question's order and number, and
-// the headings keep their outline labels.
+// same document: the floating objects stay in their paragraphs, in the question's order and number, the
+// headings keep their outline labels, and the footnotes keep what they hold.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/PagePiece.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ShownWords.h"
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -146,6 +148,49 @@ TEST_P(PageAgainstOwnExport, HeadingsKeepTheirOutlineLabels)
               (QStringList{"1.2 Динамика", "1.3 Статика"}));
     EXPECT_EQ(headings(pageAndOwnExport(fileName, body, odfChapterNumbering(), 2).first),
               (QStringList{"Глава 2 Оптика"}));
+}
+
+// Six equations, one of them right after its footnote's mark and one alone in a note, and a picture in
+// a note's second paragraph: the page shows every one of them, the notes under the question and under
+// the variant that cite them, each note as the office's own export writes it at the document's end.
+TEST_P(PageAgainstOwnExport, FootnotesKeepTheirEquationsPicturesAndFormatting)
+{
+    const QString body =
+        odfParagraphs({"TestBegin", "!!"}) +
+        odfParagraph(odfText("Найдите ") + odfFormula("x = 2") + odfText(" при условии") +
+                     odfFootnoteHolding(odfParagraph(odfFormula("a^2") + odfText(" — площадь ") +
+                                                     odfBold("квадрата") + odfText("."))) +
+                     odfText(" и ") + odfFootnoteHolding(odfParagraph(odfFormula("b = 3"))) + odfText(".")) +
+        odfParagraph(odfFormula("c^2")) + odfParagraphs({"**"}) +
+        odfParagraph(odfFormula("d + 1") +
+                     odfFootnoteHolding(odfParagraph(odfText("Сторона ") + odfFormula("e")) +
+                                        odfParagraph(odfText("Рисунок ") + odfInlinePicture(20, 12)))) +
+        odfParagraphs({"**", "Нет", "TestEnd"});
+    const auto [page, own] = pageAndOwnExport(QString("footnotes.%1").arg(GetParam()), body);
+    ASSERT_EQ(pictureCount(own), 7) << own.toStdString();
+    EXPECT_EQ(pictureCount(page), pictureCount(own)) << page.toStdString();
+    // The notes' equations drawn sharply too, as PNG pictures: the export writes an equation left as it is
+    // as a GIF.
+    EXPECT_FALSE(page.contains(".gif\"")) << page.toStdString();
+
+    const std::vector<ExportedQuestion> questions = exportedQuestions(shownWords(own));
+    const std::vector<QStringList> notes = exportedFootnotes(own);
+    ASSERT_EQ(questions.size(), 1u);
+    ASSERT_EQ(questions[0].variants.size(), 2u);
+    ASSERT_EQ(notes.size(), 3u) << own.toStdString();
+    EXPECT_EQ(notes[1], (QStringList{"2", QString(QChar(0xFFFC))})) << "a note of an equation alone";
+    const QStringList expected = questions[0].words + notes[0] + notes[1] + QStringList{"1)"} +
+                                 questions[0].variants[0] + notes[2] + QStringList{"2)"} +
+                                 questions[0].variants[1];
+    EXPECT_EQ(shownWords(page), expected) << page.toStdString();
+    EXPECT_TRUE(page.contains("<b>квадрата</b>")) << page.toStdString();
+    // Only the marks are raised: not a note after a mark that ends its paragraph, as the variant's does.
+    const QRegularExpression raised("<sup>(.*?)</sup>");
+    for (const QRegularExpressionMatch& match : raised.globalMatch(page))
+        EXPECT_TRUE(QRegularExpression("^\\d+$")
+                        .match(match.captured(1).remove(QRegularExpression("<[^>]*>")))
+                        .hasMatch())
+            << match.captured(0).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PageAgainstOwnExport, testing::Values("odt", "doc", "docx"));

@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-
-#include <QFile>
-#include <QTextDocument>
 
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
+#include "model/LoaderSettings.h"
+#include "model/RangeContent.h"
 #include "model/RunState.h"
 #include "run/PageBuilder.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/PagePiece.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ShownWords.h"
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -128,52 +129,6 @@ const PositionsDocument Documents[] = {
     {"variants_in_a_merged_cell", variantsInAMergedCell},
 };
 
-// What the view shows of an HTML page, pictures as U+FFFC, split at blanks.
-QStringList shownWords(const QString& htmlFile)
-{
-    QFile file(htmlFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QTextDocument shown;
-    shown.setHtml(QString::fromUtf8(file.readAll()));
-    QString text = shown.toPlainText();
-    // A picture beside a word is a word of its own on both sides.
-    text.replace(QChar(0xFFFC), QStringLiteral(" \uFFFC "));
-    return text.simplified().split(u' ', Qt::SkipEmptyParts);
-}
-
-// The words of each question and of its variants, between the markers of the office's export.
-struct ExportedQuestion
-{
-    QStringList words;
-    std::vector<QStringList> variants;
-};
-
-std::vector<ExportedQuestion> exportedQuestions(const QStringList& words)
-{
-    std::vector<ExportedQuestion> questions;
-    QStringList* into = nullptr;
-    bool inTest = false;
-    for (const QString& word : words) {
-        if (word == "TestBegin") {
-            inTest = true;
-        } else if (!inTest) {
-            continue;
-        } else if (word == "TestEnd") {
-            break;
-        } else if (word == "!!") {
-            questions.emplace_back();
-            into = &questions.back().words;
-        } else if (word == "**" && !questions.empty()) {
-            questions.back().variants.emplace_back();
-            into = &questions.back().variants.back();
-        } else if (into) {
-            *into << word;
-        }
-    }
-    return questions;
-}
-
 class SectionsAndTables
     : public WithSuiteOffice<testing::TestWithParam<std::tuple<PositionsDocument, const char*>>>
 {
@@ -203,7 +158,7 @@ protected:
         makeDocumentAsNamed(state.TestFileName, document.body());
         const QString exported = temporaryDirectory() + "/exported.htm";
         office->ConvertDocument(state.TestFileName, exported, "HTML (StarWriter)", {});
-        const std::vector<ExportedQuestion> expected = exportedQuestions(shownWords(exported));
+        const std::vector<ExportedQuestion> expected = exportedQuestions(shownWordsOfFile(exported));
 
         const TLoadOutcome outcome =
             LoadTestDocument(reader, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
@@ -222,7 +177,7 @@ protected:
             for (size_t position = 0; position < state.VariantOrder.size(); ++position)
                 page << QString::number(position + 1) + ")"
                      << expected[index].variants[static_cast<size_t>(state.VariantOrder[position])];
-            const QStringList shown = shownWords(state.PagePath);
+            const QStringList shown = shownWordsOfFile(state.PagePath);
             EXPECT_EQ(shown, page);
             EXPECT_EQ(shown.count(QString(QChar(0xFFFC))), page.count(QString(QChar(0xFFFC))));
         }
@@ -241,6 +196,101 @@ TEST_P(SectionsAndTables, EveryQuestionPageShowsWhatTheOfficesOwnExportShows)
 TEST_P(SectionsAndTables, ReadPortionByPortionThePagesAreTheSame)
 {
     expectPagesAsExported(*portionByPortion);
+}
+
+// The ranges of a test, in the order a page asks for them: a question's text, then its variants from the
+// last to the first, so that some lie after the one before and some before it.
+std::vector<TContentPositions> pageRanges(TWordApplication& reader, const TTest& test)
+{
+    std::vector<TContentPositions> ranges;
+    for (const TQuestion& question : test.Questions) {
+        ranges.push_back(
+            ContentPositions(reader, question.FirstWord, question.ContentInMarkerWord, question.LastWord));
+        for (auto answer = question.Answers.rbegin(); answer != question.Answers.rend(); ++answer)
+            ranges.push_back(
+                ContentPositions(reader, answer->FirstWord, answer->ContentInMarkerWord, answer->LastWord));
+    }
+    return ranges;
+}
+
+// Every range of the test in `path` selected in the office twice, with a cursor moved from the nearest
+// place the server knows in its text and with one moved from the text's start: the same text.
+void expectSelectionsAsFromTheTextsStart(TLibreOfficeWordApplication& reader, const QString& path)
+{
+    const QString password = TLoaderSettings{}.NoPasswordValue;
+    TTest test;
+    TAdditionalQuestions additionalQuestions;
+    const TLoadOutcome outcome = LoadTestDocument(reader, path, password, test, additionalQuestions);
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    reader.DocumentsOpenOld(path, password);
+    const std::vector<TContentPositions> ranges = pageRanges(reader, test);
+    ASSERT_GT(ranges.size(), test.Questions.size());
+    for (const TContentPositions& range : ranges) {
+        SCOPED_TRACE(QString("characters %1 to %2").arg(range.Start).arg(range.End).toStdString());
+        reader.SelectionSetRange(range.Start, range.End);
+        const QString fromNearby = reader.SelectionTextAsSelected(false);
+        reader.SelectionSetRange(range.Start, range.End);
+        const QString fromTheStart = reader.SelectionTextAsSelected(true);
+        EXPECT_EQ(fromNearby, fromTheStart);
+        EXPECT_FALSE(fromTheStart.trimmed().isEmpty());
+    }
+    reader.ActiveDocumentClose(false);
+}
+
+// Far longer than a cursor's single move and than the reach of a place the server keeps, with sections in
+// two columns and tables along the way.
+QString longTestThroughSectionsAndTables()
+{
+    QString body = odfParagraph("TestBegin");
+    for (int question = 1; question <= 40; ++question) {
+        const QString filler =
+            QString::fromUtf8("Пояснение к вопросу %1, довольно длинное. ").arg(question).repeated(25);
+        QString block = odfParagraphs({QString::fromUtf8("!! Вопрос %1?").arg(question), filler});
+        if (question % 7 == 0)
+            block +=
+                twoByTwo(QString::fromUtf8("таблица%1").arg(question)) + odfParagraphs({"После таблицы"});
+        block += odfParagraphs({QString::fromUtf8("** верно %1").arg(question),
+                                QString::fromUtf8("** неверно %1").arg(question), "** тоже неверно"});
+        body += question % 5 == 0 ? odfSectionInTwoColumns(block) : block;
+    }
+    return body + odfParagraph("TestEnd");
+}
+
+class SelectionsFromNearerPlaces
+    : public WithSuiteOffice<testing::TestWithParam<std::tuple<PositionsDocument, const char*>>>
+{
+};
+
+TEST_P(SelectionsFromNearerPlaces, SelectWhatMovesFromTheTextsStartSelect)
+{
+    const auto& [document, suffix] = GetParam();
+    const QString path = temporaryDirectory() + "/ranges." + suffix;
+    makeDocumentAsNamed(path, document.body());
+    expectSelectionsAsFromTheTextsStart(*office, path);
+}
+
+// The documents above and a long one.
+std::vector<PositionsDocument> rangeDocuments()
+{
+    std::vector<PositionsDocument> documents(std::begin(Documents), std::end(Documents));
+    documents.push_back({"long_test_through_sections_and_tables", longTestThroughSectionsAndTables});
+    return documents;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, SelectionsFromNearerPlaces,
+                         testing::Combine(testing::ValuesIn(rangeDocuments()),
+                                          testing::Values("odt", "docx", "doc")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+                         });
+
+TEST(SelectionsFromNearerPlacesInTheSample, SelectWhatMovesFromTheTextsStartSelect)
+{
+    TLibreOfficeSettings settings;
+    settings.profileParent = temporaryDirectory();
+    TLibreOfficeWordApplication reader(settings);
+    reader.Connect();
+    expectSelectionsAsFromTheTextsStart(reader, QString::fromUtf8(SAMPLE_TEST));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, SectionsAndTables,

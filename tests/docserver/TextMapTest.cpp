@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "docserver/TextMap.h"
@@ -53,12 +54,18 @@ struct Moves
     std::vector<int32_t> endMoves;
 };
 
+// The moves that take a cursor from its text's start to the target's start.
+std::vector<int32_t> startMovesOf(const TTextMap& map, const TTextTarget& target)
+{
+    return map.movesBetween(target.path, 0, target.startStep);
+}
+
 void expectMoves(const TTextMap& map, std::initializer_list<Moves> cases)
 {
     for (const Moves& item : cases) {
         SCOPED_TRACE(item.name);
         const TTextTarget target = map.resolve(item.start, item.end);
-        EXPECT_EQ(target.startMoves, item.startMoves);
+        EXPECT_EQ(startMovesOf(map, target), item.startMoves);
         EXPECT_EQ(target.endMoves, item.endMoves);
     }
 }
@@ -114,7 +121,7 @@ TEST(TextMapTest, LongMovesNeverEndInsideATable)
     map.finish();
     // 0-31991 the first paragraph, 31991-32092 the table, then the last paragraph.
     const TTextTarget target = map.resolve(60000, 60010);
-    EXPECT_EQ(target.startMoves, (std::vector<int32_t>{31990, 28010}));
+    EXPECT_EQ(startMovesOf(map, target), (std::vector<int32_t>{31990, 28010}));
     EXPECT_EQ(target.endMoves, std::vector<int32_t>{10});
 }
 
@@ -170,7 +177,7 @@ TEST(TextMapTest, LongMovesCountAMergedCellInEachOfItsRows)
     map.finish();
     // 0-31980 the first paragraph, 31981-31998 the table (39 steps), then the last paragraph.
     const TTextTarget target = map.resolve(60000, 60010);
-    EXPECT_EQ(target.startMoves, (std::vector<int32_t>{31980, 28042}));
+    EXPECT_EQ(startMovesOf(map, target), (std::vector<int32_t>{31980, 28042}));
     EXPECT_EQ(target.endMoves, std::vector<int32_t>{10});
 }
 
@@ -224,7 +231,7 @@ TEST(TextMapTest, ALongMoveEndingInASectionStopsAtItsParagraphsStart)
     map.finish();
     // 0-31991 the first paragraph, then the section's from 31991 on.
     const TTextTarget target = map.resolve(50000, 50010);
-    EXPECT_EQ(target.startMoves, (std::vector<int32_t>{31991, 9, 18000}));
+    EXPECT_EQ(startMovesOf(map, target), (std::vector<int32_t>{31991, 9, 18000}));
     EXPECT_EQ(target.endMoves, std::vector<int32_t>{10});
 }
 
@@ -235,10 +242,10 @@ TEST(TextMapTest, ATableSteppedOverIsCrossedByAMoveThatEndsInIt)
     map.stepOverTable("Table1");
     EXPECT_EQ(map.bodyMoves(), (std::vector<int32_t>{3, 4}));
     const TTextTarget across = map.resolve(0, 11);
-    EXPECT_TRUE(across.startMoves.empty());
+    EXPECT_TRUE(startMovesOf(map, across).empty());
     EXPECT_EQ(across.endMoves, (std::vector<int32_t>{3, 2}));
     const TTextTarget after = map.resolve(10, 11);
-    EXPECT_EQ(after.startMoves, (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(startMovesOf(map, after), (std::vector<int32_t>{3, 1}));
     const TTextTarget inCell = map.resolve(3, 5);
     EXPECT_EQ(inCell.path.size(), 1u);
     EXPECT_EQ(inCell.endMoves, std::vector<int32_t>{2});

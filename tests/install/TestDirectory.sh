@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=sh
 # Sourced by the install tests, with $build set: a temporary directory removed at exit, a failure counter,
 # and the build tree's install_manifest.txt put back as it was, since both `cmake --install` and cpack

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -296,6 +297,14 @@ TEST_F(ReportTextFixture, ValuesAreTextNotMarkup)
     EXPECT_TRUE(lines.contains(Indented + u("№ группы: &amp;amp;</p>")));
     EXPECT_TRUE(lines.contains(Indented + u("Качественный вопрос: &lt;b&gt;?&lt;/b&gt;</p>")));
     EXPECT_TRUE(lines.contains(Indented + u("Ответ: a &lt; b &amp; c</p>")));
+}
+
+// A quote stays a quote, while an entity that a learner typed is text too.
+TEST_F(ReportTextFixture, QuotesStayAndTypedEntitiesAreText)
+{
+    values.QualitativeShown = true;
+    values.Answer = u("\"да\" &quot;нет&quot;");
+    EXPECT_TRUE(filledLines().contains(Indented + u("Ответ: \"да\" &amp;quot;нет&amp;quot;</p>")));
 }
 
 TEST_F(ReportTextFixture, LineBreaksAndOtherCharactersKeptAsTheyAre)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -53,6 +54,45 @@ TEST(ReportsFolder, AReportReachesItsFolderEvenWhenThePrivateFolderCannotBeMade)
 QString u(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+// The reports folder's default is the desktop's documents folder as xdg-user-dir DOCUMENTS gives it, named
+// in the user's language by xdg-user-dirs, and ~/Documents (Qt's choice) where nothing names one.
+struct DocumentsFolderCase
+{
+    const char* userDirs;  // user-dirs.dirs, or nullptr for none
+    const char* documents; // the documents folder, under the home
+};
+
+TEST(ReportsFolder, DefaultFollowsTheDesktopsDocumentsFolder)
+{
+    const DocumentsFolderCase cases[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n", "/Документы"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\nXDG_DOCUMENTS_DIR=\"$HOME/Мои документы\"\n",
+         "/Мои документы"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", "/Documents"},
+        {nullptr, "/Documents"},
+    };
+    int number = 0;
+    for (const DocumentsFolderCase& c : cases) {
+        SCOPED_TRACE(c.userDirs ? c.userDirs : "no user-dirs.dirs");
+        const QString home =
+            testsupport::temporaryDirectory() + "/documents-home-" + QString::number(++number);
+        ASSERT_TRUE(QDir().mkpath(home + "/.config"));
+        if (c.userDirs)
+            testsupport::writeBytes(home + "/.config/user-dirs.dirs", c.userDirs);
+        const testsupport::ScopedEnvironment homeVariable("HOME", home);
+        const testsupport::ScopedEnvironment configVariable("XDG_CONFIG_HOME", home + "/.config");
+
+        EXPECT_EQ(DefaultReportsFolder(), home + u(c.documents) + u("/Тестирование"));
+        if (!c.userDirs)
+            continue;
+        QProcess xdgUserDir;
+        xdgUserDir.start("xdg-user-dir", {"DOCUMENTS"});
+        ASSERT_TRUE(xdgUserDir.waitForFinished(10000)) << "xdg-user-dir (Debian's xdg-user-dirs) did not run";
+        EXPECT_EQ(DefaultReportsFolder(),
+                  QString::fromUtf8(xdgUserDir.readAllStandardOutput()).trimmed() + u("/Тестирование"));
+    }
 }
 
 // What became of the reports folder since the program found it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/WholeProgram.h"
 
 #include <QJsonArray>
@@ -63,7 +64,7 @@ TEST_F(WholeRunTest, TestWithAQualitativeBlock)
                 EXPECT_FALSE(qualitative->isVisible());
                 EXPECT_EQ(reportFiles(), QStringList{QString::fromUtf8("Отчет_Петров П.П.htm")});
             })
-            .click("Cancel");
+            .click("Отмена");
         testsupport::mouseClick(qualitative->BitBtnNext);
         answers.waitUntilAnswered();
     }
@@ -99,7 +100,7 @@ TEST_F(WholeRunTest, TestWithoutAQualitativeBlockReportsAtOnce)
                 EXPECT_FALSE(qualitative->isVisible());
                 EXPECT_EQ(shell.opened().size(), 1);
             })
-            .click("Cancel");
+            .click("Отмена");
         next();
         answers.waitUntilAnswered();
     }
@@ -174,7 +175,7 @@ TEST_F(WholeRunTest, RunThatReachesItsTimeLimitEndsWithTheBoxTheReportAndTheNext
                 EXPECT_FALSE(test->isVisible());
                 EXPECT_EQ(program.State.WordApp->DocumentsCount(), 0);
             })
-            .click("Cancel");
+            .click("Отмена");
         spend(45);
         answers.waitUntilAnswered();
     }
@@ -209,7 +210,7 @@ TEST_F(WholeRunTest, TwoLearnersWithTheSameNameGetTwoReports)
     pick(true);
     {
         ModalAnswers answers(Patience);
-        answers.expect(SignIn, NamePrompt).click("Cancel");
+        answers.expect(SignIn, NamePrompt).click("Отмена");
         next();
         answers.waitUntilAnswered();
     }

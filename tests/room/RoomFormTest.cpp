@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -6,10 +7,14 @@
 #include <QMouseEvent>
 #include <QApplication>
 
+#include <unistd.h>
+
 #include "report/ClassTable.h"
+#include "report/Ledger.h"
 #include "report/ReportFile.h"
 #include "report/RunStatus.h"
 #include "room/RoomFormUnit.h"
+#include "system/AccountName.h"
 #include "system/AtomicFile.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
@@ -255,6 +260,54 @@ TEST_F(RoomFormFixture, LeftOverAndFutureStatusesAreShownApartAndCleared)
     EXPECT_EQ(form.LabelSummary->text(), u("идут 1, закончили 0, нет связи 0"));
     EXPECT_FALSE(form.BitBtnClear->isEnabled());
     EXPECT_EQ(QDir(RunStatusFolder(folder)).entryList(QDir::Files), QStringList{"status-a.json"});
+}
+
+// With the teacher's ledger: the window copies the record it sees, shows who owns its file, and marks the
+// row once the learner edits the record, and a second record of the same learner for the test.
+TEST_F(RoomFormFixture, MarksTheRecordsAgainstItsLedgerAndShowsTheirOwners)
+{
+    const QString ledgerRoot = folder + "-ledger";
+    TRoomForm form(folder, shell, 1h, ledgerRoot);
+    form.show();
+    ASSERT_TRUE(refreshed(form));
+
+    TRunRecord record;
+    record.RunId = "first";
+    record.TestName = u("Физика");
+    record.TestDigest = "aaaa";
+    record.LearnerName = u("Петров П.П.");
+    record.Score = 5.0;
+    record.ScoreText = "5,00";
+    record.Started = Now.addSecs(-900);
+    record.Ended = QDateTime::currentDateTime();
+    record.Questions = {TQuestionOutcome::RightAtOnce, TQuestionOutcome::RightAtOnce};
+    const QString path = WriteReportAndRecord(folder, record.LearnerName, "<html></html>", record).RecordPath;
+    ASSERT_TRUE(refreshed(form));
+    const QAbstractItemModel* shown = form.GridRuns->model();
+    ASSERT_EQ(shown->rowCount(), 1);
+    EXPECT_EQ(shown->headerData(TRoomTable::Account, Qt::Horizontal).toString(), u("Учетная запись"));
+    EXPECT_EQ(shown->headerData(TRoomTable::Marks, Qt::Horizontal).toString(), u("Отметки"));
+    EXPECT_EQ(shown->index(0, TRoomTable::Account).data().toString(), AccountName(::geteuid()));
+    EXPECT_EQ(shown->index(0, TRoomTable::Marks).data().toString(), QString());
+    const QString ledger = LedgerFolderOf(ledgerRoot, folder);
+    EXPECT_EQ(QDir(ledger).entryList({"copy-*.json"}, QDir::Files), QStringList{"copy-run-first.json"});
+    EXPECT_EQ(QDir(ledger).entryList({"watch-*.json"}, QDir::Files).size(), 1);
+
+    QByteArray content = testsupport::readBytes(path);
+    content.replace("\"ending\": \"completed\"", "\"ending\": \"broken_off\"");
+    testsupport::writeBytes(path, content);
+    record.RunId = "second";
+    record.LearnerName = u("петров п. п.");
+    record.Started = Now.addSecs(-300);
+    WriteReportAndRecord(folder, u("Петров П.П."), "<html></html>", record);
+    ASSERT_TRUE(refreshed(form));
+    ASSERT_EQ(shown->rowCount(), 2);
+    QStringList marks;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        marks << shown->index(row, TRoomTable::Marks).data().toString();
+    marks.sort();
+    EXPECT_EQ(marks, (QStringList{u("изменён после сдачи"), u("повтор")}));
+    EXPECT_EQ(form.LabelSummary->text(), u("идут 0, закончили 2, нет связи 0"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QSortFilterProxyModel>
 
 #include "report/ReportFile.h"
@@ -284,6 +286,150 @@ TEST(RoomModel, ARefreshReadsOnlyWhatChanged)
     EXPECT_FALSE(rowOf(model, u("Иванов"))) << "a status removed is a row gone";
 }
 
+// The room's log lines about one file, counted while the object lives.
+class RoomLogLines
+{
+public:
+    explicit RoomLogLines(QString path) : previous_(qInstallMessageHandler(&count))
+    {
+        watched() = std::move(path);
+        lines() = 0;
+    }
+    ~RoomLogLines() { qInstallMessageHandler(previous_); }
+    int Count() const { return lines(); }
+
+private:
+    static QString& watched()
+    {
+        static QString path;
+        return path;
+    }
+    static int& lines()
+    {
+        static int count = 0;
+        return count;
+    }
+    static void count(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (message.contains(watched()))
+            ++lines();
+    }
+    QtMessageHandler previous_;
+};
+
+// A status replaced on a share is read half-way through another computer's cache for a moment: its row
+// stays as the status read whole last, it is read again at each refresh though its time and size stay,
+// it is marked as not refreshed only after RoomUnreadSeconds (by the model's clock), and the log tells of
+// it once, not at every refresh.
+TEST(RoomModel, AHalfWrittenStatusKeepsItsRowAndIsReadAgain)
+{
+    RoomFolder room("half-status");
+    const QString path = room.status(u("Иванов"), 7, 0);
+    room.status(u("Сидоров"), 3, 0);
+    TRoomModel model = room.model();
+    model.Refresh();
+    model.Refresh();
+    ASSERT_EQ(model.Refresh().FilesRead, 0);
+
+    const QByteArray whole = RunStatusToJson(room.statusOf(u("Иванов"), 8, 0, "run1"));
+    testsupport::writeBytes(path, whole.left(whole.size() / 2));
+    const RoomLogLines log(path);
+    for (int second = 0; second < RoomUnreadSeconds; second += 2) {
+        SCOPED_TRACE(second);
+        EXPECT_EQ(model.Refresh().FilesRead, 1) << "read again, its time and size alike";
+        ASSERT_EQ(model.Rows().size(), 2u);
+        const TRoomRow* row = rowOf(model, u("Иванов"));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(RoomCellText(*row, TRoomTable::Question), u("7 из 20")) << "as it read whole last";
+        EXPECT_EQ(RoomCellText(*row, TRoomTable::LastAction), u("%1 с назад").arg(12 + second));
+        EXPECT_FALSE(row->SecondsUnread);
+        room.now = room.now.addSecs(2);
+    }
+    EXPECT_EQ(log.Count(), 0) << "a moment's half-read is no news";
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 2, закончили 0, нет связи 0"));
+
+    for (int refresh = 0; refresh < 5; ++refresh) {
+        model.Refresh();
+        room.now = room.now.addSecs(2);
+    }
+    const TRoomRow* row = rowOf(model, u("Иванов"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->SecondsUnread, RoomUnreadSeconds + 8);
+    EXPECT_EQ(RoomCellText(*row, TRoomTable::LastAction), u("нет данных 18 с"));
+    EXPECT_EQ(RoomCellText(*rowOf(model, u("Сидоров")), TRoomTable::LastAction), u("30 с назад"));
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 2, закончили 0, нет связи 0, нет данных 1"));
+    EXPECT_EQ(log.Count(), 1) << "once, when the row became not refreshed";
+
+    testsupport::writeBytes(path, whole);
+    model.Refresh();
+    row = rowOf(model, u("Иванов"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(RoomCellText(*row, TRoomTable::Question), u("8 из 20"));
+    EXPECT_FALSE(row->SecondsUnread);
+    EXPECT_EQ(log.Count(), 2) << "and once when it read whole again";
+
+    // Empty, as a claim killed between its creation and its rename leaves it; then removed for good.
+    testsupport::writeBytes(path, {});
+    model.Refresh();
+    ASSERT_TRUE(rowOf(model, u("Иванов")));
+    ASSERT_TRUE(QFile::remove(path));
+    model.Refresh();
+    EXPECT_FALSE(rowOf(model, u("Иванов"))) << "a file gone is a row gone";
+}
+
+// A record read half-way is read again at the next refresh, though the folder did not change since and is
+// not listed again; a record that read whole and is then read half-way keeps its finished row meanwhile,
+// and the run's status stays hidden behind it.
+TEST(RoomModel, AHalfWrittenRecordIsReadAgainAndKeepsItsRow)
+{
+    RoomFolder room("half-record");
+    room.status(u("Кузнецов"), 20, 5, "finished-run");
+    room.record(u("Кузнецов"), TRunEnd::Completed, 4.63, room.now.addSecs(-30), u("Физика"), "finished-run");
+    room.record(u("Петров"), TRunEnd::Completed, 3.5, room.now.addSecs(-40));
+    const QString finished = room.folder + u("/Отчет_Кузнецов.json");
+    const QString later = room.folder + u("/Отчет_Петров.json");
+    QFile file(later);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    testsupport::writeBytes(later, whole.left(whole.size() / 2));
+    age(room.folder, 60);
+
+    TRoomModel model = room.model();
+    model.Refresh();
+    EXPECT_FALSE(rowOf(model, u("Петров")));
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 0, закончили 1, нет связи 0, пропущено файлов: 1"))
+        << "never read whole: no row yet";
+    testsupport::writeBytes(later, whole);
+    age(room.folder, 60);
+    const TRoomRefreshCost cost = model.Refresh();
+    EXPECT_FALSE(cost.ReportsFolderListed);
+    EXPECT_EQ(cost.FilesRead, 2) << "the record read half-way, and the status";
+    ASSERT_TRUE(rowOf(model, u("Петров")));
+    EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 0, закончили 2, нет связи 0"));
+
+    file.setFileName(finished);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray finishedWhole = file.readAll();
+    file.close();
+    testsupport::writeBytes(finished, finishedWhole.left(40));
+    // As its replacement's rename leaves the folder.
+    age(room.folder, 30);
+    room.now = room.now.addSecs(RoomUnreadSeconds);
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        SCOPED_TRACE(refresh);
+        model.Refresh();
+        const TRoomRow* row = rowOf(model, u("Кузнецов"));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->State, TRoomRunState::Finished) << "its status stays behind it";
+        EXPECT_EQ(RoomCellText(*row, TRoomTable::Result), u("4,63"));
+        EXPECT_EQ(model.Rows().size(), 2u);
+        room.now = room.now.addSecs(RoomUnreadSeconds / 2);
+    }
+    EXPECT_EQ(RoomCellText(*rowOf(model, u("Кузнецов")), TRoomTable::LastAction), u("нет данных 20 с"))
+        << "since it read whole last";
+}
+
 // Only the teacher clears stale status files, and only those still stale when cleared: a program whose
 // share came back meanwhile keeps its file.
 TEST(RoomModel, ClearingTakesOnlyTheStatusFilesThatAreStaleStill)
@@ -505,6 +651,77 @@ TEST(RoomTable, SortsByValuesAndFiltersByTest)
     view.setFilterRegularExpression(u'^' + QRegularExpression::escape(model.Tests()[1].first) + u'$');
     EXPECT_EQ(view.rowCount(), 2);
     EXPECT_EQ(table.headerData(TRoomTable::LeftTheWindow, Qt::Horizontal).toString(), u("Уходил из окна"));
+}
+
+// A refresh changes only the rows that differ: the view's selection stays on its run while rows go, come,
+// change and move, and the sorting proxy never sees the whole table reset.
+TEST(RoomTable, ARefreshAppliesOnlyWhatChangedAndKeepsTheSelection)
+{
+    const auto rowOfRun = [](const char* runId, const char* learner, int shown) {
+        TRoomRow row;
+        row.RunId = runId;
+        row.LearnerName = u(learner);
+        row.QuestionShown = shown;
+        row.QuestionCount = 20;
+        return row;
+    };
+    TRoomTable table;
+    table.SetRows({rowOfRun("a", "Иванов", 3), rowOfRun("b", "Сидоров", 4), rowOfRun("c", "Орлов", 5),
+                   rowOfRun("d", "Козлов", 6)});
+    QSortFilterProxyModel view;
+    view.setSourceModel(&table);
+    view.setSortRole(TRoomTable::SortRole);
+    view.sort(TRoomTable::Learner, Qt::AscendingOrder);
+    QItemSelectionModel selection(&view);
+    const auto shownRowOf = [&view](const QString& learner) {
+        for (int row = 0; row < view.rowCount(); ++row)
+            if (view.index(row, TRoomTable::Learner).data().toString() == learner)
+                return row;
+        return -1;
+    };
+    selection.setCurrentIndex(view.index(shownRowOf(u("Сидоров")), 0),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    int resets = 0, removed = 0, inserted = 0, layouts = 0;
+    std::vector<std::pair<int, int>> changed;
+    QObject::connect(&table, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&table, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex&, int first, int last) { removed += last - first + 1; });
+    QObject::connect(&table, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+    QObject::connect(&table, &QAbstractItemModel::layoutChanged, [&] { ++layouts; });
+    QObject::connect(
+        &table, &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& from, const QModelIndex& to) { changed.emplace_back(from.row(), to.row()); });
+
+    // Иванов's run gone, Сидоров's at the next question and after Орлов's now, Петров's new between,
+    // Орлов's and Козлов's the same.
+    const std::vector<TRoomRow> rows = {rowOfRun("c", "Орлов", 5), rowOfRun("b", "Сидоров", 5),
+                                        rowOfRun("e", "Петров", 1), rowOfRun("d", "Козлов", 6)};
+    table.SetRows(rows);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(layouts, 1) << "the rows kept moved at once";
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{1, 1}})) << "Сидоров's row alone changed";
+    ASSERT_EQ(table.rowCount(), 4);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(table.Row(row) == rows[static_cast<size_t>(row)]);
+    }
+    EXPECT_EQ(view.rowCount(), 4);
+    ASSERT_EQ(selection.selectedRows().size(), 1);
+    EXPECT_EQ(selection.selectedRows()[0].data().toString(), u("Сидоров"));
+    EXPECT_EQ(selection.currentIndex().sibling(selection.currentIndex().row(), TRoomTable::Question).data(),
+              u("5 из 20"));
+
+    changed.clear();
+    table.SetRows(rows);
+    EXPECT_TRUE(changed.empty()) << "the same rows change nothing";
+    EXPECT_EQ(layouts, 1);
+    table.SetRows({});
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_TRUE(selection.selectedRows().empty());
 }
 
 } // namespace

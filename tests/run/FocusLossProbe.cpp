@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test window of a run under way, on the X server of the display it is given, for
 // FocusLossUnderXTest: it answers the lines that test writes to its standard input. With "--other" it is
 // another program's window instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The leaving of the test window counted as a learner makes it, under a real X server with a window
 // manager: another program's window raised with xdotool is a leaving, a box of the program's own is not.
 // The test starts its own Xvfb and openbox on a free display, and skips, saying so, where they are missing.
@@ -13,14 +14,14 @@
 #include <QThread>
 
 #include "tests/support/QtPrinters.h"
+#include "tests/support/XSession.h"
 
 namespace {
 
 struct XDesk : testing::Test
 {
-    QString display;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    std::vector<std::unique_ptr<QProcess>> processes;
+    XSession session;
+    QProcessEnvironment& environment = session.environment;
     QProcess* probe = nullptr;
 
     void SetUp() override
@@ -28,47 +29,17 @@ struct XDesk : testing::Test
         for (const char* program : {"Xvfb", "openbox", "xdotool"})
             if (QStandardPaths::findExecutable(program).isEmpty())
                 GTEST_SKIP() << program << " is missing (scripts/install-deps.sh installs it)";
-        for (int number = 140; number < 240 && display.isEmpty(); ++number)
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
-                !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                display = QStringLiteral(":%1").arg(number);
-        ASSERT_FALSE(display.isEmpty()) << "no free display";
-        start("Xvfb", {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFileInfo::exists("/tmp/.X11-unix/X" + display.mid(1)) && waited.elapsed() < 10000)
-            QThread::msleep(50);
-        ASSERT_TRUE(QFileInfo::exists("/tmp/.X11-unix/X" + display.mid(1))) << "Xvfb did not start";
-        environment.insert("DISPLAY", display);
-        environment.insert("QT_QPA_PLATFORM", "xcb");
+        QString failure;
+        ASSERT_TRUE(session.startX(&failure)) << failure.toStdString();
         start("openbox", {});
         QThread::msleep(500);
     }
 
-    void TearDown() override
-    {
-        // Every process of the test goes, the X server last.
-        for (auto it = processes.rbegin(); it != processes.rend(); ++it) {
-            QProcess& process = **it;
-            if (process.state() == QProcess::NotRunning)
-                continue;
-            process.terminate();
-            if (!process.waitForFinished(3000)) {
-                process.kill();
-                process.waitForFinished(3000);
-            }
-        }
-    }
-
     QProcess* start(const QString& program, const QStringList& arguments)
     {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::SeparateChannels);
-        process->start(program, arguments);
-        EXPECT_TRUE(process->waitForStarted(5000)) << program.toStdString();
-        processes.push_back(std::move(process));
-        return processes.back().get();
+        QProcess* process = session.start(program, arguments);
+        EXPECT_EQ(process->state(), QProcess::Running) << program.toStdString();
+        return process;
     }
 
     QString xdotool(const QStringList& arguments)

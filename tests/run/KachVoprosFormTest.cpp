@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -416,7 +417,7 @@ TEST_F(KachVoprosFormTest, NextWritesTheReportAndAsksForTheNextLearner)
                 EXPECT_EQ(reportFiles(), QStringList{ReportName});
                 EXPECT_EQ(shell.opened(), QStringList{state().tempDir() + ReportName});
             })
-            .click("Cancel");
+            .click("Отмена");
         testsupport::mouseClick(form->BitBtnNext);
         answers.waitUntilAnswered();
     }
@@ -667,7 +668,7 @@ TEST_F(KachVoprosFormTest, OnceNextIsEnabledEnterPressesItWhereverTheFocusIs)
             answers
                 .expect(QString::fromUtf8("Авторизация слушателя"),
                         QString::fromUtf8("Введите свою фамилию и инициалы"))
-                .click("Cancel");
+                .click("Отмена");
             testsupport::pressKey(form, Qt::Key_Return);
             ASSERT_TRUE(answers.waitUntilAnswered());
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <random>
@@ -139,6 +140,37 @@ TEST(PageTexts, ListItemsAndCaption)
 {
     EXPECT_EQ(VariantItemText(1), QString::fromUtf8("1 вариант"));
     EXPECT_EQ(QuestionCaption(0), QString::fromUtf8("Вопрос №1"));
+}
+
+TEST(PageBuilder, SpokenVariantsAreTheNumberedParagraphsThatEndThePage)
+{
+    const struct
+    {
+        const char* page;
+        QString text;
+        int count;
+        QStringList spoken;
+    } cases[] = {
+        {"plain", "Чему равно 2 + 2?\n 1) 4\n 2) 38,65\n 3) 5", 3, {"1) 4", "2) 38,65", "3) 5"}},
+        {"a question that numbers its own lines",
+         "Что верно?\n1) Земля круглая\n2) Вода мокрая\n 1) только 1\n 2) только 2",
+         2,
+         {"1) только 1", "2) только 2"}},
+        {"a variant of two paragraphs",
+         "Вопрос\n 1) первая строка\nвторая  строка\n 2) другой",
+         2,
+         {"1) первая строка вторая строка", "2) другой"}},
+        {"paragraph separators",
+         QString("Вопрос") + QChar::ParagraphSeparator + " 1) да" + QChar::ParagraphSeparator + " 2) нет",
+         2,
+         {"1) да", "2) нет"}},
+        {"a number the page lacks", "Вопрос\n 1) да", 2, {"1) да", "2)"}},
+        {"an empty variant", "Вопрос\n 1) \n 2) нет", 2, {"1)", "2) нет"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(SpokenVariants(c.text, c.count), c.spoken);
+    }
 }
 
 } // namespace

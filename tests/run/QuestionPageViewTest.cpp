@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Question pages of documents with frames, numbered lists, right-to-left paragraphs and inserted symbols, as
 // the test window shows them: built by a real office, read back from the rendered view.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/TestFormFixture.h"
 
 // The run clock in both windows, the blinking of "Далее" and the time limit.
@@ -167,7 +168,7 @@ TEST_F(TestFormFixture, TheClockOfARunThatIsOverNeverRunsOut)
     } cases[] = {
         {"completed", 0,
          [](TestFormFixture& f, ModalAnswers& answers) {
-             answers.expect(SignIn, NamePrompt).click("Cancel");
+             answers.expect(SignIn, NamePrompt).click("Отмена");
              f.clickNext();
          }},
         {"qualitative window closed", 1,
@@ -230,7 +231,7 @@ TEST_F(TestFormFixture, WhenTheTimeRunsOutInTheQualitativeWindowTheAnswerTypedSo
         if (!c.boxTitle.isEmpty())
             answers.expect(c.boxTitle, c.boxText).check([this](QWidget*) { runOutOfTime(); });
         expectTimeUpBox(answers, &qualitative);
-        answers.expect(SignIn, NamePrompt).click("Cancel");
+        answers.expect(SignIn, NamePrompt).click("Отмена");
         c.act();
         ASSERT_TRUE(answers.waitUntilAnswered());
 

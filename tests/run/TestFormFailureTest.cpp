@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/TestFormFixture.h"
 
 // Pages and reports that cannot be made: the learner always keeps a window and a way on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/TestFormFixture.h"
 
 // A learner without a mouse.
@@ -119,6 +120,9 @@ TEST_F(TestFormFixture, EnterAndSpacePressNextOnlyWhenItIsEnabled)
     };
     for (const auto& k : keys)
         for (const char* focus : {"the page", "a variant"}) {
+            // A focused variant takes Space for its own pick (below).
+            if (k.code == Qt::Key_Space && QString(focus) == "a variant")
+                continue;
             SCOPED_TRACE(std::string(k.key) + " with the focus on " + focus);
             beginAnew();
             if (QString(focus) == "a variant")
@@ -141,6 +145,70 @@ TEST_F(TestFormFixture, EnterAndSpacePressNextOnlyWhenItIsEnabled)
             EXPECT_FALSE(form->BitBtnNext->isEnabled());
             EXPECT_EQ(labels(), "2,00 + 1,00 = |3,00|1 из 3");
         }
+}
+
+// Space picks the focused variant as a click does, and presses "Далее" once the pick has counted; the
+// arrows only move the focus between the variants.
+TEST_F(TestFormFixture, SpaceOnAFocusedVariantPicksIt)
+{
+    beginAnew();
+    QRadioButton* right = form->RadioGroupVariants->ItemButton(positionShowing("Истина1"));
+    QRadioButton* wrong = form->RadioGroupVariants->ItemButton(positionShowing("Ложь1а"));
+
+    wrong->setFocus(Qt::TabFocusReason);
+    const Qt::Key towardsRight =
+        positionShowing("Истина1") > positionShowing("Ложь1а") ? Qt::Key_Down : Qt::Key_Up;
+    while (QApplication::focusWidget() != right && QApplication::focusWidget() != nullptr) {
+        QWidget* before = QApplication::focusWidget();
+        press(towardsRight);
+        ASSERT_NE(QApplication::focusWidget(), before) << "the arrows move the focus";
+    }
+    EXPECT_EQ(form->RadioGroupVariants->ItemIndex(), -1) << "the arrows pick nothing";
+    EXPECT_EQ(labels(), "2,00 =|2,00|0 из 3");
+
+    wrong->setFocus(Qt::TabFocusReason);
+    {
+        ModalAnswers answers;
+        answers.expect("Ошибка", RetryQuestion).press(Qt::Key_Return);
+        press(Qt::Key_Space);
+        ASSERT_TRUE(answers.waitUntilAnswered());
+    }
+    EXPECT_EQ(form->RadioGroupVariants->ItemText(positionShowing("Ложь1а")), CrossedOut);
+
+    right->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    EXPECT_EQ(labels(), "2,00 + 0,75 = |2,75|1 из 3");
+    EXPECT_TRUE(form->BitBtnNext->isEnabled());
+    press(Qt::Key_Space);
+    EXPECT_EQ(form->GroupBox1->title(), "Вопрос №2");
+}
+
+// Tab runs as the learner reads: the page, each variant in order, then "Далее" once it is enabled.
+TEST_F(TestFormFixture, TabRunsThroughThePageTheVariantsAndNext)
+{
+    beginAnew();
+    ASSERT_TRUE(testsupport::waitFor([this] { return QApplication::focusWidget() == form->WebBrowser1; },
+                                     testsupport::WindowManagerPatienceMs));
+    const auto tabStops = [this](int count) {
+        QList<QWidget*> stops;
+        for (int i = 0; i < count; ++i) {
+            press(Qt::Key_Tab);
+            stops << QApplication::focusWidget();
+        }
+        return stops;
+    };
+    QList<QWidget*> expected;
+    for (int position = 0; position < form->RadioGroupVariants->ItemCount(); ++position)
+        expected << form->RadioGroupVariants->ItemButton(position);
+    expected << form->WebBrowser1;
+    EXPECT_EQ(tabStops(static_cast<int>(expected.size())), expected) << "\"Далее\" is disabled";
+
+    pressRight();
+    ASSERT_TRUE(form->BitBtnNext->isEnabled());
+    QApplication::focusWidget()->clearFocus();
+    form->WebBrowser1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tabStops(2), QList<QWidget*>({form->BitBtnNext, form->WebBrowser1}))
+        << "the variants are disabled once the pick counted";
 }
 
 TEST_F(TestFormFixture, ThePageKeepsItsScrollingKeys)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/TestFormFixture.h"
 
 // The pages built in the learner's reading time.
@@ -63,7 +64,7 @@ TEST_F(TestFormFixture, TheFirstPageIsBuiltDuringTheSignInAndACancelledSignInLea
         ModalAnswers answers;
         answers.expect(SignIn, NamePrompt)
             .check([](QWidget*) { testsupport::processEventsFor(30); })
-            .click("Cancel");
+            .click("Отмена");
         form->BeginTest();
         ASSERT_TRUE(answers.waitUntilAnswered());
     }

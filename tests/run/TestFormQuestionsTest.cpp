@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/TestFormFixture.h"
 
 // The questions in their order, the score, the retry dialog, the sign-in, the closing and the end of the
@@ -36,7 +37,7 @@ TEST_F(TestFormFixture, ThreeQuestionsAnsweredRightComeInOrderAndEndWithTheRepor
     EXPECT_TRUE(shell.opened().isEmpty()) << "the last pick itself does not end the questions";
 
     ModalAnswers answers;
-    answers.expect(SignIn, NamePrompt).click("Cancel");
+    answers.expect(SignIn, NamePrompt).click("Отмена");
     clickNext();
     ASSERT_TRUE(answers.waitUntilAnswered());
     ASSERT_EQ(shell.opened().size(), 1);
@@ -265,13 +266,13 @@ TEST_F(TestFormFixture, SignInAsksAgainWithTheReasonAndCancelGoesBackToTheIntroW
         {"cancel at the name",
          [&](ModalAnswers& a) {
              a.expect(SignIn, NamePrompt).type("").click("OK");
-             a.expect(SignIn, blankName).type("Сидоров").click("Cancel");
+             a.expect(SignIn, blankName).type("Сидоров").click("Отмена");
          },
          false, "", ""},
         {"cancel at the group",
          [](ModalAnswers& a) {
              a.expect(SignIn, NamePrompt).type("Сидоров С.С.").click("OK");
-             a.expect(SignIn, GroupPrompt).type("103").click("Cancel");
+             a.expect(SignIn, GroupPrompt).type("103").click("Отмена");
          },
          false, "Сидоров С.С.", ""},
     };

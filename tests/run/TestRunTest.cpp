@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +16,7 @@
 
 #include "report/RunStatus.h"
 #include "report/RunStatusWriter.h"
+#include "report/ScoreCheck.h"
 #include "run/TestRun.h"
 #include "tests/support/BlockedWriter.h"
 #include "tests/support/QtPrinters.h"
@@ -771,6 +775,69 @@ TEST(TestRunThroughTheWorker, TheProgramEndsWhileTheJournalIsHeldUpAndLosesNothi
     EXPECT_EQ(record["ending"].toString(), "broken_off");
     EXPECT_FALSE(QFile::exists(journal));
     EXPECT_TRUE(observed.openedReports.isEmpty());
+}
+
+// The tables check a record's score against its outcomes: every way a learner can answer gives a record
+// whose score follows from them, and the same record with its score edited does not. Seven questions, so
+// that a question's cost is no exact number: right at once, after the retry, after the answer shown (with
+// a wrong pick after the retry before it, or after the answer shown), and one left unanswered after a
+// wrong pick when the run is broken off.
+TEST_P(TestRun, EveryRecordedScoreFollowsFromItsOutcomesAndAnEditedOneDoesNot)
+{
+    struct Pick
+    {
+        int32_t variant;
+        bool retry;
+    };
+    // The retry crosses the first wrong variant out.
+    constexpr int32_t OtherWrong = 2;
+    // The picks at each visit of a question, by its place in the test; a question shown its answer comes
+    // back after the others.
+    const std::map<int32_t, std::vector<std::vector<Pick>>> visits = {
+        {0, {{{Right, false}}}},
+        {1, {{{Wrong, true}, {Right, false}}}},
+        {2, {{{Wrong, false}}, {{Wrong, false}}, {{Right, false}}}},
+        {3, {{{Wrong, true}, {OtherWrong, false}}, {{Right, false}}}},
+        {4, {{{Wrong, false}}, {{Right, false}}}},
+        {5, {{{Right, false}}}},
+        {6, {{{Wrong, true}, {OtherWrong, false}}, {{Wrong, false}}, {{Wrong, false}}}},
+    };
+    ObservedRun observed(GetParam(), 7);
+    observed.begin();
+    std::map<int32_t, size_t> visited;
+    for (int step = 0; step < 40 && observed.reports().isEmpty(); ++step) {
+        const int32_t question = observed.state.CurrentQuestion;
+        const std::vector<std::vector<Pick>>& plan = visits.at(question);
+        const size_t visit = visited[question]++;
+        ASSERT_LT(visit, plan.size()) << "question " << question << " came back once too often";
+        for (const Pick& pick : plan[visit])
+            observed.pick(pick.variant, pick.retry);
+        // The last question's last planned visit leaves it unanswered: the learner breaks the run off.
+        if (question == 6 && visit + 1 == plan.size()) {
+            observed.run->BreakOff();
+            observed.settle();
+            break;
+        }
+        observed.next();
+    }
+    ASSERT_EQ(observed.reports().size(), 1);
+    QFile file(observed.directory.path() + "/" +
+               QString(observed.reports().value(0)).replace(QRegularExpression("\\.htm$"), ".json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString why;
+    std::optional<TRunRecord> record = RunRecordFromJson(file.readAll(), &why);
+    ASSERT_TRUE(record) << why.toStdString();
+    using O = TQuestionOutcome;
+    ASSERT_EQ(record->Questions, (std::vector<O>{O::RightAtOnce, O::RightAfterRetry, O::RightAfterAnswerShown,
+                                                 O::RightAfterAnswerShown, O::RightAfterAnswerShown,
+                                                 O::RightAtOnce, O::NotFinished}));
+    EXPECT_TRUE(ScoreFollowsFromOutcomes(*record)) << record->Score;
+    const double recorded = record->Score;
+    for (double edit : {1.0, 0.05, -0.05, 0.01}) {
+        SCOPED_TRACE(edit);
+        record->Score = recorded + edit;
+        EXPECT_FALSE(ScoreFollowsFromOutcomes(*record)) << record->Score;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OfficeCalls, TestRun,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/DocumentFactory.h"
 
 #include <stdexcept>
@@ -414,12 +415,17 @@ QString odfDate()
 
 QString odfFootnote(const QString& text)
 {
+    return odfFootnoteHolding(odfParagraph(odfText(text)));
+}
+
+QString odfFootnoteHolding(const QString& paragraphsXml)
+{
     static int count = 0;
     ++count;
     return QString("<text:note text:id=\"ftn%1\" text:note-class=\"footnote\"><text:note-citation>1"
                    "</text:note-citation><text:note-body>%2</text:note-body></text:note>")
         .arg(count)
-        .arg(odfParagraph(odfText(text)));
+        .arg(paragraphsXml);
 }
 
 QString odfPageNumber()

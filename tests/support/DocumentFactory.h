@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QList>
@@ -81,6 +82,8 @@ QString odfUnknownField(const QString& code, const QString& resultXml);
 QString odfDate();
 // A footnote whose citation stands at this point.
 QString odfFootnote(const QString& text);
+// The same whose note holds `paragraphsXml` as it is: paragraphs with formulas, pictures, bold text.
+QString odfFootnoteHolding(const QString& paragraphsXml);
 // The current page's number, a field.
 QString odfPageNumber();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/SshfsShare.h"
 
 #include <cerrno>
@@ -88,9 +89,9 @@ void end(QProcess& process)
 
 } // namespace
 
-TSshfsShare::TSshfsShare(const QString& directory, int mounts)
+TSshfsShare::TSshfsShare(const QString& directory, int mounts, const QString& mountOptions)
 {
-    if (!start(directory, mounts))
+    if (!start(directory, mounts, mountOptions))
         stop();
 }
 
@@ -104,7 +105,7 @@ QString TSshfsShare::Mount(int number) const
     return mountPoints_.at(static_cast<size_t>(number));
 }
 
-bool TSshfsShare::start(const QString& directory, int mounts)
+bool TSshfsShare::start(const QString& directory, int mounts, const QString& mountOptions)
 {
     const QString sshfs = QStandardPaths::findExecutable(QStringLiteral("sshfs"));
     const QString sshd = QStringLiteral("/usr/sbin/sshd");
@@ -175,7 +176,8 @@ bool TSshfsShare::start(const QString& directory, int mounts)
         client->start(sshfs, {"-f", "-p", QString::number(port), "-o",
                               "IdentityFile=" + userKey +
                                   ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes,"
-                                  "LogLevel=ERROR",
+                                  "LogLevel=ERROR" +
+                                  (mountOptions.isEmpty() ? QString() : u',' + mountOptions),
                               "root@127.0.0.1:" + server_, mountPoint});
         QProcess* started = client.get();
         clients_.push_back(std::move(client));

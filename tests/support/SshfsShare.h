@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <memory>
@@ -12,11 +13,12 @@ namespace testsupport {
 // 127.0.0.1, on a free port, with keys of its own, and one sshfs mount of the folder per computer, each
 // with its own cache. Everything lives in `directory` (the sshd in a mount namespace whose /run is a
 // folder there, for its privilege separation) and is unmounted and stopped at the end. Needs root,
-// sshfs, sshd and /dev/fuse: WhyNot() says what is missing, for the test to skip.
+// sshfs, sshd and /dev/fuse: WhyNot() says what is missing, for the test to skip. `mountOptions` are
+// sshfs's own options for every mount ("disable_hardlink" for a share without hard links).
 class TSshfsShare
 {
 public:
-    TSshfsShare(const QString& directory, int mounts);
+    TSshfsShare(const QString& directory, int mounts, const QString& mountOptions = {});
     ~TSshfsShare();
 
     TSshfsShare(const TSshfsShare&) = delete;
@@ -30,7 +32,7 @@ public:
     QString ServerFolder() const { return server_; }
 
 private:
-    bool start(const QString& directory, int mounts);
+    bool start(const QString& directory, int mounts, const QString& mountOptions);
     void stop();
 
     QString whyNot_;

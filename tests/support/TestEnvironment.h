@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 
 namespace testsupport {
@@ -27,5 +29,30 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds);
 // The process's application object, made on the first call when the test main made none: queued calls and
 // timers of windowless tests need one to be delivered by.
 QCoreApplication& coreApplication();
+
+// An environment variable set for a scope, and put back as it was.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const QString& value)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment()
+    {
+        if (wasSet_)
+            qputenv(name_, before_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    bool wasSet_;
+    QByteArray before_;
+};
 
 } // namespace testsupport

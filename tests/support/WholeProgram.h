@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <gtest/gtest.h>
@@ -120,30 +121,7 @@ inline QString pageTextOnDisk(const QString& path)
     return page.toPlainText();
 }
 
-// An environment variable set for a scope, and put back as it was.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const QString& value)
-        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnvironment()
-    {
-        if (wasSet_)
-            qputenv(name_, before_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    bool wasSet_;
-    QByteArray before_;
-};
+using testsupport::ScopedEnvironment;
 
 // What the parent test tells the program it kills: whose state directory to share, where reports go and
 // which test to take.
@@ -331,7 +309,7 @@ protected:
     // first, then the next learner's sign-in, which is cancelled.
     void finishRun(ModalAnswers& answers)
     {
-        answers.expect(SignIn, NamePrompt).click("Cancel");
+        answers.expect(SignIn, NamePrompt).click("Отмена");
         next();
         answers.waitUntilAnswered();
         EXPECT_TRUE(intro->isVisible());

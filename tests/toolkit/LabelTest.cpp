@@ -1,4 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleInterface>
+#include <QApplication>
 
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WindowTesting.h"
@@ -20,15 +26,24 @@ TEST(Label, CaptionsArePlainTextWithCarriageReturnLines)
     EXPECT_TRUE(text.wordWrap());
 }
 
-TEST(Label, ALinkLooksLikeOneAndAnswersClicks)
+// A link label on a window of its own, counting its clicks.
+struct LinkLabel : testing::Test
 {
     TForm form;
-    TLabel link(&form, "StaticTextLink");
-    link.setGeometry(16, 90, 251, 17);
-    link.SetCaption("https://example.org/article");
-    link.SetLinkLook();
+    TLabel link{&form, "StaticTextLink"};
     int clicks = 0;
-    link.OnClick = [&] { ++clicks; };
+
+    void SetUp() override
+    {
+        link.setGeometry(16, 90, 251, 17);
+        link.SetCaption("https://example.org/article");
+        link.SetLinkLook();
+        link.OnClick = [this] { ++clicks; };
+    }
+};
+
+TEST_F(LinkLabel, LooksLikeOneAndAnswersClicks)
+{
     form.show();
 
     EXPECT_EQ(link.FontColor(), QColor(0, 0, 255));
@@ -39,6 +54,38 @@ TEST(Label, ALinkLooksLikeOneAndAnswersClicks)
     link.setEnabled(false);
     testsupport::mouseClick(&link);
     EXPECT_EQ(clicks, 1);
+}
+
+// A learner without a mouse reaches each link by Tab and opens it with Enter or Space; a screen reader
+// reads it as a link that it can press. A plain label stays out of the way.
+TEST_F(LinkLabel, TakesTheFocusAndOpensByTheKeys)
+{
+    TLabel plain(&form, "Label1");
+    plain.SetCaption("Методика:");
+    plain.setGeometry(16, 40, 251, 17);
+    form.show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return QApplication::focusWidget() == &link; },
+                                     testsupport::WindowManagerPatienceMs))
+        << "the link is the window's only stop";
+    EXPECT_EQ(plain.focusPolicy(), Qt::NoFocus);
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        const int before = clicks;
+        testsupport::pressKey(&form, key);
+        EXPECT_EQ(clicks, before + 1);
+    }
+    testsupport::pressKey(&form, Qt::Key_A);
+    EXPECT_EQ(clicks, 3);
+
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&link);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Link);
+    EXPECT_EQ(spoken->text(QAccessible::Name), "https://example.org/article");
+    ASSERT_NE(spoken->actionInterface(), nullptr);
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 4);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&plain)->role(), QAccessible::StaticText);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -118,6 +119,25 @@ TEST_F(RadioGroup, ItemsShareTheFrameEvenly)
     EXPECT_EQ(second.top(), first.bottom() + 1);
     EXPECT_GT(first.top(), 0);
     EXPECT_LE(second.bottom(), group->height());
+}
+
+// The group keeps one selection without Qt's button group: a click on the selected item keeps it, and a
+// click on another moves the selection there.
+TEST_F(RadioGroup, OneItemAtMostIsSelectedAndAClickOnItKeepsIt)
+{
+    group->ItemButton(0)->click();
+    group->ItemButton(0)->click();
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(checkedButtons(), 1);
+    group->ItemButton(1)->click();
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(checkedButtons(), 1);
+    EXPECT_TRUE(group->ItemButton(1)->isChecked());
+    EXPECT_EQ(clicks, QList<int>({0, 1}));
+
+    group->SetItemAccessibleName(1, "2) нет пароля");
+    EXPECT_EQ(group->ItemButton(1)->accessibleName(), "2) нет пароля");
+    EXPECT_THROW(group->SetItemAccessibleName(2, "3)"), std::out_of_range);
 }
 
 } // namespace

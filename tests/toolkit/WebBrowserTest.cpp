@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -211,6 +214,33 @@ TEST_F(WebBrowser, AMissingFileLeavesTheViewEmpty)
     browser->Navigate(page);
     browser->Navigate(directory + "/missing.htm");
     EXPECT_TRUE(browser->toPlainText().isEmpty());
+}
+
+// A picture reads as its text alternative from the page, its description before its title, and as
+// "рисунок" without one.
+TEST(WebBrowserText, APictureReadsAsItsTextAlternative)
+{
+    TForm form;
+    TWebBrowser view(&form, "WebBrowser1");
+    view.setHtml(
+        "<p>Что изображено <img src=\"a.png\" alt=\"Схема  цепи\" title=\"Рисунок 1\"> на рисунке?</p>"
+        "<p>1) <img src=\"b.png\" title=\"Резистор\"></p><p>2) <img src=\"c.png\"><img src=\"c.png\"></p>");
+    EXPECT_EQ(view.ReadableText(), "Что изображено Схема цепи на рисунке?\n1) Резистор\n2) рисунок рисунок");
+    EXPECT_FALSE(view.ReadableText().contains(QChar::ObjectReplacementCharacter));
+
+    // A screen reader gets that text, its offsets mapped to the view's caret and back.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(spoken, nullptr);
+    QAccessibleTextInterface* text = spoken->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), view.ReadableText());
+    const int after = static_cast<int>(view.ReadableText().indexOf("на рисунке"));
+    text->setCursorPosition(after);
+    EXPECT_EQ(view.textCursor().position(), static_cast<int>(view.toPlainText().indexOf("на рисунке")));
+    EXPECT_EQ(text->cursorPosition(), after);
+    text->setSelection(0, 0, after);
+    EXPECT_EQ(view.textCursor().selectedText(), view.toPlainText().left(view.textCursor().position()));
+    EXPECT_TRUE(spoken->state().readOnly);
 }
 
 } // namespace
