@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The document server on a test of 200 questions: start-up, opening, the question-page sequence as the
-// program runs it, and its floor (the same without the copies).
+// program runs it, and its floor (the same without the copies). TESTIROVANIE_BENCH_QUESTIONS and
+// TESTIROVANIE_BENCH_PICTURES (see TestSize.h) measure other tests; the pages are spread over the test.
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include "bench/TableOutput.h"
+#include "bench/TestSize.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/PagePiece.h"
@@ -22,7 +24,6 @@
 
 namespace {
 
-constexpr int Questions = 200;
 constexpr int Variants = 5;
 
 using Clock = std::chrono::steady_clock;
@@ -169,19 +170,27 @@ int main()
     testsupport::initTestEnvironment();
     const QString directory = testsupport::temporaryDirectory();
     int result = 0;
+    const int questionCount = benchsupport::questionsOfTest(200);
+    const bool pictures = benchsupport::picturesInTest();
     try {
-        QStringList paragraphs{"TestBegin"};
-        for (int q = 1; q <= Questions; ++q) {
-            paragraphs
-                << "!!"
-                << QString::fromUtf8("Вопрос %1: сколько будет %1 × 2, и почему именно столько?").arg(q);
+        using testsupport::odfParagraph;
+        using testsupport::odfText;
+        QString body = odfParagraph("TestBegin");
+        for (int q = 1; q <= questionCount; ++q) {
+            body += odfParagraph("!!") +
+                    odfParagraph(
+                        odfText(QString::fromUtf8("Вопрос %1: сколько будет %1 × 2, и почему именно столько?")
+                                    .arg(q)) +
+                        (pictures ? testsupport::odfInlinePicture(48, 32) : QString()));
             for (int v = 1; v <= Variants; ++v)
-                paragraphs << "**" << QString::fromUtf8("Вариант %1 ответа на вопрос %2").arg(v).arg(q);
+                body +=
+                    odfParagraph("**") +
+                    odfParagraph(odfText(QString::fromUtf8("Вариант %1 ответа на вопрос %2").arg(v).arg(q)));
         }
-        paragraphs << "TestEnd";
+        body += odfParagraph("TestEnd");
         const QString test = directory + "/test200.doc";
         const QString page = directory + "/test.htm";
-        testsupport::makeWordDocument(test, paragraphs, "secret");
+        testsupport::makeWordDocument(test, body, "secret");
         // A second file with the same content: opening the two in turn loads the document every time.
         const QString copy = directory + "/test200-copy.doc";
         QFile::copy(test, copy);
@@ -208,13 +217,15 @@ int main()
         const std::vector<Question> questions = findQuestions(app);
         const double wordList = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
         app.ActiveDocumentClose(false);
-        if (static_cast<int>(questions.size()) != Questions)
+        if (static_cast<int>(questions.size()) != questionCount)
             throw DocumentServerError(QString("found %1 questions").arg(questions.size()));
 
         const int runs = 40;
         TTimedWordApplication timed(app);
         const auto buildPage = [&](int run) {
-            const Question& question = questions[static_cast<size_t>(run * 7 % Questions)];
+            // Every seventh question of the 200, as far apart in a test of any size.
+            const Question& question =
+                questions[static_cast<size_t>(int64_t{run} * 7 * questionCount / 200 % questionCount)];
             timed.DocumentsOpenOld(test, "secret");
             timed.DocumentsAddOld();
             testsupport::copyPagePiece(timed, question.first, question.variants.front() - 1, "\r ", true);
@@ -248,7 +259,8 @@ int main()
 
         const double pageMedian = median(pages);
         const double floorMedian = median(floors);
-        benchsupport::printRow("Document server, test of %d questions x %d variants\n", Questions, Variants);
+        benchsupport::printRow("Document server, test of %d questions x %d variants, %s\n", questionCount,
+                               Variants, pictures ? "a picture in each question" : "no pictures");
         benchsupport::printRow("%-34s %10s %6s\n", "measure", "median ms", "runs");
         benchsupport::printRow("%-34s %10.1f %6zu\n", "start-up of the server", median(startup),
                                startup.size());

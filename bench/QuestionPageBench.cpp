@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The question page as the test window builds it, from the click on "Далее" to the page on screen, on a
 // test of 200 questions with a picture in every one, against its floor on the same document: open, new
-// document, save, two closes, no copies.
+// document, save, two closes, no copies. TESTIROVANIE_BENCH_QUESTIONS (see TestSize.h) measures another size.
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include "bench/TableOutput.h"
+#include "bench/TestSize.h"
 #include "app/Program.h"
 #include "model/Loader.h"
 #include "run/TestRun.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int Questions = 200;
+const int Questions = benchsupport::questionsOfTest(200);
 constexpr int Variants = 5;
 constexpr int WarmUpRuns = 3;
 constexpr int Runs = 60;
@@ -143,7 +144,8 @@ int main(int argc, char** argv)
             onTheOffice(program, [&](TWordApplication& wordApp) {
                 loaded = LoadTestDocument(wordApp, test, "secret", state.Test, state.AdditionalQuestions);
             });
-            if (loaded.Status != TLoadStatus::Loaded || state.Test.Questions.size() != Questions)
+            if (loaded.Status != TLoadStatus::Loaded ||
+                static_cast<int>(state.Test.Questions.size()) != Questions)
                 throw std::runtime_error("the test document did not load");
             int prepared = 0;
             QObject::connect(program.Run, &TTestRun::PagePrepared, [&] { ++prepared; });

@@ -3,6 +3,7 @@
 // with the real office, for tests of 100 and 1000 questions: plain paragraphs, and a picture in every
 // question. Then the longest the sign-in box stands still while the first question's page is built behind
 // it. Every run has an office of its own, so that nothing is answered from what an earlier run read.
+// TESTIROVANIE_BENCH_QUESTIONS (see TestSize.h) measures that size alone.
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include "bench/TableOutput.h"
+#include "bench/TestSize.h"
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
@@ -145,8 +147,11 @@ int main(int argc, char** argv)
                                    Runs);
             benchsupport::printRow("%-10s %-10s %16s %26s\n", "questions", "pictures", "OK to box ms",
                                    "box longest still ms");
+            const std::vector<int> sizes = benchsupport::questionsOfTest(0) > 0
+                                               ? std::vector<int>{benchsupport::questionsOfTest(0)}
+                                               : std::vector<int>{100, 1000};
             for (const bool pictures : {false, true}) {
-                for (const int questions : {100, 1000}) {
+                for (const int questions : sizes) {
                     const QString test = directory + QString("/test-%1-%2.doc").arg(questions).arg(pictures);
                     testsupport::makeWordDocument(test, testsupport::odfGeneratedTest(questions, pictures));
                     std::vector<double> toSignIn;

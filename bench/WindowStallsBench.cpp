@@ -6,7 +6,9 @@
 // picture in each, the sign-in and every page, a retry and an answer shown, the qualitative window, the
 // report and the class table beside 1000 records, and the next learner's sign-in. Then, apart, the load of
 // a test of about 200 MB. With TESTIROVANIE_BENCH_STALLS_OVER_MS=N, each stall over N ms is told as it ends,
-// with its phase and its moment, to find what causes it.
+// with its phase and its moment, to find what causes it. TESTIROVANIE_BENCH_QUESTIONS (see TestSize.h) sets
+// the test's size; a test larger than 200 questions asks 200 of them, drawn from one pool, so that a run
+// pages as far.
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +31,7 @@
 #include "bench/SampleRecord.h"
 #include "bench/StallMeter.h"
 #include "bench/TableOutput.h"
+#include "bench/TestSize.h"
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
@@ -49,7 +52,8 @@ namespace {
 
 using benchsupport::StallMeter;
 
-constexpr int Questions = 200;
+const int Questions = benchsupport::questionsOfTest(200);
+const int AskedQuestions = std::min(Questions, 200);
 constexpr int Records = 1000;
 // The learner's reading time after a pick, in which the next page is built ahead.
 constexpr int ReadingMs = 150;
@@ -58,11 +62,15 @@ const QString SignInTitle = QString::fromUtf8("Авторизация слуша
 QString testBody()
 {
     using namespace testsupport;
-    return odfGeneratedTest(Questions, true) +
-           odfParagraphs(
-               {"QuestionsBegin", QString::fromUtf8("!! Что такое сила тока?"),
-                QString::fromUtf8("** Заряд, прошедший через сечение проводника за единицу времени."),
-                "QuestionsEnd"});
+    QString test = odfGeneratedTest(Questions, true);
+    if (AskedQuestions < Questions)
+        test.replace(odfParagraph("TestBegin"),
+                     odfParagraph("TestBegin") +
+                         odfParagraph(QString("RandomQuestions %1").arg(AskedQuestions)));
+    return test + odfParagraphs(
+                      {"QuestionsBegin", QString::fromUtf8("!! Что такое сила тока?"),
+                       QString::fromUtf8("** Заряд, прошедший через сечение проводника за единицу времени."),
+                       "QuestionsEnd"});
 }
 
 int variantPosition(const TProgram& program, bool right)
@@ -159,7 +167,7 @@ void measureRun(const QString& test, const QString& directory, const QString& re
     waitUntil([&] { return forms.TestForm->RadioGroupVariants->isEnabled(); }, "the first page did not come");
     testsupport::processEventsFor(ReadingMs);
 
-    for (int question = 1; question <= Questions; ++question) {
+    for (int question = 1; question <= AskedQuestions; ++question) {
         if (question == 2) {
             meter.next("a retry and an answer shown");
             pickWrong(program, QString::fromUtf8("Да"));
@@ -173,7 +181,7 @@ void measureRun(const QString& test, const QString& directory, const QString& re
         } else {
             pick(program, true);
         }
-        if (question == Questions)
+        if (question == AskedQuestions)
             meter.next("last page to the qualitative window");
         readAndGoOn(program);
     }
@@ -215,10 +223,10 @@ void measureRun(const QString& test, const QString& directory, const QString& re
     forms.TestForm->hide();
     program.ReportsWorker->WaitUntilIdle();
     benchsupport::printRow(
-        "The window thread's stalls in a whole run, test of %d questions with a picture in each, "
+        "The window thread's stalls in a whole run, test of %d questions (%d asked) with a picture in each, "
         "%d records in the reports folder; a stall is the gap between two ticks of a 1 ms "
         "heartbeat\n",
-        Questions, Records);
+        Questions, AskedQuestions, Records);
     meter.print();
 }
 

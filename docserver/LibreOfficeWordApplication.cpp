@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -48,6 +49,7 @@
 #include "docserver/DocumentFile.h"
 #include "docserver/DocumentServerError.h"
 #include "docserver/ChartPictures.h"
+#include "docserver/FileDigest.h"
 #include "docserver/FlatOdfReader.h"
 #include "docserver/HtmlExport.h"
 #include "docserver/InteractionHandler.h"
@@ -75,6 +77,8 @@ constexpr int32_t FormatDocument = 0; // wdFormatDocument
 constexpr int MapCacheSize = 4;
 // How far after its anchor a range is still reached from the anchor, in cursor steps.
 constexpr int32_t AnchorReach = 4000;
+// A test of 10 000 questions with a picture in each leaves some 450 anchors once every page was shown.
+constexpr size_t MostAnchors = 2000;
 
 } // namespace
 
@@ -91,8 +95,10 @@ struct TLibreOfficeWordApplication::State
         QByteArray contentKey;  // the file's digest while the document is as loaded
         QByteArray passwordKey; // the digest of the password it was opened with
         int32_t acceptedRevisions = 0;
-        bool chartsReplaced = false;                // see ReplaceChartsByPictures
-        std::optional<bool> numbersHeadings;        // see NumbersItsHeadings
+        bool chartsReplaced = false;         // see ReplaceChartsByPictures
+        std::optional<bool> numbersHeadings; // see NumbersItsHeadings
+        // Whether it holds footnotes, while it is as loaded: a piece of a document without any brings none.
+        std::optional<bool> holdsFootnotes;
         std::vector<TLinkedPicture> linkedPictures; // as the file links them; see UnlinkPictures
         std::shared_ptr<const TTextMap> map;
         TTextReading reading = TTextReading::PlainText;
@@ -104,10 +110,12 @@ struct TLibreOfficeWordApplication::State
         // call, so the view is only moved when an operation works on the selection itself.
         std::optional<TTextTarget> pendingSelection;
         QString pendingSelectionWhat;
-        // A cursor left in the body at a range's start: the office moves a cursor one character at a time,
-        // so a range near it is reached from there rather than from the document's start.
-        uno::Reference<text::XTextCursor> anchor;
-        int32_t anchorStep = 0;
+        // Cursors left in the body at the starts of ranges selected before, by their steps: the office moves
+        // a cursor one character at a time, so a range is reached from the nearest one before it rather than
+        // from the document's start, also a range before the last one (a question asked again).
+        std::map<int32_t, uno::Reference<text::XTextCursor>> anchors;
+        uno::Reference<text::XText> body; // once asked for
+        bool viewHeldStill = false;       // see controllerOf
         // The footnotes that each piece pasted at the end brought, for the page to show under the piece.
         std::vector<TPieceFootnotes> pieceFootnotes;
     };
@@ -140,6 +148,8 @@ struct TLibreOfficeWordApplication::State
     uno::Reference<lang::XComponent> transferableSource;
     // The outline labels of the copied paragraphs, when any has one (see PageOutlineLabels.h).
     std::vector<OUString> transferableLabels;
+    // Whether the copied piece may bring footnotes, which are then counted before and after its paste.
+    bool transferableMayHoldFootnotes = true;
     struct ReadText
     {
         QByteArray contentKey;
@@ -150,6 +160,7 @@ struct TLibreOfficeWordApplication::State
     // The test document is opened again for every page and closed unchanged: the last one closed stays
     // loaded out of sight and is handed out again while the file and the password are the same.
     std::optional<Document> parked;
+    TFileDigest fileDigest;
 
     // ---- the instance -------------------------------------------------------------------------------
 
@@ -207,6 +218,7 @@ struct TLibreOfficeWordApplication::State
     const TFlatOdfMarkup& markupOf(Document& document);
     uno::Reference<frame::XController> controllerOf(Document& document);
     uno::Reference<text::XTextViewCursor> viewCursorOf(Document& document);
+    void showWindow(Document& document, bool visible);
     void replaceCharts(Document& document);
     void selectPending(Document& document, bool fromTextStart = false);
     uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target,
@@ -382,6 +394,7 @@ void TLibreOfficeWordApplication::State::releaseTransferable()
     transferable.clear();
     transferableSource.clear();
     transferableLabels.clear();
+    transferableMayHoldFootnotes = true;
 }
 
 const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
@@ -462,10 +475,25 @@ uno::Reference<frame::XController> TLibreOfficeWordApplication::State::controlle
     if (!document.controller.is()) {
         const uno::Reference<frame::XModel> model(document.component, uno::UNO_QUERY_THROW);
         document.controller = model->getCurrentController();
-        if (!document.controller.is())
+        if (!document.controller.is()) {
             document.controller = MakeView(desktop, model, visible);
+            // A test's view out of sight is only selected in: held still, it is neither laid out nor
+            // scrolled for every piece selected in a document of thousands of questions.
+            if (!document.fileName.isEmpty() && !visible) {
+                model->lockControllers();
+                document.viewHeldStill = true;
+            }
+        }
     }
     return document.controller;
+}
+
+// A window shown follows its document again.
+void TLibreOfficeWordApplication::State::showWindow(Document& document, bool visible)
+{
+    controllerOf(document)->getFrame()->getContainerWindow()->setVisible(visible);
+    if (visible && std::exchange(document.viewHeldStill, false))
+        uno::Reference<frame::XModel>(document.component, uno::UNO_QUERY_THROW)->unlockControllers();
 }
 
 uno::Reference<text::XTextViewCursor> TLibreOfficeWordApplication::State::viewCursorOf(Document& document)
@@ -487,7 +515,7 @@ void TLibreOfficeWordApplication::State::replaceCharts(Document& document)
     const QString what = QString::fromUtf8("Не удалось заменить диаграммы рисунками в документе «%1»")
                              .arg(documentName(document));
     if (remote(what, [&] { return ReplaceChartsByPictures(document.component, remoteContext); }) > 0)
-        document.anchor.clear(); // a cursor may have stood by a chart
+        document.anchors.clear(); // a cursor may have stood by a chart
     document.chartsReplaced = true;
 }
 
@@ -509,33 +537,34 @@ void TLibreOfficeWordApplication::State::selectPending(Document& document, bool 
 }
 
 // A collapsed cursor at the target's start, in the body or in the target's cell; in the body it is moved
-// there from the anchor unless `fromTextStart`.
+// there from the nearest anchor unless `fromTextStart`.
 uno::Reference<text::XTextCursor> TLibreOfficeWordApplication::State::cursorAtStart(Document& document,
                                                                                     const TTextTarget& target,
                                                                                     bool fromTextStart)
 {
-    uno::Reference<text::XText> text = document.text->getText();
+    if (!document.body.is())
+        document.body = document.text->getText();
+    uno::Reference<text::XText> text = document.body;
     if (target.path.empty() && document.map && !fromTextStart) {
-        if (!document.anchor.is() || target.startStep < document.anchorStep) {
-            document.anchor = text->createTextCursor();
-            document.anchor->gotoStart(false);
-            document.anchorStep = 0;
+        auto nearest = document.anchors.upper_bound(target.startStep);
+        if (nearest == document.anchors.begin()) {
+            const uno::Reference<text::XTextCursor> start = text->createTextCursor();
+            start->gotoStart(false);
+            nearest = document.anchors.emplace(0, start).first;
+        } else {
+            --nearest;
         }
-        const std::vector<int32_t> toStart =
-            document.map->bodyMovesBetween(document.anchorStep, target.startStep);
-        // Ranges a little after the anchor (a page's variants, in any order) are reached from it; one
-        // further on takes the anchor along.
-        const bool moveAnchor = target.startStep - document.anchorStep > AnchorReach;
-        if (moveAnchor) {
-            for (int32_t steps : toStart)
-                document.anchor->goRight(static_cast<sal_Int16>(steps), false);
-            document.anchorStep = target.startStep;
-        }
+        const auto& [anchorStep, anchor] = *nearest;
+        const std::vector<int32_t> toStart = document.map->bodyMovesBetween(anchorStep, target.startStep);
         const uno::Reference<text::XTextCursor> cursor =
-            text->createTextCursorByRange(uno::Reference<text::XTextRange>(document.anchor.get()));
-        if (!moveAnchor)
-            for (int32_t steps : toStart)
-                cursor->goRight(static_cast<sal_Int16>(steps), false);
+            text->createTextCursorByRange(uno::Reference<text::XTextRange>(anchor.get()));
+        for (int32_t steps : toStart)
+            cursor->goRight(static_cast<sal_Int16>(steps), false);
+        // Ranges a little after an anchor (a page's variants, in any order) are reached from it; one further
+        // on leaves an anchor of its own.
+        if (target.startStep - anchorStep > AnchorReach && document.anchors.size() < MostAnchors)
+            document.anchors.emplace(target.startStep, text->createTextCursorByRange(
+                                                           uno::Reference<text::XTextRange>(cursor.get())));
         return cursor;
     }
     for (const TTextTarget::CellStep& step : target.path) {
@@ -575,7 +604,8 @@ void TLibreOfficeWordApplication::State::modified(Document& document)
     document.markup.reset();
     document.knownSelection.reset();
     document.pendingSelection.reset();
-    document.anchor.clear();
+    document.anchors.clear();
+    document.holdsFootnotes.reset();
 }
 
 // ---- the interface ----------------------------------------------------------------------------------
@@ -644,9 +674,7 @@ void TLibreOfficeWordApplication::SetVisible(bool visible)
     const QString what = QString::fromUtf8("Не удалось показать или скрыть окно LibreOffice");
     state_->requireConnection(what);
     for (State::Document& document : state_->documents) {
-        state_->remote(what, [&] {
-            state_->controllerOf(document)->getFrame()->getContainerWindow()->setVisible(visible);
-        });
+        state_->remote(what, [&] { state_->showWindow(document, visible); });
     }
 }
 
@@ -666,26 +694,24 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     if (!file.open(QIODevice::ReadOnly))
         throw DocumentServerError(what + QString::fromUtf8(": нет доступа к файлу (") + file.errorString() +
                                   ")");
-    QCryptographicHash digest(QCryptographicHash::Sha256);
     // The office reads a copy of a Rich Text file that includes pictures from elsewhere.
     std::optional<TRtfWithoutIncludedPictures> withoutIncludedPictures;
+    QByteArray contentKey;
     if (file.peek(5) == "{\\rtf") {
         const QByteArray rtf = file.readAll();
-        digest.addData(rtf);
+        contentKey = QCryptographicHash::hash(rtf, QCryptographicHash::Sha256);
         withoutIncludedPictures = RtfWithoutIncludedPictures(rtf);
     } else {
-        digest.addData(&file);
+        contentKey = state_->fileDigest.of(file);
     }
     file.close();
     const QByteArray passwordKey =
         QCryptographicHash::hash(passwordDocument.toUtf8(), QCryptographicHash::Sha256);
     if (std::optional<State::Document> reopened =
-            state_->takeParked(info.absoluteFilePath(), digest.result(), passwordKey)) {
+            state_->takeParked(info.absoluteFilePath(), contentKey, passwordKey)) {
         reopened->displayName = fileName;
         if (state_->visible)
-            state_->remote(what, [&] {
-                state_->controllerOf(*reopened)->getFrame()->getContainerWindow()->setVisible(true);
-            });
+            state_->remote(what, [&] { state_->showWindow(*reopened, true); });
         state_->documents.insert(state_->documents.begin(), std::move(*reopened));
         state_->active = 0;
         return;
@@ -752,7 +778,7 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     document.component = component;
     document.fileName = info.absoluteFilePath();
     document.displayName = fileName;
-    document.contentKey = digest.result();
+    document.contentKey = contentKey;
     document.passwordKey = passwordKey;
     const bool textDocument = state_->remote(what, [&] {
         document.text.set(component, uno::UNO_QUERY);
@@ -1025,6 +1051,12 @@ void TLibreOfficeWordApplication::SelectionCopy()
         const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
                                                                            uno::UNO_QUERY_THROW);
         state_->transferable = supplier->getTransferable();
+        // A document as loaded is asked once; one typed or pasted into is asked every time.
+        if (document.contentKey.isEmpty())
+            document.holdsFootnotes.reset();
+        else if (!document.holdsFootnotes)
+            document.holdsFootnotes = FootnoteCount(document.component) > 0;
+        state_->transferableMayHoldFootnotes = document.holdsFootnotes.value_or(true);
         if (!document.numbersHeadings)
             document.numbersHeadings = NumbersItsHeadings(document.component);
         if (*document.numbersHeadings) {
@@ -1049,7 +1081,8 @@ void TLibreOfficeWordApplication::SelectionPaste()
     state_->remote(what, [&] {
         const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
                                                                            uno::UNO_QUERY_THROW);
-        const int32_t footnotesBefore = FootnoteCount(document.component);
+        const bool mayBringFootnotes = state_->transferableMayHoldFootnotes;
+        const int32_t footnotesBefore = mayBringFootnotes ? FootnoteCount(document.component) : 0;
         const uno::Reference<text::XTextViewCursor> cursor = state_->viewCursorOf(document);
         // A cursor just before the insertion point stays before what is pasted there.
         std::vector<OUString> labels = state_->transferableLabels;
@@ -1071,7 +1104,8 @@ void TLibreOfficeWordApplication::SelectionPaste()
                          "not the ones copied",
                          qUtf8Printable(state_->documentName(document)));
         }
-        state_->notePastedFootnotes(document, footnotesBefore);
+        if (mayBringFootnotes)
+            state_->notePastedFootnotes(document, footnotesBefore);
     });
     state_->modified(document);
 }

@@ -2,6 +2,7 @@
 #include "report/RunRecord.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include <QCryptographicHash>
@@ -150,11 +151,19 @@ void readNotShown(const QJsonObject& object, TRunRecord& record)
 
 QString TestContentDigest(const TTest& test, const TAdditionalQuestions& additionalQuestions)
 {
-    std::vector<std::vector<int32_t>> questions;
+    // Worked out on the window's thread as a run starts: one list of word numbers and no text per number,
+    // so that a test of 10 000 questions takes no visible time. Each question's numbers stand in `words`
+    // over its span: its own two, the right variant's, then the other variants' sorted, as the run may have
+    // reordered them.
+    std::vector<int32_t> words;
+    std::vector<std::pair<size_t, size_t>> spans;
+    spans.reserve(test.Questions.size());
+    std::vector<std::pair<int32_t, int32_t>> wrong;
     for (const TQuestion& question : test.Questions) {
-        std::vector<int32_t> words{question.FirstWord, question.LastWord};
-        // The first variant is the right one; the others are sorted as the run may have reordered them.
-        std::vector<std::pair<int32_t, int32_t>> wrong;
+        const size_t start = words.size();
+        words.push_back(question.FirstWord);
+        words.push_back(question.LastWord);
+        wrong.clear();
         for (size_t i = 0; i < question.Answers.size(); ++i) {
             if (i == 0) {
                 words.push_back(question.Answers[0].FirstWord);
@@ -168,17 +177,30 @@ QString TestContentDigest(const TTest& test, const TAdditionalQuestions& additio
             words.push_back(first);
             words.push_back(last);
         }
-        questions.push_back(std::move(words));
+        spans.emplace_back(start, words.size());
     }
-    std::sort(questions.begin(), questions.end());
+    const auto wordsOf = [&words](const std::pair<size_t, size_t>& span) {
+        return std::pair(words.begin() + static_cast<std::ptrdiff_t>(span.first),
+                         words.begin() + static_cast<std::ptrdiff_t>(span.second));
+    };
+    std::sort(spans.begin(), spans.end(), [&](const auto& a, const auto& b) {
+        const auto [aBegin, aEnd] = wordsOf(a);
+        const auto [bBegin, bEnd] = wordsOf(b);
+        return std::lexicographical_compare(aBegin, aEnd, bBegin, bEnd);
+    });
     QByteArray content = "questions";
-    const auto add = [&content](int32_t number) { content += ' ' + QByteArray::number(number); };
+    content.reserve(static_cast<qsizetype>(words.size()) * 8 + 64);
+    const auto add = [&content](int32_t number) {
+        char text[16] = {' '};
+        const char* end = std::to_chars(text + 1, text + sizeof text, number).ptr;
+        content.append(text, end - text);
+    };
     add(test.BeginWord);
     add(test.EndWord);
-    for (const std::vector<int32_t>& words : questions) {
+    for (const std::pair<size_t, size_t>& span : spans) {
         content += '\n';
-        for (int32_t number : words)
-            add(number);
+        const auto [begin, end] = wordsOf(span);
+        std::for_each(begin, end, add);
     }
     content += "\nqualitative";
     if (additionalQuestions.Present) {

@@ -591,24 +591,44 @@ TEST_F(OfficeFixture, RangesInAnyOrderThroughALongDocumentCopyExactlyTheirWords)
     }
     const int32_t cell = findWord(app, "t2");
     wordRanges.insert(wordRanges.end(), {{cell, cell + 20}, {cell - 20, cell + 2}, {cell, cell + 2}});
-    app.DocumentsAddOld();
-    for (const auto& [first, last] : wordRanges) {
-        SCOPED_TRACE(QString("words %1 to %2").arg(first).arg(last).toStdString());
-        app.DocumentsItemActivate(2);
-        app.SelectionSetRange(app.WordsItem(first).Start, app.WordsItem(last).End);
-        const QString expected = app.SelectionText();
-        app.SelectionCopy();
-        app.DocumentsItemActivate(1);
-        app.SelectionSetRange(0, app.WordsItem(app.WordsCount()).End);
-        app.SelectionPaste();
-        QString pasted;
-        for (int32_t n = 1; n <= app.WordsCount(); ++n)
-            pasted += app.WordsItem(n).Text;
-        // The new document's own last mark follows what was pasted; a table's cells are marks of their own.
-        EXPECT_EQ(pasted.left(expected.size()), expected) << visible(pasted.left(200));
+    // Then as pages are built: the test closed after each range and opened again, unchanged, for the next.
+    for (const bool reopened : {false, true}) {
+        if (!reopened)
+            app.DocumentsAddOld();
+        for (const auto& [first, last] : wordRanges) {
+            SCOPED_TRACE(QString("words %1 to %2%3")
+                             .arg(first)
+                             .arg(last)
+                             .arg(reopened ? ", the test opened again" : "")
+                             .toStdString());
+            if (reopened) {
+                app.DocumentsOpenOld(path, NoPassword);
+                app.DocumentsAddOld();
+            }
+            app.DocumentsItemActivate(2);
+            app.SelectionSetRange(app.WordsItem(first).Start, app.WordsItem(last).End);
+            const QString expected = app.SelectionText();
+            app.SelectionCopy();
+            app.DocumentsItemActivate(1);
+            app.SelectionSetRange(0, app.WordsItem(app.WordsCount()).End);
+            app.SelectionPaste();
+            QString pasted;
+            for (int32_t n = 1; n <= app.WordsCount(); ++n)
+                pasted += app.WordsItem(n).Text;
+            // The new document's own last mark follows what was pasted; a table's cells are marks of their
+            // own.
+            EXPECT_EQ(pasted.left(expected.size()), expected) << visible(pasted.left(200));
+            if (reopened) {
+                app.ActiveDocumentClose(false);
+                app.ActiveDocumentClose(false);
+            }
+        }
+        if (!reopened) {
+            app.ActiveDocumentClose(false);
+            app.ActiveDocumentClose(false);
+        }
     }
-    app.ActiveDocumentClose(false);
-    app.ActiveDocumentClose(false);
+    EXPECT_EQ(app.DocumentsCount(), 0);
 }
 
 // Every page opens the test document again; what the learner sees must always be the file as it is now.

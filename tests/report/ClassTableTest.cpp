@@ -537,6 +537,8 @@ TEST(ClassTable, TheDigestIsTheContentsNotTheOrderOfTheRun)
     additional.Present = true;
     additional.Items = {{40, 45, 46, 50}};
     const QString digest = TestContentDigest(test, additional);
+    // As the records of earlier versions hold it, which the tables take for the same test.
+    EXPECT_EQ(digest, "00d5e7e554f9271ba477ebbec370c234");
     TTest shuffled = test;
     std::swap(shuffled.Questions[0], shuffled.Questions[1]);
     std::swap(shuffled.Questions[1].Answers[1], shuffled.Questions[1].Answers[2]);
