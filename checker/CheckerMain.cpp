@@ -37,6 +37,7 @@
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
 #include "report/ClassTable.h"
+#include "report/ClassTableCache.h"
 #include "report/Ledger.h"
 #include "report/RecordMarks.h"
 #include "run/PageBuilder.h"
@@ -361,7 +362,7 @@ void markResults(const QString& folder, const QString& ledgerGiven, const TRegio
         ledgerGiven.isEmpty() ? LedgerFolderOf(ChosenLedgerRoot(), folder) : ledgerGiven;
     QString why;
     const std::optional<TLedgerContents> ledger = ReadLedger(ledgerFolder, &why);
-    const TRecordsOfFolder records = ReadRunRecords(folder);
+    const TRecordsOfFolder records = ReadRunRecordsWithCache(folder, ClassTableCacheFile(folder));
     const std::vector<TRecordMarks> marks =
         MarkRecords(records.Records, records.Files, ledger ? &*ledger : nullptr);
     QString text =
@@ -390,7 +391,8 @@ int rebuildResults(const QString& folder, const QString& ledgerGiven)
     }
     const TRegionalSettings regionalSettings(QLocale::system());
     try {
-        const TClassTableSummary summary = RebuildClassTable(folder, regionalSettings);
+        const TClassTableSummary summary =
+            RebuildClassTable(folder, regionalSettings, {}, ClassTableCacheFile(folder));
         if (!summary.FolderListed) {
             printError(QString::fromUtf8("Папку «%1» нельзя просмотреть: нет права на чтение").arg(folder));
             return ResultsFailed;

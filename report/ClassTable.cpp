@@ -17,9 +17,11 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
+#include "report/ClassTableCache.h"
 #include "report/LearnerText.h"
 #include "report/ReportText.h"
 #include "report/ScoreCheck.h"
@@ -251,8 +253,32 @@ bool stillBeingPlaced(const QString& path, const QByteArray& content)
     return std::abs(now.lastModified().msecsTo(QDateTime::currentDateTime())) < RecordInPlacementAgeMs;
 }
 
-bool readRecordInto(const QString& path, TRecordsOfFolder& result)
+// Reads records of one folder, each run once (however many records of it the folder holds: one placed twice
+// by an older program), taking from the cache what it holds of each record whose file is unchanged.
+class TRecordReader
 {
+public:
+    TRecordReader(const QString& folder, TClassTableCache* cache) : folder_(folder), cache_(cache) {}
+
+    void read(const QString& name);
+    TRecordsOfFolder takeRecords() { return std::move(records_); }
+
+private:
+    void add(const QString& path, TRunRecord record, TRecordFile file);
+
+    QDir folder_;
+    TClassTableCache* cache_;
+    TRecordsOfFolder records_;
+    QSet<QString> runIds_;
+};
+
+void TRecordReader::read(const QString& name)
+{
+    const QString path = folder_.filePath(name);
+    if (cache_)
+        if (const std::optional<TFolderFileStamp> stamp = StampOfFolderFile(path))
+            if (const TClassTableCache::TEntry* known = cache_->Find(name, *stamp))
+                return add(path, known->Record, {name, stamp->OwnerUid, known->ContentDigest});
     TFolderFileFailure failure;
     TFolderFileFacts facts;
     const std::optional<QByteArray> content = ReadFolderFile(path, MostRecordBytes, &failure, &facts);
@@ -263,8 +289,8 @@ bool readRecordInto(const QString& path, TRecordsOfFolder& result)
         if (!record && stillBeingPlaced(path, *content)) {
             qInfo("The record \"%s\" is still being placed; a later rebuild reads it (%s)",
                   qUtf8Printable(path), qUtf8Printable(why));
-            ++result.InPlacement;
-            return false;
+            ++records_.InPlacement;
+            return;
         }
     } else {
         why = FolderFileFailureText(failure, MostRecordBytes);
@@ -274,39 +300,52 @@ bool readRecordInto(const QString& path, TRecordsOfFolder& result)
                  qUtf8Printable(why));
         // Removed since the folder was listed: nothing to tell.
         if (!content && failure.Refusal == TFolderFileRefusal::Missing)
-            return false;
-        result.Skipped.push_back({ShownShortText(QFileInfo(path).fileName(), MostFileNameCharacters),
-                                  content ? QString::fromUtf8("повреждена или не запись о тестировании")
-                                          : skippedReason(failure)});
-        return false;
+            return;
+        records_.Skipped.push_back({ShownShortText(QFileInfo(path).fileName(), MostFileNameCharacters),
+                                    content ? QString::fromUtf8("повреждена или не запись о тестировании")
+                                            : skippedReason(failure)});
+        return;
     }
-    // A run is one row however many records of it a folder holds (one placed twice by an older program).
-    const bool repeated =
-        !record->RunId.isEmpty() &&
-        std::any_of(result.Records.begin(), result.Records.end(),
-                    [&](const TRunRecord& earlier) { return earlier.RunId == record->RunId; });
-    if (repeated) {
+    const TRecordFile file{QFileInfo(path).fileName(), facts.OwnerUid, RecordContentDigest(*content)};
+    if (cache_ && facts.SteadyStamp)
+        cache_->Keep(file.Name, {*facts.SteadyStamp, *record, file.ContentDigest});
+    add(path, std::move(*record), file);
+}
+
+void TRecordReader::add(const QString& path, TRunRecord record, TRecordFile file)
+{
+    if (!record.RunId.isEmpty() && runIds_.contains(record.RunId)) {
         qInfo("The record \"%s\" repeats the run %s; the run is counted once", qUtf8Printable(path),
-              qUtf8Printable(record->RunId));
-        return false;
+              qUtf8Printable(record.RunId));
+        return;
     }
-    result.Records.push_back(std::move(*record));
-    result.Files.push_back({QFileInfo(path).fileName(), facts.OwnerUid, RecordContentDigest(*content)});
-    return true;
+    if (!record.RunId.isEmpty())
+        runIds_.insert(record.RunId);
+    records_.Records.push_back(std::move(record));
+    records_.Files.push_back(std::move(file));
 }
 
 // A listing of a share may lag behind what another computer has written: a run the table on disk shows,
 // whose record is still there, stays in the table.
-void addRunsOfTableOnDisk(const QString& folder, const QStringList& listed, TRecordsOfFolder& records)
+void addRunsOfTableOnDisk(const QString& folder, const QStringList& listed, TRecordReader& reader)
 {
+    const QSet<QString> listedNames(listed.begin(), listed.end());
     for (const QString& report : reportsOfTableOnDisk(folder)) {
         const QString recordName = RecordFileNameOf(report);
-        if (report.contains(u'/') || listed.contains(recordName))
+        if (report.contains(u'/') || listedNames.contains(recordName))
             continue;
-        const QString path = QDir(folder).filePath(recordName);
-        if (QFileInfo::exists(path))
-            readRecordInto(path, records);
+        if (QFileInfo::exists(QDir(folder).filePath(recordName)))
+            reader.read(recordName);
     }
+}
+
+TRecordsOfFolder readRunRecords(const QString& folder, const QStringList& recordNames,
+                                TClassTableCache* cache)
+{
+    TRecordReader reader(folder, cache);
+    for (const QString& name : recordNames)
+        reader.read(name);
+    return reader.takeRecords();
 }
 
 QString shareText(double share, const TRegionalSettings& regionalSettings)
@@ -379,10 +418,15 @@ TRecordsOfFolder ReadRunRecords(const QString& folder)
 
 TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames)
 {
-    TRecordsOfFolder result;
-    for (const QString& name : recordNames)
-        readRecordInto(QDir(folder).filePath(name), result);
-    return result;
+    return readRunRecords(folder, recordNames, nullptr);
+}
+
+TRecordsOfFolder ReadRunRecordsWithCache(const QString& folder, const QString& cacheFile)
+{
+    TClassTableCache cache(cacheFile, folder);
+    TRecordsOfFolder records = readRunRecords(folder, recordFileNames(folder), &cache);
+    cache.Save();
+    return records;
 }
 
 bool FolderCanBeListed(const QString& folder)
@@ -542,7 +586,7 @@ QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings
 }
 
 TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings,
-                                     const TRecordLister& listRecords)
+                                     const TRecordLister& listRecords, const QString& cacheFile)
 {
     const QDir directory(folder);
     if (!FolderCanBeListed(folder)) {
@@ -553,16 +597,21 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
         return unlisted;
     }
     const auto listed = [&] { return listRecords ? listRecords(folder) : recordFileNames(folder); };
+    TClassTableCache cache(cacheFile, folder);
     TRecordsOfFolder records;
     QStringList seen;
     for (int round = 0; round < MostRebuilds; ++round) {
         seen = listed();
-        records = ReadRunRecords(folder, seen);
-        addRunsOfTableOnDisk(folder, seen, records);
+        TRecordReader reader(folder, &cache);
+        for (const QString& name : seen)
+            reader.read(name);
+        addRunsOfTableOnDisk(folder, seen, reader);
+        records = reader.takeRecords();
         WriteFileReplacing(directory.filePath(ClassTablePageName),
                            ClassTablePage(records, regionalSettings).toUtf8());
         WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, regionalSettings));
         WriteFileReplacing(directory.filePath(ItemTableCsvName), ItemTableCsv(records, regionalSettings));
+        cache.Save();
         if (listed() == seen)
             break;
     }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "report/ClassTable.h"
+#include "report/ClassTableCache.h"
 #include "report/Outbox.h"
 
 TClassTableRebuilder::TClassTableRebuilder(TRegionalSettings regionalSettings, TFailureHandler onFailure,
@@ -150,7 +151,7 @@ void TClassTableRebuilder::work()
         std::optional<TClassTableSummary> rebuilt;
         try {
             if (outbox.isEmpty() || DeliverOutbox(outbox, folder).Delivered > 0)
-                rebuilt = RebuildClassTable(folder, regionalSettings_);
+                rebuilt = RebuildClassTable(folder, regionalSettings_, {}, ClassTableCacheFile(folder));
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
             qWarning("The class table of %s was not rebuilt: %s", qUtf8Printable(folder),

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/ClassTableCache.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include "report/ClassTable.h"
+#include "system/AtomicFile.h"
+#include "system/PrivateDirectory.h"
+
+namespace {
+
+// The file's first bytes; then the SHA-256 of the rest, which a damaged file does not match.
+const QByteArray Magic("TSTCLTC\n");
+// A change of what an entry holds (a field of TRunRecord added) is a new format: a cache of the old one is
+// ignored and rebuilt, never read as the new.
+constexpr quint32 Format = 1;
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
+constexpr qsizetype DigestBytes = 32;
+
+QDataStream& operator<<(QDataStream& out, TQuestionOutcome outcome)
+{
+    return out << static_cast<qint32>(outcome);
+}
+
+QDataStream& operator>>(QDataStream& in, TQuestionOutcome& outcome)
+{
+    qint32 value = 0;
+    in >> value;
+    outcome = static_cast<TQuestionOutcome>(value);
+    return in;
+}
+
+template <typename T> void writeList(QDataStream& out, const std::vector<T>& values)
+{
+    out << static_cast<quint32>(values.size());
+    for (const T& value : values)
+        out << value;
+}
+
+template <typename T> void readList(QDataStream& in, std::vector<T>& values)
+{
+    quint32 count = 0;
+    in >> count;
+    // A count larger than what is left of the stream is a damaged stream, not an allocation to make.
+    if (in.status() != QDataStream::Ok || count > in.device()->bytesAvailable())
+        return in.setStatus(QDataStream::ReadCorruptData);
+    values.resize(count);
+    for (T& value : values)
+        in >> value;
+}
+
+// Every field of the record, so that a record from the cache is the record read from its file.
+void writeRecord(QDataStream& out, const TRunRecord& record)
+{
+    out << record.TestName << record.TestFile << record.TestDigest << record.LearnerName << record.GroupNumber
+        << record.Score << record.ScoreText << record.TimeSpentText << qint64(record.TimeSpentSeconds)
+        << record.Started << record.Ended << record.Host << static_cast<qint32>(record.End);
+    writeList(out, record.Questions);
+    writeList(out, record.QuestionNumbers);
+    writeList(out, record.QuestionBeginnings);
+    out << record.QuestionsInTest;
+    writeList(out, record.NotRightAtOnce);
+    writeList(out, record.NotShown);
+    out << record.QualitativeShown << record.QualitativeQuestion << record.Answer << record.ReportFile
+        << qint64(record.ReportBytes) << record.RunId << record.FocusLosses << qint64(record.FocusLostSeconds);
+}
+
+void readRecord(QDataStream& in, TRunRecord& record)
+{
+    qint64 timeSpent = 0;
+    qint32 end = 0;
+    in >> record.TestName >> record.TestFile >> record.TestDigest >> record.LearnerName >> record.GroupNumber >>
+        record.Score >> record.ScoreText >> record.TimeSpentText >> timeSpent >> record.Started >>
+        record.Ended >> record.Host >> end;
+    record.TimeSpentSeconds = timeSpent;
+    record.End = static_cast<TRunEnd>(end);
+    readList(in, record.Questions);
+    readList(in, record.QuestionNumbers);
+    readList(in, record.QuestionBeginnings);
+    in >> record.QuestionsInTest;
+    readList(in, record.NotRightAtOnce);
+    readList(in, record.NotShown);
+    qint64 reportBytes = 0;
+    qint64 focusLostSeconds = 0;
+    in >> record.QualitativeShown >> record.QualitativeQuestion >> record.Answer >> record.ReportFile >>
+        reportBytes >> record.RunId >> record.FocusLosses >> focusLostSeconds;
+    record.ReportBytes = reportBytes;
+    record.FocusLostSeconds = focusLostSeconds;
+}
+
+QString folderKey(const QString& folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+} // namespace
+
+TClassTableCache::TClassTableCache(QString file, QString folder)
+    : file_(std::move(file)), folder_(folderKey(folder))
+{
+    if (file_.isEmpty())
+        return;
+    QFile stored(file_);
+    if (!stored.open(QIODevice::ReadOnly)) {
+        if (stored.exists())
+            qWarning("The class table's cache %s is not read: %s", qUtf8Printable(file_),
+                     qUtf8Printable(stored.errorString()));
+        return;
+    }
+    std::optional<QHash<QString, TEntry>> entries = Deserialized(stored.readAll(), folder_);
+    if (!entries) {
+        qWarning("The class table's cache %s is damaged or of another folder; every record is read anew",
+                 qUtf8Printable(file_));
+        return;
+    }
+    known_ = std::move(*entries);
+}
+
+const TClassTableCache::TEntry* TClassTableCache::Find(const QString& name, const TFolderFileStamp& stamp)
+{
+    const auto known = known_.constFind(name);
+    if (known == known_.constEnd() || !(known->Stamp == stamp))
+        return nullptr;
+    seen_.insert(name);
+    return &*known;
+}
+
+void TClassTableCache::Keep(const QString& name, TEntry entry)
+{
+    if (file_.isEmpty())
+        return;
+    const qint64 modifiedMs = entry.Stamp.ModifiedNs / 1000000;
+    // Either way: the room's computers keep the time, but not to the millisecond.
+    if (std::abs(QDateTime::currentMSecsSinceEpoch() - modifiedMs) < RecordInPlacementAgeMs)
+        return;
+    known_.insert(name, std::move(entry));
+    seen_.insert(name);
+}
+
+void TClassTableCache::Save()
+{
+    if (file_.isEmpty())
+        return;
+    try {
+        WriteFileReplacing(file_, Serialized());
+    } catch (const std::runtime_error& failure) {
+        qWarning("The class table's cache %s is not written; the next rebuild reads every record: %s",
+                 qUtf8Printable(file_), failure.what());
+    }
+    seen_.clear();
+}
+
+QByteArray TClassTableCache::Serialized() const
+{
+    QByteArray payload;
+    {
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out.setVersion(StreamVersion);
+        out << Format << folder_ << static_cast<quint32>(seen_.size());
+        for (const QString& name : seen_) {
+            const TEntry& entry = known_[name];
+            out << name << entry.Stamp.Size << entry.Stamp.ModifiedNs << entry.Stamp.ChangedNs
+                << entry.Stamp.OwnerUid << entry.ContentDigest;
+            writeRecord(out, entry.Record);
+        }
+    }
+    return Magic + QCryptographicHash::hash(payload, QCryptographicHash::Sha256) + payload;
+}
+
+std::optional<QHash<QString, TClassTableCache::TEntry>> TClassTableCache::Deserialized(const QByteArray& content,
+                                                                                       const QString& folder)
+{
+    if (!content.startsWith(Magic) || content.size() < Magic.size() + DigestBytes)
+        return std::nullopt;
+    const QByteArray payload = content.mid(Magic.size() + DigestBytes);
+    if (QCryptographicHash::hash(payload, QCryptographicHash::Sha256) != content.mid(Magic.size(), DigestBytes))
+        return std::nullopt;
+    QDataStream in(payload);
+    in.setVersion(StreamVersion);
+    quint32 format = 0;
+    QString cachedFolder;
+    quint32 count = 0;
+    in >> format >> cachedFolder >> count;
+    if (in.status() != QDataStream::Ok || format != Format || cachedFolder != folderKey(folder) ||
+        count > payload.size())
+        return std::nullopt;
+    QHash<QString, TEntry> entries;
+    entries.reserve(count);
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString name;
+        TEntry entry;
+        in >> name >> entry.Stamp.Size >> entry.Stamp.ModifiedNs >> entry.Stamp.ChangedNs >>
+            entry.Stamp.OwnerUid >> entry.ContentDigest;
+        readRecord(in, entry.Record);
+        entries.insert(name, std::move(entry));
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return entries;
+}
+
+QString ClassTableCacheFile(const QString& folder)
+{
+    try {
+        const QString directory = PreparePrivateDirectory() + QStringLiteral("class-tables");
+        if (!QDir().mkpath(directory)) {
+            qWarning("The class tables' caches get no folder %s; every rebuild reads every record",
+                     qUtf8Printable(directory));
+            return {};
+        }
+        const QByteArray key =
+            QCryptographicHash::hash(folderKey(folder).toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+        return directory + u'/' + QString::fromLatin1(key) + QStringLiteral(".cache");
+    } catch (const std::runtime_error& failure) {
+        qWarning("The class table of %s is rebuilt without a cache: %s", qUtf8Printable(folder),
+                 failure.what());
+        return {};
+    }
+}
