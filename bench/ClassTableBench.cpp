@@ -5,9 +5,10 @@
 // - one report with its record written into the folder: the first write of a program start (which looks
 //   for abandoned temporary files once), the median of the later ones, and one write of a learner whose
 //   name the folder holds as many times as it holds records (the free name is searched for copy by copy);
-// - the class table's rebuild: once over the whole folder as a computer that never rebuilt it does, and
-//   then the median of three rebuilds each after one new record, as each computer of a room rebuilds after
-//   its run; and how long the thread that asks for a rebuild, the window's, is held up by the request.
+// - the class table's rebuild: once over the whole folder as a computer that never rebuilt it does (its
+//   cache empty), and then the median of three rebuilds each after one new record, as each computer of a
+//   room rebuilds after its run; and how long the thread that asks for a rebuild, the window's, is held up
+//   by the request.
 //
 // Each folder once with records of a whole test of 20 questions, and once with records of 10 questions
 // drawn from 30, with their first words, as a test with pools leaves them: the table of the test's
@@ -163,11 +164,15 @@ void measureRebuilds(const TPlace& place, int records, bool drawn, const TRegion
         RebuildClassTable(folder, regionalSettings, {}, cacheFile);
         afterOne.push_back(millisecondsSince(start));
     }
-    TClassTableRebuilder worker(regionalSettings);
-    const Clock::time_point asked = Clock::now();
-    worker.Request(folder);
-    const double request = millisecondsSince(asked);
-    worker.WaitUntilIdle();
+    double request = 0.0;
+    {
+        // Ended before the folder goes, with the follow-up it would make 3 s later.
+        TClassTableRebuilder worker(regionalSettings);
+        const Clock::time_point asked = Clock::now();
+        worker.Request(folder);
+        request = millisecondsSince(asked);
+        worker.WaitUntilIdle();
+    }
     benchsupport::printRow("%-8d %-7s %-10s %12.1f %16.1f %12.3f\n", records, place.Name,
                            drawn ? "10 of 30" : "20", whole, median(afterOne), request);
     QDir(server).removeRecursively();
