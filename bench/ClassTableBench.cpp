@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,10 +74,12 @@ TRunRecord runOf(int number, bool drawn)
     return record;
 }
 
+// Written an hour ago, as the room's earlier runs were.
 void writeWhole(const QString& path, const QByteArray& content)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush() ||
+        !file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
         qFatal("Cannot write %s", qUtf8Printable(path));
 }
 

@@ -10,6 +10,8 @@
 #include <map>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -141,10 +143,33 @@ QString csvLine(const QStringList& fields)
     return quoted.join(u';') + QStringLiteral("\r\n");
 }
 
+// The names that QDir's listing of "*.json" files (and system files) gives, in its order, without the file
+// information it gathers for each: a share lists twenty thousand records slowly enough as it is. Pipes and
+// links to nothing too, so that the teacher hears of them; no hidden file and no folder.
 QStringList recordFileNames(const QString& folder)
 {
-    // Pipes and links to nothing too, so that the teacher hears of them.
-    return QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files | QDir::System, QDir::Name);
+    QStringList names;
+    DIR* directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return names;
+    const QByteArray ending(".json");
+    while (const dirent* entry = ::readdir(directory)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.startsWith('.') || name.size() <= ending.size() ||
+            name.last(ending.size()).compare(ending, Qt::CaseInsensitive) != 0)
+            continue;
+        if (entry->d_type == DT_DIR)
+            continue;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat target = {};
+            if (::fstatat(::dirfd(directory), entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode))
+                continue;
+        }
+        names << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(directory);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // One field after another of one line of the class table's CSV, as ClassTableCsv writes it.

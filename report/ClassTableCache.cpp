@@ -17,13 +17,14 @@
 
 namespace {
 
-// The file's first bytes; then the SHA-256 of the rest, which a damaged file does not match.
+// The file's first bytes; then the SHA-1 of the rest, which a damaged file does not match. A check against
+// damage, not forgery (the file is the account's own), and one that a cache of many megabytes passes fast.
 const QByteArray Magic("TSTCLTC\n");
+constexpr QCryptographicHash::Algorithm CheckAlgorithm = QCryptographicHash::Sha1;
 // A change of what an entry holds (a field of TRunRecord added) is a new format: a cache of the old one is
 // ignored and rebuilt, never read as the new.
 constexpr quint32 Format = 1;
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
-constexpr qsizetype DigestBytes = 32;
 
 QDataStream& operator<<(QDataStream& out, TQuestionOutcome outcome)
 {
@@ -115,22 +116,24 @@ TClassTableCache::TClassTableCache(QString file, QString folder)
                      qUtf8Printable(stored.errorString()));
         return;
     }
-    std::optional<QHash<QString, TEntry>> entries = Deserialized(stored.readAll(), folder_);
+    std::optional<QHash<QString, TKnown>> entries = decoded(stored.readAll(), folder_);
     if (!entries) {
         qWarning("The class table's cache %s is damaged or of another folder; every record is read anew",
                  qUtf8Printable(file_));
         return;
     }
     known_ = std::move(*entries);
+    for (auto known = known_.cbegin(); known != known_.cend(); ++known)
+        written_.insert(known.key());
 }
 
 const TClassTableCache::TEntry* TClassTableCache::Find(const QString& name, const TFolderFileStamp& stamp)
 {
     const auto known = known_.constFind(name);
-    if (known == known_.constEnd() || !(known->Stamp == stamp))
+    if (known == known_.constEnd() || !(known->Entry.Stamp == stamp))
         return nullptr;
     seen_.insert(name);
-    return &*known;
+    return &known->Entry;
 }
 
 void TClassTableCache::Keep(const QString& name, TEntry entry)
@@ -141,19 +144,25 @@ void TClassTableCache::Keep(const QString& name, TEntry entry)
     // Either way: the room's computers keep the time, but not to the millisecond.
     if (std::abs(QDateTime::currentMSecsSinceEpoch() - modifiedMs) < RecordInPlacementAgeMs)
         return;
-    known_.insert(name, std::move(entry));
+    known_.insert(name, {std::move(entry), {}});
     seen_.insert(name);
+    added_ = true;
 }
 
 void TClassTableCache::Save()
 {
     if (file_.isEmpty())
         return;
-    try {
-        WriteFileReplacing(file_, Serialized());
-    } catch (const std::runtime_error& failure) {
-        qWarning("The class table's cache %s is not written; the next rebuild reads every record: %s",
-                 qUtf8Printable(file_), failure.what());
+    // Most rebuilds after a run add no record old enough to keep, and then the file already holds it all.
+    if (added_ || seen_ != written_) {
+        try {
+            WriteFileReplacing(file_, Serialized());
+            written_ = seen_;
+            added_ = false;
+        } catch (const std::runtime_error& failure) {
+            qWarning("The class table's cache %s is not written; the next rebuild reads every record: %s",
+                     qUtf8Printable(file_), failure.what());
+        }
     }
     seen_.clear();
 }
@@ -165,23 +174,33 @@ QByteArray TClassTableCache::Serialized() const
         QDataStream out(&payload, QIODevice::WriteOnly);
         out.setVersion(StreamVersion);
         out << Format << folder_ << static_cast<quint32>(seen_.size());
-        for (const QString& name : seen_) {
-            const TEntry& entry = known_[name];
-            out << name << entry.Stamp.Size << entry.Stamp.ModifiedNs << entry.Stamp.ChangedNs
-                << entry.Stamp.OwnerUid << entry.ContentDigest;
-            writeRecord(out, entry.Record);
-        }
     }
-    return Magic + QCryptographicHash::hash(payload, QCryptographicHash::Sha256) + payload;
+    for (const QString& name : seen_) {
+        const TKnown& known = known_[name];
+        payload += known.Encoded.isEmpty() ? encoded(name, known.Entry) : known.Encoded;
+    }
+    return Magic + QCryptographicHash::hash(payload, CheckAlgorithm) + payload;
 }
 
-std::optional<QHash<QString, TClassTableCache::TEntry>> TClassTableCache::Deserialized(const QByteArray& content,
-                                                                                       const QString& folder)
+QByteArray TClassTableCache::encoded(const QString& name, const TEntry& entry)
 {
-    if (!content.startsWith(Magic) || content.size() < Magic.size() + DigestBytes)
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    out << name << entry.Stamp.Size << entry.Stamp.ModifiedNs << entry.Stamp.ChangedNs << entry.Stamp.OwnerUid
+        << entry.ContentDigest;
+    writeRecord(out, entry.Record);
+    return bytes;
+}
+
+std::optional<QHash<QString, TClassTableCache::TKnown>> TClassTableCache::decoded(const QByteArray& content,
+                                                                                  const QString& folder)
+{
+    const qsizetype checkBytes = QCryptographicHash::hashLength(CheckAlgorithm);
+    if (!content.startsWith(Magic) || content.size() < Magic.size() + checkBytes)
         return std::nullopt;
-    const QByteArray payload = content.mid(Magic.size() + DigestBytes);
-    if (QCryptographicHash::hash(payload, QCryptographicHash::Sha256) != content.mid(Magic.size(), DigestBytes))
+    const QByteArray payload = content.mid(Magic.size() + checkBytes);
+    if (QCryptographicHash::hash(payload, CheckAlgorithm) != content.mid(Magic.size(), checkBytes))
         return std::nullopt;
     QDataStream in(payload);
     in.setVersion(StreamVersion);
@@ -192,18 +211,32 @@ std::optional<QHash<QString, TClassTableCache::TEntry>> TClassTableCache::Deseri
     if (in.status() != QDataStream::Ok || format != Format || cachedFolder != folderKey(folder) ||
         count > payload.size())
         return std::nullopt;
-    QHash<QString, TEntry> entries;
+    QHash<QString, TKnown> entries;
     entries.reserve(count);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        const qint64 start = in.device()->pos();
         QString name;
-        TEntry entry;
-        in >> name >> entry.Stamp.Size >> entry.Stamp.ModifiedNs >> entry.Stamp.ChangedNs >>
-            entry.Stamp.OwnerUid >> entry.ContentDigest;
-        readRecord(in, entry.Record);
-        entries.insert(name, std::move(entry));
+        TKnown known;
+        in >> name >> known.Entry.Stamp.Size >> known.Entry.Stamp.ModifiedNs >> known.Entry.Stamp.ChangedNs >>
+            known.Entry.Stamp.OwnerUid >> known.Entry.ContentDigest;
+        readRecord(in, known.Entry.Record);
+        known.Encoded = payload.mid(start, in.device()->pos() - start);
+        entries.insert(name, std::move(known));
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
+    return entries;
+}
+
+std::optional<QHash<QString, TClassTableCache::TEntry>> TClassTableCache::Deserialized(const QByteArray& content,
+                                                                                       const QString& folder)
+{
+    std::optional<QHash<QString, TKnown>> known = decoded(content, folder);
+    if (!known)
+        return std::nullopt;
+    QHash<QString, TEntry> entries;
+    for (auto entry = known->cbegin(); entry != known->cend(); ++entry)
+        entries.insert(entry.key(), entry->Entry);
     return entries;
 }
 

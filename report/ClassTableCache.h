@@ -42,8 +42,9 @@ public:
     // The record `name` as read now. One written in the last RecordInPlacementAgeMs is not kept: a share's
     // times are of whole seconds, and a record replaced within the second it was written keeps its stamp.
     void Keep(const QString& name, TEntry entry);
-    // Writes the entries found or kept since the last Save to the file, replacing it; the others are left
-    // out of it. A cache that cannot be written is no failure of the table: it is logged.
+    // Writes the entries found or kept since the last Save to the file, replacing it, unless it holds just
+    // those; the others are left out of it. A cache that cannot be written is no failure of the table: it
+    // is logged.
     void Save();
 
     // The file's content as Save writes it, and the entries of such content; nothing for content that is
@@ -52,10 +53,23 @@ public:
     static std::optional<QHash<QString, TEntry>> Deserialized(const QByteArray& content, const QString& folder);
 
 private:
+    struct TKnown
+    {
+        TEntry Entry;
+        // The entry as the file holds it, so that a save copies what it did not change; empty for an entry
+        // kept since the file was read.
+        QByteArray Encoded;
+    };
+    static QByteArray encoded(const QString& name, const TEntry& entry);
+    static std::optional<QHash<QString, TKnown>> decoded(const QByteArray& content, const QString& folder);
+
     QString file_;
     QString folder_;
-    QHash<QString, TEntry> known_;
+    QHash<QString, TKnown> known_;
+    // The names the file holds, and those found or kept since the last save.
+    std::set<QString> written_;
     std::set<QString> seen_;
+    bool added_ = false;
 };
 
 // The file of this account's private directory that keeps the cache of `folder`'s class table; empty, with

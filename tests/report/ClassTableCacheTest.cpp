@@ -319,4 +319,31 @@ TEST(ClassTableCache, ARecordIsReadAgainWhenItsFileChangedAndDropsOutWhenRemoved
     }
 }
 
+// The rebuild lists the folder itself, without the file information QDir gathers for each file, and lists
+// just what QDir lists, in its order.
+TEST(ClassTableCache, TheRecordsListedAreThoseQDirLists)
+{
+    const QString folder = testsupport::temporaryDirectory() + "/listed";
+    ASSERT_TRUE(QDir().mkpath(folder + "/folder.json"));
+    const TRunRecord record = fullRecord(u("Б"), 1);
+    testsupport::writeBytes(folder + "/b.json", RunRecordToJson(record));
+    for (const char* name : {"A.JSON", ".hidden.json", "Отчет_Я.json", "notes.txt", "x.json.bak"})
+        testsupport::writeBytes(folder + "/" + u(name), "{ not json");
+    testsupport::makePipe(folder + "/pipe.json");
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(folder + "/broken.json")), 0);
+    ASSERT_EQ(::symlink("folder.json", QFile::encodeName(folder + "/to-folder.json")), 0);
+    ASSERT_EQ(::symlink("b.json", QFile::encodeName(folder + "/to-record.json")), 0);
+
+    const TRecordsOfFolder records = ReadRunRecords(folder);
+    QStringList listed;
+    for (const TSkippedFile& skipped : records.Skipped)
+        listed << skipped.Name;
+    ASSERT_EQ(records.Files.size(), 1u);
+    QStringList expected =
+        QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files | QDir::System, QDir::Name);
+    expected.removeOne("b.json");
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(records.Files[0].Name, "b.json");
+}
+
 } // namespace
