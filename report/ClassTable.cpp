@@ -129,7 +129,10 @@ bool readAsFormula(const QString& field)
 QString csvField(const QString& value)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
-    QString oneLine = WithoutControlCharacters(QString(value).replace(blanks, QStringLiteral(" "))).trimmed();
+    const bool severalLines = value.contains(u'\n') || value.contains(u'\r');
+    QString oneLine =
+        WithoutControlCharacters(severalLines ? QString(value).replace(blanks, QStringLiteral(" ")) : value)
+            .trimmed();
     if (readAsFormula(oneLine))
         oneLine.prepend(u'\'');
     return u'"' + oneLine.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/LearnerText.h"
 
+#include <algorithm>
+
 bool IsBidirectionalControl(QChar unit)
 {
     const char16_t code = unit.unicode();
@@ -9,6 +11,14 @@ bool IsBidirectionalControl(QChar unit)
 
 QString WithoutControlCharacters(const QString& text, TLineBreaks lineBreaks)
 {
+    // Most texts hold none: the class table passes every field of twenty thousand runs through here.
+    const bool clean = std::none_of(text.begin(), text.end(), [&](QChar unit) {
+        return (unit.category() == QChar::Other_Control &&
+                !(lineBreaks == TLineBreaks::Kept && (unit == u'\r' || unit == u'\n'))) ||
+               IsBidirectionalControl(unit);
+    });
+    if (clean)
+        return text;
     QString result;
     result.reserve(text.size());
     for (const QChar unit : text) {
