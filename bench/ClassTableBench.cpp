@@ -5,10 +5,11 @@
 // - one report with its record written into the folder: the first write of a program start (which looks
 //   for abandoned temporary files once), the median of the later ones, and one write of a learner whose
 //   name the folder holds as many times as it holds records (the free name is searched for copy by copy);
-// - the class table's rebuild: once over the whole folder as a computer that never rebuilt it does (its
-//   cache empty), and then the median of three rebuilds each after one new record, as each computer of a
-//   room rebuilds after its run; and how long the thread that asks for a rebuild, the window's, is held up
-//   by the request.
+// - the class table's rebuild: once over the whole folder without a cache, as a computer that never rebuilt
+//   it does; the median of three rebuilds each after one new record, with the cache the program's rebuilder
+//   keeps from one rebuild to the next, as each computer of a room rebuilds after its run; one after one new
+//   record as the first rebuild of a program start makes it, its cache read from its file; and how long
+//   the thread that asks for a rebuild, the window's, is held up by the request.
 //
 // Each folder once with records of a whole test of 20 questions, and once with records of 10 questions
 // drawn from 30, with their first words, as a test with pools leaves them: the table of the test's
@@ -155,18 +156,36 @@ void measureRebuilds(const TPlace& place, int records, bool drawn, const TRegion
     for (int number = 1; number <= records; ++number)
         placeRun(server, runOf(number, drawn), 1);
     const QString folder = place.ComputerSide(folderName);
-    const QString cacheFile = ClassTableCacheFile(folder);
     Clock::time_point start = Clock::now();
-    RebuildClassTable(folder, regionalSettings, {}, cacheFile);
+    RebuildClassTable(folder, regionalSettings);
     const double whole = millisecondsSince(start);
+    // As the program's rebuilder keeps it from a rebuild to the next.
+    TClassTableCache cache(ClassTableCacheFile(folder), folder);
+    RebuildClassTable(folder, regionalSettings, {}, &cache);
+    const auto addRun = [&](int number) {
+        const TRunRecord record = runOf(number, drawn);
+        const TWrittenReport written =
+            WriteReportAndRecord(folder, record.LearnerName, QStringLiteral("<html></html>"), record);
+        // Old enough to be kept, so that the cache is saved with the tables, as after most runs of a room.
+        QFile file(written.RecordPath);
+        if (!file.open(QIODevice::ReadWrite) ||
+            !file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime))
+            qFatal("Cannot age %s", qUtf8Printable(written.RecordPath));
+    };
     std::vector<double> afterOne;
     for (int round = 0; round < Repeats; ++round) {
-        const TRunRecord record = runOf(records + 1 + round, drawn);
-        WriteReportAndRecord(folder, record.LearnerName, QStringLiteral("<html></html>"), record);
+        addRun(records + 1 + round);
         start = Clock::now();
-        RebuildClassTable(folder, regionalSettings, {}, cacheFile);
+        RebuildClassTable(folder, regionalSettings, {}, &cache);
         afterOne.push_back(millisecondsSince(start));
     }
+    addRun(records + 1 + Repeats);
+    start = Clock::now();
+    {
+        TClassTableCache fromItsFile(ClassTableCacheFile(folder), folder);
+        RebuildClassTable(folder, regionalSettings, {}, &fromItsFile);
+    }
+    const double firstOfAStart = millisecondsSince(start);
     double request = 0.0;
     {
         // Ended before the folder goes, with the follow-up it would make 3 s later.
@@ -176,8 +195,8 @@ void measureRebuilds(const TPlace& place, int records, bool drawn, const TRegion
         request = millisecondsSince(asked);
         worker.WaitUntilIdle();
     }
-    benchsupport::printRow("%-8d %-7s %-10s %12.1f %16.1f %12.3f\n", records, place.Name,
-                           drawn ? "10 of 30" : "20", whole, median(afterOne), request);
+    benchsupport::printRow("%-8d %-7s %-10s %10.1f %16.1f %16.1f %12.3f\n", records, place.Name,
+                           drawn ? "10 of 30" : "20", whole, median(afterOne), firstOfAStart, request);
     QDir(server).removeRecursively();
 }
 
@@ -215,8 +234,8 @@ int main(int argc, char** argv)
         for (const int records : sizes)
             measureReportWrites(place, records);
 
-    benchsupport::printRow("\nThe class table rebuilt\n%-8s %-7s %-10s %12s %16s %12s\n", "records", "folder",
-                           "questions", "whole ms", "after one new ms", "request ms");
+    benchsupport::printRow("\nThe class table rebuilt\n%-8s %-7s %-10s %10s %16s %16s %12s\n", "records",
+                           "folder", "questions", "whole ms", "after one new ms", "new start ms", "request ms");
     for (const TPlace& place : places)
         for (const int records : sizes)
             for (const bool drawn : {false, true})

@@ -199,6 +199,32 @@ QStringList csvFields(QStringView line)
     return fields;
 }
 
+// The field `column` (from 0) of such a line alone, the others passed over as they are read: the table on
+// disk has a line for each of thousands of runs. Empty when the line has fewer fields.
+QString csvFieldAt(QStringView line, qsizetype column)
+{
+    QString field;
+    qsizetype at = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar unit = line.at(i);
+        if (quoted && unit == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"') {
+            if (at == column)
+                field += u'"';
+            ++i;
+        } else if (unit == u'"') {
+            quoted = !quoted;
+        } else if (!quoted && unit == u';') {
+            if (at == column)
+                return field;
+            ++at;
+        } else if (at == column) {
+            field += unit;
+        }
+    }
+    return at == column ? field : QString();
+}
+
 const QString CsvReportHeader = QString::fromUtf8("Отчет");
 
 // The report file names of the rows of the table now on disk.
@@ -217,15 +243,18 @@ QStringList reportsOfTableOnDisk(const QString& folder)
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QStringList reports;
-    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    // The table's own header says where the report stands, in whichever version of the program wrote it.
-    const qsizetype column = lines.isEmpty() ? -1 : csvFields(lines[0]).indexOf(CsvReportHeader);
-    if (column < 0)
-        return {};
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList fields = csvFields(lines[i]);
-        if (fields.size() > column && !fields[column].isEmpty())
-            reports << fields[column];
+    qsizetype column = -1;
+    for (const QStringView line : QStringView(text).tokenize(u"\r\n", Qt::SkipEmptyParts)) {
+        // The table's own header says where the report stands, in whichever version of the program wrote it.
+        if (column < 0) {
+            column = csvFields(line).indexOf(CsvReportHeader);
+            if (column < 0)
+                return {};
+            continue;
+        }
+        const QString report = csvFieldAt(line, column);
+        if (!report.isEmpty())
+            reports << report;
     }
     return reports;
 }
@@ -449,9 +478,8 @@ TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& record
     return readRunRecords(folder, recordNames, nullptr);
 }
 
-TRecordsOfFolder ReadRunRecordsWithCache(const QString& folder, const QString& cacheFile)
+TRecordsOfFolder ReadRunRecordsWithCache(const QString& folder, TClassTableCache& cache)
 {
-    TClassTableCache cache(cacheFile, folder);
     TRecordsOfFolder records = readRunRecords(folder, recordFileNames(folder), &cache);
     cache.Save();
     return records;
@@ -614,7 +642,7 @@ QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings
 }
 
 TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings,
-                                     const TRecordLister& listRecords, const QString& cacheFile)
+                                     const TRecordLister& listRecords, TClassTableCache* cache)
 {
     const QDir directory(folder);
     if (!FolderCanBeListed(folder)) {
@@ -625,12 +653,11 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
         return unlisted;
     }
     const auto listed = [&] { return listRecords ? listRecords(folder) : recordFileNames(folder); };
-    TClassTableCache cache(cacheFile, folder);
     TRecordsOfFolder records;
     QStringList seen;
     for (int round = 0; round < MostRebuilds; ++round) {
         seen = listed();
-        TRecordReader reader(folder, &cache);
+        TRecordReader reader(folder, cache);
         for (const QString& name : seen)
             reader.read(name);
         addRunsOfTableOnDisk(folder, seen, reader);
@@ -639,7 +666,8 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
                            ClassTablePage(records, regionalSettings).toUtf8());
         WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, regionalSettings));
         WriteFileReplacing(directory.filePath(ItemTableCsvName), ItemTableCsv(records, regionalSettings));
-        cache.Save();
+        if (cache)
+            cache->Save();
         if (listed() == seen)
             break;
     }

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <optional>
-#include <set>
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include "report/RunRecord.h"
@@ -67,8 +67,8 @@ private:
     QString folder_;
     QHash<QString, TKnown> known_;
     // The names the file holds, and those found or kept since the last save.
-    std::set<QString> written_;
-    std::set<QString> seen_;
+    QSet<QString> written_;
+    QSet<QString> seen_;
     bool added_ = false;
 };
 

@@ -125,6 +125,13 @@ QStringList namesInCache(const QString& cacheFile, const QString& folder)
     return names;
 }
 
+// A rebuild as the first of a program start makes it: the cache as its file holds it.
+TClassTableSummary rebuildWithCache(const QString& folder, const QString& cacheFile)
+{
+    TClassTableCache cache(cacheFile, folder);
+    return RebuildClassTable(folder, Russian, {}, &cache);
+}
+
 TEST(ClassTableCache, KeepsEveryFieldOfARecordAndOnlyForItsFolder)
 {
     const QString folder = testsupport::temporaryDirectory() + "/reports";
@@ -197,7 +204,7 @@ TEST(ClassTableCache, TablesFromTheCacheAreTheTablesFromTheRecords)
 
     for (const char* round : {"the cache filled", "the records taken from the cache"}) {
         SCOPED_TRACE(round);
-        const TClassTableSummary summary = RebuildClassTable(folder, Russian, {}, cacheFile);
+        const TClassTableSummary summary = rebuildWithCache(folder, cacheFile);
         EXPECT_EQ(summary.Records, 7);
         EXPECT_EQ(summary.Skipped.size(), 2u);
         expectSameTables(expected, tablesOf(folder));
@@ -205,7 +212,8 @@ TEST(ClassTableCache, TablesFromTheCacheAreTheTablesFromTheRecords)
     readable.sort();
     EXPECT_EQ(namesInCache(cacheFile, folder), readable) << "the new record is read again, not kept";
 
-    const TRecordsOfFolder withCache = ReadRunRecordsWithCache(folder, cacheFile);
+    TClassTableCache cache(cacheFile, folder);
+    const TRecordsOfFolder withCache = ReadRunRecordsWithCache(folder, cache);
     const TRecordsOfFolder without = ReadRunRecords(plain);
     ASSERT_EQ(withCache.Files.size(), without.Files.size());
     for (size_t i = 0; i < without.Files.size(); ++i) {
@@ -291,7 +299,7 @@ TEST(ClassTableCache, ARecordIsReadAgainWhenItsFileChangedAndDropsOutWhenRemoved
         const TRunRecord otherRecord = fullRecord(other, 2);
         writeOldRecord(folder, realRecord);
         writeOldRecord(folder, otherRecord);
-        ASSERT_EQ(RebuildClassTable(folder, Russian, {}, cacheFile).Records, 2);
+        ASSERT_EQ(rebuildWithCache(folder, cacheFile).Records, 2);
         const QString recordPath = QDir(folder).filePath(recordName(realRecord));
         {
             // The cache as a rebuild left it, but for the row of the real record: that row shows where the
@@ -306,7 +314,7 @@ TEST(ClassTableCache, ARecordIsReadAgainWhenItsFileChangedAndDropsOutWhenRemoved
         }
         if (testCase.Change)
             testCase.Change(folder, recordPath, cacheFile);
-        const TClassTableSummary summary = RebuildClassTable(folder, Russian, {}, cacheFile);
+        const TClassTableSummary summary = rebuildWithCache(folder, cacheFile);
         QStringList learners = testCase.Learners;
         learners.sort();
         EXPECT_EQ(learnersInTable(folder), learners);
