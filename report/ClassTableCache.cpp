@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ClassTableCache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -169,17 +171,36 @@ void TClassTableCache::Save()
 
 QByteArray TClassTableCache::Serialized() const
 {
-    QByteArray payload;
+    QByteArray header;
     {
-        QDataStream out(&payload, QIODevice::WriteOnly);
+        QDataStream out(&header, QIODevice::WriteOnly);
         out.setVersion(StreamVersion);
         out << Format << folder_ << static_cast<quint32>(seen_.size());
     }
+    std::vector<QByteArray> added;
+    qsizetype size = header.size();
     for (const QString& name : seen_) {
-        const TKnown& known = known_[name];
-        payload += known.Encoded.isEmpty() ? encoded(name, known.Entry) : known.Encoded;
+        const TKnown& known = *known_.constFind(name);
+        if (known.Encoded.isEmpty())
+            added.push_back(encoded(name, known.Entry));
+        size += known.Encoded.isEmpty() ? added.back().size() : known.Encoded.size();
     }
-    return Magic + QCryptographicHash::hash(payload, CheckAlgorithm) + payload;
+    // One buffer of the file's size: a cache of twenty thousand records is some twenty megabytes.
+    const qsizetype checkBytes = QCryptographicHash::hashLength(CheckAlgorithm);
+    QByteArray content;
+    content.reserve(Magic.size() + checkBytes + size);
+    content += Magic;
+    content += QByteArray(checkBytes, '\0');
+    content += header;
+    auto next = added.cbegin();
+    for (const QString& name : seen_) {
+        const TKnown& known = *known_.constFind(name);
+        content += known.Encoded.isEmpty() ? *next++ : known.Encoded;
+    }
+    const QByteArray check =
+        QCryptographicHash::hash(QByteArrayView(content).sliced(Magic.size() + checkBytes), CheckAlgorithm);
+    std::copy(check.begin(), check.end(), content.begin() + Magic.size());
+    return content;
 }
 
 QByteArray TClassTableCache::encoded(const QString& name, const TEntry& entry)

@@ -11,11 +11,13 @@ bool IsBidirectionalControl(QChar unit)
 
 QString WithoutControlCharacters(const QString& text, TLineBreaks lineBreaks)
 {
-    // Most texts hold none: the class table passes every field of twenty thousand runs through here.
+    // Most texts hold none: the class table passes every field of twenty thousand runs through here. The
+    // control characters (Other_Control) are those below U+0020 and from U+007F to U+009F.
     const bool clean = std::none_of(text.begin(), text.end(), [&](QChar unit) {
-        return (unit.category() == QChar::Other_Control &&
-                !(lineBreaks == TLineBreaks::Kept && (unit == u'\r' || unit == u'\n'))) ||
-               IsBidirectionalControl(unit);
+        const char16_t code = unit.unicode();
+        if (code < 0x20)
+            return !(lineBreaks == TLineBreaks::Kept && (code == u'\r' || code == u'\n'));
+        return (code >= 0x7F && code <= 0x9F) || IsBidirectionalControl(unit);
     });
     if (clean)
         return text;
