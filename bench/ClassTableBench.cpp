@@ -228,14 +228,15 @@ int main(int argc, char** argv)
     }
     const std::vector<int> sizes{100, 5000, 20000};
 
-    benchsupport::printRow("One report with its record written\n%-8s %-7s %14s %10s %14s\n", "records", "folder",
-                           "first ms", "next ms", "one name ms");
+    benchsupport::printRow("One report with its record written\n%-8s %-7s %14s %10s %14s\n", "records",
+                           "folder", "first ms", "next ms", "one name ms");
     for (const TPlace& place : places)
         for (const int records : sizes)
             measureReportWrites(place, records);
 
     benchsupport::printRow("\nThe class table rebuilt\n%-8s %-7s %-10s %10s %16s %16s %12s\n", "records",
-                           "folder", "questions", "whole ms", "after one new ms", "new start ms", "request ms");
+                           "folder", "questions", "whole ms", "after one new ms", "new start ms",
+                           "request ms");
     for (const TPlace& place : places)
         for (const int records : sizes)
             for (const bool drawn : {false, true})

@@ -120,7 +120,8 @@ QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings
 // read, and the cache is saved beside the tables; the tables are the same with it as without. Throws
 // std::runtime_error when a table cannot be written.
 TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings,
-                                     const TRecordLister& listRecords = {}, TClassTableCache* cache = nullptr);
+                                     const TRecordLister& listRecords = {},
+                                     TClassTableCache* cache = nullptr);
 
 // The summary for the teacher's terminal: runs per test, the mean score of the completed ones, how many were
 // broken off, and the files skipped with their reasons.

@@ -73,16 +73,17 @@ void writeRecord(QDataStream& out, const TRunRecord& record)
     writeList(out, record.NotRightAtOnce);
     writeList(out, record.NotShown);
     out << record.QualitativeShown << record.QualitativeQuestion << record.Answer << record.ReportFile
-        << qint64(record.ReportBytes) << record.RunId << record.FocusLosses << qint64(record.FocusLostSeconds);
+        << qint64(record.ReportBytes) << record.RunId << record.FocusLosses
+        << qint64(record.FocusLostSeconds);
 }
 
 void readRecord(QDataStream& in, TRunRecord& record)
 {
     qint64 timeSpent = 0;
     qint32 end = 0;
-    in >> record.TestName >> record.TestFile >> record.TestDigest >> record.LearnerName >> record.GroupNumber >>
-        record.Score >> record.ScoreText >> record.TimeSpentText >> timeSpent >> record.Started >>
-        record.Ended >> record.Host >> end;
+    in >> record.TestName >> record.TestFile >> record.TestDigest >> record.LearnerName >>
+        record.GroupNumber >> record.Score >> record.ScoreText >> record.TimeSpentText >> timeSpent >>
+        record.Started >> record.Ended >> record.Host >> end;
     record.TimeSpentSeconds = timeSpent;
     record.End = static_cast<TRunEnd>(end);
     readList(in, record.Questions);
@@ -249,8 +250,8 @@ std::optional<QHash<QString, TClassTableCache::TKnown>> TClassTableCache::decode
     return entries;
 }
 
-std::optional<QHash<QString, TClassTableCache::TEntry>> TClassTableCache::Deserialized(const QByteArray& content,
-                                                                                       const QString& folder)
+std::optional<QHash<QString, TClassTableCache::TEntry>>
+TClassTableCache::Deserialized(const QByteArray& content, const QString& folder)
 {
     std::optional<QHash<QString, TKnown>> known = decoded(content, folder);
     if (!known)

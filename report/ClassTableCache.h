@@ -50,7 +50,8 @@ public:
     // The file's content as Save writes it, and the entries of such content; nothing for content that is
     // damaged, of another folder or of another format. For Save and the tests.
     QByteArray Serialized() const;
-    static std::optional<QHash<QString, TEntry>> Deserialized(const QByteArray& content, const QString& folder);
+    static std::optional<QHash<QString, TEntry>> Deserialized(const QByteArray& content,
+                                                              const QString& folder);
 
 private:
     struct TKnown

@@ -93,8 +93,8 @@ std::optional<QByteArray> ReadFolderFile(const QString& path, qint64 mostBytes, 
     if (facts) {
         facts->OwnerUid = status.st_uid;
         struct stat after = {};
-        const bool steady = read == status.st_size && ::fstat(file.get(), &after) == 0 &&
-                            stampOf(after) == stampOf(status);
+        const bool steady =
+            read == status.st_size && ::fstat(file.get(), &after) == 0 && stampOf(after) == stampOf(status);
         facts->SteadyStamp = steady ? std::optional(stampOf(status)) : std::nullopt;
     }
     return content;

@@ -195,7 +195,8 @@ TEST(ClassTableCache, TablesFromTheCacheAreTheTablesFromTheRecords)
         const TRunRecord fresh = fullRecord(u("Новый"), 30);
         testsupport::writeBytes(QDir(place).filePath(recordName(fresh)), RunRecordToJson(fresh));
         testsupport::writeBytes(QDir(place).filePath(u("Отчет_Сломанный.json")), "{ not json");
-        ASSERT_EQ(::symlink("/etc/passwd", QFile::encodeName(QDir(place).filePath(u("Отчет_Ссылка.json")))), 0);
+        ASSERT_EQ(::symlink("/etc/passwd", QFile::encodeName(QDir(place).filePath(u("Отчет_Ссылка.json")))),
+                  0);
         if (place == folder)
             readable << recordName(twice);
     }
@@ -269,7 +270,8 @@ TEST(ClassTableCache, ARecordIsReadAgainWhenItsFileChangedAndDropsOutWhenRemoved
              touchUntilChanged(record, before, modified);
          },
          {real, other}},
-        {"removed", [](const QString&, const QString& record, const QString&) { QFile::remove(record); },
+        {"removed",
+         [](const QString&, const QString& record, const QString&) { QFile::remove(record); },
          {other}},
         {"a damaged cache",
          [](const QString&, const QString&, const QString& cacheFile) {
@@ -281,11 +283,13 @@ TEST(ClassTableCache, ARecordIsReadAgainWhenItsFileChangedAndDropsOutWhenRemoved
         {"another folder's cache",
          [](const QString& folder, const QString& record, const QString& cacheFile) {
              TClassTableCache foreign(cacheFile, folder + "-other");
-             foreign.Keep(QFileInfo(record).fileName(), {*StampOfFolderFile(record), fullRecord(u("Чужой"), 1), {}});
+             foreign.Keep(QFileInfo(record).fileName(),
+                          {*StampOfFolderFile(record), fullRecord(u("Чужой"), 1), {}});
              testsupport::writeBytes(cacheFile, foreign.Serialized());
          },
          {real, other}},
-        {"not a cache", [](const QString&, const QString&, const QString& cacheFile) {
+        {"not a cache",
+         [](const QString&, const QString&, const QString& cacheFile) {
              testsupport::writeBytes(cacheFile, "{\"records\": []}");
          },
          {real, other}},
@@ -305,8 +309,8 @@ TEST(ClassTableCache, ARecordIsReadAgainWhenItsFileChangedAndDropsOutWhenRemoved
             // The cache as a rebuild left it, but for the row of the real record: that row shows where the
             // table took it from.
             TClassTableCache forged(cacheFile, folder);
-            ASSERT_TRUE(forged.Find(recordName(otherRecord), *StampOfFolderFile(
-                                                                 QDir(folder).filePath(recordName(otherRecord)))));
+            ASSERT_TRUE(forged.Find(recordName(otherRecord),
+                                    *StampOfFolderFile(QDir(folder).filePath(recordName(otherRecord)))));
             TRunRecord fromCache = realRecord;
             fromCache.LearnerName = cachedName;
             forged.Keep(recordName(realRecord), {*StampOfFolderFile(recordPath), fromCache, {}});
