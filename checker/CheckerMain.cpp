@@ -37,6 +37,7 @@
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
 #include "report/ClassTable.h"
+#include "report/ClassTableCache.h"
 #include "report/Ledger.h"
 #include "report/RecordMarks.h"
 #include "run/PageBuilder.h"
@@ -355,13 +356,14 @@ int previewAll(TRunState& state, const Options& options, const TTestListing& lis
 
 // The records of the folder held against the teacher's ledger (`ledgerGiven`, else the one «Класс» keeps):
 // the records marked, on the terminal, and the teacher's table beside the class table.
-void markResults(const QString& folder, const QString& ledgerGiven, const TRegionalSettings& regionalSettings)
+void markResults(const QString& folder, const QString& ledgerGiven, TClassTableCache& cache,
+                 const TRegionalSettings& regionalSettings)
 {
     const QString ledgerFolder =
         ledgerGiven.isEmpty() ? LedgerFolderOf(ChosenLedgerRoot(), folder) : ledgerGiven;
     QString why;
     const std::optional<TLedgerContents> ledger = ReadLedger(ledgerFolder, &why);
-    const TRecordsOfFolder records = ReadRunRecords(folder);
+    const TRecordsOfFolder records = ReadRunRecordsWithCache(folder, cache);
     const std::vector<TRecordMarks> marks =
         MarkRecords(records.Records, records.Files, ledger ? &*ledger : nullptr);
     QString text =
@@ -390,7 +392,9 @@ int rebuildResults(const QString& folder, const QString& ledgerGiven)
     }
     const TRegionalSettings regionalSettings(QLocale::system());
     try {
-        const TClassTableSummary summary = RebuildClassTable(folder, regionalSettings);
+        // The rebuild has just read every record: the marks take them from its cache.
+        TClassTableCache cache(ClassTableCacheFile(folder), folder);
+        const TClassTableSummary summary = RebuildClassTable(folder, regionalSettings, {}, &cache);
         if (!summary.FolderListed) {
             printError(QString::fromUtf8("Папку «%1» нельзя просмотреть: нет права на чтение").arg(folder));
             return ResultsFailed;
@@ -400,7 +404,7 @@ int rebuildResults(const QString& folder, const QString& ledgerGiven)
                 .toUtf8()
                 .constData(),
             stdout);
-        markResults(folder, ledgerGiven, regionalSettings);
+        markResults(folder, ledgerGiven, cache, regionalSettings);
         return Listed;
     } catch (const std::runtime_error& failure) {
         printError(QString::fromUtf8(failure.what()));

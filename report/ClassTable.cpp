@@ -10,6 +10,8 @@
 #include <map>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +19,11 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
+#include "report/ClassTableCache.h"
 #include "report/LearnerText.h"
 #include "report/ReportText.h"
 #include "report/ScoreCheck.h"
@@ -125,7 +129,10 @@ bool readAsFormula(const QString& field)
 QString csvField(const QString& value)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
-    QString oneLine = WithoutControlCharacters(QString(value).replace(blanks, QStringLiteral(" "))).trimmed();
+    const bool severalLines = value.contains(u'\n') || value.contains(u'\r');
+    QString oneLine =
+        WithoutControlCharacters(severalLines ? QString(value).replace(blanks, QStringLiteral(" ")) : value)
+            .trimmed();
     if (readAsFormula(oneLine))
         oneLine.prepend(u'\'');
     return u'"' + oneLine.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
@@ -139,10 +146,33 @@ QString csvLine(const QStringList& fields)
     return quoted.join(u';') + QStringLiteral("\r\n");
 }
 
+// The names that QDir's listing of "*.json" files (and system files) gives, in its order, without the file
+// information it gathers for each: a share lists twenty thousand records slowly enough as it is. Pipes and
+// links to nothing too, so that the teacher hears of them; no hidden file and no folder.
 QStringList recordFileNames(const QString& folder)
 {
-    // Pipes and links to nothing too, so that the teacher hears of them.
-    return QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files | QDir::System, QDir::Name);
+    QStringList names;
+    DIR* directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return names;
+    const QByteArray ending(".json");
+    while (const dirent* entry = ::readdir(directory)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.startsWith('.') || name.size() <= ending.size() ||
+            name.last(ending.size()).compare(ending, Qt::CaseInsensitive) != 0)
+            continue;
+        if (entry->d_type == DT_DIR)
+            continue;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat target = {};
+            if (::fstatat(::dirfd(directory), entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode))
+                continue;
+        }
+        names << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(directory);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // One field after another of one line of the class table's CSV, as ClassTableCsv writes it.
@@ -169,6 +199,32 @@ QStringList csvFields(QStringView line)
     return fields;
 }
 
+// The field `column` (from 0) of such a line alone, the others passed over as they are read: the table on
+// disk has a line for each of thousands of runs. Empty when the line has fewer fields.
+QString csvFieldAt(QStringView line, qsizetype column)
+{
+    QString field;
+    qsizetype at = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar unit = line.at(i);
+        if (quoted && unit == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"') {
+            if (at == column)
+                field += u'"';
+            ++i;
+        } else if (unit == u'"') {
+            quoted = !quoted;
+        } else if (!quoted && unit == u';') {
+            if (at == column)
+                return field;
+            ++at;
+        } else if (at == column) {
+            field += unit;
+        }
+    }
+    return at == column ? field : QString();
+}
+
 const QString CsvReportHeader = QString::fromUtf8("Отчет");
 
 // The report file names of the rows of the table now on disk.
@@ -187,15 +243,18 @@ QStringList reportsOfTableOnDisk(const QString& folder)
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QStringList reports;
-    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    // The table's own header says where the report stands, in whichever version of the program wrote it.
-    const qsizetype column = lines.isEmpty() ? -1 : csvFields(lines[0]).indexOf(CsvReportHeader);
-    if (column < 0)
-        return {};
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList fields = csvFields(lines[i]);
-        if (fields.size() > column && !fields[column].isEmpty())
-            reports << fields[column];
+    qsizetype column = -1;
+    for (const QStringView line : QStringView(text).tokenize(u"\r\n", Qt::SkipEmptyParts)) {
+        // The table's own header says where the report stands, in whichever version of the program wrote it.
+        if (column < 0) {
+            column = csvFields(line).indexOf(CsvReportHeader);
+            if (column < 0)
+                return {};
+            continue;
+        }
+        const QString report = csvFieldAt(line, column);
+        if (!report.isEmpty())
+            reports << report;
     }
     return reports;
 }
@@ -251,8 +310,32 @@ bool stillBeingPlaced(const QString& path, const QByteArray& content)
     return std::abs(now.lastModified().msecsTo(QDateTime::currentDateTime())) < RecordInPlacementAgeMs;
 }
 
-bool readRecordInto(const QString& path, TRecordsOfFolder& result)
+// Reads records of one folder, each run once (however many records of it the folder holds: one placed twice
+// by an older program), taking from the cache what it holds of each record whose file is unchanged.
+class TRecordReader
 {
+public:
+    TRecordReader(const QString& folder, TClassTableCache* cache) : folder_(folder), cache_(cache) {}
+
+    void read(const QString& name);
+    TRecordsOfFolder takeRecords() { return std::move(records_); }
+
+private:
+    void add(const QString& path, TRunRecord record, TRecordFile file);
+
+    QDir folder_;
+    TClassTableCache* cache_;
+    TRecordsOfFolder records_;
+    QSet<QString> runIds_;
+};
+
+void TRecordReader::read(const QString& name)
+{
+    const QString path = folder_.filePath(name);
+    if (cache_)
+        if (const std::optional<TFolderFileStamp> stamp = StampOfFolderFile(path))
+            if (const TClassTableCache::TEntry* known = cache_->Find(name, *stamp))
+                return add(path, known->Record, {name, stamp->OwnerUid, known->ContentDigest});
     TFolderFileFailure failure;
     TFolderFileFacts facts;
     const std::optional<QByteArray> content = ReadFolderFile(path, MostRecordBytes, &failure, &facts);
@@ -263,8 +346,8 @@ bool readRecordInto(const QString& path, TRecordsOfFolder& result)
         if (!record && stillBeingPlaced(path, *content)) {
             qInfo("The record \"%s\" is still being placed; a later rebuild reads it (%s)",
                   qUtf8Printable(path), qUtf8Printable(why));
-            ++result.InPlacement;
-            return false;
+            ++records_.InPlacement;
+            return;
         }
     } else {
         why = FolderFileFailureText(failure, MostRecordBytes);
@@ -274,39 +357,52 @@ bool readRecordInto(const QString& path, TRecordsOfFolder& result)
                  qUtf8Printable(why));
         // Removed since the folder was listed: nothing to tell.
         if (!content && failure.Refusal == TFolderFileRefusal::Missing)
-            return false;
-        result.Skipped.push_back({ShownShortText(QFileInfo(path).fileName(), MostFileNameCharacters),
-                                  content ? QString::fromUtf8("повреждена или не запись о тестировании")
-                                          : skippedReason(failure)});
-        return false;
+            return;
+        records_.Skipped.push_back({ShownShortText(QFileInfo(path).fileName(), MostFileNameCharacters),
+                                    content ? QString::fromUtf8("повреждена или не запись о тестировании")
+                                            : skippedReason(failure)});
+        return;
     }
-    // A run is one row however many records of it a folder holds (one placed twice by an older program).
-    const bool repeated =
-        !record->RunId.isEmpty() &&
-        std::any_of(result.Records.begin(), result.Records.end(),
-                    [&](const TRunRecord& earlier) { return earlier.RunId == record->RunId; });
-    if (repeated) {
+    const TRecordFile file{QFileInfo(path).fileName(), facts.OwnerUid, RecordContentDigest(*content)};
+    if (cache_ && facts.SteadyStamp)
+        cache_->Keep(file.Name, {*facts.SteadyStamp, *record, file.ContentDigest});
+    add(path, std::move(*record), file);
+}
+
+void TRecordReader::add(const QString& path, TRunRecord record, TRecordFile file)
+{
+    if (!record.RunId.isEmpty() && runIds_.contains(record.RunId)) {
         qInfo("The record \"%s\" repeats the run %s; the run is counted once", qUtf8Printable(path),
-              qUtf8Printable(record->RunId));
-        return false;
+              qUtf8Printable(record.RunId));
+        return;
     }
-    result.Records.push_back(std::move(*record));
-    result.Files.push_back({QFileInfo(path).fileName(), facts.OwnerUid, RecordContentDigest(*content)});
-    return true;
+    if (!record.RunId.isEmpty())
+        runIds_.insert(record.RunId);
+    records_.Records.push_back(std::move(record));
+    records_.Files.push_back(std::move(file));
 }
 
 // A listing of a share may lag behind what another computer has written: a run the table on disk shows,
 // whose record is still there, stays in the table.
-void addRunsOfTableOnDisk(const QString& folder, const QStringList& listed, TRecordsOfFolder& records)
+void addRunsOfTableOnDisk(const QString& folder, const QStringList& listed, TRecordReader& reader)
 {
+    const QSet<QString> listedNames(listed.begin(), listed.end());
     for (const QString& report : reportsOfTableOnDisk(folder)) {
         const QString recordName = RecordFileNameOf(report);
-        if (report.contains(u'/') || listed.contains(recordName))
+        if (report.contains(u'/') || listedNames.contains(recordName))
             continue;
-        const QString path = QDir(folder).filePath(recordName);
-        if (QFileInfo::exists(path))
-            readRecordInto(path, records);
+        if (QFileInfo::exists(QDir(folder).filePath(recordName)))
+            reader.read(recordName);
     }
+}
+
+TRecordsOfFolder readRunRecords(const QString& folder, const QStringList& recordNames,
+                                TClassTableCache* cache)
+{
+    TRecordReader reader(folder, cache);
+    for (const QString& name : recordNames)
+        reader.read(name);
+    return reader.takeRecords();
 }
 
 QString shareText(double share, const TRegionalSettings& regionalSettings)
@@ -379,10 +475,14 @@ TRecordsOfFolder ReadRunRecords(const QString& folder)
 
 TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames)
 {
-    TRecordsOfFolder result;
-    for (const QString& name : recordNames)
-        readRecordInto(QDir(folder).filePath(name), result);
-    return result;
+    return readRunRecords(folder, recordNames, nullptr);
+}
+
+TRecordsOfFolder ReadRunRecordsWithCache(const QString& folder, TClassTableCache& cache)
+{
+    TRecordsOfFolder records = readRunRecords(folder, recordFileNames(folder), &cache);
+    cache.Save();
+    return records;
 }
 
 bool FolderCanBeListed(const QString& folder)
@@ -542,7 +642,7 @@ QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings
 }
 
 TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings,
-                                     const TRecordLister& listRecords)
+                                     const TRecordLister& listRecords, TClassTableCache* cache)
 {
     const QDir directory(folder);
     if (!FolderCanBeListed(folder)) {
@@ -557,12 +657,17 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
     QStringList seen;
     for (int round = 0; round < MostRebuilds; ++round) {
         seen = listed();
-        records = ReadRunRecords(folder, seen);
-        addRunsOfTableOnDisk(folder, seen, records);
+        TRecordReader reader(folder, cache);
+        for (const QString& name : seen)
+            reader.read(name);
+        addRunsOfTableOnDisk(folder, seen, reader);
+        records = reader.takeRecords();
         WriteFileReplacing(directory.filePath(ClassTablePageName),
                            ClassTablePage(records, regionalSettings).toUtf8());
         WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, regionalSettings));
         WriteFileReplacing(directory.filePath(ItemTableCsvName), ItemTableCsv(records, regionalSettings));
+        if (cache)
+            cache->Save();
         if (listed() == seen)
             break;
     }

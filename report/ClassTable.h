@@ -18,6 +18,8 @@
 // ("Итоги.htm", one table per test, newest run first, each row linking to its report, and under it the
 // table of the test's questions) and as files for spreadsheets ("Итоги.csv", "Итоги_вопросы.csv").
 
+class TClassTableCache;
+
 inline const QString ClassTablePageName = QString::fromUtf8("Итоги.htm");
 inline const QString ClassTableCsvName = QString::fromUtf8("Итоги.csv");
 inline const QString ItemTableCsvName = QString::fromUtf8("Итоги_вопросы.csv");
@@ -76,6 +78,10 @@ TRecordsOfFolder ReadRunRecords(const QString& folder);
 // The readable records among `recordNames` of `folder`.
 TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames);
 
+// As ReadRunRecords(folder), with what `cache` holds of the records unchanged since they were read, and
+// keeping there (and in its file) what was read now.
+TRecordsOfFolder ReadRunRecordsWithCache(const QString& folder, TClassTableCache& cache);
+
 // False for a folder this account may not list (a drop box: learners create files in it, the teacher
 // reads them).
 bool FolderCanBeListed(const QString& folder);
@@ -110,9 +116,12 @@ QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings
 // while it has changed (a few times at most). A listing may lag behind another computer's writing (a
 // share's client cache): a run the table on disk shows keeps its row while its record exists, so that a
 // table never goes backwards. A folder this account cannot list gets no table (FolderListed false, a line
-// in the log). Throws std::runtime_error when a file cannot be written.
+// in the log). Given the folder's `cache`, only the records new or changed since they were last read are
+// read, and the cache is saved beside the tables; the tables are the same with it as without. Throws
+// std::runtime_error when a table cannot be written.
 TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings,
-                                     const TRecordLister& listRecords = {});
+                                     const TRecordLister& listRecords = {},
+                                     TClassTableCache* cache = nullptr);
 
 // The summary for the teacher's terminal: runs per test, the mean score of the completed ones, how many were
 // broken off, and the files skipped with their reasons.

@@ -113,6 +113,14 @@ void TClassTableRebuilder::scheduleFollowUp(const QString& folder, bool ownRunYo
     }
 }
 
+TClassTableCache& TClassTableRebuilder::cacheOf(const QString& folder)
+{
+    std::unique_ptr<TClassTableCache>& cache = caches_[folder];
+    if (!cache)
+        cache = std::make_unique<TClassTableCache>(ClassTableCacheFile(folder), folder);
+    return *cache;
+}
+
 void TClassTableRebuilder::work()
 {
     std::unique_lock lock(mutex_);
@@ -150,7 +158,7 @@ void TClassTableRebuilder::work()
         std::optional<TClassTableSummary> rebuilt;
         try {
             if (outbox.isEmpty() || DeliverOutbox(outbox, folder).Delivered > 0)
-                rebuilt = RebuildClassTable(folder, regionalSettings_);
+                rebuilt = RebuildClassTable(folder, regionalSettings_, {}, &cacheOf(folder));
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
             qWarning("The class table of %s was not rebuilt: %s", qUtf8Printable(folder),

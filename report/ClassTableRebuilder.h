@@ -5,11 +5,13 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include <QString>
 
+#include "report/ClassTableCache.h"
 #include "system/RegionalSettings.h"
 
 // Rebuilds class tables, and delivers the outbox's reports before, on a thread of its own, so that a slow
@@ -71,6 +73,9 @@ private:
                           const TFollowUp* after);
     bool dropFollowUpsAfter(TClock::time_point deadline);
     std::map<QString, TFollowUp>::iterator earliestFollowUp();
+    // The cache of the folder's class table, read from its file at the folder's first rebuild and kept
+    // for the later ones; the worker's alone.
+    TClassTableCache& cacheOf(const QString& folder);
 
     const TRegionalSettings regionalSettings_;
     const TFailureHandler onFailure_;
@@ -85,5 +90,6 @@ private:
     bool droppedAtTheEnd_ = false;
     bool busy_ = false;
     bool stopping_ = false;
+    std::map<QString, std::unique_ptr<TClassTableCache>> caches_;
     std::thread worker_;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/LearnerText.h"
 
+#include <algorithm>
+
 bool IsBidirectionalControl(QChar unit)
 {
     const char16_t code = unit.unicode();
@@ -9,6 +11,16 @@ bool IsBidirectionalControl(QChar unit)
 
 QString WithoutControlCharacters(const QString& text, TLineBreaks lineBreaks)
 {
+    // Most texts hold none: the class table passes every field of twenty thousand runs through here. The
+    // control characters (Other_Control) are those below U+0020 and from U+007F to U+009F.
+    const bool clean = std::none_of(text.begin(), text.end(), [&](QChar unit) {
+        const char16_t code = unit.unicode();
+        if (code < 0x20)
+            return !(lineBreaks == TLineBreaks::Kept && (code == u'\r' || code == u'\n'));
+        return (code >= 0x7F && code <= 0x9F) || IsBidirectionalControl(unit);
+    });
+    if (clean)
+        return text;
     QString result;
     result.reserve(text.size());
     for (const QChar unit : text) {

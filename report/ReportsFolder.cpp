@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 
 #include "report/ClassTable.h"
+#include "report/ClassTableCache.h"
 #include "system/PrivateDirectory.h"
 
 QString DefaultReportsFolder()
@@ -157,7 +158,8 @@ TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFol
         return delivered;
     }
     try {
-        RebuildClassTable(writtenTo, regionalSettings);
+        TClassTableCache cache(ClassTableCacheFile(writtenTo), writtenTo);
+        RebuildClassTable(writtenTo, regionalSettings, {}, &cache);
     } catch (const std::runtime_error& failure) {
         delivered.ClassTableFailure = QString::fromUtf8(failure.what());
         qWarning("The class table was not rebuilt: %s", qUtf8Printable(delivered.ClassTableFailure));

@@ -37,6 +37,13 @@ std::optional<QByteArray> refuse(TFolderFileFailure* failure, TFolderFileRefusal
     return std::nullopt;
 }
 
+TFolderFileStamp stampOf(const struct stat& status)
+{
+    constexpr qint64 NsPerSecond = 1000000000;
+    return {status.st_size, status.st_mtim.tv_sec * NsPerSecond + status.st_mtim.tv_nsec,
+            status.st_ctim.tv_sec * NsPerSecond + status.st_ctim.tv_nsec, status.st_uid};
+}
+
 } // namespace
 
 std::optional<QByteArray> ReadFolderFile(const QString& path, qint64 mostBytes, TFolderFileFailure* failure,
@@ -83,9 +90,22 @@ std::optional<QByteArray> ReadFolderFile(const QString& path, qint64 mostBytes, 
     if (read > mostBytes)
         return refuse(failure, TFolderFileRefusal::TooLarge);
     content.truncate(read);
-    if (facts)
+    if (facts) {
         facts->OwnerUid = status.st_uid;
+        struct stat after = {};
+        const bool steady =
+            read == status.st_size && ::fstat(file.get(), &after) == 0 && stampOf(after) == stampOf(status);
+        facts->SteadyStamp = steady ? std::optional(stampOf(status)) : std::nullopt;
+    }
     return content;
+}
+
+std::optional<TFolderFileStamp> StampOfFolderFile(const QString& path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return stampOf(status);
 }
 
 QString FolderFileFailureText(const TFolderFileFailure& failure, qint64 mostBytes)
