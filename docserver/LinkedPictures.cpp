@@ -11,6 +11,8 @@
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/awt/XBitmap.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/BitmapMode.hpp>
@@ -213,12 +215,14 @@ std::vector<LinkedObject> linkedFrames(const uno::Reference<lang::XComponent>& d
     const uno::Reference<text::XTextGraphicObjectsSupplier> supplier(document, uno::UNO_QUERY);
     if (!supplier.is())
         return links;
-    // By index: a Word file's pictures in footnotes may have no name yet, and a lookup by an empty name
-    // fails.
-    const uno::Reference<container::XIndexAccess> frames(supplier->getGraphicObjects(), uno::UNO_QUERY_THROW);
+    // Enumerated: a Word file's pictures in footnotes may have no name yet, so a lookup by name fails, and
+    // each lookup by index walks every frame of the document, which made the load quadratic in its pictures.
+    const uno::Reference<container::XEnumerationAccess> frames(supplier->getGraphicObjects(),
+                                                               uno::UNO_QUERY_THROW);
     std::vector<std::pair<uno::Reference<beans::XPropertySet>, QString>> empty;
-    for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
-        const uno::Reference<beans::XPropertySet> frame(frames->getByIndex(i), uno::UNO_QUERY_THROW);
+    for (const uno::Reference<container::XEnumeration> each = frames->createEnumeration();
+         each->hasMoreElements();) {
+        const uno::Reference<beans::XPropertySet> frame(each->nextElement(), uno::UNO_QUERY_THROW);
         const OUString frameName = uno::Reference<container::XNamed>(frame, uno::UNO_QUERY_THROW)->getName();
         uno::Reference<graphic::XGraphic> picture;
         frame->getPropertyValue("Graphic") >>= picture;
