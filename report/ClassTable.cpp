@@ -526,8 +526,11 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
     return summary;
 }
 
-QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
-                       const std::vector<TRecordMarks>* marks)
+namespace {
+
+// The page of `records`, whose summary (SummarizeRuns) the rebuild has worked out once for all three files.
+QString classTablePage(const TRecordsOfFolder& records, const TClassTableSummary& summary,
+                       const TRegionalSettings& regionalSettings, const std::vector<TRecordMarks>* marks)
 {
     const auto marksOf = [&](const TRunRecord* run) -> const TRecordMarks& {
         return marks->at(static_cast<size_t>(run - records.Records.data()));
@@ -546,7 +549,6 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
             page += "<li>" + escaped(line) + "</li>\n";
         page += "</ul>\n";
     }
-    const TClassTableSummary summary = SummarizeRuns(records);
     const std::vector<std::vector<const TRunRecord*>> groups = groupedByTest(records.Records);
     for (size_t g = 0; g < groups.size(); ++g) {
         const TClassTableSummary::Test& test = summary.Tests[g];
@@ -585,6 +587,14 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
         page += "</table>\n" + itemTablePage(test.Items, regionalSettings);
     }
     return page + "</body></html>\n";
+}
+
+} // namespace
+
+QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
+                       const std::vector<TRecordMarks>* marks)
+{
+    return classTablePage(records, SummarizeRuns(records), regionalSettings, marks);
 }
 
 QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings)
@@ -630,15 +640,24 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings)
+namespace {
+
+QByteArray itemTableCsv(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings)
 {
     QString text = csvLine(QStringList{QString::fromUtf8("Тест"), QString::fromUtf8("Файл теста")} +
                            ItemHeader + QStringList{QString::fromUtf8("Завершённых прохождений")});
-    for (const TClassTableSummary::Test& test : SummarizeRuns(records).Tests)
+    for (const TClassTableSummary::Test& test : summary.Tests)
         for (const TItemFigures& item : test.Items.Questions)
             text += csvLine(QStringList{test.Name, test.File} + itemFields(item, regionalSettings) +
                             QStringList{QString::number(test.Items.CompletedRuns)});
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+} // namespace
+
+QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings)
+{
+    return itemTableCsv(SummarizeRuns(records), regionalSettings);
 }
 
 TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings,
@@ -654,6 +673,7 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
     }
     const auto listed = [&] { return listRecords ? listRecords(folder) : recordFileNames(folder); };
     TRecordsOfFolder records;
+    TClassTableSummary summary;
     QStringList seen;
     for (int round = 0; round < MostRebuilds; ++round) {
         seen = listed();
@@ -662,16 +682,17 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
             reader.read(name);
         addRunsOfTableOnDisk(folder, seen, reader);
         records = reader.takeRecords();
+        summary = SummarizeRuns(records);
         WriteFileReplacing(directory.filePath(ClassTablePageName),
-                           ClassTablePage(records, regionalSettings).toUtf8());
+                           classTablePage(records, summary, regionalSettings, nullptr).toUtf8());
         WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, regionalSettings));
-        WriteFileReplacing(directory.filePath(ItemTableCsvName), ItemTableCsv(records, regionalSettings));
+        WriteFileReplacing(directory.filePath(ItemTableCsvName), itemTableCsv(summary, regionalSettings));
         if (cache)
             cache->Save();
         if (listed() == seen)
             break;
     }
-    return SummarizeRuns(records);
+    return summary;
 }
 
 QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings)
