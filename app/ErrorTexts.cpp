@@ -59,8 +59,9 @@ QString callText(const TError& error)
     case TErrorCall::ReadWord:
         return QString::fromUtf8("Не удалось прочитать слово %1").arg(numberOf(error, 0));
     case TErrorCall::SelectCharacters: {
-        const QString select =
-            QString::fromUtf8("Не удалось выделить знаки %1–%2").arg(numberOf(error, 0)).arg(numberOf(error, 1));
+        const QString select = QString::fromUtf8("Не удалось выделить знаки %1–%2")
+                                   .arg(numberOf(error, 0))
+                                   .arg(numberOf(error, 1));
         return file.isEmpty() ? select : select + QString::fromUtf8(" в документе «%1»").arg(file);
     }
     case TErrorCall::ReadSelection:
@@ -171,18 +172,22 @@ QString reasonText(const TError& error)
     case TErrorKind::OfficeNotStarted:
         return QString::fromUtf8("LibreOffice не удаётся запустить: %1").arg(error.SystemText);
     case TErrorKind::ProfileSettingsNotWritten:
-        return QString::fromUtf8("Не удалось запустить LibreOffice: не записываются настройки профиля «%1» (%2)")
+        return QString::fromUtf8(
+                   "Не удалось запустить LibreOffice: не записываются настройки профиля «%1» (%2)")
             .arg(file, error.SystemText);
     case TErrorKind::ProfileFolderNotMade:
-        return QString::fromUtf8("Не удалось запустить LibreOffice: не создаётся каталог профиля «%1»").arg(file);
+        return QString::fromUtf8("Не удалось запустить LibreOffice: не создаётся каталог профиля «%1»")
+            .arg(file);
     case TErrorKind::ProfileNotMade:
-        return QString::fromUtf8("Не удалось запустить LibreOffice: нельзя создать профиль в каталоге «%1» (%2)")
+        return QString::fromUtf8(
+                   "Не удалось запустить LibreOffice: нельзя создать профиль в каталоге «%1» (%2)")
             .arg(file, error.SystemText);
     case TErrorKind::SharedExtensionsClosed:
-        return QString::fromUtf8("Не удалось запустить LibreOffice: программа завершилась с кодом %1, потому "
-                                 "что общая папка расширений LibreOffice «%2» закрыта для этого пользователя "
-                                 "(её создал LibreOffice, запущенный от имени другого пользователя с закрытой "
-                                 "маской прав). Исправление: от имени root выполните chmod -R a+rX \"%2\"")
+        return QString::fromUtf8(
+                   "Не удалось запустить LibreOffice: программа завершилась с кодом %1, потому "
+                   "что общая папка расширений LibreOffice «%2» закрыта для этого пользователя "
+                   "(её создал LibreOffice, запущенный от имени другого пользователя с закрытой "
+                   "маской прав). Исправление: от имени root выполните chmod -R a+rX \"%2\"")
             .arg(numberOf(error, 0))
             .arg(file);
     case TErrorKind::OfficeExitedAtStart:
@@ -194,7 +199,8 @@ QString reasonText(const TError& error)
         return QString::fromUtf8("LibreOffice не запустился за %1 с").arg(secondsText(error.Milliseconds));
     case TErrorKind::PositionsOffTheCursor: {
         const QString refused =
-            QString::fromUtf8("Тест «%1» не может быть открыт: программа не может точно найти слова ").arg(file);
+            QString::fromUtf8("Тест «%1» не может быть открыт: программа не может точно найти слова ")
+                .arg(file);
         const QString garbled = QString::fromUtf8(", и страницы вопросов показали бы не те слова.");
         if (error.Numbers.isEmpty())
             return refused + QString::fromUtf8("в этом документе") + garbled;
@@ -211,7 +217,8 @@ QString reasonText(const TError& error)
     case TErrorKind::NotInCp1251:
         return QString::fromUtf8("знак %1 нельзя записать в кодировке Windows-1251").arg(error.Quote);
     case TErrorKind::LoneSurrogate:
-        return QString::fromUtf8("одиночная половина суррогатной пары %1 не является знаком").arg(error.Quote);
+        return QString::fromUtf8("одиночная половина суррогатной пары %1 не является знаком")
+            .arg(error.Quote);
     case TErrorKind::ReportNamesTaken:
         return QString::fromUtf8("Не удалось записать файл «%1»: в папке уже %2 отчетов с этим именем")
             .arg(nativePath(file))
@@ -234,15 +241,18 @@ QString reasonText(const TError& error)
                                  "пользователю")
             .arg(file);
     case TErrorKind::NoHomeFolder:
-        return QString::fromUtf8("Не удалось подготовить папку программы %1: не найдена домашняя папка").arg(file);
+        return QString::fromUtf8("Не удалось подготовить папку программы %1: не найдена домашняя папка")
+            .arg(file);
     case TErrorKind::ReportKept:
         return (error.Cause ? ErrorText(*error.Cause) : QString()) +
                QString::fromUtf8("\nРезультаты тестирования сохранены: программа запишет отчет позже, когда "
                                  "папка станет доступна.");
     case TErrorKind::ReportWentElsewhere:
-        return QString::fromUtf8("Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3». Программа "
-                                 "сама перенесет его в папку позже.")
-            .arg(nativePath(file), error.Cause ? ErrorText(*error.Cause) : QString(), nativePath(error.OtherFile));
+        return QString::fromUtf8(
+                   "Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3». Программа "
+                   "сама перенесет его в папку позже.")
+            .arg(nativePath(file), error.Cause ? ErrorText(*error.Cause) : QString(),
+                 nativePath(error.OtherFile));
     case TErrorKind::ClassTableNotRebuilt:
         return QString::fromUtf8("Не удалось обновить сводную таблицу: %1")
             .arg(error.Cause ? ErrorText(*error.Cause) : QString());

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "docserver/DocumentServerError.h"
 
-DocumentServerError::DocumentServerError(TError error) : TFailure(std::move(error))
-{
-}
+DocumentServerError::DocumentServerError(TError error) : TFailure(std::move(error)) {}
 
 DocumentServerError::DocumentServerError(const QString& officeMessage, TDocumentServerFailure kind)
     : TFailure(ErrorOf(kind == TDocumentServerFailure::WrongPassword ? TErrorKind::WrongPassword
-                                                                      : TErrorKind::OfficeFailed,
+                                                                     : TErrorKind::OfficeFailed,
                        {}, officeMessage))
 {
 }

@@ -438,22 +438,22 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
     }
     TTextReading reading = TTextReading::PlainText;
     auto map = remote(callOf(TErrorCall::ReadDocumentText, documentName(document)), [&] {
-            const TTextExport exportText(document.component, profile);
-            // The fastest way that serves, each one checked once against the office's own cursor.
-            if (!settings.readPortionByPortion) {
-                if (std::optional<TTextMap> plain = ReadBodyFromPlainText(
-                        document.text, exportText, bodyObjectRoutines ? &*bodyObjectRoutines : nullptr))
-                    return std::make_shared<const TTextMap>(std::move(*plain));
-                reading = TTextReading::FlatOdf;
-                if (std::optional<TTextMap> flat = ReadBodyFromFlatOdf(document.text, exportText))
-                    return std::make_shared<const TTextMap>(std::move(*flat));
-            }
-            reading = TTextReading::PortionByPortion;
-            if (!settings.readPortionByPortion)
-                qWarning("\"%s\" is read portion by portion", qUtf8Printable(documentName(document)));
-            return std::make_shared<const TTextMap>(
-                ReadBodyPortionByPortion(document.text, documentName(document)));
-        });
+        const TTextExport exportText(document.component, profile);
+        // The fastest way that serves, each one checked once against the office's own cursor.
+        if (!settings.readPortionByPortion) {
+            if (std::optional<TTextMap> plain = ReadBodyFromPlainText(
+                    document.text, exportText, bodyObjectRoutines ? &*bodyObjectRoutines : nullptr))
+                return std::make_shared<const TTextMap>(std::move(*plain));
+            reading = TTextReading::FlatOdf;
+            if (std::optional<TTextMap> flat = ReadBodyFromFlatOdf(document.text, exportText))
+                return std::make_shared<const TTextMap>(std::move(*flat));
+        }
+        reading = TTextReading::PortionByPortion;
+        if (!settings.readPortionByPortion)
+            qWarning("\"%s\" is read portion by portion", qUtf8Printable(documentName(document)));
+        return std::make_shared<const TTextMap>(
+            ReadBodyPortionByPortion(document.text, documentName(document)));
+    });
     if (!document.contentKey.isEmpty()) {
         mapCache.push_front({document.contentKey, map, reading});
         if (static_cast<int>(mapCache.size()) > MapCacheSize)
@@ -766,8 +766,7 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         } catch (const DocumentServerError& error) {
             if (!state_->connected)
                 throw;
-            qWarning("LibreOffice could not load %s: %s", qUtf8Printable(fileName),
-                     error.what());
+            qWarning("LibreOffice could not load %s: %s", qUtf8Printable(fileName), error.what());
             return uno::Reference<lang::XComponent>();
         }
     };
@@ -786,7 +785,8 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     }
     if (!component.is()) {
         if (state_->interactionHandler->passwordRequested())
-            throw failed(what, passwordDocument.isEmpty() ? TErrorKind::PasswordNeeded : TErrorKind::WrongPassword);
+            throw failed(what,
+                         passwordDocument.isEmpty() ? TErrorKind::PasswordNeeded : TErrorKind::WrongPassword);
         throw failed(what, TErrorKind::NotADocument);
     }
 
@@ -816,19 +816,18 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     try {
         // Before anything reads or copies the document: a page built from a linked picture would make the
         // office fetch it, or show a file from outside the test.
-        document.linkedPictures =
-            state_->remote(stepOf(what, TErrorCall::ReplaceLinkedPictures), [&] {
-                return UnlinkPictures(component, state_->remoteContext,
-                                      withoutIncludedPictures ? withoutIncludedPictures->addresses
-                                                              : std::vector<QString>{},
-                                      state_->profile);
-            });
+        document.linkedPictures = state_->remote(stepOf(what, TErrorCall::ReplaceLinkedPictures), [&] {
+            return UnlinkPictures(component, state_->remoteContext,
+                                  withoutIncludedPictures ? withoutIncludedPictures->addresses
+                                                          : std::vector<QString>{},
+                                  state_->profile);
+        });
         document.acceptedRevisions = state_->remote(stepOf(what, TErrorCall::AcceptRevisions), [&] {
-                KeepEquationsInTheirLines(component);
-                if (HoldsComments(component))
-                    state_->controllerOf(document);
-                return MakeReadAsPrinted(component);
-            });
+            KeepEquationsInTheirLines(component);
+            if (HoldsComments(component))
+                state_->controllerOf(document);
+            return MakeReadAsPrinted(component);
+        });
     } catch (const DocumentServerError&) {
         if (state_->connected)
             state_->remote(what, [&] { state_->closeComponent(component); });
@@ -864,9 +863,9 @@ void TLibreOfficeWordApplication::DocumentsItemActivate(int32_t index)
     const TError what = callOf(TErrorCall::ActivateDocument, {}, {index});
     state_->requireConnection(what);
     if (index < 1 || index > static_cast<int32_t>(state_->documents.size()))
-        throw failed(callOf(TErrorCall::ActivateDocument, {},
-                            {index, static_cast<qint64>(state_->documents.size())}),
-                     TErrorKind::NoSuchDocument);
+        throw failed(
+            callOf(TErrorCall::ActivateDocument, {}, {index, static_cast<qint64>(state_->documents.size())}),
+            TErrorKind::NoSuchDocument);
     state_->active = index - 1;
 }
 
@@ -893,8 +892,7 @@ std::vector<TLinkedPicture> TLibreOfficeWordApplication::ActiveDocumentLinkedPic
 TTextReading TLibreOfficeWordApplication::ActiveDocumentTextReading()
 {
     const std::lock_guard lock(state_->mutex);
-    State::Document& document =
-        state_->activeDocument(callOf(TErrorCall::ReadDocumentText));
+    State::Document& document = state_->activeDocument(callOf(TErrorCall::ReadDocumentText));
     state_->mapOf(document);
     return document.reading;
 }
@@ -909,14 +907,13 @@ int32_t TLibreOfficeWordApplication::WordsCount()
 TWordRange TLibreOfficeWordApplication::WordsItem(int32_t n)
 {
     const std::lock_guard lock(state_->mutex);
-    State::Document& document =
-        state_->activeDocument(callOf(TErrorCall::ReadWord, {}, {n}));
+    State::Document& document = state_->activeDocument(callOf(TErrorCall::ReadWord, {}, {n}));
     const TTextMap& map = state_->mapOf(document);
     const auto& words = map.words();
     if (n < 1 || n > static_cast<int32_t>(words.size()))
-        throw failed(callOf(TErrorCall::None, state_->documentName(document),
-                            {n, static_cast<qint64>(words.size())}),
-                     TErrorKind::NoSuchWord);
+        throw failed(
+            callOf(TErrorCall::None, state_->documentName(document), {n, static_cast<qint64>(words.size())}),
+            TErrorKind::NoSuchWord);
     const TWordSpan& word = words[static_cast<size_t>(n - 1)];
     return TWordRange{map.characters().mid(word.start, word.end - word.start), word.start, word.end};
 }
@@ -929,7 +926,8 @@ void TLibreOfficeWordApplication::SelectionSetRange(int32_t start, int32_t end)
     const TTextMap& map = state_->mapOf(document);
     const TTextTarget target = map.resolve(start, end);
     document.pendingSelection = target;
-    document.pendingSelectionCall = callOf(TErrorCall::SelectCharacters, state_->documentName(document), {start, end});
+    document.pendingSelectionCall =
+        callOf(TErrorCall::SelectCharacters, state_->documentName(document), {start, end});
     document.knownSelection = std::make_pair(target.coveredStart, target.coveredEnd);
 }
 
@@ -1008,8 +1006,7 @@ private:
 std::vector<TScriptStretch> TLibreOfficeWordApplication::SelectionScripts()
 {
     const std::lock_guard lock(state_->mutex);
-    State::Document& document =
-        state_->activeDocument(callOf(TErrorCall::ReadSelectionIndexes));
+    State::Document& document = state_->activeDocument(callOf(TErrorCall::ReadSelectionIndexes));
     if (!document.knownSelection || !document.map)
         return {};
     const auto [start, end] = *document.knownSelection;
@@ -1191,8 +1188,7 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
     else
         throw failed(callOf(TErrorCall::SaveAs, fileName, {fileFormat}), TErrorKind::UnsupportedFormat);
     const QFileInfo target(fileName);
-    if (!target.absoluteDir().exists())
-    {
+    if (!target.absoluteDir().exists()) {
         TError missing = what;
         missing.OtherFile = target.absolutePath();
         throw failed(std::move(missing), TErrorKind::NoFolder);

@@ -171,8 +171,7 @@ void TTestRun::RequestPage(const std::shared_ptr<TPageRequest>& page, const QStr
                         server, state.TestFileName, state.DocumentPassword,
                         state.AdditionalQuestions.Items.at(static_cast<size_t>(page->Question)));
                 } catch (const DocumentServerError& error) {
-                    qWarning("The qualitative question's text was not read for the report: %s",
-                             error.what());
+                    qWarning("The qualitative question's text was not read for the report: %s", error.what());
                 }
             }
         },

@@ -53,7 +53,8 @@ QString ErrorLogText(const TError& error)
     return text;
 }
 
-TFailure::TFailure(TError error) : std::runtime_error(ErrorLogText(error).toStdString()), error_(std::move(error))
+TFailure::TFailure(TError error)
+    : std::runtime_error(ErrorLogText(error).toStdString()), error_(std::move(error))
 {
 }
 

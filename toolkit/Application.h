@@ -30,7 +30,10 @@ public:
     // The words the default error report gives a failure: the program's own, set at its start; what()
     // until then.
     QString FailureText(const std::exception& failure) const;
-    void SetFailureText(std::function<QString(const std::exception&)> text) { failureText_ = std::move(text); }
+    void SetFailureText(std::function<QString(const std::exception&)> text)
+    {
+        failureText_ = std::move(text);
+    }
 
     TForm* MainForm() const;
     void SetMainForm(TForm* form);

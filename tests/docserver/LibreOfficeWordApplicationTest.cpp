@@ -167,8 +167,10 @@ TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
                 ADD_FAILURE() << "opened";
                 app.ActiveDocumentClose(false);
             } catch (const DocumentServerError& error) {
-                EXPECT_TRUE(ErrorText(error.Error()).contains(item.failure)) << ErrorText(error.Error()).toStdString();
-                EXPECT_TRUE(ErrorText(error.Error()).contains(item.file)) << ErrorText(error.Error()).toStdString();
+                EXPECT_TRUE(ErrorText(error.Error()).contains(item.failure))
+                    << ErrorText(error.Error()).toStdString();
+                EXPECT_TRUE(ErrorText(error.Error()).contains(item.file))
+                    << ErrorText(error.Error()).toStdString();
                 EXPECT_EQ(error.kind(), item.kind) << "only a password that did not fit is asked again";
             }
         }

@@ -56,8 +56,8 @@ protected:
         std::vector<int32_t> inOrder(state.Test.Questions[question].Answers.size());
         for (size_t n = 0; n < inOrder.size(); ++n)
             inOrder[n] = static_cast<int32_t>(n);
-        BuildQuestionPageInOrder(state, inOrder,
-                                 [](const TError& failure) { ADD_FAILURE() << ErrorText(failure).toStdString(); });
+        BuildQuestionPageInOrder(
+            state, inOrder, [](const TError& failure) { ADD_FAILURE() << ErrorText(failure).toStdString(); });
         const QString ownExport = directory + "/own.html";
         office->ConvertDocument(testFile, ownExport, "HTML (StarWriter)", {});
         return {readFlat(state.PagePath), readFlat(ownExport)};

@@ -81,7 +81,9 @@ struct WindowlessRun
         run->SetTestName("physics");
         run->Hooks.GiveWayOn = [this] { ++waysOn; };
         run->Hooks.OpenReport = [this](const QString& path) { openedReports << path; };
-        run->Hooks.TellReportProblem = [this](const TError& problem) { reportProblems << ErrorText(problem); };
+        run->Hooks.TellReportProblem = [this](const TError& problem) {
+            reportProblems << ErrorText(problem);
+        };
         run->Hooks.EndProgram = [this] { ++programEnds; };
         run->Hooks.TellFailure = [this](const std::exception& failure) {
             failuresTold << FailureText(failure);
