@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <QtDebug>
 
+#include "app/ErrorTexts.h"
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
 #include "model/Loader.h"
@@ -64,7 +65,7 @@ QString serverStartFailedMessage(const std::exception& failure)
                              "Установите его командой\n"
                              "    sudo apt install libreoffice-writer\n"
                              "и нажмите «Начать тестирование» ещё раз.\n\n") +
-           QString::fromUtf8(failure.what());
+           FailureText(failure);
 }
 
 } // namespace
@@ -444,14 +445,14 @@ void TIntroForm::BeginLoadedTest(const TLoadOutcome& outcome)
         break;
     case TLoadStatus::OpenFailed:
         // The learner is told only that the file did not open; why is for whoever looks after the program.
-        qWarning().noquote() << "The test document did not open:" << outcome.ServerMessage;
+        qWarning().noquote() << "The test document did not open:" << ErrorText(outcome.ServerError);
         ShowError(this, OpenFailedMessage);
         return;
     case TLoadStatus::WrongPassword:
         // The file was found and is a document: only the password stands in the way, so the password
         // dialog asks again, for the same file.
         qInfo().noquote() << "The test document did not open with the password given:"
-                          << outcome.ServerMessage;
+                          << ErrorText(outcome.ServerError);
         AskPasswordAndLoad(program_.PassForm->RadioGroupPass->ItemIndex() == NoPasswordItem
                                ? QString::fromUtf8("Тест защищён паролем. Введите пароль.")
                                : QString::fromUtf8("Неверный пароль. Попробуйте ещё раз."));
@@ -460,7 +461,7 @@ void TIntroForm::BeginLoadedTest(const TLoadOutcome& outcome)
         ShowError(this, NoQuestionsMessage);
         return;
     case TLoadStatus::ServerFailed:
-        ShowError(this, outcome.ServerMessage);
+        ShowError(this, ErrorText(outcome.ServerError));
         return;
     }
 

@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+#include "app/ErrorTexts.h"
 #include "app/IntroUnit.h"
 #include "app/PassFormUnit.h"
 #include "app/TerminationSignals.h"
@@ -294,8 +295,8 @@ TProgramForms CreateProgramForms(TProgram& program, TLaunch launch)
     TTestRun::TRunHooks& hooks = forms.Run->Hooks;
     hooks.GiveWayOn = [&program] { program.IntroForm->show(); };
     hooks.OpenReport = [&program](const QString& reportPath) { program.Shell->Open(reportPath); };
-    hooks.TellReportProblem = [&program](const QString& message) {
-        ShowError(ReportBoxOwner(program), message);
+    hooks.TellReportProblem = [&program](const TError& problem) {
+        ShowError(ReportBoxOwner(program), ErrorText(problem));
     };
     hooks.TellFailure = [](const std::exception& failure) { ShowException(failure); };
     hooks.EndProgram = [&program] {
@@ -313,6 +314,7 @@ QIcon ProgramIcon()
 int RunProgram(TApplication& application, TProgram& program, const QString& testFile)
 {
     application.SetTitle(QString::fromUtf8("Тестирование"));
+    application.SetFailureText(FailureText);
     // Every window and box, the toolkit's own dialogs too, as the desktop shows the program.
     application.setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("testirovanie"));
@@ -357,6 +359,7 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
 int RunRoomView(TApplication& application, TShellOpener& shell, const QString& reportsFolder)
 {
     application.SetTitle(QString::fromUtf8("Тестирование — класс"));
+    application.SetFailureText(FailureText);
     application.setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("testirovanie-klass"));
     TRoomForm room(reportsFolder, shell, std::chrono::seconds(2), ChosenLedgerRoot());

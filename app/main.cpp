@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QtDebug>
 
+#include "app/ErrorTexts.h"
 #include "app/Program.h"
 #include "app/ProgramTexts.h"
 #include "docserver/LibreOfficeWordApplication.h"
@@ -119,7 +120,7 @@ int main(int argc, char** argv)
     try {
         return RunProgram(application, program, parser.positionalArguments().value(0));
     } catch (const std::exception& failure) {
-        const QString message = QString::fromUtf8(failure.what());
+        const QString message = FailureText(failure);
         qCritical().noquote() << "The program cannot start:" << message;
         ShowError(nullptr, message);
         return 1;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/ErrorTexts.h"
 #include "bench/PhotoTest.h"
 #include "bench/TableOutput.h"
 #include "bench/TimedLoad.h"
@@ -87,7 +88,7 @@ int main()
         const double total = timed.StartAndLoadMs;
         if (outcome.Status != TLoadStatus::Loaded) {
             std::fprintf(stderr, "%s did not load: %s\n", qUtf8Printable(name),
-                         qUtf8Printable(outcome.ServerMessage));
+                         qUtf8Printable(ErrorText(outcome.ServerError)));
             return 1;
         }
         const double office = residentMiB(wordApp.OfficeProcessId());

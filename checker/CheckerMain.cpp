@@ -30,6 +30,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include "app/ErrorTexts.h"
 #include "checker/TestListing.h"
 #include "docserver/DocumentFile.h"
 #include "docserver/LibreOfficeWordApplication.h"
@@ -282,10 +283,10 @@ public:
     {
         return [this](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(generator_); };
     }
-    std::function<void(const QString&)> onSaveFailed()
+    std::function<void(const TError&)> onSaveFailed()
     {
-        return [this](const QString& failure) {
-            printError(PageSaveFailedMessage + ": " + failure);
+        return [this](const TError& failure) {
+            printError(PageSaveFailedMessage + ": " + ErrorText(failure));
             saved_ = false;
         };
     }
@@ -407,7 +408,7 @@ int rebuildResults(const QString& folder, const QString& ledgerGiven)
         markResults(folder, ledgerGiven, cache, regionalSettings);
         return Listed;
     } catch (const std::runtime_error& failure) {
-        printError(QString::fromUtf8(failure.what()));
+        printError(FailureText(failure));
         return ResultsFailed;
     }
 }
@@ -561,7 +562,7 @@ int main(int argc, char** argv)
             qInfo("Removed %d directories of programs of this computer that are gone", removed);
         ownDirectory.path = PrepareProgramDirectory();
     } catch (const std::runtime_error& failure) {
-        printError(QString::fromUtf8(failure.what()));
+        printError(FailureText(failure));
         return ServerFailed;
     }
 
@@ -591,7 +592,7 @@ int main(int argc, char** argv)
         switch (outcome.Status) {
         case TLoadStatus::OpenFailed:
             printError(OpenFailedMessage);
-            printError(outcome.ServerMessage);
+            printError(ErrorText(outcome.ServerError));
             return OpenFailed;
         case TLoadStatus::WrongPassword:
             printError(OpenFailedMessage);
@@ -602,7 +603,7 @@ int main(int argc, char** argv)
                                              "укажите --password")
                                .arg(options->file));
             else
-                printError(outcome.ServerMessage);
+                printError(ErrorText(outcome.ServerError));
             return OpenFailed;
         case TLoadStatus::NoQuestions: {
             printError(NoQuestionsMessage);
@@ -618,7 +619,7 @@ int main(int argc, char** argv)
             return NoQuestions;
         }
         case TLoadStatus::ServerFailed:
-            printError(outcome.ServerMessage);
+            printError(ErrorText(outcome.ServerError));
             return ServerFailed;
         case TLoadStatus::Loaded:
             break;
@@ -634,10 +635,10 @@ int main(int argc, char** argv)
         std::fputs(output.toUtf8().constData(), stdout);
         return Listed;
     } catch (const DocumentServerError& error) {
-        printError(error.message());
+        printError(ErrorText(error.Error()));
         return ServerFailed;
     } catch (const std::exception& error) {
-        printError(QString::fromUtf8("Сбой проверки: %1").arg(QString::fromUtf8(error.what())));
+        printError(QString::fromUtf8("Сбой проверки: %1").arg(FailureText(error)));
         return ServerFailed;
     }
 }

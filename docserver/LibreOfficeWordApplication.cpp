@@ -73,6 +73,30 @@ using rtl::OUString;
 
 namespace {
 
+// What a call is doing, for the failures it may meet: the call and its facts.
+TError callOf(TErrorCall call, const QString& file = {}, const QList<qint64>& numbers = {})
+{
+    TError error;
+    error.Call = call;
+    error.File = file;
+    error.Numbers = numbers;
+    return error;
+}
+
+TError stepOf(TError call, TErrorCall step)
+{
+    call.Step = step;
+    return call;
+}
+
+// The failure of kind `kind` that `call` met.
+DocumentServerError failed(TError call, TErrorKind kind, const QString& systemText = {})
+{
+    call.Kind = kind;
+    call.SystemText = systemText;
+    return DocumentServerError(std::move(call));
+}
+
 constexpr int32_t FormatDocument = 0; // wdFormatDocument
 constexpr int MapCacheSize = 4;
 // How far after its anchor a range is still reached from the anchor, in cursor steps.
@@ -109,7 +133,7 @@ struct TLibreOfficeWordApplication::State
         // A selection set by position but not yet made in the office's view: reading its text needs no
         // call, so the view is only moved when an operation works on the selection itself.
         std::optional<TTextTarget> pendingSelection;
-        QString pendingSelectionWhat;
+        TError pendingSelectionCall;
         // Cursors left in the body at the starts of ranges selected before, by their steps: the office moves
         // a cursor one character at a time, so a range is reached from the nearest one before it rather than
         // from the document's start, also a range before the last one (a question asked again).
@@ -167,12 +191,12 @@ struct TLibreOfficeWordApplication::State
     void start();
     void stop();
     void forgetOffice();
-    [[noreturn]] void officeLost(const QString& what);
-    void requireConnection(const QString& what);
+    [[noreturn]] void officeLost(const TError& what);
+    void requireConnection(const TError& what);
 
     // Runs `action` against the office under the watchdog; every UNO failure becomes a DocumentServerError
-    // that starts with `what`.
-    template <class Action> auto remote(const QString& what, Action&& action) -> decltype(action())
+    // of the call `what`.
+    template <class Action> auto remote(const TError& what, Action&& action) -> decltype(action())
     {
         requireConnection(what);
         try {
@@ -194,21 +218,21 @@ struct TLibreOfficeWordApplication::State
         } catch (const uno::RuntimeException& error) {
             if (watchdog.overran() || process.hasExited())
                 officeLost(what);
-            throw DocumentServerError(what + QString::fromUtf8(": ") + toQString(error.Message));
+            throw failed(what, TErrorKind::OfficeFailed, toQString(error.Message));
         } catch (const uno::Exception& error) {
             if (watchdog.overran() || process.hasExited())
                 officeLost(what);
-            throw DocumentServerError(what + QString::fromUtf8(": ") + toQString(error.Message));
+            throw failed(what, TErrorKind::OfficeFailed, toQString(error.Message));
         }
     }
 
     // ---- documents ----------------------------------------------------------------------------------
 
-    Document& activeDocument(const QString& what);
+    Document& activeDocument(const TError& what);
     QString documentName(const Document& document) const { return document.displayName; }
-    uno::Reference<lang::XComponent> load(const QString& what, const OUString& url,
+    uno::Reference<lang::XComponent> load(const TError& what, const OUString& url,
                                           std::vector<beans::PropertyValue> properties);
-    uno::Reference<lang::XComponent> loadToRead(const QString& what, const OUString& url,
+    uno::Reference<lang::XComponent> loadToRead(const TError& what, const OUString& url,
                                                 const std::vector<beans::PropertyValue>& properties);
     void closeComponent(const uno::Reference<lang::XComponent>& component);
     void closeParked();
@@ -240,8 +264,7 @@ void TLibreOfficeWordApplication::State::start()
             bodyObjectRoutines.emplace(remoteContext);
     } catch (const uno::Exception& error) {
         forgetOffice();
-        throw DocumentServerError(QString::fromUtf8("Не удалось подключиться к LibreOffice: ") +
-                                  toQString(error.Message));
+        throw failed(callOf(TErrorCall::Connect), TErrorKind::OfficeFailed, toQString(error.Message));
     } catch (...) {
         forgetOffice();
         throw;
@@ -296,37 +319,39 @@ void TLibreOfficeWordApplication::State::stop()
     lost = false;
 }
 
-void TLibreOfficeWordApplication::State::officeLost(const QString& what)
+void TLibreOfficeWordApplication::State::officeLost(const TError& what)
 {
     const bool overran = watchdog.overran();
     forgetOffice();
     lost = true;
-    if (overran)
-        throw DocumentServerError(what +
-                                  QString::fromUtf8(": LibreOffice не ответил за %1 с и был остановлен")
-                                      .arg(SecondsText(settings.callTimeoutMs)));
-    throw DocumentServerError(what + QString::fromUtf8(": LibreOffice неожиданно завершился"));
+    if (overran) {
+        TError timedOut = what;
+        timedOut.Kind = TErrorKind::OfficeTimedOut;
+        timedOut.Milliseconds = settings.callTimeoutMs;
+        throw DocumentServerError(std::move(timedOut));
+    }
+    throw failed(what, TErrorKind::OfficeExited);
 }
 
-void TLibreOfficeWordApplication::State::requireConnection(const QString& what)
+void TLibreOfficeWordApplication::State::requireConnection(const TError& what)
 {
     if (!connected)
-        throw DocumentServerError(what + QString::fromUtf8(": сервер документов (LibreOffice) не запущен"));
+        throw failed(what, TErrorKind::OfficeNotConnected);
     if (process.hasExited())
         officeLost(what);
 }
 
 TLibreOfficeWordApplication::State::Document&
-TLibreOfficeWordApplication::State::activeDocument(const QString& what)
+TLibreOfficeWordApplication::State::activeDocument(const TError& what)
 {
     requireConnection(what);
     if (active < 0 || active >= static_cast<int>(documents.size()))
-        throw DocumentServerError(what + QString::fromUtf8(": нет открытого документа"));
+        throw failed(what, TErrorKind::NoOpenDocument);
     return documents[static_cast<size_t>(active)];
 }
 
 uno::Reference<lang::XComponent>
-TLibreOfficeWordApplication::State::load(const QString& what, const OUString& url,
+TLibreOfficeWordApplication::State::load(const TError& what, const OUString& url,
                                          std::vector<beans::PropertyValue> properties)
 {
     properties.push_back(property("Hidden", uno::Any(!visible)));
@@ -341,7 +366,7 @@ TLibreOfficeWordApplication::State::load(const QString& what, const OUString& ur
 
 // A document opened to be read: out of sight it gets no view until one is needed (see controllerOf).
 uno::Reference<lang::XComponent>
-TLibreOfficeWordApplication::State::loadToRead(const QString& what, const OUString& url,
+TLibreOfficeWordApplication::State::loadToRead(const TError& what, const OUString& url,
                                                const std::vector<beans::PropertyValue>& properties)
 {
     if (visible)
@@ -369,7 +394,7 @@ void TLibreOfficeWordApplication::State::closeParked()
     if (!parked)
         return;
     const uno::Reference<lang::XComponent> component = parked->component;
-    const QString what = QString::fromUtf8("Не удалось закрыть документ «%1»").arg(documentName(*parked));
+    const TError what = callOf(TErrorCall::CloseDocument, documentName(*parked));
     parked.reset();
     remote(what, [&] { closeComponent(component); });
 }
@@ -412,24 +437,23 @@ const TTextMap& TLibreOfficeWordApplication::State::mapOf(Document& document)
         }
     }
     TTextReading reading = TTextReading::PlainText;
-    auto map = remote(
-        QString::fromUtf8("Не удалось прочитать текст документа «%1»").arg(documentName(document)), [&] {
-            const TTextExport exportText(document.component, profile);
-            // The fastest way that serves, each one checked once against the office's own cursor.
-            if (!settings.readPortionByPortion) {
-                if (std::optional<TTextMap> plain = ReadBodyFromPlainText(
-                        document.text, exportText, bodyObjectRoutines ? &*bodyObjectRoutines : nullptr))
-                    return std::make_shared<const TTextMap>(std::move(*plain));
-                reading = TTextReading::FlatOdf;
-                if (std::optional<TTextMap> flat = ReadBodyFromFlatOdf(document.text, exportText))
-                    return std::make_shared<const TTextMap>(std::move(*flat));
-            }
-            reading = TTextReading::PortionByPortion;
-            if (!settings.readPortionByPortion)
-                qWarning("\"%s\" is read portion by portion", qUtf8Printable(documentName(document)));
-            return std::make_shared<const TTextMap>(
-                ReadBodyPortionByPortion(document.text, documentName(document)));
-        });
+    auto map = remote(callOf(TErrorCall::ReadDocumentText, documentName(document)), [&] {
+        const TTextExport exportText(document.component, profile);
+        // The fastest way that serves, each one checked once against the office's own cursor.
+        if (!settings.readPortionByPortion) {
+            if (std::optional<TTextMap> plain = ReadBodyFromPlainText(
+                    document.text, exportText, bodyObjectRoutines ? &*bodyObjectRoutines : nullptr))
+                return std::make_shared<const TTextMap>(std::move(*plain));
+            reading = TTextReading::FlatOdf;
+            if (std::optional<TTextMap> flat = ReadBodyFromFlatOdf(document.text, exportText))
+                return std::make_shared<const TTextMap>(std::move(*flat));
+        }
+        reading = TTextReading::PortionByPortion;
+        if (!settings.readPortionByPortion)
+            qWarning("\"%s\" is read portion by portion", qUtf8Printable(documentName(document)));
+        return std::make_shared<const TTextMap>(
+            ReadBodyPortionByPortion(document.text, documentName(document)));
+    });
     if (!document.contentKey.isEmpty()) {
         mapCache.push_front({document.contentKey, map, reading});
         if (static_cast<int>(mapCache.size()) > MapCacheSize)
@@ -447,8 +471,7 @@ const TFlatOdfMarkup& TLibreOfficeWordApplication::State::markupOf(Document& doc
     if (document.markup)
         return *document.markup;
     const TTextMap& map = mapOf(document);
-    const QString what = QString::fromUtf8("Не удалось прочитать индексы и формулы документа «%1»")
-                             .arg(documentName(document));
+    const TError what = callOf(TErrorCall::ReadIndexesAndFormulas, documentName(document));
     std::optional<TFlatOdfMarkup> markup = remote(what, [&]() -> std::optional<TFlatOdfMarkup> {
         if (!MayHoldScriptsOrFormulas(document.component))
             return TFlatOdfMarkup{};
@@ -512,8 +535,7 @@ void TLibreOfficeWordApplication::State::replaceCharts(Document& document)
     if (document.chartsReplaced || document.fileName.isEmpty())
         return;
     mapOf(document);
-    const QString what = QString::fromUtf8("Не удалось заменить диаграммы рисунками в документе «%1»")
-                             .arg(documentName(document));
+    const TError what = callOf(TErrorCall::ReplaceCharts, documentName(document));
     if (remote(what, [&] { return ReplaceChartsByPictures(document.component, remoteContext); }) > 0)
         document.anchors.clear(); // a cursor may have stood by a chart
     document.chartsReplaced = true;
@@ -526,7 +548,7 @@ void TLibreOfficeWordApplication::State::selectPending(Document& document, bool 
         return;
     const TTextTarget target = std::move(*document.pendingSelection);
     document.pendingSelection.reset();
-    remote(document.pendingSelectionWhat, [&] {
+    remote(document.pendingSelectionCall, [&] {
         const uno::Reference<text::XTextCursor> cursor = cursorAtStart(document, target, fromTextStart);
         for (int32_t steps : target.endMoves)
             cursor->goRight(static_cast<sal_Int16>(steps), true);
@@ -671,7 +693,7 @@ void TLibreOfficeWordApplication::SetVisible(bool visible)
 {
     const std::lock_guard lock(state_->mutex);
     state_->visible = visible;
-    const QString what = QString::fromUtf8("Не удалось показать или скрыть окно LibreOffice");
+    const TError what = callOf(TErrorCall::ShowWindow);
     state_->requireConnection(what);
     for (State::Document& document : state_->documents) {
         state_->remote(what, [&] { state_->showWindow(document, visible); });
@@ -681,7 +703,7 @@ void TLibreOfficeWordApplication::SetVisible(bool visible)
 void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, const QString& passwordDocument)
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось открыть файл «%1»").arg(fileName);
+    const TError what = callOf(TErrorCall::OpenFile, fileName);
     if (state_->lost || (state_->connected && state_->process.hasExited()))
         Connect();
     state_->requireConnection(what);
@@ -689,11 +711,10 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     const QFileInfo info(fileName);
     if (const std::optional<QString> problem = DocumentFileProblem(QFile::encodeName(info.absoluteFilePath()),
                                                                    state_->settings.maxDocumentBytes))
-        throw DocumentServerError(what + ": " + *problem);
+        throw failed(what, TErrorKind::DocumentFileRefused, *problem);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw DocumentServerError(what + QString::fromUtf8(": нет доступа к файлу (") + file.errorString() +
-                                  ")");
+        throw failed(what, TErrorKind::FileNotReadable, file.errorString());
     // The office reads a copy of a Rich Text file that includes pictures from elsewhere.
     std::optional<TRtfWithoutIncludedPictures> withoutIncludedPictures;
     QByteArray contentKey;
@@ -732,8 +753,7 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         QFile copy(copyWithoutIncludedPictures);
         if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             copy.write(withoutIncludedPictures->rtf) != withoutIncludedPictures->rtf.size() || !copy.flush())
-            throw DocumentServerError(what + QString::fromUtf8(": не удалось записать копию документа (") +
-                                      copy.errorString() + ")");
+            throw failed(what, TErrorKind::CopyNotWritten, copy.errorString());
     }
     const auto removeCopy = qScopeGuard([&] {
         if (withoutIncludedPictures)
@@ -746,8 +766,7 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         } catch (const DocumentServerError& error) {
             if (!state_->connected)
                 throw;
-            qWarning("LibreOffice could not load %s: %s", qUtf8Printable(fileName),
-                     qUtf8Printable(error.message()));
+            qWarning("LibreOffice could not load %s: %s", qUtf8Printable(fileName), error.what());
             return uno::Reference<lang::XComponent>();
         }
     };
@@ -761,17 +780,14 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
         const uno::Reference<lang::XComponent> unexpected = loadOrNothing();
         if (unexpected.is()) {
             state_->remote(what, [&] { state_->closeComponent(unexpected); });
-            throw DocumentServerError(what +
-                                      QString::fromUtf8(": файл повреждён или не является документом"));
+            throw failed(what, TErrorKind::NotADocument);
         }
     }
     if (!component.is()) {
         if (state_->interactionHandler->passwordRequested())
-            throw DocumentServerError(what + (passwordDocument.isEmpty()
-                                                  ? QString::fromUtf8(": документ защищён паролем")
-                                                  : QString::fromUtf8(": неверный пароль")),
-                                      TDocumentServerFailure::WrongPassword);
-        throw DocumentServerError(what + QString::fromUtf8(": файл повреждён или не является документом"));
+            throw failed(what,
+                         passwordDocument.isEmpty() ? TErrorKind::PasswordNeeded : TErrorKind::WrongPassword);
+        throw failed(what, TErrorKind::NotADocument);
     }
 
     State::Document document;
@@ -795,25 +811,23 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     });
     if (!textDocument) {
         state_->remote(what, [&] { state_->closeComponent(component); });
-        throw DocumentServerError(what + QString::fromUtf8(": файл не является текстовым документом"));
+        throw failed(what, TErrorKind::NotATextDocument);
     }
     try {
         // Before anything reads or copies the document: a page built from a linked picture would make the
         // office fetch it, or show a file from outside the test.
-        document.linkedPictures =
-            state_->remote(what + QString::fromUtf8(": не удалось заменить связанные рисунки"), [&] {
-                return UnlinkPictures(component, state_->remoteContext,
-                                      withoutIncludedPictures ? withoutIncludedPictures->addresses
-                                                              : std::vector<QString>{},
-                                      state_->profile);
-            });
-        document.acceptedRevisions = state_->remote(
-            what + QString::fromUtf8(": не удалось принять исправления и убрать примечания"), [&] {
-                KeepEquationsInTheirLines(component);
-                if (HoldsComments(component))
-                    state_->controllerOf(document);
-                return MakeReadAsPrinted(component);
-            });
+        document.linkedPictures = state_->remote(stepOf(what, TErrorCall::ReplaceLinkedPictures), [&] {
+            return UnlinkPictures(component, state_->remoteContext,
+                                  withoutIncludedPictures ? withoutIncludedPictures->addresses
+                                                          : std::vector<QString>{},
+                                  state_->profile);
+        });
+        document.acceptedRevisions = state_->remote(stepOf(what, TErrorCall::AcceptRevisions), [&] {
+            KeepEquationsInTheirLines(component);
+            if (HoldsComments(component))
+                state_->controllerOf(document);
+            return MakeReadAsPrinted(component);
+        });
     } catch (const DocumentServerError&) {
         if (state_->connected)
             state_->remote(what, [&] { state_->closeComponent(component); });
@@ -826,7 +840,7 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
 void TLibreOfficeWordApplication::DocumentsAddOld()
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось создать новый документ");
+    const TError what = callOf(TErrorCall::NewDocument);
     state_->requireConnection(what);
     State::Document document;
     document.component = state_->load(what, "private:factory/swriter", {});
@@ -839,31 +853,32 @@ void TLibreOfficeWordApplication::DocumentsAddOld()
 int32_t TLibreOfficeWordApplication::DocumentsCount()
 {
     const std::lock_guard lock(state_->mutex);
-    state_->requireConnection(QString::fromUtf8("Не удалось узнать число открытых документов"));
+    state_->requireConnection(callOf(TErrorCall::CountDocuments));
     return static_cast<int32_t>(state_->documents.size());
 }
 
 void TLibreOfficeWordApplication::DocumentsItemActivate(int32_t index)
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось перейти к документу %1").arg(index);
+    const TError what = callOf(TErrorCall::ActivateDocument, {}, {index});
     state_->requireConnection(what);
     if (index < 1 || index > static_cast<int32_t>(state_->documents.size()))
-        throw DocumentServerError(
-            what + QString::fromUtf8(": открыто документов: %1").arg(state_->documents.size()));
+        throw failed(
+            callOf(TErrorCall::ActivateDocument, {}, {index, static_cast<qint64>(state_->documents.size())}),
+            TErrorKind::NoSuchDocument);
     state_->active = index - 1;
 }
 
 int32_t TLibreOfficeWordApplication::ActiveDocumentAcceptedRevisions()
 {
     const std::lock_guard lock(state_->mutex);
-    return state_->activeDocument(QString::fromUtf8("Не удалось узнать число исправлений")).acceptedRevisions;
+    return state_->activeDocument(callOf(TErrorCall::CountRevisions)).acceptedRevisions;
 }
 
 int32_t TLibreOfficeWordApplication::ActiveDocumentEquations()
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось сосчитать формулы");
+    const TError what = callOf(TErrorCall::CountFormulas);
     State::Document& document = state_->activeDocument(what);
     return state_->remote(what, [&] { return EquationCount(document.component); });
 }
@@ -871,14 +886,13 @@ int32_t TLibreOfficeWordApplication::ActiveDocumentEquations()
 std::vector<TLinkedPicture> TLibreOfficeWordApplication::ActiveDocumentLinkedPictures()
 {
     const std::lock_guard lock(state_->mutex);
-    return state_->activeDocument(QString::fromUtf8("Не удалось узнать связанные рисунки")).linkedPictures;
+    return state_->activeDocument(callOf(TErrorCall::ListLinkedPictures)).linkedPictures;
 }
 
 TTextReading TLibreOfficeWordApplication::ActiveDocumentTextReading()
 {
     const std::lock_guard lock(state_->mutex);
-    State::Document& document =
-        state_->activeDocument(QString::fromUtf8("Не удалось прочитать текст документа"));
+    State::Document& document = state_->activeDocument(callOf(TErrorCall::ReadDocumentText));
     state_->mapOf(document);
     return document.reading;
 }
@@ -886,23 +900,20 @@ TTextReading TLibreOfficeWordApplication::ActiveDocumentTextReading()
 int32_t TLibreOfficeWordApplication::WordsCount()
 {
     const std::lock_guard lock(state_->mutex);
-    State::Document& document = state_->activeDocument(QString::fromUtf8("Не удалось сосчитать слова"));
+    State::Document& document = state_->activeDocument(callOf(TErrorCall::CountWords));
     return static_cast<int32_t>(state_->mapOf(document).words().size());
 }
 
 TWordRange TLibreOfficeWordApplication::WordsItem(int32_t n)
 {
     const std::lock_guard lock(state_->mutex);
-    State::Document& document =
-        state_->activeDocument(QString::fromUtf8("Не удалось прочитать слово %1").arg(n));
+    State::Document& document = state_->activeDocument(callOf(TErrorCall::ReadWord, {}, {n}));
     const TTextMap& map = state_->mapOf(document);
     const auto& words = map.words();
     if (n < 1 || n > static_cast<int32_t>(words.size()))
-        throw DocumentServerError(
-            QString::fromUtf8("В документе «%1» нет слова с номером %2 (всего слов: %3)")
-                .arg(state_->documentName(document))
-                .arg(n)
-                .arg(words.size()));
+        throw failed(
+            callOf(TErrorCall::None, state_->documentName(document), {n, static_cast<qint64>(words.size())}),
+            TErrorKind::NoSuchWord);
     const TWordSpan& word = words[static_cast<size_t>(n - 1)];
     return TWordRange{map.characters().mid(word.start, word.end - word.start), word.start, word.end};
 }
@@ -910,20 +921,20 @@ TWordRange TLibreOfficeWordApplication::WordsItem(int32_t n)
 void TLibreOfficeWordApplication::SelectionSetRange(int32_t start, int32_t end)
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось выделить знаки %1–%2").arg(start).arg(end);
+    const TError what = callOf(TErrorCall::SelectCharacters, {}, {start, end});
     State::Document& document = state_->activeDocument(what);
     const TTextMap& map = state_->mapOf(document);
     const TTextTarget target = map.resolve(start, end);
     document.pendingSelection = target;
-    document.pendingSelectionWhat =
-        what + QString::fromUtf8(" в документе «%1»").arg(state_->documentName(document));
+    document.pendingSelectionCall =
+        callOf(TErrorCall::SelectCharacters, state_->documentName(document), {start, end});
     document.knownSelection = std::make_pair(target.coveredStart, target.coveredEnd);
 }
 
 QString TLibreOfficeWordApplication::SelectionText()
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось прочитать выделенный текст");
+    const TError what = callOf(TErrorCall::ReadSelection);
     State::Document& document = state_->activeDocument(what);
     if (document.knownSelection && document.map)
         return document.map->plainText(document.knownSelection->first, document.knownSelection->second);
@@ -937,7 +948,7 @@ QString TLibreOfficeWordApplication::SelectionText()
 QString TLibreOfficeWordApplication::SelectionTextAsSelected(bool fromTextStart)
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось прочитать текст, выделенный в документе");
+    const TError what = callOf(TErrorCall::ReadSelectedText);
     State::Document& document = state_->activeDocument(what);
     state_->selectPending(document, fromTextStart);
     // The view's own selection: the view cursor reads nothing of a selection inside a table cell.
@@ -995,8 +1006,7 @@ private:
 std::vector<TScriptStretch> TLibreOfficeWordApplication::SelectionScripts()
 {
     const std::lock_guard lock(state_->mutex);
-    State::Document& document =
-        state_->activeDocument(QString::fromUtf8("Не удалось прочитать индексы выделенного текста"));
+    State::Document& document = state_->activeDocument(callOf(TErrorCall::ReadSelectionIndexes));
     if (!document.knownSelection || !document.map)
         return {};
     const auto [start, end] = *document.knownSelection;
@@ -1020,8 +1030,7 @@ std::vector<TScriptStretch> TLibreOfficeWordApplication::SelectionScripts()
 TSelectionLayout TLibreOfficeWordApplication::SelectionLayout()
 {
     const std::lock_guard lock(state_->mutex);
-    State::Document& document = state_->activeDocument(
-        QString::fromUtf8("Не удалось прочитать формулы и таблицы выделенного текста"));
+    State::Document& document = state_->activeDocument(callOf(TErrorCall::ReadSelectionFormulasAndTables));
     if (!document.knownSelection || !document.map)
         return {};
     const auto [start, end] = *document.knownSelection;
@@ -1042,12 +1051,12 @@ TSelectionLayout TLibreOfficeWordApplication::SelectionLayout()
 void TLibreOfficeWordApplication::SelectionCopy()
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось скопировать выделенный фрагмент");
+    const TError what = callOf(TErrorCall::CopySelection);
     State::Document& document = state_->activeDocument(what);
     state_->replaceCharts(document);
     state_->selectPending(document);
     state_->releaseTransferable();
-    state_->remote(what + QString::fromUtf8(" документа «%1»").arg(state_->documentName(document)), [&] {
+    state_->remote(callOf(TErrorCall::CopySelection, state_->documentName(document)), [&] {
         const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
                                                                            uno::UNO_QUERY_THROW);
         state_->transferable = supplier->getTransferable();
@@ -1073,10 +1082,10 @@ void TLibreOfficeWordApplication::SelectionCopy()
 void TLibreOfficeWordApplication::SelectionPaste()
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось вставить скопированный фрагмент");
+    const TError what = callOf(TErrorCall::Paste);
     State::Document& document = state_->activeDocument(what);
     if (!state_->transferable.is())
-        throw DocumentServerError(what + QString::fromUtf8(": ничего не скопировано"));
+        throw failed(what, TErrorKind::NothingCopied);
     state_->selectPending(document);
     state_->remote(what, [&] {
         const uno::Reference<datatransfer::XTransferableSupplier> supplier(state_->controllerOf(document),
@@ -1113,11 +1122,11 @@ void TLibreOfficeWordApplication::SelectionPaste()
 void TLibreOfficeWordApplication::SelectionCollapse(int32_t direction)
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось свернуть выделение");
+    const TError what = callOf(TErrorCall::CollapseSelection);
     State::Document& document = state_->activeDocument(what);
     // The word processor's directions: 0 collapses to the end, 1 to the start.
     if (direction != 0 && direction != 1)
-        throw DocumentServerError(what + QString::fromUtf8(": неизвестное направление %1").arg(direction));
+        throw failed(callOf(TErrorCall::CollapseSelection, {}, {direction}), TErrorKind::UnknownDirection);
     state_->selectPending(document);
     state_->remote(what, [&] {
         const uno::Reference<text::XTextViewCursor> cursor = state_->viewCursorOf(document);
@@ -1135,7 +1144,7 @@ void TLibreOfficeWordApplication::SelectionCollapse(int32_t direction)
 void TLibreOfficeWordApplication::SelectionTypeText(const QString& text)
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось ввести текст");
+    const TError what = callOf(TErrorCall::TypeText);
     State::Document& document = state_->activeDocument(what);
     state_->selectPending(document);
     state_->remote(what, [&] {
@@ -1150,7 +1159,7 @@ void TLibreOfficeWordApplication::SelectionTypeText(const QString& text)
 void TLibreOfficeWordApplication::SelectionInsertAfter(const QString& text)
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось добавить текст после выделения");
+    const TError what = callOf(TErrorCall::InsertAfter);
     State::Document& document = state_->activeDocument(what);
     state_->selectPending(document);
     state_->remote(what, [&] {
@@ -1169,7 +1178,7 @@ void TLibreOfficeWordApplication::SelectionInsertAfter(const QString& text)
 void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat)
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось сохранить документ в файл «%1»").arg(fileName);
+    const TError what = callOf(TErrorCall::SaveAs, fileName);
     State::Document& document = state_->activeDocument(what);
     const char* filter = nullptr;
     if (fileFormat == wdFormatHTML)
@@ -1177,10 +1186,13 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
     else if (fileFormat == FormatDocument)
         filter = "MS Word 97";
     else
-        throw DocumentServerError(what + QString::fromUtf8(": формат %1 не поддерживается").arg(fileFormat));
+        throw failed(callOf(TErrorCall::SaveAs, fileName, {fileFormat}), TErrorKind::UnsupportedFormat);
     const QFileInfo target(fileName);
-    if (!target.absoluteDir().exists())
-        throw DocumentServerError(what + QString::fromUtf8(": нет каталога «%1»").arg(target.absolutePath()));
+    if (!target.absoluteDir().exists()) {
+        TError missing = what;
+        missing.OtherFile = target.absolutePath();
+        throw failed(std::move(missing), TErrorKind::NoFolder);
+    }
     state_->remote(what, [&] {
         if (fileFormat == wdFormatHTML) {
             DrawEquationsSharply(document.component, state_->remoteContext, state_->profile);
@@ -1203,18 +1215,16 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
 void TLibreOfficeWordApplication::ActiveDocumentClose(bool saveChanges)
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось закрыть документ");
+    const TError what = callOf(TErrorCall::CloseDocument);
     State::Document& document = state_->activeDocument(what);
-    const QString named = what + QString::fromUtf8(" «%1»").arg(state_->documentName(document));
+    const TError named = callOf(TErrorCall::CloseDocument, state_->documentName(document));
     if (saveChanges) {
         if (document.fileName.isEmpty())
-            throw DocumentServerError(named +
-                                      QString::fromUtf8(": у нового документа нет файла, сохраните его "
-                                                        "через «Сохранить как»"));
+            throw failed(named, TErrorKind::NewDocumentWithoutFile);
         state_->remote(named, [&] {
             const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
             if (storable->isReadonly())
-                throw DocumentServerError(named + QString::fromUtf8(": документ открыт только для чтения"));
+                throw failed(named, TErrorKind::ReadOnlyDocument);
             storable->store();
         });
     }
@@ -1232,7 +1242,7 @@ void TLibreOfficeWordApplication::ActiveDocumentClose(bool saveChanges)
         // Kept first, so that a failure in closing the one kept before loses neither.
         std::optional<State::Document> previous = std::exchange(state_->parked, std::move(taken));
         if (previous)
-            state_->remote(what + QString::fromUtf8(" «%1»").arg(state_->documentName(*previous)),
+            state_->remote(callOf(TErrorCall::CloseDocument, state_->documentName(*previous)),
                            [&] { state_->closeComponent(previous->component); });
         return;
     }
@@ -1254,12 +1264,11 @@ void TLibreOfficeWordApplication::PrepareForPagesInBackground()
         // Taken again meanwhile, the document gets its view when a page needs one.
         if (state->parked && !state->parked->controller.is()) {
             try {
-                const QString what = QString::fromUtf8("Не удалось подготовить документ «%1» к страницам")
-                                         .arg(state->documentName(*state->parked));
-                state->remote(what, [&] { state->controllerOf(*state->parked); });
+                state->remote(callOf(TErrorCall::PrepareForPages, state->documentName(*state->parked)),
+                              [&] { state->controllerOf(*state->parked); });
             } catch (const DocumentServerError& error) {
                 // The page that needs the view makes it again and reports what fails.
-                qWarning("%s", qUtf8Printable(error.message()));
+                qWarning("The test document could not be got ready for its pages: %s", error.what());
             } catch (const std::exception& error) {
                 qWarning("Getting the test document ready for its pages failed: %s", error.what());
             }
@@ -1277,12 +1286,12 @@ void TLibreOfficeWordApplication::ConvertDocument(const QString& sourceFile, con
                                                   const QString& filterName, const QString& password)
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what =
-        QString::fromUtf8("Не удалось преобразовать «%1» в «%2»").arg(sourceFile, targetFile);
+    TError what = callOf(TErrorCall::Convert, sourceFile);
+    what.OtherFile = targetFile;
     state_->requireConnection(what);
     const uno::Reference<lang::XComponent> component = state_->load(what, fileUrl(sourceFile), {});
     if (!component.is())
-        throw DocumentServerError(what + QString::fromUtf8(": файл не открылся"));
+        throw failed(what, TErrorKind::NotOpened);
     try {
         state_->remote(what, [&] {
             std::vector<beans::PropertyValue> properties{

@@ -26,8 +26,9 @@ enum class TTextReading
 // office that dies or stops answering (a call that takes longer than callTimeoutMs ends it) makes the call
 // fail; the next Connect or DocumentsOpenOld starts a new instance.
 //
-// Every failure throws DocumentServerError with a message in Russian that says what failed and on which
-// file; a protected document that the password given (or none) did not open is of the kind WrongPassword.
+// Every failure throws DocumentServerError with its kind, the call that failed and the facts (the file, the
+// office's own message); a protected document that the password given (or none) did not open is of the kind
+// WrongPassword (PasswordNeeded without one).
 class TLibreOfficeWordApplication : public TWordApplication
 {
 public:

@@ -288,12 +288,9 @@ void TOfficeProcess::start(const QString& program, const QStringList& arguments,
     finish();
     const QFileInfo programInfo(program);
     if (!programInfo.exists())
-        throw DocumentServerError(
-            QString::fromUtf8("LibreOffice не установлен: не найдена программа «%1»").arg(program));
+        throw DocumentServerError(ErrorOf(TErrorKind::OfficeNotInstalled, program));
     if (!programInfo.isExecutable())
-        throw DocumentServerError(
-            QString::fromUtf8("LibreOffice не удаётся запустить: программа «%1» не исполняемая")
-                .arg(program));
+        throw DocumentServerError(ErrorOf(TErrorKind::OfficeNotExecutable, program));
 
     installProcessHooks();
 
@@ -318,8 +315,8 @@ void TOfficeProcess::start(const QString& program, const QStringList& arguments,
 
     const pid_t child = ::fork();
     if (child < 0)
-        throw DocumentServerError(QString::fromUtf8("LibreOffice не удаётся запустить: %1")
-                                      .arg(QString::fromLocal8Bit(strerror(errno))));
+        throw DocumentServerError(
+            ErrorOf(TErrorKind::OfficeNotStarted, program, QString::fromLocal8Bit(strerror(errno))));
     if (child == 0) {
         // The umask is the program's own: the profile and the run's directory are private by their own
         // modes, and what the office makes outside them is shared with every user of the computer (its
@@ -508,8 +505,7 @@ void writeOfficeSettings(const QString& profile)
     if (!QDir().mkpath(folder) || !settings.open(QIODevice::WriteOnly) ||
         settings.write(OfficeSettings) != static_cast<qint64>(sizeof OfficeSettings - 1) || !settings.flush())
         throw DocumentServerError(
-            QString::fromUtf8("Не удалось запустить LibreOffice: не записываются настройки профиля «%1» (%2)")
-                .arg(profile, settings.errorString()));
+            ErrorOf(TErrorKind::ProfileSettingsNotWritten, profile, settings.errorString()));
 }
 
 } // namespace
@@ -518,16 +514,13 @@ QString MakeOfficeProfile(const QString& parentOrEmpty)
 {
     const QString parent = parentOrEmpty.isEmpty() ? QDir::tempPath() : parentOrEmpty;
     if (!QDir().mkpath(parent))
-        throw DocumentServerError(
-            QString::fromUtf8("Не удалось запустить LibreOffice: не создаётся каталог профиля «%1»")
-                .arg(parent));
+        throw DocumentServerError(ErrorOf(TErrorKind::ProfileFolderNotMade, parent));
     RemoveAbandonedProfiles(parent);
     QByteArray pattern =
         QFile::encodeName(QDir(parent).absoluteFilePath(QStringLiteral("libreoffice-XXXXXX")));
     if (!mkdtemp(pattern.data()))
         throw DocumentServerError(
-            QString::fromUtf8("Не удалось запустить LibreOffice: нельзя создать профиль в каталоге «%1» (%2)")
-                .arg(parent, QString::fromLocal8Bit(strerror(errno))));
+            ErrorOf(TErrorKind::ProfileNotMade, parent, QString::fromLocal8Bit(strerror(errno))));
     const QString profile = QFile::decodeName(pattern);
     markProfileOwner(profile);
     writeOfficeSettings(profile);
@@ -624,14 +617,11 @@ std::optional<QString> LockedSharedExtensionCache(const QString& cache)
     return std::nullopt;
 }
 
-QString LockedExtensionCacheMessage(const QString& folder, int exitStatus)
+TError LockedExtensionCacheError(const QString& folder, int exitStatus)
 {
-    return QString::fromUtf8("Не удалось запустить LibreOffice: программа завершилась с кодом %1, потому что "
-                             "общая папка расширений LibreOffice «%2» закрыта для этого пользователя (её "
-                             "создал LibreOffice, запущенный от имени другого пользователя с закрытой маской "
-                             "прав). Исправление: от имени root выполните chmod -R a+rX \"%2\"")
-        .arg(exitStatus)
-        .arg(folder);
+    TError error = ErrorOf(TErrorKind::SharedExtensionsClosed, folder);
+    error.Numbers = {exitStatus};
+    return error;
 }
 
 css::uno::Reference<css::uno::XComponentContext>
@@ -668,16 +658,16 @@ StartOffice(TOfficeProcess& process, const TLibreOfficeSettings& settings, const
                 continue;
             }
             if (const std::optional<QString> cache = LockedSharedExtensionCache())
-                throw DocumentServerError(LockedExtensionCacheMessage(*cache, *status));
-            throw DocumentServerError(
-                QString::fromUtf8("Не удалось запустить LibreOffice: программа завершилась с кодом %1 "
-                                  "(профиль «%2»)")
-                    .arg(*status)
-                    .arg(profile));
+                throw DocumentServerError(LockedExtensionCacheError(*cache, *status));
+            TError exited = ErrorOf(TErrorKind::OfficeExitedAtStart, profile);
+            exited.Numbers = {*status};
+            throw DocumentServerError(std::move(exited));
         }
-        if (std::chrono::steady_clock::now() >= deadline)
-            throw DocumentServerError(QString::fromUtf8("LibreOffice не запустился за %1 с")
-                                          .arg(SecondsText(settings.startTimeoutMs)));
+        if (std::chrono::steady_clock::now() >= deadline) {
+            TError timedOut = ErrorOf(TErrorKind::OfficeStartTimedOut);
+            timedOut.Milliseconds = settings.startTimeoutMs;
+            throw DocumentServerError(std::move(timedOut));
+        }
         try {
             remote.set(resolver->resolve(url), uno::UNO_QUERY_THROW);
         } catch (const connection::NoConnectException&) {

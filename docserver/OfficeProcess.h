@@ -12,6 +12,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include "docserver/LibreOfficeSettings.h"
+#include "system/Error.h"
 
 // One office process, started in a process group of its own so that it and everything it starts can be
 // ended together. Nothing it starts may outlive this program: the child gets SIGKILL when the thread that
@@ -87,8 +88,8 @@ inline const QString SharedExtensionCache =
 // of this user aborts on it. Nothing when all are open.
 std::optional<QString> LockedSharedExtensionCache(const QString& cache = SharedExtensionCache);
 
-// Why the office ended with `exitStatus`: the locked `folder`, and how an administrator opens it.
-QString LockedExtensionCacheMessage(const QString& folder, int exitStatus);
+// Why the office ended with `exitStatus`: the locked `folder`, which an administrator opens.
+TError LockedExtensionCacheError(const QString& folder, int exitStatus);
 
 // ---- the office's start ---------------------------------------------------------------------------------
 

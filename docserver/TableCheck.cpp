@@ -180,20 +180,13 @@ bool CursorFollowsTheMap(const uno::Reference<text::XTextDocument>& document, TT
     return false;
 }
 
-QString PositionsOffTheCursorMessage(std::optional<size_t> offTable, const TTextMap& map,
-                                     const QString& documentName)
+TError PositionsOffTheCursorError(std::optional<size_t> offTable, const TTextMap& map,
+                                  const QString& documentName)
 {
-    const QString refused =
-        QString::fromUtf8("Тест «%1» не может быть открыт: программа не может точно найти слова ")
-            .arg(documentName);
-    const QString garbled = QString::fromUtf8(", и страницы вопросов показали бы не те слова.");
+    TError error = ErrorOf(TErrorKind::PositionsOffTheCursor, documentName);
     if (!offTable || *offTable >= map.bodyTables().size())
-        return refused + QString::fromUtf8("в этом документе") + garbled;
-    const TTextMap::TableSpan& span = map.bodyTables()[*offTable];
-    const QString words = firstWords(map, span);
-    return refused + QString::fromUtf8("в таблице №%1").arg(*offTable + 1) +
-           (words.isEmpty() ? QString() : QString::fromUtf8(" (начинается словами «%1»)").arg(words)) +
-           garbled +
-           QString::fromUtf8(" Упростите эту таблицу: разъедините объединённые ячейки или вынесите из них "
-                             "вложенные таблицы.");
+        return error;
+    error.Numbers = {static_cast<qint64>(*offTable)};
+    error.Quote = firstWords(map, map.bodyTables()[*offTable]);
+    return error;
 }

@@ -8,6 +8,7 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 
 #include "docserver/TextMap.h"
+#include "system/Error.h"
 
 // Whether the office's cursor follows `map` through the body of `document`. A run of tables that the cursor
 // does not cross as the map counts is stepped over (TTextMap::stepOverTable) once each of its cells is
@@ -17,8 +18,8 @@
 bool CursorFollowsTheMap(const css::uno::Reference<css::text::XTextDocument>& document, TTextMap& map,
                          std::optional<size_t>* offTable = nullptr);
 
-// The message for a document whose positions do not match the steps of the office's cursor: pages built
+// The failure of a document whose positions do not match the steps of the office's cursor: pages built
 // from them would show other words than the test names, so the document is refused. It names the table
 // `offTable` (by its number in the document and its first words), so that the teacher knows what to change.
-QString PositionsOffTheCursorMessage(std::optional<size_t> offTable, const TTextMap& map,
-                                     const QString& documentName);
+TError PositionsOffTheCursorError(std::optional<size_t> offTable, const TTextMap& map,
+                                  const QString& documentName);

@@ -197,7 +197,7 @@ TTextMap ReadBodyPortionByPortion(const uno::Reference<text::XTextDocument>& doc
     TTextMap map = ReadTextMap(document->getText(), HoldsSections(document));
     std::optional<size_t> offTable;
     if (!CursorFollowsTheMap(document, map, &offTable))
-        throw DocumentServerError(PositionsOffTheCursorMessage(offTable, map, documentName));
+        throw DocumentServerError(PositionsOffTheCursorError(offTable, map, documentName));
     return map;
 }
 

@@ -340,7 +340,7 @@ void closeAfterFailure(TWordApplication& wordApp)
         if (wordApp.DocumentsCount() > 0)
             wordApp.ActiveDocumentClose(false);
     } catch (const DocumentServerError& error) {
-        qWarning("Could not close the test document after a failure: %s", qUtf8Printable(error.message()));
+        qWarning("Could not close the test document after a failure: %s", error.what());
     }
 }
 
@@ -355,7 +355,7 @@ TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName
     } catch (const DocumentServerError& error) {
         outcome.Status = error.kind() == TDocumentServerFailure::WrongPassword ? TLoadStatus::WrongPassword
                                                                                : TLoadStatus::OpenFailed;
-        outcome.ServerMessage = error.message();
+        outcome.ServerError = error.Error();
         return outcome;
     }
 
@@ -402,7 +402,7 @@ TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName
         closeAfterFailure(wordApp);
         outcome = TLoadOutcome{};
         outcome.Status = TLoadStatus::ServerFailed;
-        outcome.ServerMessage = error.message();
+        outcome.ServerError = error.Error();
     }
     return outcome;
 }

@@ -95,8 +95,8 @@ struct TLoadRemarks
 struct TLoadOutcome
 {
     TLoadStatus Status = TLoadStatus::Loaded;
-    // The document server's message for OpenFailed, WrongPassword and ServerFailed.
-    QString ServerMessage;
+    // The document server's failure for OpenFailed, WrongPassword and ServerFailed.
+    TError ServerError;
     TLoadRemarks Remarks;
 };
 

@@ -88,12 +88,11 @@ void checkIdentity(const QString& folder)
         return;
     }
     if (!now)
-        throw std::runtime_error(QString::fromUtf8("папка пропала (сетевая папка отключена?)").toStdString());
+        throw TFailure(ErrorOf(TErrorKind::FolderGone, folder));
     TFolderIdentity& then = known->second;
     if (now->Inode != then.Inode ||
         (now->Device != then.Device && now->FileSystemType != then.FileSystemType))
-        throw std::runtime_error(
-            QString::fromUtf8("на ее месте теперь другая папка (сетевая папка отключена?)").toStdString());
+        throw TFailure(ErrorOf(TErrorKind::FolderReplaced, folder));
     then.Device = now->Device;
 }
 
@@ -110,9 +109,9 @@ void PrepareReportsFolder(const QString& folder)
     checkIdentity(folder);
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        throw std::runtime_error(QString::fromUtf8("это не папка").toStdString());
+        throw TFailure(ErrorOf(TErrorKind::NotAFolder, folder));
     if (!info.exists() && !QDir().mkpath(folder))
-        throw std::runtime_error(QString::fromUtf8("не удалось создать папку").toStdString());
+        throw TFailure(ErrorOf(TErrorKind::FolderNotMade, folder));
     checkIdentity(folder);
 }
 
@@ -144,16 +143,15 @@ TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFol
     } catch (const std::runtime_error& failure) {
         if (ownFolder || fallbackFolder.isEmpty())
             throw;
-        delivered.FallbackReason = QString::fromUtf8(failure.what());
-        qWarning("The report goes to %s: %s", qUtf8Printable(fallbackFolder),
-                 qUtf8Printable(delivered.FallbackReason));
+        delivered.FallbackReason = ErrorOfException(failure);
+        qWarning("The report goes to %s: %s", qUtf8Printable(fallbackFolder), failure.what());
         delivered.Written = WriteReportAndRecord(fallbackFolder, learnerName, reportText, record);
     }
     const QString writtenTo = QFileInfo(delivered.Written.ReportPath).absolutePath();
     if (worker) {
         worker->Request(writtenTo);
         // The folder has just taken a report: it may take those that wait as well.
-        if (delivered.FallbackReason.isEmpty() && !ownFolder)
+        if (!delivered.FallbackReason && !ownFolder)
             worker->RequestDelivery(fallbackFolder, writtenTo);
         return delivered;
     }
@@ -161,8 +159,8 @@ TDeliveredReport DeliverReport(const QString& folder, const QString& fallbackFol
         TClassTableCache cache(ClassTableCacheFile(writtenTo), writtenTo);
         RebuildClassTable(writtenTo, regionalSettings, {}, &cache);
     } catch (const std::runtime_error& failure) {
-        delivered.ClassTableFailure = QString::fromUtf8(failure.what());
-        qWarning("The class table was not rebuilt: %s", qUtf8Printable(delivered.ClassTableFailure));
+        delivered.ClassTableFailure = ErrorOfException(failure);
+        qWarning("The class table was not rebuilt: %s", failure.what());
     }
     return delivered;
 }

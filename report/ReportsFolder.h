@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "report/ClassTableRebuilder.h"
 #include "report/ReportFile.h"
+#include "system/Error.h"
 #include "system/RegionalSettings.h"
 
 // The folder that reports, their records and the class table go to: one the teacher can find and share.
@@ -23,7 +26,7 @@ QString ChosenReportsFolder(const QString& fromCommandLine);
 // empty without such a line.
 QString ConfiguredFolder(const QString& key);
 
-// Creates the folder when it is missing. Throws std::runtime_error with the reason when it cannot, and
+// Creates the folder when it is missing. Throws TFailure with the reason when it cannot, and
 // when the folder is no longer the one RememberReportsFolder saw: a share unmounted under the program
 // leaves its bare mount-point, which would take the reports and hide them once the share is back. A folder
 // seen for the first time here is remembered.
@@ -47,10 +50,10 @@ TReportsPlace ReportsPlace(const QString& chosenFolder, const QString& programDi
 struct TDeliveredReport
 {
     TWrittenReport Written;
-    // Why the report could not go to the chosen folder and went to the fallback folder; empty when it did.
-    QString FallbackReason;
-    // Why the class table could not be rebuilt; empty when it was.
-    QString ClassTableFailure;
+    // Why the report could not go to the chosen folder and went to the fallback folder; none when it did.
+    std::optional<TError> FallbackReason;
+    // Why the class table could not be rebuilt; none when it was.
+    std::optional<TError> ClassTableFailure;
 };
 
 // Writes the report and its record into `folder`, or, when that folder cannot be created or written, into

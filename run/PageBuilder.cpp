@@ -45,16 +45,14 @@ void TPageBuilder::CopyPiece(const TPagePiece& piece)
     wordApp.SelectionPaste();
 }
 
-bool TPageBuilder::Save(QString* failure)
+TResult<void> TPageBuilder::Save()
 {
     try {
         state_.WordApp->ActiveDocumentSaveAs(state_.PagePath, state_.FileFormat);
-        return true;
+        return {};
     } catch (const DocumentServerError& error) {
-        qWarning("The page could not be saved: %s", qUtf8Printable(error.message()));
-        if (failure)
-            *failure = error.message();
-        return false;
+        qWarning("The page could not be saved: %s", error.what());
+        return error.Error();
     }
 }
 
@@ -66,15 +64,14 @@ void TPageBuilder::Close()
 }
 
 void BuildPage(TRunState& state, const std::vector<TPagePiece>& pieces,
-               const std::function<void(const QString& failure)>& onSaveFailed)
+               const std::function<void(const TError& failure)>& onSaveFailed)
 {
     TPageBuilder builder(state);
     builder.Open();
     for (const TPagePiece& piece : pieces)
         builder.CopyPiece(piece);
-    QString failure;
-    if (!builder.Save(&failure))
-        onSaveFailed(failure);
+    if (const TResult<void> saved = builder.Save(); !saved)
+        onSaveFailed(saved.Error());
     builder.Close();
 }
 
@@ -83,7 +80,7 @@ namespace {
 // The question piece, `order` setting VariantOrder, the variants in position order, the save and the
 // closes.
 void BuildQuestionPageAround(TRunState& state, const std::function<void(const TQuestion&)>& order,
-                             const std::function<void(const QString& failure)>& onSaveFailed)
+                             const std::function<void(const TError& failure)>& onSaveFailed)
 {
     const TQuestion& question = state.Test.Questions.at(static_cast<size_t>(state.CurrentQuestion));
     TPageBuilder builder(state);
@@ -94,9 +91,8 @@ void BuildQuestionPageAround(TRunState& state, const std::function<void(const TQ
         const TAnswer& answer = question.Answers.at(static_cast<size_t>(state.VariantOrder[position]));
         builder.CopyPiece(VariantPiece(static_cast<int32_t>(position) + 1, answer));
     }
-    QString failure;
-    if (!builder.Save(&failure))
-        onSaveFailed(failure);
+    if (const TResult<void> saved = builder.Save(); !saved)
+        onSaveFailed(saved.Error());
     builder.Close();
 }
 
@@ -104,7 +100,7 @@ void BuildQuestionPageAround(TRunState& state, const std::function<void(const TQ
 
 void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
                        const std::function<void()>& onShuffled,
-                       const std::function<void(const QString& failure)>& onSaveFailed)
+                       const std::function<void(const TError& failure)>& onSaveFailed)
 {
     BuildQuestionPageAround(
         state,
@@ -116,14 +112,14 @@ void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& 
 }
 
 void BuildQuestionPageInOrder(TRunState& state, const std::vector<int32_t>& variantOrder,
-                              const std::function<void(const QString& failure)>& onSaveFailed)
+                              const std::function<void(const TError& failure)>& onSaveFailed)
 {
     BuildQuestionPageAround(
         state, [&](const TQuestion&) { state.VariantOrder = variantOrder; }, onSaveFailed);
 }
 
 void BuildQualitativeQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
-                                  const std::function<void(const QString& failure)>& onSaveFailed)
+                                  const std::function<void(const TError& failure)>& onSaveFailed)
 {
     const std::vector<TAdditionalQuestion>& items = state.AdditionalQuestions.Items;
     TPageBuilder builder(state);
@@ -132,27 +128,26 @@ void BuildQualitativeQuestionPage(TRunState& state, const std::function<int32_t(
     for (const TPagePiece& piece :
          QualitativeQuestionPagePieces(items.at(static_cast<size_t>(state.CurrentQuestion))))
         builder.CopyPiece(piece);
-    QString failure;
-    if (!builder.Save(&failure))
-        onSaveFailed(failure);
+    if (const TResult<void> saved = builder.Save(); !saved)
+        onSaveFailed(saved.Error());
     builder.Close();
 }
 
 std::optional<TRunState> BuildPageAhead(
     const TRunState& state, const QString& pagePath,
     const std::function<void(TRunState& ahead,
-                             const std::function<void(const QString& failure)>& onSaveFailed)>& build)
+                             const std::function<void(const TError& failure)>& onSaveFailed)>& build)
 {
     TRunState ahead = state;
     ahead.PagePath = pagePath;
     bool saved = true;
     try {
-        build(ahead, [&saved](const QString& failure) {
+        build(ahead, [&saved](const TError& failure) {
             saved = false;
-            qWarning("A page built ahead could not be saved: %s", qUtf8Printable(failure));
+            qWarning("A page built ahead could not be saved: %s", qUtf8Printable(ErrorLogText(failure)));
         });
     } catch (const DocumentServerError& error) {
-        qWarning("A page could not be built ahead: %s", qUtf8Printable(error.message()));
+        qWarning("A page could not be built ahead: %s", error.what());
         return std::nullopt;
     }
     if (!saved)

@@ -11,6 +11,7 @@
 
 #include "model/RunState.h"
 #include "model/TestModel.h"
+#include "system/Error.h"
 
 // One stretch of the test document on a page, with the separator written in front of it. The stretch
 // runs from right after its marker to its last word (see ContentPositions).
@@ -37,8 +38,8 @@ public:
     // Opens the test document and creates the scratch document.
     void Open();
     void CopyPiece(const TPagePiece& piece);
-    // Returns false when the save failed, with the server's message in `failure`.
-    bool Save(QString* failure = nullptr);
+    // The failure when the save failed.
+    TResult<void> Save();
     // Closes both documents unsaved and hides the server.
     void Close();
 
@@ -49,24 +50,24 @@ private:
 // The pages built with a single list of pieces: Open, the pieces, Save, `onSaveFailed` when the save
 // failed, Close.
 void BuildPage(TRunState& state, const std::vector<TPagePiece>& pieces,
-               const std::function<void(const QString& failure)>& onSaveFailed);
+               const std::function<void(const TError& failure)>& onSaveFailed);
 
 // The question page of Test.Questions[CurrentQuestion]: the question piece, then the shuffle into
 // VariantOrder, `onShuffled` (the window refills its variant list there), the variants in position order,
 // the save and the closes.
 void BuildQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
                        const std::function<void()>& onShuffled,
-                       const std::function<void(const QString& failure)>& onSaveFailed);
+                       const std::function<void(const TError& failure)>& onSaveFailed);
 
 // The same with the variants' order drawn before: the page built away from where the draws are made.
 void BuildQuestionPageInOrder(TRunState& state, const std::vector<int32_t>& variantOrder,
-                              const std::function<void(const QString& failure)>& onSaveFailed);
+                              const std::function<void(const TError& failure)>& onSaveFailed);
 
 // The qualitative question's page: the documents opened, one item of AdditionalQuestions drawn into
 // CurrentQuestion (once they are open, so that a test document that cannot be opened again leaves the
 // choice as it was), its pieces, the save, `onSaveFailed` when it failed, the closes.
 void BuildQualitativeQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
-                                  const std::function<void(const QString& failure)>& onSaveFailed);
+                                  const std::function<void(const TError& failure)>& onSaveFailed);
 
 // A page built ahead into `pagePath` by `build`, which works on a copy of the run state so that what the run
 // shows (CurrentQuestion, VariantOrder, PagePath) stays as it is. Returns the copy as the build left it, or
@@ -74,7 +75,7 @@ void BuildQualitativeQuestionPage(TRunState& state, const std::function<int32_t(
 std::optional<TRunState> BuildPageAhead(
     const TRunState& state, const QString& pagePath,
     const std::function<void(TRunState& ahead,
-                             const std::function<void(const QString& failure)>& onSaveFailed)>& build);
+                             const std::function<void(const TError& failure)>& onSaveFailed)>& build);
 
 // Pieces of the four pages.
 TPagePiece QuestionPiece(const TQuestion& question);

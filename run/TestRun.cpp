@@ -71,7 +71,7 @@ void TTestRun::Tell(const std::exception_ptr& failure) const
     } catch (const std::exception& error) {
         Tell(error);
     } catch (...) {
-        Tell(std::runtime_error("Неизвестная ошибка"));
+        Tell(TFailure(ErrorOf(TErrorKind::Unexpected)));
     }
 }
 
@@ -84,7 +84,7 @@ void TTestRun::Request(TDocumentServerWorker::TWork work, std::function<void(std
     std::exception_ptr failure;
     try {
         if (!state_.WordApp)
-            throw DocumentServerError(QString::fromUtf8("Сервер документов не запущен"));
+            throw DocumentServerError(ErrorOf(TErrorKind::NoDocumentServer));
         work(*state_.WordApp);
     } catch (...) {
         failure = std::current_exception();
@@ -120,7 +120,7 @@ namespace {
 // The page's pieces copied on `server`, on whichever thread calls.
 void BuildRequestedPage(TRunState& state, TPageKind kind, int32_t question,
                         const std::vector<int32_t>& variantOrder,
-                        const std::function<void(const QString&)>& onSaveFailed)
+                        const std::function<void(const TError&)>& onSaveFailed)
 {
     switch (kind) {
     case TPageKind::Question:
@@ -154,14 +154,14 @@ void TTestRun::RequestPage(const std::shared_ptr<TPageRequest>& page, const QStr
     Request(
         [state = state_, page, path, ahead, built, saveFailed](TWordApplication& server) mutable {
             state.WordApp = &server;
-            const auto build = [&](TRunState& on, const std::function<void(const QString&)>& onSaveFailed) {
+            const auto build = [&](TRunState& on, const std::function<void(const TError&)>& onSaveFailed) {
                 BuildRequestedPage(on, page->Kind, page->Question, page->VariantOrder, onSaveFailed);
             };
             if (ahead) {
                 *built = BuildPageAhead(state, path, build).has_value();
             } else {
                 state.PagePath = path;
-                build(state, [&](const QString&) { *saveFailed = true; });
+                build(state, [&](const TError&) { *saveFailed = true; });
                 *built = true;
             }
             if (*built && page->Kind == TPageKind::Qualitative) {
@@ -171,8 +171,7 @@ void TTestRun::RequestPage(const std::shared_ptr<TPageRequest>& page, const QStr
                         server, state.TestFileName, state.DocumentPassword,
                         state.AdditionalQuestions.Items.at(static_cast<size_t>(page->Question)));
                 } catch (const DocumentServerError& error) {
-                    qWarning("The qualitative question's text was not read for the report: %s",
-                             qUtf8Printable(error.message()));
+                    qWarning("The qualitative question's text was not read for the report: %s", error.what());
                 }
             }
         },
@@ -247,7 +246,7 @@ void TTestRun::CloseDocuments(std::function<void(const std::exception&)> onFailu
             } catch (const std::exception& error) {
                 onFailure(error);
             } catch (...) {
-                onFailure(std::runtime_error("Неизвестная ошибка"));
+                onFailure(TFailure(ErrorOf(TErrorKind::Unexpected)));
             }
         });
 }
@@ -805,10 +804,7 @@ TTestRun::TReportDelivery deliver(const TDeliveryWork& work)
             // gets a journal of its own.
             if (!journal.KeepUndelivered(work.Record))
                 throw;
-            throw std::runtime_error(failure.what() +
-                                     QString::fromUtf8("\nРезультаты тестирования сохранены: программа "
-                                                       "запишет отчет позже, когда папка станет доступна.")
-                                         .toStdString());
+            throw TFailure(ErrorCausedBy(TErrorKind::ReportKept, ErrorOfException(failure)));
         }
         // The report is on disk: the journal has done its work.
         journal.Remove();
@@ -819,16 +815,15 @@ TTestRun::TReportDelivery deliver(const TDeliveryWork& work)
                                       work.ReportTemplate, work.RegionalSettings, work.ReportsWorker.get()))
                 qInfo("The report of %s, kept until now, is delivered as %s", qUtf8Printable(run.LearnerName),
                       qUtf8Printable(run.Delivered.Written.ReportPath));
-        if (!delivered.FallbackReason.isEmpty())
-            delivery.Problems << QString::fromUtf8(
-                                     "Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен "
-                                     "в «%3». Программа сама перенесет его в папку позже.")
-                                     .arg(QDir::toNativeSeparators(work.Place.Folder),
-                                          delivered.FallbackReason,
-                                          QDir::toNativeSeparators(delivered.Written.ReportPath));
-        if (!delivered.ClassTableFailure.isEmpty())
-            delivery.Problems << QString::fromUtf8("Не удалось обновить сводную таблицу: %1")
-                                     .arg(delivered.ClassTableFailure);
+        if (delivered.FallbackReason) {
+            TError elsewhere = ErrorCausedBy(TErrorKind::ReportWentElsewhere, *delivered.FallbackReason);
+            elsewhere.File = work.Place.Folder;
+            elsewhere.OtherFile = delivered.Written.ReportPath;
+            delivery.Problems.push_back(std::move(elsewhere));
+        }
+        if (delivered.ClassTableFailure)
+            delivery.Problems.push_back(
+                ErrorCausedBy(TErrorKind::ClassTableNotRebuilt, *delivered.ClassTableFailure));
         delivery.ReportPath = delivered.Written.ReportPath;
     } catch (...) {
         delivery.Failure = std::current_exception();
@@ -855,13 +850,13 @@ void TTestRun::DeliverReportThen(TRunEnd end, std::function<void(const TReportDe
         // The run's end is done: what follows is up to the windows again.
         if (endedRun_ == run)
             endedRun_.reset();
-        const auto tell = [this](const QString& message) {
+        const auto tell = [this](const TError& problem) {
             if (Hooks.TellReportProblem)
-                Hooks.TellReportProblem(message);
+                Hooks.TellReportProblem(problem);
             else
-                qWarning("%s", qUtf8Printable(message));
+                qWarning("%s", qUtf8Printable(ErrorLogText(problem)));
         };
-        for (const QString& problem : delivery.Problems)
+        for (const TError& problem : delivery.Problems)
             tell(problem);
         done(delivery);
     };

@@ -74,7 +74,7 @@ public:
         // The report of a run that ended, to be opened for the learner.
         std::function<void(const QString& reportPath)> OpenReport;
         // What went wrong on the way to the report that was written all the same.
-        std::function<void(const QString& message)> TellReportProblem;
+        std::function<void(const TError& problem)> TellReportProblem;
         // A failure in work the run did on its own (a page built ahead, documents closed at the limit).
         std::function<void(const std::exception& failure)> TellFailure;
         // The program ends once a run ended with it has its report.
@@ -227,7 +227,7 @@ public:
     struct TReportDelivery
     {
         QString ReportPath;
-        QStringList Problems;
+        std::vector<TError> Problems;
         std::exception_ptr Failure;
     };
     // The report of the run ended as `end` is being written, with its record and the class table, on the

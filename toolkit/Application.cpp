@@ -44,6 +44,11 @@ TApplication* TApplication::Instance()
     return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
 
+QString TApplication::FailureText(const std::exception& failure) const
+{
+    return failureText_ ? failureText_(failure) : QString::fromUtf8(failure.what());
+}
+
 TForm* TApplication::MainForm() const
 {
     return mainForm_;

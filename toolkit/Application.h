@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <exception>
+#include <functional>
+
 #include <QApplication>
 #include <QPointer>
 #include <QString>
@@ -23,6 +26,14 @@ public:
 
     QString Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
+
+    // The words the default error report gives a failure: the program's own, set at its start; what()
+    // until then.
+    QString FailureText(const std::exception& failure) const;
+    void SetFailureText(std::function<QString(const std::exception&)> text)
+    {
+        failureText_ = std::move(text);
+    }
 
     TForm* MainForm() const;
     void SetMainForm(TForm* form);
@@ -47,6 +58,7 @@ signals:
 private:
     QTranslator* translator_ = nullptr;
     QString title_;
+    std::function<QString(const std::exception&)> failureText_;
     QPointer<TForm> mainForm_;
     bool terminated_ = false;
 };

@@ -27,8 +27,8 @@ void report(const QString& message)
 
 void ShowException(const std::exception& failure)
 {
-    // Every failure of the program carries its message, in UTF-8, in what().
-    report(QString::fromUtf8(failure.what()));
+    const TApplication* application = TApplication::Instance();
+    report(application ? application->FailureText(failure) : QString::fromUtf8(failure.what()));
 }
 
 bool RunGuarded(const std::function<void()>& handler)

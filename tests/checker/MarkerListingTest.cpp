@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "app/ErrorTexts.h"
 #include "checker/TestListing.h"
 #include "model/Loader.h"
 #include "tests/support/DocumentFactory.h"
@@ -29,7 +30,7 @@ TEST_P(MarkerListing, EveryRangeStartsRightAfterItsMarker)
     TTest test;
     TAdditionalQuestions additional;
     const TLoadOutcome outcome = LoadTestDocument(*office, fileName, {}, test, additional);
-    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
     const TTestListing listing = ListTest(*office, fileName, {}, test, additional, outcome.Remarks);
 
     const std::vector<MarkerCaseQuestion> expected = markerCaseQuestions();

@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include "app/ErrorTexts.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "model/RunState.h"
@@ -103,12 +104,12 @@ TEST_P(ChartPictures, AChartReachesThePageAsItsPicture)
 
     const TLoadOutcome outcome =
         LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
-    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
     state.CurrentQuestion = 0;
     int32_t draws = 0;
     BuildQuestionPage(
         state, [&draws](int32_t n) { return draws++ % n; }, [] {},
-        [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+        [](const TError& failure) { ADD_FAILURE() << ErrorText(failure).toStdString(); });
 
     QFile page(state.PagePath);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));

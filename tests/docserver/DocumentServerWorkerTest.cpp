@@ -30,7 +30,7 @@ QString messageOf(const std::exception_ptr& failure)
     try {
         std::rethrow_exception(failure);
     } catch (const DocumentServerError& error) {
-        return error.message();
+        return error.Error().SystemText;
     } catch (...) {
         return "another failure";
     }

@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include "app/ErrorTexts.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "docserver/WordItems.h"
 #include "tests/support/DocumentFactory.h"
@@ -166,8 +167,10 @@ TEST_F(OfficeFixture, OpensWithTheRightPasswordOnlyAndRejectsWhatIsNoDocument)
                 ADD_FAILURE() << "opened";
                 app.ActiveDocumentClose(false);
             } catch (const DocumentServerError& error) {
-                EXPECT_TRUE(error.message().contains(item.failure)) << error.message().toStdString();
-                EXPECT_TRUE(error.message().contains(item.file)) << error.message().toStdString();
+                EXPECT_TRUE(ErrorText(error.Error()).contains(item.failure))
+                    << ErrorText(error.Error()).toStdString();
+                EXPECT_TRUE(ErrorText(error.Error()).contains(item.file))
+                    << ErrorText(error.Error()).toStdString();
                 EXPECT_EQ(error.kind(), item.kind) << "only a password that did not fit is asked again";
             }
         }
@@ -276,7 +279,7 @@ TEST_F(OfficeFixture, DamagedFilesFailAndTheServerStaysUsable)
             app.WordsCount();
             app.ActiveDocumentClose(false);
         } catch (const DocumentServerError& error) {
-            EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+            EXPECT_TRUE(ErrorText(error.Error()).contains(path)) << ErrorText(error.Error()).toStdString();
         }
         app.DocumentsOpenOld(good, NoPassword);
         EXPECT_EQ(app.WordsItem(findWord(app, "!!") + 2).Text, QString::fromUtf8("Вопрос"));
@@ -770,8 +773,8 @@ TEST_F(OfficeFixture, OfficeThatStopsAnsweringIsEndedWithinTheCallTimeout)
         app.DocumentsOpenOld(path, NoPassword);
         ADD_FAILURE() << "a stopped office answered";
     } catch (const DocumentServerError& error) {
-        EXPECT_TRUE(error.message().contains(QString::fromUtf8("не ответил")))
-            << error.message().toStdString();
+        EXPECT_TRUE(ErrorText(error.Error()).contains(QString::fromUtf8("не ответил")))
+            << ErrorText(error.Error()).toStdString();
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     EXPECT_TRUE(groupGone(pid));
@@ -876,8 +879,8 @@ TEST_F(OfficeFixture, ConnectFailsClearlyWhenTheOfficeCannotStart)
         missing.Connect();
         ADD_FAILURE() << "connected";
     } catch (const DocumentServerError& error) {
-        EXPECT_TRUE(error.message().contains(QString::fromUtf8("не установлен")))
-            << error.message().toStdString();
+        EXPECT_TRUE(ErrorText(error.Error()).contains(QString::fromUtf8("не установлен")))
+            << ErrorText(error.Error()).toStdString();
     }
     EXPECT_FALSE(missing.IsConnected());
 

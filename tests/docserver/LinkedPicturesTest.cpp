@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "app/ErrorTexts.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "docserver/LinkedPictures.h"
 #include "model/Loader.h"
@@ -238,7 +239,7 @@ TEST_P(LinkedPictures, AreNeitherFetchedNorReadAndShowAsMissingPictures)
 
     const TLoadOutcome outcome =
         LoadTestDocument(office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
-    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
     office.DocumentsOpenOld(state.TestFileName, {});
     std::vector<std::pair<QString, QString>> linked;
     // The office writes the address's letters outside ASCII as it pleases.
@@ -257,7 +258,7 @@ TEST_P(LinkedPictures, AreNeitherFetchedNorReadAndShowAsMissingPictures)
     int32_t draws = 0;
     BuildQuestionPage(
         state, [&draws](int32_t n) { return draws++ % n; }, [] {},
-        [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+        [](const TError& failure) { ADD_FAILURE() << ErrorText(failure).toStdString(); });
     const QString html = readUtf8(state.PagePath);
     EXPECT_FALSE(html.contains("127.0.0.1")) << html.toStdString();
     EXPECT_FALSE(html.contains("elsewhere")) << html.toStdString();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTextDocument>
 
+#include "app/ErrorTexts.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "docserver/TableCheck.h"
 #include "model/Loader.h"
@@ -61,7 +62,7 @@ protected:
         int32_t draws = 0;
         BuildQuestionPage(
             state, [&draws](int32_t n) { return draws++ % n; }, [] {},
-            [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+            [](const TError& failure) { ADD_FAILURE() << ErrorText(failure).toStdString(); });
         QFile page(state.PagePath);
         if (!page.open(QIODevice::ReadOnly))
             return {};
@@ -80,7 +81,7 @@ TEST_P(MergedCells, EveryPageShowsItsOwnWords)
 
     const TLoadOutcome outcome =
         LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
-    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
     ASSERT_EQ(state.Test.Questions.size(), 2u);
 
     const QString first = questionPage(state, 0);
@@ -114,7 +115,7 @@ TEST_P(MergedCells, ATableInAMergedCellIsSteppedOverAndThePagesShowTheirWords)
 
     const TLoadOutcome outcome =
         LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
-    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
     ASSERT_EQ(state.Test.Questions.size(), 2u);
     EXPECT_TRUE(
         questionPage(state, 0).contains(QString::fromUtf8("После таблицы 1) Верно четыре 2) Неверно пять")));
@@ -158,13 +159,13 @@ TEST(PositionsOffTheCursor, TheMessageNamesTheTableByItsNumberAndFirstWords)
     }
     map.finish();
     EXPECT_EQ(
-        PositionsOffTheCursorMessage(1, map, "test.doc"),
+        ErrorText(PositionsOffTheCursorError(1, map, "test.doc")),
         QString::fromUtf8("Тест «test.doc» не может быть открыт: программа не может точно найти слова в "
                           "таблице №2 (начинается словами «Расписание занятий на первую неделю…»), и "
                           "страницы вопросов показали бы не те слова. Упростите эту таблицу: разъедините "
                           "объединённые ячейки или вынесите из них вложенные таблицы."));
     EXPECT_EQ(
-        PositionsOffTheCursorMessage(std::nullopt, map, "test.doc"),
+        ErrorText(PositionsOffTheCursorError(std::nullopt, map, "test.doc")),
         QString::fromUtf8("Тест «test.doc» не может быть открыт: программа не может точно найти слова в "
                           "этом документе, и страницы вопросов показали бы не те слова."));
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "app/ErrorTexts.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "run/PageBuilder.h"
@@ -48,15 +49,15 @@ protected:
         TRunState state = pageRunState(*office, testFile, directory + "/page.htm");
         const TLoadOutcome outcome =
             LoadTestDocument(*office, testFile, {}, state.Test, state.AdditionalQuestions);
-        EXPECT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+        EXPECT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
         if (state.Test.Questions.size() <= question)
             return {};
         state.CurrentQuestion = static_cast<int32_t>(question);
         std::vector<int32_t> inOrder(state.Test.Questions[question].Answers.size());
         for (size_t n = 0; n < inOrder.size(); ++n)
             inOrder[n] = static_cast<int32_t>(n);
-        BuildQuestionPageInOrder(state, inOrder,
-                                 [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+        BuildQuestionPageInOrder(
+            state, inOrder, [](const TError& failure) { ADD_FAILURE() << ErrorText(failure).toStdString(); });
         const QString ownExport = directory + "/own.html";
         office->ConvertDocument(testFile, ownExport, "HTML (StarWriter)", {});
         return {readFlat(state.PagePath), readFlat(ownExport)};

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include "app/ErrorTexts.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "model/RunState.h"
@@ -193,7 +194,7 @@ TEST_P(PrintedReading, LoadsAndShowsWhatThePrintShows)
 
     const TLoadOutcome outcome =
         LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
-    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
     ASSERT_EQ(state.Test.Questions.size(), 2u);
     EXPECT_EQ(state.Test.Questions[0].Answers.size(), static_cast<size_t>(document.variants));
 
@@ -211,7 +212,7 @@ TEST_P(PrintedReading, LoadsAndShowsWhatThePrintShows)
     int32_t draws = 0;
     BuildQuestionPage(
         state, [&draws](int32_t n) { return draws++ % n; }, [] {},
-        [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+        [](const TError& failure) { ADD_FAILURE() << ErrorText(failure).toStdString(); });
     EXPECT_EQ(office->DocumentsCount(), 0);
 
     QFile page(state.PagePath);
@@ -262,13 +263,13 @@ protected:
         makeWordDocument(state.TestFileName, body);
         const TLoadOutcome outcome =
             LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
-        EXPECT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+        EXPECT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
         if (outcome.Status != TLoadStatus::Loaded)
             return {};
         state.CurrentQuestion = 0;
         BuildQuestionPage(
             state, [draws = 0](int32_t n) mutable { return draws++ % n; }, [] {},
-            [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+            [](const TError& failure) { ADD_FAILURE() << ErrorText(failure).toStdString(); });
         EXPECT_EQ(office->DocumentsCount(), 0);
         QFile page(state.PagePath);
         if (!page.open(QIODevice::ReadOnly))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "app/ErrorTexts.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "model/LoaderSettings.h"
@@ -162,7 +163,7 @@ protected:
 
         const TLoadOutcome outcome =
             LoadTestDocument(reader, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
-        ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+        ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
         ASSERT_EQ(state.Test.Questions.size(), expected.size());
 
         for (size_t index = 0; index < expected.size(); ++index) {
@@ -171,7 +172,7 @@ protected:
             int32_t draws = 0;
             BuildQuestionPage(
                 state, [&draws](int32_t n) { return draws++ % n; }, [] {},
-                [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+                [](const TError& failure) { ADD_FAILURE() << ErrorText(failure).toStdString(); });
             QStringList page = expected[index].words;
             ASSERT_EQ(state.VariantOrder.size(), expected[index].variants.size());
             for (size_t position = 0; position < state.VariantOrder.size(); ++position)
@@ -221,7 +222,7 @@ void expectSelectionsAsFromTheTextsStart(TLibreOfficeWordApplication& reader, co
     TTest test;
     TAdditionalQuestions additionalQuestions;
     const TLoadOutcome outcome = LoadTestDocument(reader, path, password, test, additionalQuestions);
-    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+    ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
     reader.DocumentsOpenOld(path, password);
     const std::vector<TContentPositions> ranges = pageRanges(reader, test);
     ASSERT_GT(ranges.size(), test.Questions.size());

@@ -438,7 +438,7 @@ TEST_P(LoaderServerFailures, ReportTheMessageAndHandNothingOver)
     const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
 
     EXPECT_EQ(outcome.Status, TLoadStatus::ServerFailed);
-    EXPECT_EQ(outcome.ServerMessage, "the office went away");
+    EXPECT_EQ(outcome.ServerError.SystemText, "the office went away");
     EXPECT_EQ(test.BeginWord, 42);
     EXPECT_EQ(additional.BeginWord, 43);
     EXPECT_EQ(wordApp.openDocumentCount(), 0);
@@ -462,7 +462,7 @@ TEST(Loader, FailedCloseIsReported)
     const TLoadOutcome outcome = LoadTestDocument(wordApp, DocumentName, "pw", test, additional);
 
     EXPECT_EQ(outcome.Status, TLoadStatus::ServerFailed);
-    EXPECT_EQ(outcome.ServerMessage, "close failed");
+    EXPECT_EQ(outcome.ServerError.SystemText, "close failed");
     EXPECT_TRUE(test.Questions.empty());
 }
 

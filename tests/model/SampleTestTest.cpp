@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include "app/ErrorTexts.h"
 #include "docserver/LibreOfficeWordApplication.h"
 #include "model/Loader.h"
 #include "model/RunState.h"
@@ -39,7 +40,7 @@ protected:
         QFile::remove(state.TestFileName);
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(SAMPLE_TEST), state.TestFileName));
         outcome = LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
-        ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+        ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
     }
 
     TRunState state;
@@ -96,7 +97,7 @@ TEST_F(SampleTest, FirstQuestionPageKeepsTheTeachersFormattingAndPicture)
     int32_t draws = 0;
     BuildQuestionPage(
         state, [&draws](int32_t n) { return draws++ % n; }, [] {},
-        [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+        [](const TError& failure) { ADD_FAILURE() << ErrorText(failure).toStdString(); });
     EXPECT_EQ(office->DocumentsCount(), 0);
 
     QFile page(state.PagePath);

@@ -131,7 +131,7 @@ protected:
         record.Ended = record.Started.addSecs(600);
         const TDeliveredReport delivered =
             DeliverReport(folder, {}, record.LearnerName, QString::fromUtf8(text), record, Russian);
-        if (!delivered.FallbackReason.isEmpty() || !delivered.ClassTableFailure.isEmpty())
+        if (delivered.FallbackReason.has_value() || delivered.ClassTableFailure.has_value())
             return 1;
         struct stat status = {};
         if (::stat(QFile::encodeName(delivered.Written.ReportPath).constData(), &status) != 0)

@@ -54,7 +54,7 @@ TEST_F(Outbox, AReportThatMissedTheFolderIsDeliveredLaterUnderAFreeName)
     testsupport::writeBytes(folder, "not yet a folder");
     const TDeliveredReport missed =
         DeliverReport(folder, outbox, "Иванов", "<html>первый</html>", recordOf("Иванов"), Russian);
-    ASSERT_FALSE(missed.FallbackReason.isEmpty());
+    ASSERT_TRUE(missed.FallbackReason.has_value());
     EXPECT_EQ(missed.Written.ReportPath, outbox + "/Отчет_Иванов.htm");
     EXPECT_EQ(DeliverOutbox(outbox, folder).Waiting, 1) << "the folder is still out of reach";
     EXPECT_TRUE(QFile::exists(outbox + "/Отчет_Иванов.htm"));
@@ -83,7 +83,7 @@ TEST_F(Outbox, ARunTheFolderHoldsAlreadyIsNotPlacedAgain)
     record.RunId = NewRunId();
     const TDeliveredReport missed =
         DeliverReport(folder, outbox, "Иванов", "<html>один</html>", record, Russian);
-    ASSERT_FALSE(missed.FallbackReason.isEmpty());
+    ASSERT_TRUE(missed.FallbackReason.has_value());
     ASSERT_TRUE(QFile::remove(folder));
     ASSERT_TRUE(QDir().mkpath(folder));
     // What the killed delivery had placed.
@@ -160,7 +160,7 @@ TEST_F(Outbox, TheWorkerDeliversAfterTheNextRunThatReachesTheFolder)
     TClassTableRebuilder worker(Russian);
     const TDeliveredReport next =
         DeliverReport(folder, outbox, "Петров", "<html></html>", recordOf("Петров"), Russian, &worker);
-    EXPECT_TRUE(next.FallbackReason.isEmpty());
+    EXPECT_FALSE(next.FallbackReason.has_value());
     worker.WaitUntilIdle();
     EXPECT_TRUE(filesOf(outbox).filter("Отчет_").isEmpty()) << filesOf(outbox).join(", ").toStdString();
     EXPECT_EQ(filesOf(folder).filter(".json").size(), 2);

@@ -71,7 +71,7 @@ TEST_F(QualitativeTextFixture, FailedCallEndsTheReadingThere)
             ReadQualitativeQuestionText(failing, DocumentName, "secret", First);
             ADD_FAILURE() << "no error";
         } catch (const DocumentServerError& error) {
-            EXPECT_EQ(error.message(), "the office has gone");
+            EXPECT_EQ(error.Error().SystemText, "the office has gone");
         }
         EXPECT_EQ(failing.calls().size(), c.callsMade);
     }

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "app/ErrorTexts.h"
 #include "report/Outbox.h"
 #include "report/ReportsFolder.h"
 #include "tests/support/QtPrinters.h"
@@ -42,7 +43,7 @@ TEST(ReportsFolder, AReportReachesItsFolderEvenWhenThePrivateFolderCannotBeMade)
     const TDeliveredReport delivered =
         DeliverReport(place.Folder, place.Fallback, "Иванов", "<html></html>", record, Russian);
     EXPECT_EQ(delivered.Written.ReportPath, directory + "/Отчеты/Отчет_Иванов.htm");
-    EXPECT_TRUE(delivered.FallbackReason.isEmpty());
+    EXPECT_FALSE(delivered.FallbackReason.has_value());
     EXPECT_TRUE(QFile::exists(directory + "/Отчеты/Итоги.htm"));
 
     // Without a fallback, a folder that cannot be written is the error itself.
@@ -135,8 +136,9 @@ TEST_P(ChangedReportsFolder, IsAFailedFolder)
         return;
     }
     EXPECT_EQ(delivered.Written.ReportPath, fallback + u("/Отчет_Иванов.htm"));
-    EXPECT_TRUE(delivered.FallbackReason.contains(u("сетевая папка")))
-        << delivered.FallbackReason.toStdString();
+    ASSERT_TRUE(delivered.FallbackReason.has_value());
+    EXPECT_TRUE(ErrorText(*delivered.FallbackReason).contains(u("сетевая папка")))
+        << ErrorText(*delivered.FallbackReason).toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
     // The outbox waits for the folder found at start as well.
     EXPECT_EQ(DeliverOutbox(fallback, folder).Waiting, 1);
@@ -183,7 +185,7 @@ TEST(ReportsFolder, DISABLED_ShareUnmountedInAPrivateNamespace)
     const TDeliveredReport delivered =
         DeliverReport(folder, fallback, record.LearnerName, "<html></html>", record, Russian);
     EXPECT_EQ(delivered.Written.ReportPath, fallback + u("/Отчет_Второй.htm"));
-    EXPECT_FALSE(delivered.FallbackReason.isEmpty());
+    EXPECT_TRUE(delivered.FallbackReason.has_value());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
     std::printf("share tried\n");
 }

@@ -283,7 +283,7 @@ TEST(RunJournal, OnlyTheRunsOfProgramsThatAreGoneAreRecovered)
     EXPECT_EQ(recovered[0].LearnerName, learner);
     const QString report = QDir(reports).filePath(QString::fromUtf8("Отчет_Морозов М.М.htm"));
     EXPECT_EQ(recovered[0].Delivered.Written.ReportPath, report);
-    EXPECT_TRUE(recovered[0].Delivered.FallbackReason.isEmpty());
+    EXPECT_FALSE(recovered[0].Delivered.FallbackReason.has_value());
     EXPECT_EQ(QDir(reports).entryList(QDir::Files, QDir::Name),
               (QStringList{QString::fromUtf8("Итоги.csv"), QString::fromUtf8("Итоги.htm"),
                            QString::fromUtf8("Итоги_вопросы.csv"), QString::fromUtf8("Отчет_Морозов М.М.htm"),
@@ -481,7 +481,7 @@ TEST(RunJournal, ARunRecoveredIntoTheOutboxHasItsStatusRemovedAtTheOutboxsDelive
     const std::vector<TRecoveredRun> recovered =
         RecoverAbandonedRuns(journals, reports, outbox, reportTemplateLines(), Russian);
     ASSERT_EQ(recovered.size(), 1u);
-    EXPECT_FALSE(recovered[0].Delivered.FallbackReason.isEmpty());
+    EXPECT_TRUE(recovered[0].Delivered.FallbackReason.has_value());
     EXPECT_EQ(filesIn(journals), QStringList{});
     ASSERT_TRUE(QDir(reports).removeRecursively());
     ASSERT_TRUE(QDir().rename(share, reports));

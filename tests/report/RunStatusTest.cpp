@@ -316,7 +316,7 @@ TEST(RunStatusWriter, AStatusLeftOnAShareThatDroppedGoesWithTheOutboxsDelivery)
     record.Ended = status.LastAction;
     const TDeliveredReport delivered = DeliverReport(folder, outbox, record.LearnerName, "<html></html>",
                                                      record, TRegionalSettings(QLocale::c()));
-    ASSERT_FALSE(delivered.FallbackReason.isEmpty());
+    ASSERT_TRUE(delivered.FallbackReason.has_value());
     writer.Remove();
     writer.WaitUntilIdle();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTextDocument>
 
+#include "app/ErrorTexts.h"
 #include "model/Loader.h"
 #include "report/QualitativeQuestionText.h"
 #include "run/PageBuilder.h"
@@ -31,7 +32,7 @@ protected:
         makeDocumentAsNamed(state.TestFileName, odfParagraphs(markerCaseParagraphs()));
         const TLoadOutcome outcome =
             LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);
-        ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << outcome.ServerMessage.toStdString();
+        ASSERT_EQ(outcome.Status, TLoadStatus::Loaded) << ErrorText(outcome.ServerError).toStdString();
     }
 
     // The text the learner reads on the page last built, blanks run together.
@@ -45,7 +46,7 @@ protected:
         return shown.toPlainText().simplified();
     }
 
-    static void saveFailed(const QString& failure) { ADD_FAILURE() << failure.toStdString(); }
+    static void saveFailed(const TError& failure) { ADD_FAILURE() << ErrorText(failure).toStdString(); }
 
     TRunState state;
 };

@@ -53,7 +53,7 @@ TEST_F(PageFixture, QuestionPageCallsInOrder)
     // Variant 0 to position 2, variant 1 draws the taken 2 then 0, variant 2 draws 1.
     BuildQuestionPage(
         state, drawing({2, 2, 0, 1}), [&] { shuffledAt = wordApp.calls().size(); },
-        [](const QString&) { FAIL() << "the save does not fail here"; });
+        [](const TError&) { FAIL() << "the save does not fail here"; });
 
     EXPECT_EQ(state.VariantOrder, (std::vector<int32_t>{1, 2, 0}));
     const QStringList expected{
@@ -85,8 +85,8 @@ TEST_F(PageFixture, FailedSaveIsReportedAndTheSequenceGoesOn)
 {
     wordApp.failOn("ActiveDocumentSaveAs", 1, "disk full");
     QString reported;
-    BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[0]), [&](const QString& failure) {
-        reported = failure;
+    BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[0]), [&](const TError& failure) {
+        reported = failure.SystemText;
         EXPECT_EQ(wordApp.openDocumentCount(), 2) << "the message comes before the closes";
     });
     EXPECT_EQ(reported, "disk full");
@@ -97,7 +97,7 @@ TEST_F(PageFixture, FailedSaveIsReportedAndTheSequenceGoesOn)
 TEST_F(PageFixture, OtherFailuresStopTheSequence)
 {
     wordApp.failOn("SelectionPaste", 2, "paste failed");
-    EXPECT_THROW(BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[0]), [](const QString&) {}),
+    EXPECT_THROW(BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions[0]), [](const TError&) {}),
                  DocumentServerError);
     EXPECT_TRUE(wordApp.callsNamed({"ActiveDocumentSaveAs"}).isEmpty());
     EXPECT_EQ(wordApp.openDocumentCount(), 2);
@@ -116,7 +116,7 @@ TEST_F(PageFixture, PagesHoldTheirSeparators)
         {QualitativeAnswerPagePieces(item), "\rСколько\r\rПравильный ответ:\r4\r**2\r**38\r"},
     };
     for (const auto& c : cases) {
-        BuildPage(state, c.pieces, [](const QString&) {});
+        BuildPage(state, c.pieces, [](const TError&) {});
         EXPECT_EQ(wordApp.lastSavedContent(), QString::fromUtf8(c.content));
     }
 }

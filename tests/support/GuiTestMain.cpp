@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "app/ErrorTexts.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/Application.h"
 
 // Window tests: the program's application object on the offscreen platform, so no window reaches a
-// screen, in a process directory of its own.
+// screen, in a process directory of its own, telling failures in the program's words.
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TApplication application(argc, argv);
+        application.SetFailureText(FailureText);
         testsupport::ModalWatchdog watchdog;
         result = RUN_ALL_TESTS();
     }

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include "app/ErrorTexts.h"
 #include "docserver/DocumentServerWorker.h"
 #include "report/RunJournal.h"
 #include "run/TestRun.h"
@@ -80,10 +81,12 @@ struct WindowlessRun
         run->SetTestName("physics");
         run->Hooks.GiveWayOn = [this] { ++waysOn; };
         run->Hooks.OpenReport = [this](const QString& path) { openedReports << path; };
-        run->Hooks.TellReportProblem = [this](const QString& message) { reportProblems << message; };
+        run->Hooks.TellReportProblem = [this](const TError& problem) {
+            reportProblems << ErrorText(problem);
+        };
         run->Hooks.EndProgram = [this] { ++programEnds; };
         run->Hooks.TellFailure = [this](const std::exception& failure) {
-            failuresTold << QString::fromUtf8(failure.what());
+            failuresTold << FailureText(failure);
         };
         if (calls == OfficeCalls::ThroughTheWorker) {
             worker = std::make_shared<TDocumentServerWorker>(office);
