@@ -290,7 +290,7 @@ TProgramForms CreateProgramForms(TProgram& program, TLaunch launch)
     // What only the program can do for the run.
     forms.Run->ReportsWorker = program.ReportsWorker;
     forms.Run->StatusWriter = program.StatusWriter;
-    forms.Run->DocumentServer = program.DocumentServer;
+    forms.Run->DocumentServer = program.DocumentServer.get();
     TTestRun::TRunHooks& hooks = forms.Run->Hooks;
     hooks.GiveWayOn = [&program] { program.IntroForm->show(); };
     hooks.OpenReport = [&program](const QString& reportPath) { program.Shell->Open(reportPath); };
@@ -324,7 +324,7 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     program.JournalWriter = std::make_shared<TWriterThread>("The run's journal and report");
     if (!program.ReportsFolder.isEmpty())
         program.StatusWriter = std::make_shared<TRunStatusWriter>(program.ReportsFolder);
-    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+    program.DocumentServer = std::make_unique<TDocumentServerWorker>(program.MakeWordApp);
     TProgramForms forms = CreateProgramForms(program, TLaunch::BehindTheShownIntroWindow);
     QObject::connect(&terminationSignals, &TTerminationSignals::Received, forms.IntroForm.get(),
                      [&program](int signal) {
@@ -347,7 +347,6 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     // and read once more as it was to be, when that is due within a bounded moment.
     program.ReportsWorker->FinishWithin(TClassTableRebuilder::LongestWaitAtTheEnd);
     // The one wait for the office: the intro window's closing asked it to end, after the calls before.
-    forms.Run->DocumentServer.reset();
     program.DocumentServer.reset();
     // The office has gone with the intro window; its pages go now.
     RemoveProgramDirectory(program.State.tempDir());

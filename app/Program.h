@@ -71,8 +71,9 @@ struct TProgram
     std::function<std::unique_ptr<TWordApplication>()> MakeWordApp;
     std::unique_ptr<TWordApplication> WordApp;
     // The thread that owns the office, made with MakeWordApp, so that no window waits for it: the program
-    // body makes it; window tests leave it empty, and the office is called at once through WordApp.
-    std::shared_ptr<TDocumentServerWorker> DocumentServer;
+    // body makes it and alone owns it; window tests leave it empty, and the office is called at once
+    // through WordApp.
+    std::unique_ptr<TDocumentServerWorker> DocumentServer;
 
     // One learner's run after another, from the sign-in to the report.
     TTestRun* Run = nullptr;

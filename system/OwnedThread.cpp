@@ -39,7 +39,7 @@ TOwnedThread::~TOwnedThread()
 
 void TOwnedThread::Post(TWork work)
 {
-    if (ended_) {
+    if (endAsked_) {
         qWarning("%s: work handed over after the thread's end is not done", qUtf8Printable(name_));
         return;
     }
@@ -61,11 +61,10 @@ bool TOwnedThread::IsCurrent() const
     return thread_ && QThread::currentThread() == thread_;
 }
 
-bool TOwnedThread::End(std::chrono::milliseconds longest, const std::function<QString()>& whatIsLeft)
+void TOwnedThread::askForTheEnd()
 {
-    if (ended_)
-        return endedInTime_;
-    ended_ = true;
+    if (std::exchange(endAsked_, true))
+        return;
     {
         // Answers not yet run go with their receiver.
         const std::lock_guard lock(answers_->Mutex);
@@ -79,6 +78,22 @@ bool TOwnedThread::End(std::chrono::milliseconds longest, const std::function<QS
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
+}
+
+bool TOwnedThread::WaitForEnd(std::chrono::milliseconds longest)
+{
+    if (ended_)
+        return endedInTime_;
+    askForTheEnd();
+    return thread_->wait(QDeadlineTimer(longest));
+}
+
+bool TOwnedThread::End(std::chrono::milliseconds longest, const std::function<QString()>& whatIsLeft)
+{
+    if (ended_)
+        return endedInTime_;
+    ended_ = true;
+    askForTheEnd();
     endedInTime_ = thread_->wait(QDeadlineTimer(longest));
     if (endedInTime_) {
         delete worker_;

@@ -55,15 +55,21 @@ public:
     // ended by then, and the log says so with `whatIsLeft()` (what the work under way was at). From the
     // owner's thread; once only, later calls answer as the first.
     bool End(std::chrono::milliseconds longest, const std::function<QString()>& whatIsLeft = {});
+    // Asks for the end as End does and waits `longest` at most for it, letting nothing go: an owner that can
+    // cut the work under way short (abandon a call) does so when this is false, then calls End.
+    bool WaitForEnd(std::chrono::milliseconds longest);
 
 private:
     struct TAnswers;
+
+    void askForTheEnd();
 
     QString name_;
     QThread* thread_ = nullptr;
     QObject* worker_ = nullptr;
     std::shared_ptr<TAnswers> answers_;
     std::chrono::milliseconds longestEnd_ = std::chrono::seconds(3);
+    bool endAsked_ = false;
     bool ended_ = false;
     bool endedInTime_ = true;
 };
