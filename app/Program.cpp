@@ -310,6 +310,20 @@ QIcon ProgramIcon()
     return QIcon::fromTheme(QStringLiteral("testirovanie"), QIcon(QStringLiteral(":/testirovanie.svg")));
 }
 
+void EndProgramWorkers(TProgram& program)
+{
+    // The last journal write and a report on its way get a bounded moment: what a hanging share keeps
+    // from the folder stays in the journal, delivered at the next start.
+    program.Journal.WriteOn(nullptr);
+    program.JournalWriter.reset();
+    // No window waits any more: the class table the last run asked for is finished before the program ends,
+    // and read once more as it was to be, when that is due within a bounded moment.
+    if (program.ReportsWorker)
+        program.ReportsWorker->FinishWithin(TClassTableRebuilder::LongestWaitAtTheEnd);
+    // The one wait for the office: the intro window's closing asked it to end, after the calls before.
+    program.DocumentServer.reset();
+}
+
 int RunProgram(TApplication& application, TProgram& program, const QString& testFile)
 {
     application.SetTitle(QString::fromUtf8("Тестирование"));
@@ -339,15 +353,7 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     if (!testFile.isEmpty())
         forms.IntroForm->OpenTestWhenShown(testFile);
     const int exitCode = application.Run();
-    // The last journal write and a report on its way get a bounded moment: what a hanging share keeps
-    // from the folder stays in the journal, delivered at the next start.
-    program.Journal.WriteOn(nullptr);
-    program.JournalWriter.reset();
-    // No window waits any more: the class table the last run asked for is finished before the program ends,
-    // and read once more as it was to be, when that is due within a bounded moment.
-    program.ReportsWorker->FinishWithin(TClassTableRebuilder::LongestWaitAtTheEnd);
-    // The one wait for the office: the intro window's closing asked it to end, after the calls before.
-    program.DocumentServer.reset();
+    EndProgramWorkers(program);
     // The office has gone with the intro window; its pages go now.
     RemoveProgramDirectory(program.State.tempDir());
     return exitCode;

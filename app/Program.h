@@ -154,6 +154,12 @@ QIcon ProgramIcon();
 // the document server has started.
 int RunProgram(TApplication& application, TProgram& program, const QString& testFile = {});
 
+// The program's end, once its windows are closed: ends the journal's writer, the class table's rebuilder
+// and the office's thread, each within its bound (TWriterThread, TClassTableRebuilder::FinishWithin,
+// TDocumentServerWorker); what a share that hangs keeps from ending is said in the log and left to end
+// with the process.
+void EndProgramWorkers(TProgram& program);
+
 // The teacher's view of the room: the window "Класс" over `reportsFolder` until it closes; returns the exit
 // code.
 int RunRoomView(TApplication& application, TShellOpener& shell, const QString& reportsFolder);
