@@ -421,8 +421,9 @@ public:
     {
         thread_.Post([worker = thread_.Worker(), after] {
             QTimer::singleShot(after, worker, [after] {
-                printError(QString::fromUtf8("Проверка идёт уже %1 с: LibreOffice читает документ, подождите…")
-                               .arg((after.count() + 999) / 1000));
+                printError(
+                    QString::fromUtf8("Проверка идёт уже %1 с: LibreOffice читает документ, подождите…")
+                        .arg((after.count() + 999) / 1000));
             });
         });
     }

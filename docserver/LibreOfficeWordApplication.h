@@ -22,9 +22,10 @@ enum class TTextReading
 // invisible, accepting only on a pipe with a random name. Disconnect (and the destructor) closes the
 // documents, ends the instance and removes the profile. Documents open hidden and read-only, never running
 // macros or updating links; out of sight, a document is loaded without a view until a page needs one, so
-// that reading it costs no layout. Calls are taken one at a time, on the caller's thread: the backend has none of its own but the call watchdog's. An
-// office that dies or stops answering (a call that takes longer than callTimeoutMs ends it) makes the call
-// fail; the next Connect or DocumentsOpenOld starts a new instance.
+// that reading it costs no layout. Calls are taken one at a time, on the caller's thread: the backend has
+// none of its own but the call watchdog's. An office that dies or stops answering (a call that takes longer
+// than callTimeoutMs ends it) makes the call fail; the next Connect or DocumentsOpenOld starts a new
+// instance.
 //
 // Every failure throws DocumentServerError with a message in Russian that says what failed and on which
 // file; a protected document that the password given (or none) did not open is of the kind WrongPassword.

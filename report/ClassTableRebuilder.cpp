@@ -24,8 +24,10 @@ struct TClassTableRebuilder::TState
     // The reports folder and the outbox to deliver to it first (empty for none).
     using TWork = std::pair<QString, QString>;
 
-    TState(TRegionalSettings regionalSettings, TFailureHandler onFailure, std::chrono::milliseconds settleDelay)
-        : RegionalSettings(std::move(regionalSettings)), OnFailure(std::move(onFailure)), SettleDelay(settleDelay)
+    TState(TRegionalSettings regionalSettings, TFailureHandler onFailure,
+           std::chrono::milliseconds settleDelay)
+        : RegionalSettings(std::move(regionalSettings)), OnFailure(std::move(onFailure)),
+          SettleDelay(settleDelay)
     {
     }
 
@@ -78,7 +80,8 @@ struct TClassTableRebuilder::TState
                 ++followUp;
                 continue;
             }
-            qInfo("The class table of %s is not read again: the program ends", qUtf8Printable(followUp->first));
+            qInfo("The class table of %s is not read again: the program ends",
+                  qUtf8Printable(followUp->first));
             followUp = FollowUps.erase(followUp);
             dropped = true;
         }
@@ -170,7 +173,8 @@ struct TClassTableRebuilder::TState
                 OnFailure(folder, failure);
             lock.lock();
             if (rebuilt && rebuilt->FolderListed)
-                scheduleFollowUp(folder, ownRunYoung, rebuilt->InPlacement > 0, followUp ? &*followUp : nullptr);
+                scheduleFollowUp(folder, ownRunYoung, rebuilt->InPlacement > 0,
+                                 followUp ? &*followUp : nullptr);
             Busy = false;
             Changed.notify_all();
         }

@@ -12,10 +12,10 @@
 #include "system/RegionalSettings.h"
 
 // Rebuilds class tables, and delivers the outbox's reports before, on a thread of its own (a TOwnedThread,
-// which FinishWithin ends), so that a slow share never holds up a window: a request returns at once. Requests for a folder whose work has not yet
-// begun are one; one asked for during the work on its folder makes another after it, which reads the
-// folder anew. Failures are logged and passed to `onFailure` on the worker's thread (a window posts them
-// to its own).
+// which FinishWithin ends), so that a slow share never holds up a window: a request returns at once. Requests
+// for a folder whose work has not yet begun are one; one asked for during the work on its folder makes
+// another after it, which reads the folder anew. Failures are logged and passed to `onFailure` on the
+// worker's thread (a window posts them to its own).
 //
 // A room finishes at once: every computer rebuilds after placing its own run, and the one that writes
 // last must have seen every record. A share's listing may lag behind what another computer placed a

@@ -43,8 +43,7 @@ struct TRoomPoller::TShared
 
 TRoomPoller::TRoomPoller(const QString& reportsFolder, std::chrono::milliseconds interval,
                          std::function<void(TRoomSnapshot)> onRefreshed, const QString& ledgerRoot)
-    : shared_(std::make_shared<TShared>(reportsFolder, ledgerRoot)),
-      thread_(QStringLiteral("room poller"))
+    : shared_(std::make_shared<TShared>(reportsFolder, ledgerRoot)), thread_(QStringLiteral("room poller"))
 {
     shared_->Interval = interval;
     shared_->OnRefreshed = std::move(onRefreshed);

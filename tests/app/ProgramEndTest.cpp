@@ -44,8 +44,8 @@ TEST(ProgramEnd, AShareThatHangsHoldsItNoLongerThanItsBoundsAndLeavesNothingRunn
     {
         TProgram program;
         program.JournalWriter = std::make_shared<TWriterThread>("The run's journal and report");
-        program.ReportsWorker =
-            std::make_shared<TClassTableRebuilder>(TRegionalSettings(QLocale(QLocale::Russian, QLocale::Russia)));
+        program.ReportsWorker = std::make_shared<TClassTableRebuilder>(
+            TRegionalSettings(QLocale(QLocale::Russian, QLocale::Russia)));
         share.Hang(0);
         program.JournalWriter->Post([report] {
             QFile file(report);
@@ -60,13 +60,15 @@ TEST(ProgramEnd, AShareThatHangsHoldsItNoLongerThanItsBoundsAndLeavesNothingRunn
     EXPECT_TRUE(said.contains("The run's journal and report: still busy 3000 ms after its end was asked for, "
                               "left to end with the program: 1 writes"))
         << said.toStdString();
-    EXPECT_TRUE(said.contains("class table rebuilder: still busy 0 ms after its end was asked for, left to end "
-                              "with the program: the class table of " +
-                              folder))
+    EXPECT_TRUE(
+        said.contains("class table rebuilder: still busy 0 ms after its end was asked for, left to end "
+                      "with the program: the class table of " +
+                      folder))
         << said.toStdString();
 
     share.Answer(0);
     EXPECT_TRUE(testsupport::waitUntil([&] { return threadsRunning() == before; }, 30000))
         << threadsRunning() << " threads, " << before << " before the program's workers";
-    EXPECT_TRUE(QFile::exists(report)) << "the write left to the writer's thread is done once the share answers";
+    EXPECT_TRUE(QFile::exists(report))
+        << "the write left to the writer's thread is done once the share answers";
 }

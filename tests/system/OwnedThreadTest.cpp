@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 // The threads of this process, as the system counts them.
 int threadsRunning()
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 // Work that holds the thread as a call on a share that does not answer would, until Release.
@@ -107,14 +108,14 @@ TEST(OwnedThread, AnAnswerAfterItsReceiverIsGoneDoesNotRun)
         auto workDone = std::make_shared<std::promise<void>>();
         THold hold;
         thread->Post(hold.work());
-        thread->Post([answer = thread->Answerer(), target = QPointer<QObject>(receiver.get()), answered,
-                      workDone] {
-            answer([target, answered] {
-                if (target)
-                    *answered = true;
+        thread->Post(
+            [answer = thread->Answerer(), target = QPointer<QObject>(receiver.get()), answered, workDone] {
+                answer([target, answered] {
+                    if (target)
+                        *answered = true;
+                });
+                workDone->set_value();
             });
-            workDone->set_value();
-        });
         hold.Started.get_future().wait();
         if (gone == TGone::TheObjectItIsFor) {
             receiver.reset();
@@ -125,7 +126,8 @@ TEST(OwnedThread, AnAnswerAfterItsReceiverIsGoneDoesNotRun)
             EXPECT_TRUE(thread->End(10s));
         } else {
             // The end comes while the work is held: the answer it sends then finds no receiver.
-            std::future<void> released = std::async(std::launch::async, [&hold] { hold.Released.set_value(); });
+            std::future<void> released =
+                std::async(std::launch::async, [&hold] { hold.Released.set_value(); });
             EXPECT_TRUE(thread->End(10s));
             released.wait();
             QCoreApplication::sendPostedEvents();
