@@ -291,7 +291,7 @@ TProgramForms CreateProgramForms(TProgram& program, TLaunch launch)
     // What only the program can do for the run.
     forms.Run->ReportsWorker = program.ReportsWorker;
     forms.Run->StatusWriter = program.StatusWriter;
-    forms.Run->DocumentServer = program.DocumentServer;
+    forms.Run->DocumentServer = program.DocumentServer.get();
     TTestRun::TRunHooks& hooks = forms.Run->Hooks;
     hooks.GiveWayOn = [&program] { program.IntroForm->show(); };
     hooks.OpenReport = [&program](const QString& reportPath) { program.Shell->Open(reportPath); };
@@ -311,6 +311,20 @@ QIcon ProgramIcon()
     return QIcon::fromTheme(QStringLiteral("testirovanie"), QIcon(QStringLiteral(":/testirovanie.svg")));
 }
 
+void EndProgramWorkers(TProgram& program)
+{
+    // The last journal write and a report on its way get a bounded moment: what a hanging share keeps
+    // from the folder stays in the journal, delivered at the next start.
+    program.Journal.WriteOn(nullptr);
+    program.JournalWriter.reset();
+    // No window waits any more: the class table the last run asked for is finished before the program ends,
+    // and read once more as it was to be, when that is due within a bounded moment.
+    if (program.ReportsWorker)
+        program.ReportsWorker->FinishWithin(TClassTableRebuilder::LongestWaitAtTheEnd);
+    // The one wait for the office: the intro window's closing asked it to end, after the calls before.
+    program.DocumentServer.reset();
+}
+
 int RunProgram(TApplication& application, TProgram& program, const QString& testFile)
 {
     application.SetTitle(QString::fromUtf8("Тестирование"));
@@ -326,7 +340,7 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     program.JournalWriter = std::make_shared<TWriterThread>("The run's journal and report");
     if (!program.ReportsFolder.isEmpty())
         program.StatusWriter = std::make_shared<TRunStatusWriter>(program.ReportsFolder);
-    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+    program.DocumentServer = std::make_unique<TDocumentServerWorker>(program.MakeWordApp);
     TProgramForms forms = CreateProgramForms(program, TLaunch::BehindTheShownIntroWindow);
     QObject::connect(&terminationSignals, &TTerminationSignals::Received, forms.IntroForm.get(),
                      [&program](int signal) {
@@ -341,16 +355,7 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
     if (!testFile.isEmpty())
         forms.IntroForm->OpenTestWhenShown(testFile);
     const int exitCode = application.Run();
-    // The last journal write and a report on its way get a bounded moment: what a hanging share keeps
-    // from the folder stays in the journal, delivered at the next start.
-    program.Journal.WriteOn(nullptr);
-    program.JournalWriter.reset();
-    // No window waits any more: the class table the last run asked for is finished before the program ends,
-    // and read once more as it was to be, when that is due within a bounded moment.
-    program.ReportsWorker->FinishWithin(TClassTableRebuilder::LongestWaitAtTheEnd);
-    // The one wait for the office: the intro window's closing asked it to end, after the calls before.
-    forms.Run->DocumentServer.reset();
-    program.DocumentServer.reset();
+    EndProgramWorkers(program);
     // The office has gone with the intro window; its pages go now.
     RemoveProgramDirectory(program.State.tempDir());
     return exitCode;

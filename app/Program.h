@@ -71,8 +71,9 @@ struct TProgram
     std::function<std::unique_ptr<TWordApplication>()> MakeWordApp;
     std::unique_ptr<TWordApplication> WordApp;
     // The thread that owns the office, made with MakeWordApp, so that no window waits for it: the program
-    // body makes it; window tests leave it empty, and the office is called at once through WordApp.
-    std::shared_ptr<TDocumentServerWorker> DocumentServer;
+    // body makes it and alone owns it; window tests leave it empty, and the office is called at once
+    // through WordApp.
+    std::unique_ptr<TDocumentServerWorker> DocumentServer;
 
     // One learner's run after another, from the sign-in to the report.
     TTestRun* Run = nullptr;
@@ -152,6 +153,12 @@ QIcon ProgramIcon();
 // given is opened as soon as the intro window is on screen, as if chosen after the start button, before
 // the document server has started.
 int RunProgram(TApplication& application, TProgram& program, const QString& testFile = {});
+
+// The program's end, once its windows are closed: ends the journal's writer, the class table's rebuilder
+// and the office's thread, each within its bound (TWriterThread, TClassTableRebuilder::FinishWithin,
+// TDocumentServerWorker); what a share that hangs keeps from ending is said in the log and left to end
+// with the process.
+void EndProgramWorkers(TProgram& program);
 
 // The teacher's view of the room: the window "Класс" over `reportsFolder` until it closes; returns the exit
 // code.

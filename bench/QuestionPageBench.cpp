@@ -134,7 +134,7 @@ int main(int argc, char** argv)
             program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
             // As the program body has it: the office on a thread of its own, asked through it here too, and
             // the journal written on a thread of its own.
-            program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+            program.DocumentServer = std::make_unique<TDocumentServerWorker>(program.MakeWordApp);
             program.JournalWriter = std::make_shared<TWriterThread>("The run's journal and report");
             TProgramForms forms = CreateProgramForms(program);
             TRunState& state = program.State;

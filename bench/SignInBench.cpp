@@ -75,7 +75,7 @@ RunTimes measureRun(const QString& test, const QString& directory)
     program.Shell = &shell;
     program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
     // As the program body has it: the office on a thread of its own.
-    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+    program.DocumentServer = std::make_unique<TDocumentServerWorker>(program.MakeWordApp);
     TProgramForms forms = CreateProgramForms(program);
     forms.IntroForm->show();
     // The office started behind the window, as before the learner comes.

@@ -141,7 +141,7 @@ void measureRun(const QString& test, const QString& directory, const QString& re
     program.MakeWordApp = testsupport::makesRealOffice(directory + "/office");
     program.ReportsWorker = std::make_shared<TClassTableRebuilder>(program.RegionalSettings);
     // As the program body has it: the office on a thread of its own, the journal and the report on another.
-    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+    program.DocumentServer = std::make_unique<TDocumentServerWorker>(program.MakeWordApp);
     program.JournalWriter = std::make_shared<TWriterThread>("The run's journal and report");
     program.Random.Seed(7);
     TProgramForms forms = CreateProgramForms(program, TLaunch::BehindTheShownIntroWindow);
@@ -252,7 +252,7 @@ void measureLargeLoad(const QString& directory)
         settings.maxDocumentBytes = bytes + 1;
         return std::make_unique<TLibreOfficeWordApplication>(settings);
     };
-    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+    program.DocumentServer = std::make_unique<TDocumentServerWorker>(program.MakeWordApp);
     TProgramForms forms = CreateProgramForms(program, TLaunch::BehindTheShownIntroWindow);
     forms.IntroForm->show();
     waitUntil([&] { return program.DocumentServer->Pending() == 0; }, "the office did not start");

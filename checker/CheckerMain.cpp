@@ -9,14 +9,11 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
-#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
-#include <thread>
 
 #include <unistd.h>
 
@@ -29,6 +26,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include "app/ErrorTexts.h"
 #include "checker/TestListing.h"
@@ -45,6 +43,7 @@
 #include "system/AtomicFile.h"
 #include "system/CommandLineErrors.h"
 #include "system/MessageLog.h"
+#include "system/OwnedThread.h"
 #include "system/PrivateDirectory.h"
 #include "system/RegionalSettings.h"
 
@@ -414,37 +413,24 @@ int rebuildResults(const QString& folder, const QString& ledgerGiven)
 }
 
 // Says once, after a while, that the checker is still at work: the office takes long over a large test, and
-// a teacher at a silent terminal would think it hangs.
+// a teacher at a silent terminal would think it hangs. The checker's own thread is in the office's calls
+// meanwhile, so the note's timer runs on a thread of its own, which its end takes with the timer.
 class TStillWorkingNote
 {
 public:
     explicit TStillWorkingNote(std::chrono::milliseconds after)
-        : thread_([this, after] {
-              std::unique_lock lock(mutex_);
-              if (!finished_.wait_for(lock, after, [this] { return done_; }))
-                  printError(
-                      QString::fromUtf8("Проверка идёт уже %1 с: LibreOffice читает документ, подождите…")
-                          .arg((after.count() + 999) / 1000));
-          })
     {
-    }
-    TStillWorkingNote(const TStillWorkingNote&) = delete;
-    TStillWorkingNote& operator=(const TStillWorkingNote&) = delete;
-    ~TStillWorkingNote()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        finished_.notify_all();
-        thread_.join();
+        thread_.Post([worker = thread_.Worker(), after] {
+            QTimer::singleShot(after, worker, [after] {
+                printError(
+                    QString::fromUtf8("Проверка идёт уже %1 с: LibreOffice читает документ, подождите…")
+                        .arg((after.count() + 999) / 1000));
+            });
+        });
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable finished_;
-    bool done_ = false;
-    std::thread thread_;
+    TOwnedThread thread_{QStringLiteral("still working note")};
 };
 
 std::chrono::milliseconds stillWorkingAfter()

@@ -1,59 +1,75 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "docserver/CallWatchdog.h"
 
-TCallWatchdog::TCallWatchdog(std::function<void()> onOverrun)
-    : onOverrun_(std::move(onOverrun)), thread_([this] { run(); })
+#include <condition_variable>
+#include <mutex>
+
+struct TCallWatchdog::TShared
 {
+    std::function<void()> OnOverrun;
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool Armed = false;
+    bool Overran = false;
+    bool Stopping = false;
+    std::chrono::steady_clock::time_point Deadline;
+
+    void watch()
+    {
+        std::unique_lock lock(Mutex);
+        while (!Stopping) {
+            if (!Armed) {
+                Changed.wait(lock);
+                continue;
+            }
+            if (Changed.wait_until(lock, Deadline) == std::cv_status::timeout && Armed &&
+                std::chrono::steady_clock::now() >= Deadline) {
+                Armed = false;
+                Overran = true;
+                lock.unlock();
+                OnOverrun();
+                lock.lock();
+            }
+        }
+    }
+};
+
+TCallWatchdog::TCallWatchdog(std::function<void()> onOverrun)
+    : shared_(std::make_shared<TShared>()), thread_(QStringLiteral("office call watchdog"))
+{
+    shared_->OnOverrun = std::move(onOverrun);
+    thread_.Post([shared = shared_] { shared->watch(); });
 }
 
 TCallWatchdog::~TCallWatchdog()
 {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(shared_->Mutex);
+        shared_->Stopping = true;
     }
-    changed_.notify_all();
-    thread_.join();
+    shared_->Changed.notify_all();
+    thread_.End(std::chrono::seconds(1));
 }
 
 void TCallWatchdog::arm(int timeoutMs)
 {
     {
-        std::lock_guard lock(mutex_);
-        armed_ = true;
-        overran_ = false;
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        std::lock_guard lock(shared_->Mutex);
+        shared_->Armed = true;
+        shared_->Overran = false;
+        shared_->Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     }
-    changed_.notify_all();
+    shared_->Changed.notify_all();
 }
 
 void TCallWatchdog::disarm()
 {
-    std::lock_guard lock(mutex_);
-    armed_ = false;
+    std::lock_guard lock(shared_->Mutex);
+    shared_->Armed = false;
 }
 
 bool TCallWatchdog::overran() const
 {
-    std::lock_guard lock(mutex_);
-    return overran_;
-}
-
-void TCallWatchdog::run()
-{
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        if (!armed_) {
-            changed_.wait(lock);
-            continue;
-        }
-        if (changed_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
-            std::chrono::steady_clock::now() >= deadline_) {
-            armed_ = false;
-            overran_ = true;
-            lock.unlock();
-            onOverrun_();
-            lock.lock();
-        }
-    }
+    std::lock_guard lock(shared_->Mutex);
+    return shared_->Overran;
 }

@@ -2,14 +2,15 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
+
+#include "system/OwnedThread.h"
 
 // Ends the office when one call to it takes too long: a call over the bridge cannot be cancelled, but it
 // returns with an error as soon as the office is gone. One call is watched at a time; calls to the office
-// come from one thread.
+// come from one thread. The watch runs on a thread of its own (a TOwnedThread) that never blocks but to
+// wait for the deadline, so its end is at once.
 class TCallWatchdog
 {
 public:
@@ -38,14 +39,8 @@ public:
     };
 
 private:
-    void run();
-
-    std::function<void()> onOverrun_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool armed_ = false;
-    bool overran_ = false;
-    bool stopping_ = false;
-    std::chrono::steady_clock::time_point deadline_;
-    std::thread thread_;
+    // What the watch works on, its own.
+    struct TShared;
+    std::shared_ptr<TShared> shared_;
+    TOwnedThread thread_;
 };

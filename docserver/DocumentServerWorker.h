@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -9,9 +10,9 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 
 #include "docserver/WordUnit.h"
+#include "system/OwnedThread.h"
 
 // The one thread that talks to the document server, so that no window waits for the office. It owns the
 // server, made on that thread by `makeServer` (the office's connection belongs to the thread that makes
@@ -19,8 +20,11 @@
 // afterwards on the thread of its `context`, in the same order, with the failure the work threw or with
 // none; a context that is gone by then drops it.
 //
-// Nothing but the end waits for the worker: the destructor lets the requests already posted run, destroys
-// the server on the worker's thread (which ends the office) and joins it.
+// Nothing but the end waits for the worker, and it has one owner, the program body (the run and the windows
+// hold a QPointer): the destructor lets the requests already posted run and destroys the server on the
+// worker's thread, which ends the office. It gives them CallsAtTheEnd; then it abandons the call under
+// way (AbandonCall), which makes it fail at once, and gives the office's end OfficeEndAfterAbandoning more
+// before the thread is let go (TOwnedThread), said in the log.
 class TDocumentServerWorker : public QObject
 {
     Q_OBJECT
@@ -29,6 +33,10 @@ public:
     using TServerFactory = std::function<std::unique_ptr<TWordApplication>()>;
     using TWork = std::function<void(TWordApplication& server)>;
     using TDone = std::function<void(std::exception_ptr failure)>;
+
+    static constexpr std::chrono::milliseconds CallsAtTheEnd = std::chrono::seconds(5);
+    // The office's own shutdown bound (TLibreOfficeSettings::shutdownTimeoutMs) and a moment to reap it.
+    static constexpr std::chrono::milliseconds OfficeEndAfterAbandoning = std::chrono::seconds(12);
 
     explicit TDocumentServerWorker(TServerFactory makeServer);
     // A server that outlives the worker and is used only through it meanwhile (tests' recording server).
@@ -53,30 +61,13 @@ signals:
     void BusyChanged(bool busy);
 
 private:
-    struct TRequest
-    {
-        uint64_t Number = 0;
-        QPointer<QObject> Context;
-        TWork Work;
-        TDone Done;
-    };
-
-    void Start();
-    void RunOnWorker(const std::shared_ptr<TRequest>& request);
     void Finished();
-    TWordApplication& Server();
 
-    TServerFactory makeServer_;
-    // Read and written on the worker's thread only.
-    TWordApplication* server_ = nullptr;
-    // Made, used and destroyed on the worker's thread.
-    std::unique_ptr<TWordApplication> ownedServer_;
-    QThread thread_;
-    // Lives on the worker's thread: requests are queued to it as events.
-    std::unique_ptr<QObject> onWorker_;
     uint64_t posted_ = 0;
     int pending_ = 0;
-    // Set on the posting thread, read on the worker's: the requests let go of, and the one running.
+    // What the worker's thread works on, its own, and what the posting thread shares with it: the server,
+    // the requests let go of, and the one running.
     struct TShared;
     std::shared_ptr<TShared> shared_;
+    TOwnedThread thread_;
 };

@@ -2,12 +2,10 @@
 #include "docserver/LibreOfficeWordApplication.h"
 
 #include <algorithm>
-#include <atomic>
 #include <list>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -149,10 +147,9 @@ struct TLibreOfficeWordApplication::State
     {
     }
 
-    // Held by every call, and by the work done in the background while it runs.
+    // Held by every call: the calls come from the office's thread, and the few that ask after the office
+    // (IsConnected, OfficeProcessId) may come from another.
     mutable std::recursive_mutex mutex;
-    std::thread background;
-    std::atomic<bool> backgroundRunning{false};
 
     TLibreOfficeSettings settings;
     TOfficeProcess process;
@@ -653,9 +650,6 @@ void TLibreOfficeWordApplication::Connect()
 
 void TLibreOfficeWordApplication::Disconnect()
 {
-    // Waited for outside the lock, which the work in the background needs to end.
-    if (state_->background.joinable())
-        state_->background.join();
     const std::lock_guard lock(state_->mutex);
     try {
         state_->stop();
@@ -1251,35 +1245,18 @@ void TLibreOfficeWordApplication::ActiveDocumentClose(bool saveChanges)
 
 void TLibreOfficeWordApplication::PrepareForPagesInBackground()
 {
-    {
-        const std::lock_guard lock(state_->mutex);
-        if (state_->visible || !state_->connected || !state_->parked || state_->parked->controller.is())
-            return;
+    const std::lock_guard lock(state_->mutex);
+    if (state_->visible || !state_->connected || !state_->parked || state_->parked->controller.is())
+        return;
+    try {
+        state_->remote(callOf(TErrorCall::PrepareForPages, state_->documentName(*state_->parked)),
+                       [&] { state_->controllerOf(*state_->parked); });
+    } catch (const DocumentServerError& error) {
+        // The page that needs the view makes it again and reports what fails.
+        qWarning("The test document could not be got ready for its pages: %s", error.what());
+    } catch (const std::exception& error) {
+        qWarning("Getting the test document ready for its pages failed: %s", error.what());
     }
-    if (state_->background.joinable())
-        state_->background.join();
-    state_->backgroundRunning = true;
-    state_->background = std::thread([state = state_.get()] {
-        const std::lock_guard lock(state->mutex);
-        // Taken again meanwhile, the document gets its view when a page needs one.
-        if (state->parked && !state->parked->controller.is()) {
-            try {
-                state->remote(callOf(TErrorCall::PrepareForPages, state->documentName(*state->parked)),
-                              [&] { state->controllerOf(*state->parked); });
-            } catch (const DocumentServerError& error) {
-                // The page that needs the view makes it again and reports what fails.
-                qWarning("The test document could not be got ready for its pages: %s", error.what());
-            } catch (const std::exception& error) {
-                qWarning("Getting the test document ready for its pages failed: %s", error.what());
-            }
-        }
-        state->backgroundRunning = false;
-    });
-}
-
-bool TLibreOfficeWordApplication::BackgroundWorkRunning() const
-{
-    return state_->backgroundRunning;
 }
 
 void TLibreOfficeWordApplication::ConvertDocument(const QString& sourceFile, const QString& targetFile,

@@ -22,9 +22,10 @@ enum class TTextReading
 // invisible, accepting only on a pipe with a random name. Disconnect (and the destructor) closes the
 // documents, ends the instance and removes the profile. Documents open hidden and read-only, never running
 // macros or updating links; out of sight, a document is loaded without a view until a page needs one, so
-// that reading it costs no layout. Calls are taken one at a time, the work in the background included. An
-// office that dies or stops answering (a call that takes longer than callTimeoutMs ends it) makes the call
-// fail; the next Connect or DocumentsOpenOld starts a new instance.
+// that reading it costs no layout. Calls are taken one at a time, on the caller's thread: the backend has
+// none of its own but the call watchdog's. An office that dies or stops answering (a call that takes longer
+// than callTimeoutMs ends it) makes the call fail; the next Connect or DocumentsOpenOld starts a new
+// instance.
 //
 // Every failure throws DocumentServerError with its kind, the call that failed and the facts (the file, the
 // office's own message); a protected document that the password given (or none) did not open is of the kind
@@ -61,10 +62,10 @@ public:
     void SelectionInsertAfter(const QString& text) override;
     void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override;
     void ActiveDocumentClose(bool saveChanges) override;
-    // Makes the view of the document kept for its next opening, which lays the document out, on a thread
-    // of its own; every other call waits for it.
+    // Makes the view of the document kept for its next opening, which lays the document out, before it
+    // returns, as every call does: the program makes it on the office's thread (TDocumentServerWorker),
+    // in the learner's waiting time, and the calls posted after it wait in the worker's queue.
     void PrepareForPagesInBackground() override;
-    bool BackgroundWorkRunning() const override;
     // Kills the office as the call watchdog does when a call overruns.
     void AbandonCall() override;
 

@@ -130,10 +130,11 @@ public:
     // ActiveDocument.Close(SaveChanges): the document opened before it becomes active.
     virtual void ActiveDocumentClose(bool saveChanges) = 0;
 
-    // Beyond the object model, for the learner's waiting time: starts getting the document last closed
-    // unchanged ready for the pages built from it, and returns at once. A call made meanwhile waits until
-    // that is done; BackgroundWorkRunning says whether it still runs. A server with nothing to get ready
-    // does nothing.
+    // Beyond the object model, for the learner's waiting time: gets the document last closed unchanged ready
+    // for the pages built from it. The program makes it on the office's thread, so that only the calls after
+    // it wait for it; BackgroundWorkRunning says whether a server that does it on a thread of its own still
+    // runs it (the LibreOffice backend does it within the call). A server with nothing to get ready does
+    // nothing.
     virtual void PrepareForPagesInBackground() {}
     virtual bool BackgroundWorkRunning() const { return false; }
 

@@ -2,23 +2,20 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include <QString>
 
 #include "report/ClassTableCache.h"
+#include "system/OwnedThread.h"
 #include "system/RegionalSettings.h"
 
-// Rebuilds class tables, and delivers the outbox's reports before, on a thread of its own, so that a slow
-// share never holds up a window: a request returns at once. Requests for a folder whose work has not yet
-// begun are one; one asked for during the work on its folder makes another after it, which reads the
-// folder anew. Failures are logged and passed to `onFailure` on the worker's thread (a window posts them
-// to its own).
+// Rebuilds class tables, and delivers the outbox's reports before, on a thread of its own (a TOwnedThread,
+// which FinishWithin ends), so that a slow share never holds up a window: a request returns at once. Requests
+// for a folder whose work has not yet begun are one; one asked for during the work on its folder makes
+// another after it, which reads the folder anew. Failures are logged and passed to `onFailure` on the
+// worker's thread (a window posts them to its own).
 //
 // A room finishes at once: every computer rebuilds after placing its own run, and the one that writes
 // last must have seen every record. A share's listing may lag behind what another computer placed a
@@ -35,11 +32,15 @@ public:
     static constexpr std::chrono::milliseconds DefaultSettleDelay = std::chrono::seconds(3);
     // What the program's end gives the rebuilds that follow its last run's, as it gives its journal's writes.
     static constexpr std::chrono::milliseconds LongestWaitAtTheEnd = std::chrono::seconds(3);
+    // What the program's end gives a rebuild under way beyond that, or the destructor the rebuilds asked for:
+    // a share that hangs holds the end no longer, and the log says what was left.
+    static constexpr std::chrono::milliseconds LongestRebuildAtTheEnd = std::chrono::seconds(5);
     static constexpr int MostFollowUps = 2;
 
     explicit TClassTableRebuilder(TRegionalSettings regionalSettings, TFailureHandler onFailure = {},
                                   std::chrono::milliseconds settleDelay = DefaultSettleDelay);
-    // Finishes the rebuilds asked for, then ends the worker; the follow-ups not yet due are dropped.
+    // Finishes the rebuilds asked for, then ends the worker, within LongestRebuildAtTheEnd; the follow-ups
+    // not yet due are dropped.
     ~TClassTableRebuilder();
 
     TClassTableRebuilder(const TClassTableRebuilder&) = delete;
@@ -52,44 +53,17 @@ public:
     // Waits until every rebuild asked for so far is done, not the follow-ups due later: for tests.
     void WaitUntilIdle();
     // For the program's end: waits until every rebuild asked for so far is done, and the follow-ups due
-    // within `longest` from now; later ones are dropped, and none is added after. False when one was.
+    // within `longest` from now, LongestRebuildAtTheEnd after that at most; later ones are dropped, and none
+    // is asked for after: the thread ends. False when one was dropped or left unfinished, which the log
+    // names.
     bool FinishWithin(std::chrono::milliseconds longest);
     // Until no rebuild is asked for, under way or to follow, or `longest` has passed: false then. For tests.
     bool WaitUntilSettled(std::chrono::milliseconds longest);
 
 private:
-    struct TFollowUp
-    {
-        TClock::time_point Due;
-        // Further follow-ups it may make, should it meet a record still being placed.
-        int Left = 0;
-    };
-    // The reports folder and the outbox to deliver to it first (empty for none).
-    using TWork = std::pair<QString, QString>;
-
-    void work();
-    // Decides, under the lock, on what follows the rebuild of `folder` that has just been made.
-    void scheduleFollowUp(const QString& folder, bool ownRunYoung, bool metRecordsInPlacement,
-                          const TFollowUp* after);
-    bool dropFollowUpsAfter(TClock::time_point deadline);
-    std::map<QString, TFollowUp>::iterator earliestFollowUp();
-    // The cache of the folder's class table, read from its file at the folder's first rebuild and kept
-    // for the later ones; the worker's alone.
-    TClassTableCache& cacheOf(const QString& folder);
-
-    const TRegionalSettings regionalSettings_;
-    const TFailureHandler onFailure_;
-    const std::chrono::milliseconds settleDelay_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    // Each with when it was asked for.
-    std::map<TWork, TClock::time_point> pending_;
-    std::map<QString, TFollowUp> followUps_;
-    // No follow-up is made for later than this (the program's end).
-    TClock::time_point latestFollowUp_ = TClock::time_point::max();
-    bool droppedAtTheEnd_ = false;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::map<QString, std::unique_ptr<TClassTableCache>> caches_;
-    std::thread worker_;
+    // Everything the rebuilds work on, the thread's own: should a share keep a rebuild at the end, the
+    // thread is left with it.
+    struct TState;
+    std::shared_ptr<TState> state_;
+    TOwnedThread thread_;
 };

@@ -80,13 +80,7 @@ TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chr
 
     // Last: the poller hands its refreshes to this window, which exists whole by then.
     poller_ = std::make_unique<TRoomPoller>(
-        folder_, interval,
-        [this](TRoomSnapshot snapshot) {
-            QMetaObject::invokeMethod(
-                this, [this, snapshot = std::move(snapshot)]() mutable { Show(std::move(snapshot)); },
-                Qt::QueuedConnection);
-        },
-        ledgerRoot);
+        folder_, interval, [this](TRoomSnapshot snapshot) { Show(std::move(snapshot)); }, ledgerRoot);
 }
 
 TRoomForm::~TRoomForm()

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "room/RoomModel.h"
+#include "system/OwnedThread.h"
 
 // The room as one refresh found it.
 struct TRoomSnapshot
@@ -20,13 +21,16 @@ struct TRoomSnapshot
     QStringList StaleStatusFiles;
 };
 
-// Refreshes the room every `interval` on a thread of its own, so that a share that answers slowly never
-// holds up the teacher's window, and hands each refresh to `onRefreshed` on that thread (a window posts it
-// to its own). A destroyed poller calls it no more, and never waits for a share that hangs. Given
-// `ledgerRoot`, its model keeps the teacher's ledger under it, on that thread too.
+// Refreshes the room every `interval` on a thread of its own (a TOwnedThread), so that a share that answers
+// slowly never holds up the teacher's window, and hands each refresh to `onRefreshed` on the thread that
+// made the poller. A destroyed poller calls it no more, and waits LongestEnd at most for a refresh under way
+// on a share that hangs. Given `ledgerRoot`, its model keeps the teacher's ledger under it, on the poller's
+// thread.
 class TRoomPoller
 {
 public:
+    static constexpr std::chrono::milliseconds LongestEnd = std::chrono::seconds(1);
+
     TRoomPoller(const QString& reportsFolder, std::chrono::milliseconds interval,
                 std::function<void(TRoomSnapshot)> onRefreshed, const QString& ledgerRoot = {});
     ~TRoomPoller();
@@ -41,4 +45,5 @@ public:
 
 private:
     std::shared_ptr<TShared> shared_;
+    TOwnedThread thread_;
 };

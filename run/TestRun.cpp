@@ -868,18 +868,16 @@ void TTestRun::DeliverReportThen(TRunEnd end, std::function<void(const TReportDe
         return;
     }
     // After the journal's writes handed over before, so that the journal is removed only after them. The
-    // answer comes back to this thread; a run that has gone by then needs none (the program is ending, and
-    // its end waits for the writer).
-    writer->Post([work = std::move(work), run = QPointer<TTestRun>(this), finished] {
-        const TReportDelivery delivery = deliver(work);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [run, finished, delivery] {
+    // answer comes back to this thread through the writer, which drops it once it has ended; a run that has
+    // gone by then needs none (the program is ending).
+    writer->Post(
+        [work = std::move(work), run = QPointer<TTestRun>(this), finished, answer = writer->Answerer()] {
+            const TReportDelivery delivery = deliver(work);
+            answer([run, finished, delivery] {
                 if (run)
                     finished(delivery);
-            },
-            Qt::QueuedConnection);
-    });
+            });
+        });
 }
 
 void TTestRun::SetDeliveringReport(bool delivering)

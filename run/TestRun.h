@@ -91,8 +91,9 @@ public:
     // reports folder) no status is kept.
     std::shared_ptr<TRunStatusWriter> StatusWriter;
     // Runs every call to the office on a thread of its own, State().WordApp then unused; without it
-    // (window tests) the calls are made on the run's thread, at once, with the same outcomes.
-    std::shared_ptr<TDocumentServerWorker> DocumentServer;
+    // (window tests) the calls are made on the run's thread, at once, with the same outcomes. The program
+    // body owns it.
+    QPointer<TDocumentServerWorker> DocumentServer;
 
     TRunState& State() { return state_; }
     const TRunState& State() const { return state_; }

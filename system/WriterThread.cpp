@@ -5,7 +5,6 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include <QtGlobal>
@@ -77,11 +76,12 @@ struct TWriterThread::TShared
 };
 
 TWriterThread::TWriterThread(const char* what, std::chrono::milliseconds longestWaitAtTheEnd)
-    : shared_(std::make_shared<TShared>()), what_(what), longestWaitAtTheEnd_(longestWaitAtTheEnd)
+    : shared_(std::make_shared<TShared>()), longestWaitAtTheEnd_(longestWaitAtTheEnd),
+      thread_(QString::fromUtf8(what))
 {
     shared_->What = what;
-    // The thread keeps what it works on alive; never joined (see the destructor).
-    std::thread([shared = shared_] { shared->work(); }).detach();
+    // The work keeps what it works on alive, should the end leave it running.
+    thread_.Post([shared = shared_] { shared->work(); });
 }
 
 TWriterThread::~TWriterThread()
@@ -91,9 +91,9 @@ TWriterThread::~TWriterThread()
         shared_->Stopping = true;
     }
     shared_->Changed.notify_all();
-    if (!WaitUntilIdle(longestWaitAtTheEnd_))
-        qWarning("%s: the rest is left to finish in the background, the disk or share does not answer",
-                 what_);
+    thread_.End(longestWaitAtTheEnd_, [this] {
+        return QStringLiteral("%1 writes, the disk or share does not answer").arg(Pending());
+    });
 }
 
 void TWriterThread::Post(TWork work, const QString& key)

@@ -159,15 +159,13 @@ TWebBrowser::TWebBrowser(QWidget* parent, const QString& name) : QTextBrowser(pa
     setObjectName(name);
     setOpenLinks(false);
     setOpenExternalLinks(false);
-    // One page is read ahead at a time.
-    reader_.setMaxThreadCount(1);
 }
 
 TWebBrowser::~TWebBrowser()
 {
     // A page still being read is waited for here, at the window's end, so that its document goes with
-    // the view.
-    reader_.waitForDone();
+    // the view; a page is small, and its reading with its pictures decoded ends well within the bound.
+    reader_.End(std::chrono::seconds(10), [] { return QStringLiteral("a page read ahead"); });
 }
 
 bool TWebBrowser::resourcesUnchanged(const TLoadedPage& page) const
@@ -198,7 +196,7 @@ void TWebBrowser::Preload(const QString& path)
     const int width = viewport()->width();
     const qreal pixelRatio = viewport()->devicePixelRatioF();
     QThread* window = thread();
-    reader_.start([reading, file, width, pixelRatio, window] {
+    reader_.Post([reading, file, width, pixelRatio, window] {
         try {
             std::optional<TLoadedPage> page;
             QFile source(file);

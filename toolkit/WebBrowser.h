@@ -11,8 +11,9 @@
 #include <QString>
 #include <QTextBrowser>
 #include <QTextFormat>
-#include <QThreadPool>
 #include <QUrl>
+
+#include "system/OwnedThread.h"
 
 // The HTML view. It shows local files only: nothing is fetched from the network, nothing is run, and a
 // click on a link goes nowhere. Pictures and style sheets are looked up beside the page.
@@ -76,7 +77,8 @@ private:
     std::optional<TLoadedPage> preloaded_;
     // The readings ahead replaced before they were shown: their documents are dropped once done.
     std::vector<std::future<std::optional<TLoadedPage>>> dropped_;
-    QThreadPool reader_;
+    // Reads one page ahead at a time.
+    TOwnedThread reader_{QStringLiteral("page reader")};
 };
 
 // What a picture of a page reads as.

@@ -625,7 +625,7 @@ protected:
     {
         IntroWindow::SetUp();
         if (GetParam().throughTheDocumentServer)
-            program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+            program.DocumentServer = std::make_unique<TDocumentServerWorker>(program.MakeWordApp);
         office->addDocument(path, goodTestWords, "тайна");
         start();
         intro->show();
@@ -1036,7 +1036,7 @@ TEST_F(IntroWindow, ALoadThroughTheDocumentServerShowsItsBoxAndIsGivenUpWithCanc
 {
     const QString path = directory + "/Долгий тест.doc";
     office->addDocument(path, goodTestWords);
-    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+    program.DocumentServer = std::make_unique<TDocumentServerWorker>(program.MakeWordApp);
     start();
     intro->show();
     office->blockOn("DocumentsOpenOld");
@@ -1090,7 +1090,7 @@ TEST_F(IntroWindow, ALoadGivenUpWhileTheRealOfficeHangsEndsThatOfficeAndTheNextL
         offices.push_back(made.get());
         return made;
     };
-    program.DocumentServer = std::make_shared<TDocumentServerWorker>(program.MakeWordApp);
+    program.DocumentServer = std::make_unique<TDocumentServerWorker>(program.MakeWordApp);
     start();
     intro->show();
     ASSERT_TRUE(testsupport::waitFor([&] { return program.DocumentServer->Pending() == 0; }, 60000));

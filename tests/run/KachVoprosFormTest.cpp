@@ -288,7 +288,8 @@ TEST_F(KachVoprosFormTest, YesFreezesTheAnswerStopsTheClockAndShowsTheModelAnswe
 TEST_F(KachVoprosFormTest, NextWaitsUntilTheModelAnswerIsShown)
 {
     reachQualitativeQuestion();
-    program.Run->DocumentServer = std::make_shared<TDocumentServerWorker>(*wordApp);
+    auto worker = std::make_unique<TDocumentServerWorker>(*wordApp);
+    program.Run->DocumentServer = worker.get();
     wordApp->blockOn("ActiveDocumentSaveAs");
     accept();
     ASSERT_TRUE(wordApp->waitUntilBlocked());
@@ -306,7 +307,7 @@ TEST_F(KachVoprosFormTest, NextWaitsUntilTheModelAnswerIsShown)
     EXPECT_TRUE(form->TimerColor->Enabled());
     EXPECT_EQ(form->focusWidget(), form->BitBtnNext);
     EXPECT_TRUE(form->isVisible());
-    program.Run->DocumentServer.reset();
+    worker.reset();
 }
 
 TEST_F(KachVoprosFormTest, FailedSaveOfTheAnswerPageIsShownAndThePageBuildingGoesOn)

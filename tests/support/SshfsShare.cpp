@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <functional>
 
+#include <signal.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -192,12 +194,25 @@ bool TSshfsShare::start(const QString& directory, int mounts, const QString& mou
     return true;
 }
 
+void TSshfsShare::Hang(int number)
+{
+    ::kill(static_cast<pid_t>(clients_.at(static_cast<size_t>(number))->processId()), SIGSTOP);
+}
+
+void TSshfsShare::Answer(int number)
+{
+    ::kill(static_cast<pid_t>(clients_.at(static_cast<size_t>(number))->processId()), SIGCONT);
+}
+
 void TSshfsShare::stop()
 {
     const QString fusermount = !QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty()
                                    ? QStandardPaths::findExecutable(QStringLiteral("fusermount3"))
                                    : QStandardPaths::findExecutable(QStringLiteral("fusermount"));
     for (size_t number = 0; number < clients_.size(); ++number) {
+        // A mount left hanging answers again before it goes.
+        if (clients_[number]->state() != QProcess::NotRunning)
+            ::kill(static_cast<pid_t>(clients_[number]->processId()), SIGCONT);
         if (isMountPoint(mountPoints_[number]) && !fusermount.isEmpty())
             run(fusermount, {"-u", "-z", mountPoints_[number]});
         // Unmounted, sshfs ends by itself.

@@ -30,6 +30,10 @@ public:
     QString Mount(int number) const;
     // The folder on the server itself.
     QString ServerFolder() const { return server_; }
+    // Makes the computer `number`'s mount hang as a share whose server stopped answering does: its sshfs is
+    // stopped, and every call on the folder waits, uninterruptibly, until Answer.
+    void Hang(int number);
+    void Answer(int number);
 
 private:
     bool start(const QString& directory, int mounts, const QString& mountOptions);

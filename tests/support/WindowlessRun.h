@@ -90,7 +90,7 @@ struct WindowlessRun
         };
         if (calls == OfficeCalls::ThroughTheWorker) {
             worker = std::make_shared<TDocumentServerWorker>(office);
-            run->DocumentServer = worker;
+            run->DocumentServer = worker.get();
             journalWriter = std::make_shared<TWriterThread>("The test's journal");
             journal.WriteOn(journalWriter);
         }
