@@ -4,11 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QPointer>
 #include <QFile>
-#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -629,80 +625,70 @@ void TTestRun::Tick()
 
 // ---- The journal and the report
 
-TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
+TRun TTestRun::RunAsItStands(TRunEnd end) const
 {
-    values = TReportValues{};
-    values.TestName = testName_;
-    values.LearnerName = state_.LearnerName;
-    values.GroupNumber = state_.GroupNumber;
-    values.Points = ScoreText(state_.Points, regionalSettings_.DecimalSeparator());
-    const QDateTime ended = now_();
-    // A run its time limit ended took the whole limit, however late a tick of the clock found that out.
-    const QDateTime spentUntil =
-        end == TRunEnd::TimeUp ? TimeLimitEnd(state_.StartTime, state_.Test.TimeLimitMinutes) : ended;
-    // Under a time limit the clock shows the time left; the report says the time spent.
-    values.TimeText = end == TRunEnd::TimeUp ? regionalSettings_.FormatElapsed(state_.StartTime, spentUntil)
-                                             : elapsedTimeText_;
-    values.End = end;
-    values.AttemptStates = AttemptStatesOf(state_.Test);
-    values.QuestionNumbers = DrawnQuestionNumbersOf(state_.Test);
-    values.NotShown = NotShownOf(state_.Test);
-    if (QualitativeQuestionAsked()) {
-        if (QualitativeItemAt(state_.AdditionalQuestions, state_.CurrentQuestion) != nullptr) {
-            values.QualitativeShown = true;
-            values.QualitativeQuestion = qualitativeQuestionText_;
-            values.Answer = qualitativeAnswer_;
-        }
-    }
-    values.DateText = regionalSettings_.FormatShortDate(ended.date());
-
-    TRunRecord record;
-    record.TestName = values.TestName;
-    record.TestFile = state_.TestFileName;
-    record.TestDigest = TestDigest();
-    record.LearnerName = values.LearnerName;
-    record.GroupNumber = values.GroupNumber;
+    TRun run;
+    run.RunId = runId_;
+    run.LearnerName = state_.LearnerName;
+    run.GroupNumber = state_.GroupNumber;
+    run.Host = QSysInfo::machineHostName();
+    run.TestName = testName_;
+    run.TestFile = state_.TestFileName;
+    run.TestDigest = TestDigest();
+    run.Questions = QuestionOutcomesOf(state_.Test);
+    run.QuestionNumbers = AskedQuestionNumbersOf(state_.Test);
+    run.QuestionBeginnings = AskedQuestionBeginningsOf(state_.Test);
+    run.QuestionsInTest = static_cast<int32_t>(state_.Test.Questions.size());
+    run.NotRightAtOnce = NotRightAtOnceOf(state_.Test);
+    run.NotShown = NotShownOf(state_.Test);
     // The number the score box shows, never read back from its text: that text follows the regional
     // settings, the record does not.
-    record.Score = ShownScoreValue(state_.Points);
-    record.ScoreText = values.Points;
-    record.TimeSpentText = values.TimeText;
-    record.TimeSpentSeconds = std::max<qint64>(0, state_.StartTime.secsTo(spentUntil));
-    record.Started = state_.StartTime;
-    record.Ended = ended;
-    record.Host = QSysInfo::machineHostName();
-    record.End = end;
-    record.Questions = QuestionOutcomesOf(state_.Test);
-    record.NotRightAtOnce = NotRightAtOnceOf(state_.Test);
-    record.NotShown = NotShownOf(state_.Test);
-    record.QuestionNumbers = AskedQuestionNumbersOf(state_.Test);
-    record.QuestionBeginnings = AskedQuestionBeginningsOf(state_.Test);
-    record.QuestionsInTest = static_cast<int32_t>(state_.Test.Questions.size());
-    record.QualitativeShown = values.QualitativeShown;
-    record.QualitativeQuestion = values.QualitativeQuestion;
-    record.Answer = values.Answer;
-    record.RunId = runId_;
-    record.FocusLosses = focusLosses_.Count();
-    record.FocusLostSeconds = focusLosses_.Seconds(spentUntil);
-    values.FocusLosses = record.FocusLosses;
-    values.FocusLostSeconds = record.FocusLostSeconds;
-    return record;
+    run.Score = ShownScoreValue(state_.Points);
+    run.ScoreText = ScoreText(state_.Points, regionalSettings_.DecimalSeparator());
+    run.Started = state_.StartTime;
+    run.Ended = now_();
+    // A run its time limit ended took the whole limit, however late a tick of the clock found that out.
+    const QDateTime spentUntil =
+        end == TRunEnd::TimeUp ? TimeLimitEnd(state_.StartTime, state_.Test.TimeLimitMinutes) : run.Ended;
+    // Under a time limit the clock shows the time left; the report says the time spent.
+    run.TimeSpentText = end == TRunEnd::TimeUp ? regionalSettings_.FormatElapsed(state_.StartTime, spentUntil)
+                                               : elapsedTimeText_;
+    run.TimeSpentSeconds = std::max<qint64>(0, state_.StartTime.secsTo(spentUntil));
+    run.End = end;
+    run.FocusLosses = focusLosses_.Count();
+    run.FocusLostSeconds = focusLosses_.Seconds(spentUntil);
+    if (QualitativeQuestionAsked() &&
+        QualitativeItemAt(state_.AdditionalQuestions, state_.CurrentQuestion) != nullptr) {
+        run.QualitativeShown = true;
+        run.QualitativeQuestion = qualitativeQuestionText_;
+        run.Answer = qualitativeAnswer_;
+    }
+    // At the qualitative question CurrentQuestion names its item.
+    run.AtQualitativeQuestion = qualitative_ != TQualitative::None;
+    run.QuestionShown = run.AtQualitativeQuestion || state_.CurrentQuestion < 0
+                            ? 0
+                            : AskedPlaceOf(state_.Test, state_.CurrentQuestion);
+    if (state_.Test.TimeLimitMinutes > 0)
+        run.TimeLimitEnds = TimeLimitEnd(state_.StartTime, state_.Test.TimeLimitMinutes);
+    run.LastAction = lastAction_.isValid() ? lastAction_ : state_.StartTime;
+    return run;
 }
 
 void TTestRun::WriteJournal()
 {
+    TRun run = RunAsItStands(TRunEnd::BrokenOff);
     // The journal never stands in the learner's way: what keeps it from being written is logged.
     try {
-        TReportValues values;
-        TRunRecord record = RecordOfRun(TRunEnd::BrokenOff, values);
+        TRunRecord record(run);
         // The clock's caption lags up to a tick behind; the journal says the time spent up to its writing.
         record.TimeSpentText = regionalSettings_.FormatElapsed(state_.StartTime, record.Ended);
         journal_.Write(record);
         lastAction_ = record.Ended;
+        run.LastAction = lastAction_;
     } catch (const std::exception& failure) {
         qWarning("The run's journal was not written: %s", failure.what());
     }
-    PostStatus();
+    PostStatus(run);
 }
 
 // ---- Leaving the run's window
@@ -735,121 +721,30 @@ const QString& TTestRun::TestDigest() const
 
 TRunStatus TTestRun::StatusOfRun() const
 {
-    TRunStatus status;
-    status.RunId = runId_;
-    status.LearnerName = state_.LearnerName;
-    status.GroupNumber = state_.GroupNumber;
-    status.Host = QSysInfo::machineHostName();
-    status.TestName = testName_;
-    status.TestDigest = TestDigest();
-    status.Answered = AnsweredCount();
-    status.QuestionCount = QuestionCount();
-    // At the qualitative question CurrentQuestion names its item.
-    status.AtQualitativeQuestion = qualitative_ != TQualitative::None;
-    status.QuestionShown = status.AtQualitativeQuestion || state_.CurrentQuestion < 0
-                               ? 0
-                               : AskedPlaceOf(state_.Test, state_.CurrentQuestion);
-    status.RightAtOnce = static_cast<int32_t>(std::count_if(
-        state_.Test.Questions.begin(), state_.Test.Questions.end(), [](const TQuestion& question) {
-            return question.Answered != 0 && question.AttemptState == asRightAtFirstAttempt;
-        }));
-    status.Started = state_.StartTime;
-    if (state_.Test.TimeLimitMinutes > 0)
-        status.TimeLimitEnds = TimeLimitEnd(state_.StartTime, state_.Test.TimeLimitMinutes);
-    status.LastAction = lastAction_.isValid() ? lastAction_ : state_.StartTime;
-    status.FocusLosses = focusLosses_.Count();
-    status.FocusLostSeconds = focusLosses_.Seconds(now_());
-    return status;
+    return RunStatusOf(RunAsItStands(TRunEnd::BrokenOff));
+}
+
+void TTestRun::PostStatus(const TRun& run)
+{
+    if (StatusWriter && inProgress_)
+        StatusWriter->Post(RunStatusOf(run));
 }
 
 void TTestRun::PostStatus()
 {
     if (StatusWriter && inProgress_)
-        StatusWriter->Post(StatusOfRun());
+        PostStatus(RunAsItStands(TRunEnd::BrokenOff));
 }
-
-namespace {
-
-// What a delivery needs, copied: it runs on the journal's writer, while the run goes on to the next learner.
-struct TDeliveryWork
-{
-    TReportsPlace Place;
-    QString LearnerName;
-    QStringList ReportTemplate;
-    TReportValues Values;
-    TRunRecord Record;
-    TRegionalSettings RegionalSettings;
-    TRunJournal Journal;
-    std::shared_ptr<TClassTableRebuilder> ReportsWorker;
-    std::shared_ptr<TRunStatusWriter> StatusWriter;
-};
-
-TTestRun::TReportDelivery deliver(const TDeliveryWork& work)
-{
-    TTestRun::TReportDelivery delivery;
-    TRunJournal journal = work.Journal;
-    // The run is over whatever becomes of its report: the room sees it among the finished ones, or, with no
-    // folder that took the report, no more.
-    const auto statusGoes = qScopeGuard([&work] {
-        if (work.StatusWriter)
-            work.StatusWriter->Remove();
-    });
-    try {
-        TDeliveredReport delivered;
-        try {
-            delivered = DeliverReport(work.Place.Folder, work.Place.Fallback, work.LearnerName,
-                                      FillReport(work.ReportTemplate, work.Values), work.Record,
-                                      work.RegionalSettings, work.ReportsWorker.get());
-        } catch (const std::runtime_error& failure) {
-            // No folder took the report: the journal keeps the run for a later delivery, and the next run
-            // gets a journal of its own.
-            if (!journal.KeepUndelivered(work.Record))
-                throw;
-            throw std::runtime_error(failure.what() +
-                                     QString::fromUtf8("\nРезультаты тестирования сохранены: программа "
-                                                       "запишет отчет позже, когда папка станет доступна.")
-                                         .toStdString());
-        }
-        // The report is on disk: the journal has done its work.
-        journal.Remove();
-        // A folder takes reports again: those of runs this program could not deliver before go now.
-        if (journal.IsKept())
-            for (const TRecoveredRun& run :
-                 RecoverAbandonedRuns(journal.Directory(), work.Place.Folder, work.Place.Fallback,
-                                      work.ReportTemplate, work.RegionalSettings, work.ReportsWorker.get()))
-                qInfo("The report of %s, kept until now, is delivered as %s", qUtf8Printable(run.LearnerName),
-                      qUtf8Printable(run.Delivered.Written.ReportPath));
-        if (!delivered.FallbackReason.isEmpty())
-            delivery.Problems << QString::fromUtf8(
-                                     "Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен "
-                                     "в «%3». Программа сама перенесет его в папку позже.")
-                                     .arg(QDir::toNativeSeparators(work.Place.Folder),
-                                          delivered.FallbackReason,
-                                          QDir::toNativeSeparators(delivered.Written.ReportPath));
-        if (!delivered.ClassTableFailure.isEmpty())
-            delivery.Problems << QString::fromUtf8("Не удалось обновить сводную таблицу: %1")
-                                     .arg(delivered.ClassTableFailure);
-        delivery.ReportPath = delivered.Written.ReportPath;
-    } catch (...) {
-        delivery.Failure = std::current_exception();
-    }
-    return delivery;
-}
-
-} // namespace
 
 void TTestRun::DeliverReportThen(TRunEnd end, std::function<void(const TReportDelivery&)> done)
 {
-    TDeliveryWork work{ReportsPlace(reportsFolder_, state_.tempDir()),
-                       state_.LearnerName,
-                       reportTemplate_,
-                       {},
-                       {},
-                       regionalSettings_,
-                       journal_.AtOnce(),
-                       ReportsWorker,
-                       StatusWriter};
-    work.Record = RecordOfRun(end, work.Values);
+    TRunReportWork work{ReportsPlace(reportsFolder_, state_.tempDir()),
+                        reportTemplate_,
+                        TRunRecord(RunAsItStands(end)),
+                        regionalSettings_,
+                        journal_.AtOnce(),
+                        ReportsWorker,
+                        StatusWriter};
     const auto finished = [this, run = begun_, done = std::move(done)](const TReportDelivery& delivery) {
         SetDeliveringReport(false);
         // The run's end is done: what follows is up to the windows again.
@@ -867,24 +762,7 @@ void TTestRun::DeliverReportThen(TRunEnd end, std::function<void(const TReportDe
     };
     endedRun_ = begun_;
     SetDeliveringReport(true);
-    const std::shared_ptr<TWriterThread>& writer = journal_.Writer();
-    if (!writer) {
-        finished(deliver(work));
-        return;
-    }
-    // After the journal's writes handed over before, so that the journal is removed only after them. The
-    // answer comes back to this thread; a run that has gone by then needs none (the program is ending, and
-    // its end waits for the writer).
-    writer->Post([work = std::move(work), run = QPointer<TTestRun>(this), finished] {
-        const TReportDelivery delivery = deliver(work);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [run, finished, delivery] {
-                if (run)
-                    finished(delivery);
-            },
-            Qt::QueuedConnection);
-    });
+    DeliverRunReportThen(std::move(work), journal_.Writer(), this, finished);
 }
 
 void TTestRun::SetDeliveringReport(bool delivering)

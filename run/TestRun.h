@@ -20,6 +20,7 @@
 #include "report/ReportText.h"
 #include "report/RunJournal.h"
 #include "report/RunRecord.h"
+#include "report/RunReport.h"
 #include "report/RunStatus.h"
 #include "report/RunStatusWriter.h"
 #include "run/FocusLossTally.h"
@@ -218,18 +219,11 @@ public:
     // ---- The journal, the status and the report
     // Where the run stands, for the teacher's view of the room: no answer, variant or password in it.
     TRunStatus StatusOfRun() const;
-    // Writes the run's journal: what its report would hold if the run ended now. Never fails.
+    // Writes the run's journal: what its report would hold if the run ended now; and posts its status. Never
+    // fails.
     void WriteJournal();
-    // The report's values and the record of the run as it stands, ended as `end`.
-    TRunRecord RecordOfRun(TRunEnd end, TReportValues& values) const;
-    // How a report's delivery went: the report's path, or the failure; the problems of a report written all
-    // the same (the fallback folder, the class table).
-    struct TReportDelivery
-    {
-        QString ReportPath;
-        QStringList Problems;
-        std::exception_ptr Failure;
-    };
+    // The run as it stands, ended as `end`: the one value its journal, record, report and status are made of.
+    TRun RunAsItStands(TRunEnd end) const;
     // The report of the run ended as `end` is being written, with its record and the class table, on the
     // journal's writer (DeliveringReportChanged): no second ending begins meanwhile.
     bool DeliveringReport() const { return reportsOnTheirWay_ > 0; }
@@ -364,6 +358,7 @@ private:
     // TestContentDigest of the run's test.
     const QString& TestDigest() const;
     void PostStatus();
+    void PostStatus(const TRun& run);
 
     TRunState& state_;
     TRandomGenerator& random_;
