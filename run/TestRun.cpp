@@ -21,19 +21,18 @@ namespace {
 // How often the first page's building looks whether the office has got the test ready.
 constexpr int BackgroundPollMs = 10;
 
-// Where pages are built ahead, beside the page shown.
-QString PreparedPagePath(const TRunState& state)
-{
-    return state.tempDir() + QStringLiteral("next.htm");
-}
-
 } // namespace
 
 TTestRun::TTestRun(TServices services)
-    : state_(services.State), random_(services.Random), regionalSettings_(services.RegionalSettings),
-      journal_(services.Journal), now_(services.Now), reportsFolder_(services.ReportsFolder),
-      reportTemplate_(reportTemplateLines())
+    : state_(services.State), regionalSettings_(services.RegionalSettings), journal_(services.Journal),
+      now_(services.Now), reportsFolder_(services.ReportsFolder), reportTemplate_(reportTemplateLines()),
+      pages_(services.State, services.Random,
+             [this](TDocumentServerWorker::TWork work, std::function<void(std::exception_ptr)> done) {
+                 Request(std::move(work), std::move(done));
+             })
 {
+    connect(&pages_, &TRunPages::PagePrepared, this, &TTestRun::PagePrepared);
+    connect(&pages_, &TRunPages::PageSaveFailed, this, &TTestRun::PageSaveFailed);
 }
 
 void TTestRun::SetTestName(const QString& name)
@@ -96,133 +95,20 @@ void TTestRun::SetWaiting(bool waiting)
     emit WaitingForOfficeChanged(waiting);
 }
 
-std::shared_ptr<TTestRun::TPageRequest> TTestRun::DrawPage(TPageKind kind, int32_t question)
-{
-    auto page = std::make_shared<TPageRequest>();
-    page->Kind = kind;
-    page->Question = question;
-    // The draws the page's building made when it ran here, in the same order.
-    if (kind == TPageKind::Question)
-        page->VariantOrder = ShuffleVariants(
-            static_cast<int32_t>(state_.Test.Questions.at(static_cast<size_t>(question)).Answers.size()),
-            [this](int32_t n) { return Draw(n); });
-    else if (kind == TPageKind::Qualitative)
-        page->Question = Draw(static_cast<int32_t>(state_.AdditionalQuestions.Items.size()));
-    return page;
-}
-
-namespace {
-
-// The page's pieces copied on `server`, on whichever thread calls.
-void BuildRequestedPage(TRunState& state, TPageKind kind, int32_t question,
-                        const std::vector<int32_t>& variantOrder,
-                        const std::function<void(const QString&)>& onSaveFailed)
-{
-    switch (kind) {
-    case TPageKind::Question:
-        state.CurrentQuestion = question;
-        BuildQuestionPageInOrder(state, variantOrder, onSaveFailed);
-        return;
-    case TPageKind::CorrectAnswer:
-        BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions.at(static_cast<size_t>(question))),
-                  onSaveFailed);
-        return;
-    case TPageKind::Qualitative:
-        BuildQualitativeQuestionPage(
-            state, [question](int32_t) { return question; }, onSaveFailed);
-        return;
-    case TPageKind::QualitativeAnswer:
-        BuildPage(
-            state,
-            QualitativeAnswerPagePieces(state.AdditionalQuestions.Items.at(static_cast<size_t>(question))),
-            onSaveFailed);
-        return;
-    }
-}
-
-} // namespace
-
-void TTestRun::RequestPage(const std::shared_ptr<TPageRequest>& page, const QString& path, bool ahead,
-                           std::function<void(std::exception_ptr failure, bool built)> done)
-{
-    auto built = std::make_shared<bool>(false);
-    auto saveFailed = std::make_shared<bool>(false);
-    Request(
-        [state = state_, page, path, ahead, built, saveFailed](TWordApplication& server) mutable {
-            state.WordApp = &server;
-            const auto build = [&](TRunState& on, const std::function<void(const QString&)>& onSaveFailed) {
-                BuildRequestedPage(on, page->Kind, page->Question, page->VariantOrder, onSaveFailed);
-            };
-            if (ahead) {
-                *built = BuildPageAhead(state, path, build).has_value();
-            } else {
-                state.PagePath = path;
-                build(state, [&](const QString&) { *saveFailed = true; });
-                *built = true;
-            }
-            if (*built && page->Kind == TPageKind::Qualitative) {
-                // For the report, which is written without the office.
-                try {
-                    page->QualitativeQuestionText = ReadQualitativeQuestionText(
-                        server, state.TestFileName, state.DocumentPassword,
-                        state.AdditionalQuestions.Items.at(static_cast<size_t>(page->Question)));
-                } catch (const DocumentServerError& error) {
-                    qWarning("The qualitative question's text was not read for the report: %s",
-                             qUtf8Printable(error.message()));
-                }
-            }
-        },
-        [this, kind = page->Kind, done = std::move(done), built, saveFailed](std::exception_ptr failure) {
-            // The page file left by the page before is shown, after the box.
-            if (*saveFailed)
-                emit PageSaveFailed(kind);
-            done(failure, *built);
-        });
-}
-
-void TTestRun::ShowPage(TPageKind kind, int32_t question, std::function<void(const TPageRequest&)> shown,
+void TTestRun::ShowPage(TPageKind kind, int32_t question, std::function<void(const TRunPages::TPage&)> shown,
                         std::function<void(std::exception_ptr)> notShown)
 {
     SetWaiting(true);
-    const bool underWay = prepared_ && !prepared_->Ready && prepared_->Run == run_ &&
-                          prepared_->Page->Kind == kind &&
-                          (kind == TPageKind::Qualitative || prepared_->Page->Question == question);
-    if (underWay) {
-        // The page the learner wants is being built ahead: it is shown when it comes.
-        onPreparedReady_ = [this, kind, question, shown = std::move(shown), notShown = std::move(notShown)] {
-            BuildShownPage(kind, question, shown, notShown);
-        };
-        return;
-    }
-    BuildShownPage(kind, question, std::move(shown), std::move(notShown));
-}
-
-void TTestRun::BuildShownPage(TPageKind kind, int32_t question,
-                              std::function<void(const TPageRequest&)> shown,
-                              std::function<void(std::exception_ptr)> notShown)
-{
-    if (std::optional<TPreparedPage> prepared = TakePreparedPage(kind, question)) {
-        SetWaiting(false);
-        shown(*prepared->Page);
-        return;
-    }
-    const TRandomGenerator before = random_;
-    const std::shared_ptr<TPageRequest> page = DrawPage(kind, question);
-    RequestPage(page, state_.PagePath, false,
-                [this, run = run_, page, before, shown = std::move(shown),
-                 notShown = std::move(notShown)](std::exception_ptr failure, bool) {
-                    // A run that ended meanwhile has no use for the page.
-                    if (run != run_ || !waiting_)
-                        return;
-                    SetWaiting(false);
-                    if (failure) {
-                        // Nobody saw the page: its draws are given back.
-                        random_ = before;
-                        notShown(failure);
-                        return;
-                    }
-                    shown(*page);
-                });
+    pages_.Show(
+        kind, question,
+        [this, shown = std::move(shown)](const TRunPages::TPage& page) {
+            SetWaiting(false);
+            shown(page);
+        },
+        [this, notShown = std::move(notShown)](std::exception_ptr failure) {
+            SetWaiting(false);
+            notShown(failure);
+        });
 }
 
 void TTestRun::CloseDocuments(std::function<void(const std::exception&)> onFailure)
@@ -230,22 +116,18 @@ void TTestRun::CloseDocuments(std::function<void(const std::exception&)> onFailu
     // Nothing is open on a server that has gone with the program's main window.
     if (!DocumentServer && !state_.WordApp)
         return;
-    Request(
-        [state = state_](TWordApplication& server) mutable {
-            state.WordApp = &server;
-            CloseOpenDocuments(state);
-        },
-        [this, onFailure = std::move(onFailure)](std::exception_ptr failure) {
-            if (!failure)
-                return;
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception& error) {
-                onFailure(error);
-            } catch (...) {
-                onFailure(std::runtime_error("Неизвестная ошибка"));
-            }
-        });
+    Request([](TWordApplication& server) { CloseOpenDocuments(server); },
+            [this, onFailure = std::move(onFailure)](std::exception_ptr failure) {
+                if (!failure)
+                    return;
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& error) {
+                    onFailure(error);
+                } catch (...) {
+                    onFailure(std::runtime_error("Неизвестная ошибка"));
+                }
+            });
 }
 
 void TTestRun::SetClockRunning(bool running)
@@ -278,12 +160,13 @@ void TTestRun::BeginSignIn()
         question.Shown = 0;
     }
     // Before the first page is built ahead, which must be one of the questions drawn.
-    DrawQuestionsOfRun(state_.Test, [this](int32_t n) { return Draw(n); });
+    DrawQuestionsOfRun(state_.Test, [this](int32_t n) { return pages_.DrawForTheRun(n); });
     state_.LearnerName.clear();
     state_.GroupNumber.clear();
     // The test may have been loaded again since the run before.
     testDigest_.clear();
     const uint64_t run = ++run_;
+    pages_.BeginRun();
     signingIn_ = true;
     // The office lays the test out while the box waits for the learner, and builds the first page after.
     Request([](TWordApplication& server) { server.PrepareForPagesInBackground(); },
@@ -346,7 +229,7 @@ void TTestRun::ShowNextQuestion()
     const int32_t next = NextUnansweredQuestion(state_.Test, state_.CurrentQuestion);
     ShowPage(
         TPageKind::Question, next,
-        [this](const TPageRequest& page) {
+        [this](const TRunPages::TPage& page) {
             state_.CurrentQuestion = page.Question;
             state_.Test.Questions.at(static_cast<size_t>(page.Question)).Shown = 1;
             state_.VariantOrder = page.VariantOrder;
@@ -403,7 +286,7 @@ TTestRun::TPickResult TTestRun::Pick(int position, const std::function<bool()>& 
     }
     ShowPage(
         TPageKind::CorrectAnswer, state_.CurrentQuestion,
-        [this, rule](const TPageRequest&) {
+        [this, rule](const TRunPages::TPage&) {
             CountPick(rule);
             emit PickCounted();
         },
@@ -444,7 +327,7 @@ void TTestRun::AskQualitativeQuestion()
     emit QualitativeQuestionComing();
     ShowPage(
         TPageKind::Qualitative, -1,
-        [this](const TPageRequest& page) {
+        [this](const TRunPages::TPage& page) {
             state_.CurrentQuestion = page.Question;
             qualitativeQuestionText_ = page.QualitativeQuestionText;
             qualitative_ = TQualitative::Asked;
@@ -463,10 +346,9 @@ void TTestRun::AcceptQualitativeAnswer()
     SetClockRunning(false);
     // The answer is accepted whatever becomes of its page.
     WriteJournal();
-    SetWaiting(true);
-    BuildShownPage(
+    ShowPage(
         TPageKind::QualitativeAnswer, state_.CurrentQuestion,
-        [this](const TPageRequest&) { emit QualitativeAnswerShown(); },
+        [this](const TRunPages::TPage&) { emit QualitativeAnswerShown(); },
         [this](std::exception_ptr failure) {
             emit QualitativeAnswerNotShown();
             Tell(failure);
@@ -484,7 +366,7 @@ bool TTestRun::QualitativeQuestionAsked() const
 
 void TTestRun::Finish()
 {
-    onPreparedReady_ = nullptr;
+    pages_.Abandon();
     SetWaiting(false);
     inProgress_ = false;
     pickAwaited_ = false;
@@ -796,49 +678,17 @@ void TTestRun::OpenReport(const QString& reportPath)
 
 std::optional<TPageKind> TTestRun::PreparedPageKind() const
 {
-    if (!prepared_ || !prepared_->Ready)
-        return std::nullopt;
-    return prepared_->Page->Kind;
+    return pages_.PreparedKind();
 }
 
 void TTestRun::DropPreparedPage()
 {
-    onPreparedReady_ = nullptr;
-    if (!prepared_)
-        return;
-    random_ = prepared_->DrawsBefore;
-    prepared_.reset();
-    // One the office is still at goes when it is done.
-    QFile::remove(PreparedPagePath(state_));
+    pages_.DropPrepared();
 }
 
 void TTestRun::PreparePageAhead(TPageKind kind, int32_t question)
 {
-    DropPreparedPage();
-    const TRandomGenerator before = random_;
-    const std::shared_ptr<TPageRequest> page = DrawPage(kind, question);
-    prepared_ = TPreparedPage{run_, page, before, false};
-    ++pagesAheadUnderWay_;
-    RequestPage(page, PreparedPagePath(state_), true, [this, page](std::exception_ptr failure, bool built) {
-        --pagesAheadUnderWay_;
-        if (!prepared_ || prepared_->Page != page) {
-            // Dropped while the office was at it: the file it left goes, unless a later page is coming.
-            if (!prepared_ && pagesAheadUnderWay_ == 0)
-                QFile::remove(PreparedPagePath(state_));
-            return;
-        }
-        if (failure || !built) {
-            if (failure)
-                qWarning("A page could not be built ahead");
-            random_ = prepared_->DrawsBefore;
-            prepared_.reset();
-        } else {
-            prepared_->Ready = true;
-            emit PagePrepared(page->Kind, PreparedPagePath(state_));
-        }
-        if (std::function<void()> waiting = std::exchange(onPreparedReady_, nullptr))
-            waiting();
-    });
+    pages_.PrepareAhead(kind, question);
 }
 
 void TTestRun::PrepareNextPage()
@@ -873,27 +723,4 @@ void TTestRun::PrepareCorrectAnswerPage(uint64_t run, int32_t question)
     if (run != run_ || state_.RunStopped || state_.CurrentQuestion != question || !retryAsked_)
         return;
     PreparePageAhead(TPageKind::CorrectAnswer, question);
-}
-
-std::optional<TTestRun::TPreparedPage> TTestRun::TakePreparedPage(TPageKind kind, int32_t question)
-{
-    if (prepared_ && !prepared_->Ready)
-        DropPreparedPage();
-    std::optional<TPreparedPage> prepared = std::exchange(prepared_, std::nullopt);
-    if (!prepared)
-        return std::nullopt;
-    const bool wanted = prepared->Run == run_ && prepared->Page->Kind == kind &&
-                        (kind == TPageKind::Qualitative || prepared->Page->Question == question);
-    if (wanted) {
-        // The page shown is still the file at PagePath: the one built ahead takes its name.
-        QFile::remove(state_.PagePath);
-        if (QFile::rename(PreparedPagePath(state_), state_.PagePath))
-            return prepared;
-        qWarning("The page built ahead could not take the name %s; it is built again",
-                 qUtf8Printable(state_.PagePath));
-    }
-    // Not this page after all: its draws are given back before the page's own.
-    random_ = prepared->DrawsBefore;
-    QFile::remove(PreparedPagePath(state_));
-    return std::nullopt;
 }
