@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <QFile>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -558,14 +557,14 @@ TRun TTestRun::RunAsItStands(TRunEnd end) const
 
 void TTestRun::WriteJournal()
 {
-    TRun run = RunAsItStands(TRunEnd::BrokenOff);
+    // The journal's record and the status are the one value of the run as it stands.
+    TRunRecord run(RunAsItStands(TRunEnd::BrokenOff));
+    // The clock's caption lags up to a tick behind; the journal says the time spent up to its writing.
+    run.TimeSpentText = regionalSettings_.FormatElapsed(state_.StartTime, run.Ended);
     // The journal never stands in the learner's way: what keeps it from being written is logged.
     try {
-        TRunRecord record(run);
-        // The clock's caption lags up to a tick behind; the journal says the time spent up to its writing.
-        record.TimeSpentText = regionalSettings_.FormatElapsed(state_.StartTime, record.Ended);
-        journal_.Write(record);
-        lastAction_ = record.Ended;
+        journal_.Write(run);
+        lastAction_ = run.Ended;
         run.LastAction = lastAction_;
     } catch (const std::exception& failure) {
         qWarning("The run's journal was not written: %s", failure.what());

@@ -34,12 +34,13 @@
 // Said when the time limit ends a run.
 inline const QString TimeUpMessage = QString::fromUtf8("Время тестирования истекло");
 
-// One learner's run of the loaded test, from the sign-in to the report, without a window: the resets, the
-// scoring of each pick by the rule table, the retry and the answer shown, the run clock and its time
-// limit, the qualitative question, the pages built ahead while the learner reads, the journal, the record
-// and the report. The windows show what it says (its state, and the signals below) and pass on what the
-// learner does; what needs a box, the shell or another window goes through TRunHooks, which the program
-// wires. So the whole run can be driven, and tested, without a display.
+// One learner's run of the loaded test, from the sign-in to the report, without a window: the run's rules
+// and state. The resets, the scoring of each pick by the rule table, the retry and the answer shown, the run
+// clock and its time limit, the qualitative question, which page comes when (its pages and their draws are
+// TRunPages'), and the run's value as it stands (RunAsItStands), which its journal, status and report are
+// made of (the report delivered by report/RunReport). The windows show what it says (its state, and the
+// signals below) and pass on what the learner does; what needs a box, the shell or another window goes
+// through TRunHooks, which the program wires. So the whole run can be driven, and tested, without a display.
 class TTestRun : public QObject
 {
     Q_OBJECT
