@@ -26,6 +26,11 @@
 
 namespace {
 
+// The longest path of the program's directory, in bytes. The pages, the reports and the office's profile all
+// lie inside it: a directory this deep is told at the start, in the words the program has always used, rather
+// than found out at the first page or report.
+constexpr qsizetype MostProgramDirectoryBytes = 255;
+
 // The run journal of this program, and the reports of runs that killed programs left in theirs.
 void KeepRunJournals(TProgram& program)
 {
@@ -65,19 +70,16 @@ void StartUpProgram(TProgram& program)
     if (const int removed = RemoveAbandonedProgramDirectories(); removed > 0)
         qInfo("Removed %d directories of programs of this computer that were killed or lost their power",
               removed);
-    const QByteArray tempDir = PrepareProgramDirectory().toUtf8();
-    if (tempDir.size() >= static_cast<qsizetype>(state.TempDir.size()))
+    const QString tempDir = PrepareProgramDirectory();
+    if (tempDir.toUtf8().size() > MostProgramDirectoryBytes)
         throw std::runtime_error(
             QString::fromUtf8("Путь к папке программы длиннее %1 байт, в нём не поместятся страницы и "
                               "отчёты: %2")
-                .arg(state.TempDir.size() - 1)
-                .arg(QString::fromUtf8(tempDir))
+                .arg(MostProgramDirectoryBytes)
+                .arg(tempDir)
                 .toStdString());
-    state.TempDir.fill('\0');
-    std::copy(tempDir.begin(), tempDir.end(), state.TempDir.begin());
+    state.TempDir = tempDir;
     state.PagePath = state.tempDir() + "test.htm";
-    state.FileFormat = wdFormatHTML;
-    state.SaveChanges = false;
     // A share that drops while the program runs leaves another folder under the same path.
     RememberReportsFolder(program.ReportsFolder);
     KeepRunJournals(program);

@@ -568,8 +568,6 @@ int main(int argc, char** argv)
     state.WordApp = &wordApp;
     state.TestFileName = *testFile;
     state.DocumentPassword = options->password;
-    state.FileFormat = wdFormatHTML;
-    state.SaveChanges = false;
     try {
         wordApp.Connect();
         wordApp.SetVisible(false);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,9 +23,11 @@ enum class TRunEnd
 // runs in tests without windows.
 struct TRunState
 {
+    // The office for the calls made on the window thread (the loader's, and the run's without a document
+    // server's thread); the program owns it.
     TWordApplication* WordApp = nullptr;
-    // The program's private directory for pages and reports, zero-terminated, ending with "/".
-    std::array<char, 256> TempDir{};
+    // The program's private directory for pages and reports, ending with "/".
+    QString TempDir;
     QString TestFileName;
     QString DocumentPassword;
     TTest Test;
@@ -43,18 +44,5 @@ struct TRunState
     // ending at a logout): it is ending, and the learner's clicks no longer count.
     bool RunStopped = false;
 
-    // Fixed argument values of document-server calls.
-    int32_t FileFormat = 0;        // set to wdFormatHTML at start-up
-    bool SaveChanges = true;       // set to false at start-up
-    int32_t DocumentIndex = 0;     // 1 or 2, set before each activation
-    int32_t CollapseDirection = 0; // 0: towards the end, set before each page
-
-    QString tempDir() const { return QString::fromUtf8(TempDir.data()); }
+    QString tempDir() const { return TempDir; }
 };
-
-// Closes every document still open on the server, as the run's end leaves them (SaveChanges).
-inline void CloseOpenDocuments(TRunState& state)
-{
-    while (state.WordApp && state.WordApp->DocumentsCount() > 0)
-        state.WordApp->ActiveDocumentClose(state.SaveChanges);
-}

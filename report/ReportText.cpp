@@ -169,6 +169,34 @@ QString NotShownNumbersText(size_t asked, const std::vector<int32_t>& questionNu
     return numbersListText(numbers, testNumbersGiven(questionNumbers, asked));
 }
 
+TReportValues ReportValuesOf(const TRun& run, const TRegionalSettings& regionalSettings)
+{
+    TReportValues values;
+    values.TestName = run.TestName;
+    values.LearnerName = run.LearnerName;
+    values.GroupNumber = run.GroupNumber;
+    values.Points = run.ScoreText;
+    values.TimeText = run.TimeSpentText;
+    values.End = run.End;
+    values.NotShown = run.NotShown;
+    const bool drawn = QuestionsWereDrawn(run);
+    for (size_t i = 0; i < run.Questions.size(); ++i) {
+        const int32_t number = TestNumberOfAsked(run, i);
+        const bool notRightAtOnce = std::find(run.NotRightAtOnce.begin(), run.NotRightAtOnce.end(), number) !=
+                                    run.NotRightAtOnce.end();
+        values.AttemptStates.push_back(notRightAtOnce ? asNotWrongYet : asRightAtFirstAttempt);
+        if (drawn)
+            values.QuestionNumbers.push_back(number);
+    }
+    values.QualitativeShown = run.QualitativeShown;
+    values.QualitativeQuestion = run.QualitativeQuestion;
+    values.Answer = run.Answer;
+    values.DateText = regionalSettings.FormatShortDate(run.Ended.date());
+    values.FocusLosses = run.FocusLosses;
+    values.FocusLostSeconds = run.FocusLostSeconds;
+    return values;
+}
+
 QString FillReport(const QStringList& templateLines, const TReportValues& values)
 {
     QString page;

@@ -9,8 +9,10 @@
 
 #include "model/RunState.h"
 #include "model/TestModel.h"
+#include "report/Run.h"
+#include "system/RegionalSettings.h"
 
-// What one report shows, gathered by the window that writes it.
+// What one report shows: a view of the run (ReportValuesOf).
 struct TReportValues
 {
     QString TestName; // the test window's caption
@@ -38,6 +40,9 @@ struct TReportValues
     int32_t FocusLosses = 0;
     int64_t FocusLostSeconds = 0;
 };
+
+// What the report of `run` shows, its date in the regional settings.
+TReportValues ReportValuesOf(const TRun& run, const TRegionalSettings& regionalSettings);
 
 // Of the questions the run asks.
 std::vector<uint8_t> AttemptStatesOf(const TTest& test);

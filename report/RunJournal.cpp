@@ -211,34 +211,6 @@ bool TRunJournal::KeepUndelivered(const TRunRecord& record)
     }
 }
 
-TReportValues ReportValuesOf(const TRunRecord& record, const TRegionalSettings& regionalSettings)
-{
-    TReportValues values;
-    values.TestName = record.TestName;
-    values.LearnerName = record.LearnerName;
-    values.GroupNumber = record.GroupNumber;
-    values.Points = record.ScoreText;
-    values.TimeText = record.TimeSpentText;
-    values.End = record.End;
-    values.NotShown = record.NotShown;
-    const bool drawn = QuestionsWereDrawn(record);
-    for (size_t i = 0; i < record.Questions.size(); ++i) {
-        const int32_t number = TestNumberOfAsked(record, i);
-        const bool notRightAtOnce = std::find(record.NotRightAtOnce.begin(), record.NotRightAtOnce.end(),
-                                              number) != record.NotRightAtOnce.end();
-        values.AttemptStates.push_back(notRightAtOnce ? asNotWrongYet : asRightAtFirstAttempt);
-        if (drawn)
-            values.QuestionNumbers.push_back(number);
-    }
-    values.QualitativeShown = record.QualitativeShown;
-    values.QualitativeQuestion = record.QualitativeQuestion;
-    values.Answer = record.Answer;
-    values.DateText = regionalSettings.FormatShortDate(record.Ended.date());
-    values.FocusLosses = record.FocusLosses;
-    values.FocusLostSeconds = record.FocusLostSeconds;
-    return values;
-}
-
 std::vector<TRecoveredRun> RecoverAbandonedRuns(const QString& directory, const QString& reportsFolder,
                                                 const QString& fallbackFolder,
                                                 const QStringList& templateLines,

@@ -99,6 +99,3 @@ std::vector<TRecoveredRun> RecoverAbandonedRuns(const QString& directory, const 
                                                 const QStringList& templateLines,
                                                 const TRegionalSettings& regionalSettings,
                                                 TClassTableRebuilder* worker = nullptr);
-
-// What the report of a recorded run shows.
-TReportValues ReportValuesOf(const TRunRecord& record, const TRegionalSettings& regionalSettings);

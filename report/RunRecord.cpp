@@ -424,23 +424,6 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
     }
 }
 
-int32_t TestNumberOfAsked(const TRunRecord& record, size_t asked)
-{
-    return record.QuestionNumbers.size() == record.Questions.size() ? record.QuestionNumbers[asked]
-                                                                    : static_cast<int32_t>(asked + 1);
-}
-
-bool QuestionsWereDrawn(const TRunRecord& record)
-{
-    return record.QuestionsInTest > static_cast<int32_t>(record.Questions.size());
-}
-
-bool QuestionWasShown(const TRunRecord& record, size_t asked)
-{
-    return std::find(record.NotShown.begin(), record.NotShown.end(), TestNumberOfAsked(record, asked)) ==
-           record.NotShown.end();
-}
-
 QString RecordFileNameOf(const QString& reportFileName)
 {
     QString name = reportFileName;

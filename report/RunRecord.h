@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -10,73 +11,21 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "model/RunState.h"
 #include "model/TestModel.h"
+#include "report/Run.h"
 
-// What became of one question in a run.
-enum class TQuestionOutcome
+// A run's record beside its report, for the class table: the run, and the report it went into.
+struct TRunRecord : TRun
 {
-    RightAtOnce,
-    RightAfterRetry,       // right after "Да" in the retry dialog
-    RightAfterAnswerShown, // the answer was shown, then picked right when the question came back
-    NotFinished,
-};
+    TRunRecord() = default;
+    explicit TRunRecord(TRun run) : TRun(std::move(run)) {}
 
-// A run's record beside its report, for the class table: what the report shows, as values rather than
-// as a page.
-struct TRunRecord
-{
-    QString TestName;
-    QString TestFile;
-    // TestContentDigest of the test as loaded: copies of one test opened from different places share it.
-    // Empty in records written before it was kept.
-    QString TestDigest;
-    QString LearnerName;
-    QString GroupNumber;
-    double Score = 0.0;
-    QString ScoreText; // as shown: "4,63"
-    QString TimeSpentText;
-    int64_t TimeSpentSeconds = 0;
-    QDateTime Started;
-    QDateTime Ended;
-    QString Host;
-    TRunEnd End = TRunEnd::Completed;
-    // Of the questions the run asked (all the test's, or those drawn from its pools), in the test's order.
-    std::vector<TQuestionOutcome> Questions;
-    // The test's number (from 1) of each of them; 1, 2, ... in records written before they were kept.
-    std::vector<int32_t> QuestionNumbers;
-    // The first words of each of them; empty texts in records written before they were kept.
-    std::vector<QString> QuestionBeginnings;
-    // The questions of the test as loaded; Questions.size() in records written before it was kept.
-    int32_t QuestionsInTest = 0;
-    std::vector<int32_t> NotRightAtOnce; // the test's numbers of the questions asked, from 1
-    // The test's numbers of the questions asked that the run never showed: it ended before it reached them.
-    // They stay in Questions (not finished) and NotRightAtOnce, as records before it was kept had them, but
-    // the learner was never asked them. Empty in those older records, whose questions all count as shown.
-    std::vector<int32_t> NotShown;
-    bool QualitativeShown = false;
-    QString QualitativeQuestion;
-    QString Answer;
     QString ReportFile; // the report's file name, in the record's folder
     // The size of that file, so that a report cut short (its writer killed on a share without hard links,
     // or by an older program) is told from a whole one; 0 where it is not known (a journal's record, or one
     // written before it was kept).
     int64_t ReportBytes = 0;
-    // Names the run wherever its journal, report and record go, so that no run is reported twice. Empty in
-    // records written before it was kept.
-    QString RunId;
-    // How often the learner left the run's window for another program, and for how long in all (0 in
-    // records written before they were kept).
-    int32_t FocusLosses = 0;
-    int64_t FocusLostSeconds = 0;
 };
-
-// The test's number (from 1) of the `asked`-th question the record's run asked (from 0).
-int32_t TestNumberOfAsked(const TRunRecord& record, size_t asked);
-// The run asked only some of the test's questions, drawn from its pools.
-bool QuestionsWereDrawn(const TRunRecord& record);
-// The learner saw the `asked`-th question the record's run asked (from 0).
-bool QuestionWasShown(const TRunRecord& record, size_t asked);
 
 // A new run's id: 128 random bits in hexadecimal.
 QString NewRunId();

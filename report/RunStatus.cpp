@@ -37,6 +37,28 @@ QDateTime momentOf(const QJsonObject& object, const char* name)
 
 } // namespace
 
+TRunStatus RunStatusOf(const TRun& run)
+{
+    TRunStatus status;
+    status.RunId = run.RunId;
+    status.LearnerName = run.LearnerName;
+    status.GroupNumber = run.GroupNumber;
+    status.Host = run.Host;
+    status.TestName = run.TestName;
+    status.TestDigest = run.TestDigest;
+    status.Answered = AnsweredCount(run);
+    status.QuestionCount = static_cast<int32_t>(run.Questions.size());
+    status.QuestionShown = run.QuestionShown;
+    status.AtQualitativeQuestion = run.AtQualitativeQuestion;
+    status.RightAtOnce = RightAtOnceCount(run);
+    status.Started = run.Started;
+    status.TimeLimitEnds = run.TimeLimitEnds;
+    status.LastAction = run.LastAction.isValid() ? run.LastAction : run.Ended;
+    status.FocusLosses = run.FocusLosses;
+    status.FocusLostSeconds = run.FocusLostSeconds;
+    return status;
+}
+
 QString RunStatusFolder(const QString& reportsFolder)
 {
     return QDir(reportsFolder).filePath(RunStatusFolderName);

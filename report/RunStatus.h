@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "report/Run.h"
 #include "system/OwnerMark.h"
 
 // Where a run that is going stands, for the teacher who watches the room: one small file per run in the
@@ -39,6 +40,10 @@ struct TRunStatus
     int32_t FocusLosses = 0;
     int64_t FocusLostSeconds = 0;
 };
+
+// What the status of `run` says; its heartbeat (Written) is the writer's. Of a recorded run, the question
+// count and the answers are its outcomes', and its last action is its end.
+TRunStatus RunStatusOf(const TRun& run);
 
 // The subfolder of a reports folder that holds the status files of the runs going now.
 inline const QString RunStatusFolderName = QString::fromUtf8("Идет");

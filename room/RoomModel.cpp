@@ -86,26 +86,31 @@ QString testKeyOf(const QString& name, const QString& digest)
     return name + u'\n' + digest;
 }
 
-TRoomRow finishedRowOf(const TRunRecord& record, const QString& folder)
+// What a row shows of a run, going or finished, from the status it has or would have.
+TRoomRow rowOf(const TRunStatus& status, TRoomRunState state)
 {
     TRoomRow row;
-    row.State = TRoomRunState::Finished;
-    row.RunId = record.RunId;
-    row.LearnerName = record.LearnerName;
-    row.GroupNumber = record.GroupNumber;
-    row.Host = record.Host;
-    row.TestName = record.TestName;
-    row.TestKey = testKeyOf(record.TestName, record.TestDigest);
-    row.QuestionCount = static_cast<int32_t>(record.Questions.size());
-    for (TQuestionOutcome outcome : record.Questions) {
-        if (outcome != TQuestionOutcome::NotFinished)
-            ++row.Answered;
-        if (outcome == TQuestionOutcome::RightAtOnce)
-            ++row.RightAtOnce;
-    }
-    row.LastAction = record.Ended;
-    row.FocusLosses = record.FocusLosses;
-    row.FocusLostSeconds = record.FocusLostSeconds;
+    row.State = state;
+    row.RunId = status.RunId;
+    row.LearnerName = status.LearnerName;
+    row.GroupNumber = status.GroupNumber;
+    row.Host = status.Host;
+    row.TestName = status.TestName;
+    row.TestKey = testKeyOf(status.TestName, status.TestDigest);
+    row.Answered = status.Answered;
+    row.QuestionCount = status.QuestionCount;
+    row.QuestionShown = status.QuestionShown;
+    row.AtQualitativeQuestion = status.AtQualitativeQuestion;
+    row.RightAtOnce = status.RightAtOnce;
+    row.LastAction = status.LastAction;
+    row.FocusLosses = status.FocusLosses;
+    row.FocusLostSeconds = status.FocusLostSeconds;
+    return row;
+}
+
+TRoomRow finishedRowOf(const TRunRecord& record, const QString& folder)
+{
+    TRoomRow row = rowOf(RunStatusOf(record), TRoomRunState::Finished);
     row.End = record.End;
     row.ScoreText = shownScoreOf(record);
     row.Score = record.Score;
@@ -450,26 +455,11 @@ void TRoomModel::buildRows()
                 staleBehindFinishedRuns << path;
             continue;
         }
-        TRoomRow row;
+        TRoomRow row = rowOf(status, state);
         row.SecondsSinceHeartbeat = std::max<int64_t>(0, status.Written.secsTo(now));
-        row.State = state;
-        row.RunId = status.RunId;
-        row.LearnerName = status.LearnerName;
-        row.GroupNumber = status.GroupNumber;
-        row.Host = status.Host;
-        row.TestName = status.TestName;
-        row.TestKey = testKeyOf(status.TestName, status.TestDigest);
-        row.Answered = status.Answered;
-        row.QuestionCount = status.QuestionCount;
-        row.QuestionShown = status.QuestionShown;
-        row.AtQualitativeQuestion = status.AtQualitativeQuestion;
-        row.RightAtOnce = status.RightAtOnce;
         if (status.TimeLimitEnds.isValid() && row.State == TRoomRunState::Going)
             row.SecondsLeft = std::max<int64_t>(0, now.secsTo(status.TimeLimitEnds));
-        row.LastAction = status.LastAction;
         row.SecondsSinceLastAction = std::max<int64_t>(0, status.LastAction.secsTo(now));
-        row.FocusLosses = status.FocusLosses;
-        row.FocusLostSeconds = status.FocusLostSeconds;
         row.StatusPath = path;
         row.SecondsUnread = unreadSeconds(file);
         rows.push_back(std::move(row));

@@ -2,6 +2,7 @@
 #include "run/PageBuilder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QRegularExpression>
 #include <QtGlobal>
@@ -11,44 +12,52 @@
 namespace {
 constexpr int32_t TestDocument = 2; // documents are listed newest first
 constexpr int32_t ScratchDocument = 1;
+// Towards the end.
+constexpr int32_t CollapseDirection = 0;
+// Neither the test nor the scratch document is ever saved over.
+constexpr bool SaveChanges = false;
 } // namespace
 
-TPageBuilder::TPageBuilder(TRunState& state) : state_(state) {}
+TPageSource PageSourceOf(const TRunState& state)
+{
+    return TPageSource{state.TestFileName, state.DocumentPassword, state.PagePath};
+}
+
+TPageBuilder::TPageBuilder(TWordApplication& office, TPageSource source)
+    : office_(office), source_(std::move(source))
+{
+}
 
 void TPageBuilder::Open()
 {
-    state_.CollapseDirection = 0;
-    state_.WordApp->DocumentsOpenOld(state_.TestFileName, state_.DocumentPassword);
-    state_.WordApp->DocumentsAddOld();
+    office_.DocumentsOpenOld(source_.TestFileName, source_.DocumentPassword);
+    office_.DocumentsAddOld();
 }
 
 void TPageBuilder::CopyPiece(const TPagePiece& piece)
 {
-    TWordApplication& wordApp = *state_.WordApp;
-    state_.DocumentIndex = TestDocument;
-    wordApp.DocumentsItemActivate(state_.DocumentIndex);
+    office_.DocumentsItemActivate(TestDocument);
     const TContentPositions content =
-        ContentPositions(wordApp, piece.FirstWord, piece.ContentInMarkerWord, piece.LastWord);
-    wordApp.SelectionSetRange(content.Start, content.End);
-    wordApp.SelectionCopy();
+        ContentPositions(office_, piece.FirstWord, piece.ContentInMarkerWord, piece.LastWord);
+    office_.SelectionSetRange(content.Start, content.End);
+    office_.SelectionCopy();
 
-    state_.DocumentIndex = ScratchDocument;
-    wordApp.DocumentsItemActivate(state_.DocumentIndex);
+    office_.DocumentsItemActivate(ScratchDocument);
     if (piece.Typed) {
-        wordApp.SelectionCollapse(state_.CollapseDirection);
-        wordApp.SelectionTypeText(piece.Separator);
-        wordApp.SelectionCollapse(state_.CollapseDirection);
+        office_.SelectionCollapse(CollapseDirection);
+        office_.SelectionTypeText(piece.Separator);
+        office_.SelectionCollapse(CollapseDirection);
     } else {
-        wordApp.SelectionInsertAfter(piece.Separator);
-        wordApp.SelectionCollapse(state_.CollapseDirection);
+        office_.SelectionInsertAfter(piece.Separator);
+        office_.SelectionCollapse(CollapseDirection);
     }
-    wordApp.SelectionPaste();
+    office_.SelectionPaste();
 }
 
 TResult<void> TPageBuilder::Save()
 {
     try {
-        state_.WordApp->ActiveDocumentSaveAs(state_.PagePath, state_.FileFormat);
+        office_.ActiveDocumentSaveAs(source_.PagePath, wdFormatHTML);
         return {};
     } catch (const DocumentServerError& error) {
         qWarning("The page could not be saved: %s", error.what());
@@ -58,21 +67,49 @@ TResult<void> TPageBuilder::Save()
 
 void TPageBuilder::Close()
 {
-    state_.WordApp->ActiveDocumentClose(state_.SaveChanges);
-    state_.WordApp->ActiveDocumentClose(state_.SaveChanges);
-    state_.WordApp->SetVisible(false);
+    office_.ActiveDocumentClose(SaveChanges);
+    office_.ActiveDocumentClose(SaveChanges);
+    office_.SetVisible(false);
 }
 
-void BuildPage(TRunState& state, const std::vector<TPagePiece>& pieces,
+void CloseOpenDocuments(TWordApplication& office)
+{
+    while (office.DocumentsCount() > 0)
+        office.ActiveDocumentClose(SaveChanges);
+}
+
+void BuildPage(TWordApplication& office, const TPageSource& source, const std::vector<TPagePiece>& pieces,
                const std::function<void(const TError& failure)>& onSaveFailed)
 {
-    TPageBuilder builder(state);
+    TPageBuilder builder(office, source);
     builder.Open();
     for (const TPagePiece& piece : pieces)
         builder.CopyPiece(piece);
     if (const TResult<void> saved = builder.Save(); !saved)
         onSaveFailed(saved.Error());
     builder.Close();
+}
+
+bool BuildPageAhead(TWordApplication& office, const TPageSource& source,
+                    const std::vector<TPagePiece>& pieces)
+{
+    bool saved = true;
+    try {
+        BuildPage(office, source, pieces, [&saved](const TError& failure) {
+            saved = false;
+            qWarning("A page built ahead could not be saved: %s", qUtf8Printable(ErrorLogText(failure)));
+        });
+    } catch (const DocumentServerError& error) {
+        qWarning("A page could not be built ahead: %s", error.what());
+        return false;
+    }
+    return saved;
+}
+
+void BuildPage(TRunState& state, const std::vector<TPagePiece>& pieces,
+               const std::function<void(const TError& failure)>& onSaveFailed)
+{
+    BuildPage(*state.WordApp, PageSourceOf(state), pieces, onSaveFailed);
 }
 
 namespace {
@@ -83,7 +120,7 @@ void BuildQuestionPageAround(TRunState& state, const std::function<void(const TQ
                              const std::function<void(const TError& failure)>& onSaveFailed)
 {
     const TQuestion& question = state.Test.Questions.at(static_cast<size_t>(state.CurrentQuestion));
-    TPageBuilder builder(state);
+    TPageBuilder builder(*state.WordApp, PageSourceOf(state));
     builder.Open();
     builder.CopyPiece(QuestionPiece(question));
     order(question);
@@ -122,7 +159,7 @@ void BuildQualitativeQuestionPage(TRunState& state, const std::function<int32_t(
                                   const std::function<void(const TError& failure)>& onSaveFailed)
 {
     const std::vector<TAdditionalQuestion>& items = state.AdditionalQuestions.Items;
-    TPageBuilder builder(state);
+    TPageBuilder builder(*state.WordApp, PageSourceOf(state));
     builder.Open();
     state.CurrentQuestion = draw(static_cast<int32_t>(items.size()));
     for (const TPagePiece& piece :
@@ -131,28 +168,6 @@ void BuildQualitativeQuestionPage(TRunState& state, const std::function<int32_t(
     if (const TResult<void> saved = builder.Save(); !saved)
         onSaveFailed(saved.Error());
     builder.Close();
-}
-
-std::optional<TRunState> BuildPageAhead(
-    const TRunState& state, const QString& pagePath,
-    const std::function<void(TRunState& ahead,
-                             const std::function<void(const TError& failure)>& onSaveFailed)>& build)
-{
-    TRunState ahead = state;
-    ahead.PagePath = pagePath;
-    bool saved = true;
-    try {
-        build(ahead, [&saved](const TError& failure) {
-            saved = false;
-            qWarning("A page built ahead could not be saved: %s", qUtf8Printable(ErrorLogText(failure)));
-        });
-    } catch (const DocumentServerError& error) {
-        qWarning("A page could not be built ahead: %s", error.what());
-        return std::nullopt;
-    }
-    if (!saved)
-        return std::nullopt;
-    return ahead;
 }
 
 TPagePiece QuestionPiece(const TQuestion& question)
@@ -165,6 +180,16 @@ TPagePiece VariantPiece(int32_t position, const TAnswer& answer)
 {
     return TPagePiece{answer.FirstWord, answer.LastWord, "\r " + QString::number(position) + ") ", false,
                       answer.ContentInMarkerWord};
+}
+
+std::vector<TPagePiece> QuestionPagePieces(const TQuestion& question,
+                                           const std::vector<int32_t>& variantOrder)
+{
+    std::vector<TPagePiece> pieces{QuestionPiece(question)};
+    for (size_t position = 0; position < variantOrder.size(); ++position)
+        pieces.push_back(VariantPiece(static_cast<int32_t>(position) + 1,
+                                      question.Answers.at(static_cast<size_t>(variantOrder[position]))));
+    return pieces;
 }
 
 std::vector<TPagePiece> CorrectAnswerPagePieces(const TQuestion& question)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "docserver/WordUnit.h"
 #include "model/RunState.h"
 #include "model/TestModel.h"
 #include "system/Error.h"
@@ -26,6 +27,16 @@ struct TPagePiece
     int32_t ContentInMarkerWord = 0;
 };
 
+// Where a page is built from and saved to: all that its building reads besides its pieces, so that a request
+// to the office copies only that.
+struct TPageSource
+{
+    QString TestFileName;
+    QString DocumentPassword;
+    QString PagePath;
+};
+TPageSource PageSourceOf(const TRunState& state);
+
 // The page-building sequence: the test document opened again with its password, a new scratch document,
 // each piece copied behind its separator, the scratch document saved as HTML to PagePath, both closed
 // unsaved, the server hidden. Only the save is allowed to fail and go on: the caller then shows its
@@ -33,19 +44,32 @@ struct TPagePiece
 class TPageBuilder
 {
 public:
-    explicit TPageBuilder(TRunState& state);
+    TPageBuilder(TWordApplication& office, TPageSource source);
 
     // Opens the test document and creates the scratch document.
     void Open();
     void CopyPiece(const TPagePiece& piece);
-    // The failure when the save failed.
+    // The failure of the save, when it failed.
     TResult<void> Save();
     // Closes both documents unsaved and hides the server.
     void Close();
 
 private:
-    TRunState& state_;
+    TWordApplication& office_;
+    TPageSource source_;
 };
+
+// Closes every document still open on the server unsaved, as the run's end leaves them.
+void CloseOpenDocuments(TWordApplication& office);
+
+// The page of `pieces` built on `office`: Open, the pieces, Save, `onSaveFailed` when the save failed,
+// Close.
+void BuildPage(TWordApplication& office, const TPageSource& source, const std::vector<TPagePiece>& pieces,
+               const std::function<void(const TError& failure)>& onSaveFailed);
+// The same for a page built ahead, which nobody waits for: false, with the reason logged, when it could not
+// be built or saved.
+bool BuildPageAhead(TWordApplication& office, const TPageSource& source,
+                    const std::vector<TPagePiece>& pieces);
 
 // The pages built with a single list of pieces: Open, the pieces, Save, `onSaveFailed` when the save
 // failed, Close.
@@ -69,18 +93,14 @@ void BuildQuestionPageInOrder(TRunState& state, const std::vector<int32_t>& vari
 void BuildQualitativeQuestionPage(TRunState& state, const std::function<int32_t(int32_t)>& draw,
                                   const std::function<void(const TError& failure)>& onSaveFailed);
 
-// A page built ahead into `pagePath` by `build`, which works on a copy of the run state so that what the run
-// shows (CurrentQuestion, VariantOrder, PagePath) stays as it is. Returns the copy as the build left it, or
-// nothing, with the reason logged, when the page could not be built or saved.
-std::optional<TRunState> BuildPageAhead(
-    const TRunState& state, const QString& pagePath,
-    const std::function<void(TRunState& ahead,
-                             const std::function<void(const TError& failure)>& onSaveFailed)>& build);
-
 // Pieces of the four pages.
 TPagePiece QuestionPiece(const TQuestion& question);
 // The variant shown at position `position` (from 1).
 TPagePiece VariantPiece(int32_t position, const TAnswer& answer);
+// The question page's: the question, then its variants in `variantOrder` (element p is the variant shown at
+// position p).
+std::vector<TPagePiece> QuestionPagePieces(const TQuestion& question,
+                                           const std::vector<int32_t>& variantOrder);
 std::vector<TPagePiece> CorrectAnswerPagePieces(const TQuestion& question);
 std::vector<TPagePiece> QualitativeQuestionPagePieces(const TAdditionalQuestion& item);
 std::vector<TPagePiece> QualitativeAnswerPagePieces(const TAdditionalQuestion& item);

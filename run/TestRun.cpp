@@ -4,11 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QPointer>
-#include <QFile>
-#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -25,19 +20,18 @@ namespace {
 // How often the first page's building looks whether the office has got the test ready.
 constexpr int BackgroundPollMs = 10;
 
-// Where pages are built ahead, beside the page shown.
-QString PreparedPagePath(const TRunState& state)
-{
-    return state.tempDir() + QStringLiteral("next.htm");
-}
-
 } // namespace
 
 TTestRun::TTestRun(TServices services)
-    : state_(services.State), random_(services.Random), regionalSettings_(services.RegionalSettings),
-      journal_(services.Journal), now_(services.Now), reportsFolder_(services.ReportsFolder),
-      reportTemplate_(reportTemplateLines())
+    : state_(services.State), regionalSettings_(services.RegionalSettings), journal_(services.Journal),
+      now_(services.Now), reportsFolder_(services.ReportsFolder), reportTemplate_(reportTemplateLines()),
+      pages_(services.State, services.Random,
+             [this](TDocumentServerWorker::TWork work, std::function<void(std::exception_ptr)> done) {
+                 Request(std::move(work), std::move(done));
+             })
 {
+    connect(&pages_, &TRunPages::PagePrepared, this, &TTestRun::PagePrepared);
+    connect(&pages_, &TRunPages::PageSaveFailed, this, &TTestRun::PageSaveFailed);
 }
 
 void TTestRun::SetTestName(const QString& name)
@@ -100,132 +94,20 @@ void TTestRun::SetWaiting(bool waiting)
     emit WaitingForOfficeChanged(waiting);
 }
 
-std::shared_ptr<TTestRun::TPageRequest> TTestRun::DrawPage(TPageKind kind, int32_t question)
-{
-    auto page = std::make_shared<TPageRequest>();
-    page->Kind = kind;
-    page->Question = question;
-    // The draws the page's building made when it ran here, in the same order.
-    if (kind == TPageKind::Question)
-        page->VariantOrder = ShuffleVariants(
-            static_cast<int32_t>(state_.Test.Questions.at(static_cast<size_t>(question)).Answers.size()),
-            [this](int32_t n) { return Draw(n); });
-    else if (kind == TPageKind::Qualitative)
-        page->Question = Draw(static_cast<int32_t>(state_.AdditionalQuestions.Items.size()));
-    return page;
-}
-
-namespace {
-
-// The page's pieces copied on `server`, on whichever thread calls.
-void BuildRequestedPage(TRunState& state, TPageKind kind, int32_t question,
-                        const std::vector<int32_t>& variantOrder,
-                        const std::function<void(const TError&)>& onSaveFailed)
-{
-    switch (kind) {
-    case TPageKind::Question:
-        state.CurrentQuestion = question;
-        BuildQuestionPageInOrder(state, variantOrder, onSaveFailed);
-        return;
-    case TPageKind::CorrectAnswer:
-        BuildPage(state, CorrectAnswerPagePieces(state.Test.Questions.at(static_cast<size_t>(question))),
-                  onSaveFailed);
-        return;
-    case TPageKind::Qualitative:
-        BuildQualitativeQuestionPage(
-            state, [question](int32_t) { return question; }, onSaveFailed);
-        return;
-    case TPageKind::QualitativeAnswer:
-        BuildPage(
-            state,
-            QualitativeAnswerPagePieces(state.AdditionalQuestions.Items.at(static_cast<size_t>(question))),
-            onSaveFailed);
-        return;
-    }
-}
-
-} // namespace
-
-void TTestRun::RequestPage(const std::shared_ptr<TPageRequest>& page, const QString& path, bool ahead,
-                           std::function<void(std::exception_ptr failure, bool built)> done)
-{
-    auto built = std::make_shared<bool>(false);
-    auto saveFailed = std::make_shared<bool>(false);
-    Request(
-        [state = state_, page, path, ahead, built, saveFailed](TWordApplication& server) mutable {
-            state.WordApp = &server;
-            const auto build = [&](TRunState& on, const std::function<void(const TError&)>& onSaveFailed) {
-                BuildRequestedPage(on, page->Kind, page->Question, page->VariantOrder, onSaveFailed);
-            };
-            if (ahead) {
-                *built = BuildPageAhead(state, path, build).has_value();
-            } else {
-                state.PagePath = path;
-                build(state, [&](const TError&) { *saveFailed = true; });
-                *built = true;
-            }
-            if (*built && page->Kind == TPageKind::Qualitative) {
-                // For the report, which is written without the office.
-                try {
-                    page->QualitativeQuestionText = ReadQualitativeQuestionText(
-                        server, state.TestFileName, state.DocumentPassword,
-                        state.AdditionalQuestions.Items.at(static_cast<size_t>(page->Question)));
-                } catch (const DocumentServerError& error) {
-                    qWarning("The qualitative question's text was not read for the report: %s", error.what());
-                }
-            }
-        },
-        [this, kind = page->Kind, done = std::move(done), built, saveFailed](std::exception_ptr failure) {
-            // The page file left by the page before is shown, after the box.
-            if (*saveFailed)
-                emit PageSaveFailed(kind);
-            done(failure, *built);
-        });
-}
-
-void TTestRun::ShowPage(TPageKind kind, int32_t question, std::function<void(const TPageRequest&)> shown,
+void TTestRun::ShowPage(TPageKind kind, int32_t question, std::function<void(const TRunPages::TPage&)> shown,
                         std::function<void(std::exception_ptr)> notShown)
 {
     SetWaiting(true);
-    const bool underWay = prepared_ && !prepared_->Ready && prepared_->Run == run_ &&
-                          prepared_->Page->Kind == kind &&
-                          (kind == TPageKind::Qualitative || prepared_->Page->Question == question);
-    if (underWay) {
-        // The page the learner wants is being built ahead: it is shown when it comes.
-        onPreparedReady_ = [this, kind, question, shown = std::move(shown), notShown = std::move(notShown)] {
-            BuildShownPage(kind, question, shown, notShown);
-        };
-        return;
-    }
-    BuildShownPage(kind, question, std::move(shown), std::move(notShown));
-}
-
-void TTestRun::BuildShownPage(TPageKind kind, int32_t question,
-                              std::function<void(const TPageRequest&)> shown,
-                              std::function<void(std::exception_ptr)> notShown)
-{
-    if (std::optional<TPreparedPage> prepared = TakePreparedPage(kind, question)) {
-        SetWaiting(false);
-        shown(*prepared->Page);
-        return;
-    }
-    const TRandomGenerator before = random_;
-    const std::shared_ptr<TPageRequest> page = DrawPage(kind, question);
-    RequestPage(page, state_.PagePath, false,
-                [this, run = run_, page, before, shown = std::move(shown),
-                 notShown = std::move(notShown)](std::exception_ptr failure, bool) {
-                    // A run that ended meanwhile has no use for the page.
-                    if (run != run_ || !waiting_)
-                        return;
-                    SetWaiting(false);
-                    if (failure) {
-                        // Nobody saw the page: its draws are given back.
-                        random_ = before;
-                        notShown(failure);
-                        return;
-                    }
-                    shown(*page);
-                });
+    pages_.Show(
+        kind, question,
+        [this, shown = std::move(shown)](const TRunPages::TPage& page) {
+            SetWaiting(false);
+            shown(page);
+        },
+        [this, notShown = std::move(notShown)](std::exception_ptr failure) {
+            SetWaiting(false);
+            notShown(failure);
+        });
 }
 
 void TTestRun::CloseDocuments(std::function<void(const std::exception&)> onFailure)
@@ -233,22 +115,18 @@ void TTestRun::CloseDocuments(std::function<void(const std::exception&)> onFailu
     // Nothing is open on a server that has gone with the program's main window.
     if (!DocumentServer && !state_.WordApp)
         return;
-    Request(
-        [state = state_](TWordApplication& server) mutable {
-            state.WordApp = &server;
-            CloseOpenDocuments(state);
-        },
-        [this, onFailure = std::move(onFailure)](std::exception_ptr failure) {
-            if (!failure)
-                return;
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception& error) {
-                onFailure(error);
-            } catch (...) {
-                onFailure(TFailure(ErrorOf(TErrorKind::Unexpected)));
-            }
-        });
+    Request([](TWordApplication& server) { CloseOpenDocuments(server); },
+            [this, onFailure = std::move(onFailure)](std::exception_ptr failure) {
+                if (!failure)
+                    return;
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& error) {
+                    onFailure(error);
+                } catch (...) {
+                    onFailure(TFailure(ErrorOf(TErrorKind::Unexpected)));
+                }
+            });
 }
 
 void TTestRun::SetClockRunning(bool running)
@@ -281,12 +159,13 @@ void TTestRun::BeginSignIn()
         question.Shown = 0;
     }
     // Before the first page is built ahead, which must be one of the questions drawn.
-    DrawQuestionsOfRun(state_.Test, [this](int32_t n) { return Draw(n); });
+    DrawQuestionsOfRun(state_.Test, [this](int32_t n) { return pages_.DrawForTheRun(n); });
     state_.LearnerName.clear();
     state_.GroupNumber.clear();
     // The test may have been loaded again since the run before.
     testDigest_.clear();
     const uint64_t run = ++run_;
+    pages_.BeginRun();
     signingIn_ = true;
     // The office lays the test out while the box waits for the learner, and builds the first page after.
     Request([](TWordApplication& server) { server.PrepareForPagesInBackground(); },
@@ -349,7 +228,7 @@ void TTestRun::ShowNextQuestion()
     const int32_t next = NextUnansweredQuestion(state_.Test, state_.CurrentQuestion);
     ShowPage(
         TPageKind::Question, next,
-        [this](const TPageRequest& page) {
+        [this](const TRunPages::TPage& page) {
             state_.CurrentQuestion = page.Question;
             state_.Test.Questions.at(static_cast<size_t>(page.Question)).Shown = 1;
             state_.VariantOrder = page.VariantOrder;
@@ -406,7 +285,7 @@ TTestRun::TPickResult TTestRun::Pick(int position, const std::function<bool()>& 
     }
     ShowPage(
         TPageKind::CorrectAnswer, state_.CurrentQuestion,
-        [this, rule](const TPageRequest&) {
+        [this, rule](const TRunPages::TPage&) {
             CountPick(rule);
             emit PickCounted();
         },
@@ -447,7 +326,7 @@ void TTestRun::AskQualitativeQuestion()
     emit QualitativeQuestionComing();
     ShowPage(
         TPageKind::Qualitative, -1,
-        [this](const TPageRequest& page) {
+        [this](const TRunPages::TPage& page) {
             state_.CurrentQuestion = page.Question;
             qualitativeQuestionText_ = page.QualitativeQuestionText;
             qualitative_ = TQualitative::Asked;
@@ -466,10 +345,9 @@ void TTestRun::AcceptQualitativeAnswer()
     SetClockRunning(false);
     // The answer is accepted whatever becomes of its page.
     WriteJournal();
-    SetWaiting(true);
-    BuildShownPage(
+    ShowPage(
         TPageKind::QualitativeAnswer, state_.CurrentQuestion,
-        [this](const TPageRequest&) { emit QualitativeAnswerShown(); },
+        [this](const TRunPages::TPage&) { emit QualitativeAnswerShown(); },
         [this](std::exception_ptr failure) {
             emit QualitativeAnswerNotShown();
             Tell(failure);
@@ -487,7 +365,7 @@ bool TTestRun::QualitativeQuestionAsked() const
 
 void TTestRun::Finish()
 {
-    onPreparedReady_ = nullptr;
+    pages_.Abandon();
     SetWaiting(false);
     inProgress_ = false;
     pickAwaited_ = false;
@@ -628,80 +506,70 @@ void TTestRun::Tick()
 
 // ---- The journal and the report
 
-TRunRecord TTestRun::RecordOfRun(TRunEnd end, TReportValues& values) const
+TRun TTestRun::RunAsItStands(TRunEnd end) const
 {
-    values = TReportValues{};
-    values.TestName = testName_;
-    values.LearnerName = state_.LearnerName;
-    values.GroupNumber = state_.GroupNumber;
-    values.Points = ScoreText(state_.Points, regionalSettings_.DecimalSeparator());
-    const QDateTime ended = now_();
-    // A run its time limit ended took the whole limit, however late a tick of the clock found that out.
-    const QDateTime spentUntil =
-        end == TRunEnd::TimeUp ? TimeLimitEnd(state_.StartTime, state_.Test.TimeLimitMinutes) : ended;
-    // Under a time limit the clock shows the time left; the report says the time spent.
-    values.TimeText = end == TRunEnd::TimeUp ? regionalSettings_.FormatElapsed(state_.StartTime, spentUntil)
-                                             : elapsedTimeText_;
-    values.End = end;
-    values.AttemptStates = AttemptStatesOf(state_.Test);
-    values.QuestionNumbers = DrawnQuestionNumbersOf(state_.Test);
-    values.NotShown = NotShownOf(state_.Test);
-    if (QualitativeQuestionAsked()) {
-        if (QualitativeItemAt(state_.AdditionalQuestions, state_.CurrentQuestion) != nullptr) {
-            values.QualitativeShown = true;
-            values.QualitativeQuestion = qualitativeQuestionText_;
-            values.Answer = qualitativeAnswer_;
-        }
-    }
-    values.DateText = regionalSettings_.FormatShortDate(ended.date());
-
-    TRunRecord record;
-    record.TestName = values.TestName;
-    record.TestFile = state_.TestFileName;
-    record.TestDigest = TestDigest();
-    record.LearnerName = values.LearnerName;
-    record.GroupNumber = values.GroupNumber;
+    TRun run;
+    run.RunId = runId_;
+    run.LearnerName = state_.LearnerName;
+    run.GroupNumber = state_.GroupNumber;
+    run.Host = QSysInfo::machineHostName();
+    run.TestName = testName_;
+    run.TestFile = state_.TestFileName;
+    run.TestDigest = TestDigest();
+    run.Questions = QuestionOutcomesOf(state_.Test);
+    run.QuestionNumbers = AskedQuestionNumbersOf(state_.Test);
+    run.QuestionBeginnings = AskedQuestionBeginningsOf(state_.Test);
+    run.QuestionsInTest = static_cast<int32_t>(state_.Test.Questions.size());
+    run.NotRightAtOnce = NotRightAtOnceOf(state_.Test);
+    run.NotShown = NotShownOf(state_.Test);
     // The number the score box shows, never read back from its text: that text follows the regional
     // settings, the record does not.
-    record.Score = ShownScoreValue(state_.Points);
-    record.ScoreText = values.Points;
-    record.TimeSpentText = values.TimeText;
-    record.TimeSpentSeconds = std::max<qint64>(0, state_.StartTime.secsTo(spentUntil));
-    record.Started = state_.StartTime;
-    record.Ended = ended;
-    record.Host = QSysInfo::machineHostName();
-    record.End = end;
-    record.Questions = QuestionOutcomesOf(state_.Test);
-    record.NotRightAtOnce = NotRightAtOnceOf(state_.Test);
-    record.NotShown = NotShownOf(state_.Test);
-    record.QuestionNumbers = AskedQuestionNumbersOf(state_.Test);
-    record.QuestionBeginnings = AskedQuestionBeginningsOf(state_.Test);
-    record.QuestionsInTest = static_cast<int32_t>(state_.Test.Questions.size());
-    record.QualitativeShown = values.QualitativeShown;
-    record.QualitativeQuestion = values.QualitativeQuestion;
-    record.Answer = values.Answer;
-    record.RunId = runId_;
-    record.FocusLosses = focusLosses_.Count();
-    record.FocusLostSeconds = focusLosses_.Seconds(spentUntil);
-    values.FocusLosses = record.FocusLosses;
-    values.FocusLostSeconds = record.FocusLostSeconds;
-    return record;
+    run.Score = ShownScoreValue(state_.Points);
+    run.ScoreText = ScoreText(state_.Points, regionalSettings_.DecimalSeparator());
+    run.Started = state_.StartTime;
+    run.Ended = now_();
+    // A run its time limit ended took the whole limit, however late a tick of the clock found that out.
+    const QDateTime spentUntil =
+        end == TRunEnd::TimeUp ? TimeLimitEnd(state_.StartTime, state_.Test.TimeLimitMinutes) : run.Ended;
+    // Under a time limit the clock shows the time left; the report says the time spent.
+    run.TimeSpentText = end == TRunEnd::TimeUp ? regionalSettings_.FormatElapsed(state_.StartTime, spentUntil)
+                                               : elapsedTimeText_;
+    run.TimeSpentSeconds = std::max<qint64>(0, state_.StartTime.secsTo(spentUntil));
+    run.End = end;
+    run.FocusLosses = focusLosses_.Count();
+    run.FocusLostSeconds = focusLosses_.Seconds(spentUntil);
+    if (QualitativeQuestionAsked() &&
+        QualitativeItemAt(state_.AdditionalQuestions, state_.CurrentQuestion) != nullptr) {
+        run.QualitativeShown = true;
+        run.QualitativeQuestion = qualitativeQuestionText_;
+        run.Answer = qualitativeAnswer_;
+    }
+    // At the qualitative question CurrentQuestion names its item.
+    run.AtQualitativeQuestion = qualitative_ != TQualitative::None;
+    run.QuestionShown = run.AtQualitativeQuestion || state_.CurrentQuestion < 0
+                            ? 0
+                            : AskedPlaceOf(state_.Test, state_.CurrentQuestion);
+    if (state_.Test.TimeLimitMinutes > 0)
+        run.TimeLimitEnds = TimeLimitEnd(state_.StartTime, state_.Test.TimeLimitMinutes);
+    run.LastAction = lastAction_.isValid() ? lastAction_ : state_.StartTime;
+    return run;
 }
 
 void TTestRun::WriteJournal()
 {
+    // The journal's record and the status are the one value of the run as it stands.
+    TRunRecord run(RunAsItStands(TRunEnd::BrokenOff));
+    // The clock's caption lags up to a tick behind; the journal says the time spent up to its writing.
+    run.TimeSpentText = regionalSettings_.FormatElapsed(state_.StartTime, run.Ended);
     // The journal never stands in the learner's way: what keeps it from being written is logged.
     try {
-        TReportValues values;
-        TRunRecord record = RecordOfRun(TRunEnd::BrokenOff, values);
-        // The clock's caption lags up to a tick behind; the journal says the time spent up to its writing.
-        record.TimeSpentText = regionalSettings_.FormatElapsed(state_.StartTime, record.Ended);
-        journal_.Write(record);
-        lastAction_ = record.Ended;
+        journal_.Write(run);
+        lastAction_ = run.Ended;
+        run.LastAction = lastAction_;
     } catch (const std::exception& failure) {
         qWarning("The run's journal was not written: %s", failure.what());
     }
-    PostStatus();
+    PostStatus(run);
 }
 
 // ---- Leaving the run's window
@@ -734,117 +602,30 @@ const QString& TTestRun::TestDigest() const
 
 TRunStatus TTestRun::StatusOfRun() const
 {
-    TRunStatus status;
-    status.RunId = runId_;
-    status.LearnerName = state_.LearnerName;
-    status.GroupNumber = state_.GroupNumber;
-    status.Host = QSysInfo::machineHostName();
-    status.TestName = testName_;
-    status.TestDigest = TestDigest();
-    status.Answered = AnsweredCount();
-    status.QuestionCount = QuestionCount();
-    // At the qualitative question CurrentQuestion names its item.
-    status.AtQualitativeQuestion = qualitative_ != TQualitative::None;
-    status.QuestionShown = status.AtQualitativeQuestion || state_.CurrentQuestion < 0
-                               ? 0
-                               : AskedPlaceOf(state_.Test, state_.CurrentQuestion);
-    status.RightAtOnce = static_cast<int32_t>(std::count_if(
-        state_.Test.Questions.begin(), state_.Test.Questions.end(), [](const TQuestion& question) {
-            return question.Answered != 0 && question.AttemptState == asRightAtFirstAttempt;
-        }));
-    status.Started = state_.StartTime;
-    if (state_.Test.TimeLimitMinutes > 0)
-        status.TimeLimitEnds = TimeLimitEnd(state_.StartTime, state_.Test.TimeLimitMinutes);
-    status.LastAction = lastAction_.isValid() ? lastAction_ : state_.StartTime;
-    status.FocusLosses = focusLosses_.Count();
-    status.FocusLostSeconds = focusLosses_.Seconds(now_());
-    return status;
+    return RunStatusOf(RunAsItStands(TRunEnd::BrokenOff));
+}
+
+void TTestRun::PostStatus(const TRun& run)
+{
+    if (StatusWriter && inProgress_)
+        StatusWriter->Post(RunStatusOf(run));
 }
 
 void TTestRun::PostStatus()
 {
     if (StatusWriter && inProgress_)
-        StatusWriter->Post(StatusOfRun());
+        PostStatus(RunAsItStands(TRunEnd::BrokenOff));
 }
-
-namespace {
-
-// What a delivery needs, copied: it runs on the journal's writer, while the run goes on to the next learner.
-struct TDeliveryWork
-{
-    TReportsPlace Place;
-    QString LearnerName;
-    QStringList ReportTemplate;
-    TReportValues Values;
-    TRunRecord Record;
-    TRegionalSettings RegionalSettings;
-    TRunJournal Journal;
-    std::shared_ptr<TClassTableRebuilder> ReportsWorker;
-    std::shared_ptr<TRunStatusWriter> StatusWriter;
-};
-
-TTestRun::TReportDelivery deliver(const TDeliveryWork& work)
-{
-    TTestRun::TReportDelivery delivery;
-    TRunJournal journal = work.Journal;
-    // The run is over whatever becomes of its report: the room sees it among the finished ones, or, with no
-    // folder that took the report, no more.
-    const auto statusGoes = qScopeGuard([&work] {
-        if (work.StatusWriter)
-            work.StatusWriter->Remove();
-    });
-    try {
-        TDeliveredReport delivered;
-        try {
-            delivered = DeliverReport(work.Place.Folder, work.Place.Fallback, work.LearnerName,
-                                      FillReport(work.ReportTemplate, work.Values), work.Record,
-                                      work.RegionalSettings, work.ReportsWorker.get());
-        } catch (const std::runtime_error& failure) {
-            // No folder took the report: the journal keeps the run for a later delivery, and the next run
-            // gets a journal of its own.
-            if (!journal.KeepUndelivered(work.Record))
-                throw;
-            throw TFailure(ErrorCausedBy(TErrorKind::ReportKept, ErrorOfException(failure)));
-        }
-        // The report is on disk: the journal has done its work.
-        journal.Remove();
-        // A folder takes reports again: those of runs this program could not deliver before go now.
-        if (journal.IsKept())
-            for (const TRecoveredRun& run :
-                 RecoverAbandonedRuns(journal.Directory(), work.Place.Folder, work.Place.Fallback,
-                                      work.ReportTemplate, work.RegionalSettings, work.ReportsWorker.get()))
-                qInfo("The report of %s, kept until now, is delivered as %s", qUtf8Printable(run.LearnerName),
-                      qUtf8Printable(run.Delivered.Written.ReportPath));
-        if (delivered.FallbackReason) {
-            TError elsewhere = ErrorCausedBy(TErrorKind::ReportWentElsewhere, *delivered.FallbackReason);
-            elsewhere.File = work.Place.Folder;
-            elsewhere.OtherFile = delivered.Written.ReportPath;
-            delivery.Problems.push_back(std::move(elsewhere));
-        }
-        if (delivered.ClassTableFailure)
-            delivery.Problems.push_back(
-                ErrorCausedBy(TErrorKind::ClassTableNotRebuilt, *delivered.ClassTableFailure));
-        delivery.ReportPath = delivered.Written.ReportPath;
-    } catch (...) {
-        delivery.Failure = std::current_exception();
-    }
-    return delivery;
-}
-
-} // namespace
 
 void TTestRun::DeliverReportThen(TRunEnd end, std::function<void(const TReportDelivery&)> done)
 {
-    TDeliveryWork work{ReportsPlace(reportsFolder_, state_.tempDir()),
-                       state_.LearnerName,
-                       reportTemplate_,
-                       {},
-                       {},
-                       regionalSettings_,
-                       journal_.AtOnce(),
-                       ReportsWorker,
-                       StatusWriter};
-    work.Record = RecordOfRun(end, work.Values);
+    TRunReportWork work{ReportsPlace(reportsFolder_, state_.tempDir()),
+                        reportTemplate_,
+                        TRunRecord(RunAsItStands(end)),
+                        regionalSettings_,
+                        journal_.AtOnce(),
+                        ReportsWorker,
+                        StatusWriter};
     const auto finished = [this, run = begun_, done = std::move(done)](const TReportDelivery& delivery) {
         SetDeliveringReport(false);
         // The run's end is done: what follows is up to the windows again.
@@ -862,22 +643,7 @@ void TTestRun::DeliverReportThen(TRunEnd end, std::function<void(const TReportDe
     };
     endedRun_ = begun_;
     SetDeliveringReport(true);
-    const std::shared_ptr<TWriterThread>& writer = journal_.Writer();
-    if (!writer) {
-        finished(deliver(work));
-        return;
-    }
-    // After the journal's writes handed over before, so that the journal is removed only after them. The
-    // answer comes back to this thread through the writer, which drops it once it has ended; a run that has
-    // gone by then needs none (the program is ending).
-    writer->Post(
-        [work = std::move(work), run = QPointer<TTestRun>(this), finished, answer = writer->Answerer()] {
-            const TReportDelivery delivery = deliver(work);
-            answer([run, finished, delivery] {
-                if (run)
-                    finished(delivery);
-            });
-        });
+    DeliverRunReportThen(std::move(work), journal_.Writer(), this, finished);
 }
 
 void TTestRun::SetDeliveringReport(bool delivering)
@@ -911,49 +677,17 @@ void TTestRun::OpenReport(const QString& reportPath)
 
 std::optional<TPageKind> TTestRun::PreparedPageKind() const
 {
-    if (!prepared_ || !prepared_->Ready)
-        return std::nullopt;
-    return prepared_->Page->Kind;
+    return pages_.PreparedKind();
 }
 
 void TTestRun::DropPreparedPage()
 {
-    onPreparedReady_ = nullptr;
-    if (!prepared_)
-        return;
-    random_ = prepared_->DrawsBefore;
-    prepared_.reset();
-    // One the office is still at goes when it is done.
-    QFile::remove(PreparedPagePath(state_));
+    pages_.DropPrepared();
 }
 
 void TTestRun::PreparePageAhead(TPageKind kind, int32_t question)
 {
-    DropPreparedPage();
-    const TRandomGenerator before = random_;
-    const std::shared_ptr<TPageRequest> page = DrawPage(kind, question);
-    prepared_ = TPreparedPage{run_, page, before, false};
-    ++pagesAheadUnderWay_;
-    RequestPage(page, PreparedPagePath(state_), true, [this, page](std::exception_ptr failure, bool built) {
-        --pagesAheadUnderWay_;
-        if (!prepared_ || prepared_->Page != page) {
-            // Dropped while the office was at it: the file it left goes, unless a later page is coming.
-            if (!prepared_ && pagesAheadUnderWay_ == 0)
-                QFile::remove(PreparedPagePath(state_));
-            return;
-        }
-        if (failure || !built) {
-            if (failure)
-                qWarning("A page could not be built ahead");
-            random_ = prepared_->DrawsBefore;
-            prepared_.reset();
-        } else {
-            prepared_->Ready = true;
-            emit PagePrepared(page->Kind, PreparedPagePath(state_));
-        }
-        if (std::function<void()> waiting = std::exchange(onPreparedReady_, nullptr))
-            waiting();
-    });
+    pages_.PrepareAhead(kind, question);
 }
 
 void TTestRun::PrepareNextPage()
@@ -988,27 +722,4 @@ void TTestRun::PrepareCorrectAnswerPage(uint64_t run, int32_t question)
     if (run != run_ || state_.RunStopped || state_.CurrentQuestion != question || !retryAsked_)
         return;
     PreparePageAhead(TPageKind::CorrectAnswer, question);
-}
-
-std::optional<TTestRun::TPreparedPage> TTestRun::TakePreparedPage(TPageKind kind, int32_t question)
-{
-    if (prepared_ && !prepared_->Ready)
-        DropPreparedPage();
-    std::optional<TPreparedPage> prepared = std::exchange(prepared_, std::nullopt);
-    if (!prepared)
-        return std::nullopt;
-    const bool wanted = prepared->Run == run_ && prepared->Page->Kind == kind &&
-                        (kind == TPageKind::Qualitative || prepared->Page->Question == question);
-    if (wanted) {
-        // The page shown is still the file at PagePath: the one built ahead takes its name.
-        QFile::remove(state_.PagePath);
-        if (QFile::rename(PreparedPagePath(state_), state_.PagePath))
-            return prepared;
-        qWarning("The page built ahead could not take the name %s; it is built again",
-                 qUtf8Printable(state_.PagePath));
-    }
-    // Not this page after all: its draws are given back before the page's own.
-    random_ = prepared->DrawsBefore;
-    QFile::remove(PreparedPagePath(state_));
-    return std::nullopt;
 }

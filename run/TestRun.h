@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -20,33 +21,27 @@
 #include "report/ReportText.h"
 #include "report/RunJournal.h"
 #include "report/RunRecord.h"
+#include "report/RunReport.h"
 #include "report/RunStatus.h"
 #include "report/RunStatusWriter.h"
 #include "run/FocusLossTally.h"
 #include "run/QuestionRotation.h"
 #include "run/RunClock.h"
+#include "run/RunPages.h"
 #include "run/Scoring.h"
 #include "system/RandomGenerator.h"
 #include "system/RegionalSettings.h"
 
-// The pages a run shows, and builds ahead.
-enum class TPageKind
-{
-    Question,
-    CorrectAnswer,
-    Qualitative, // the question is then the item drawn
-    QualitativeAnswer,
-};
-
 // Said when the time limit ends a run.
 inline const QString TimeUpMessage = QString::fromUtf8("Время тестирования истекло");
 
-// One learner's run of the loaded test, from the sign-in to the report, without a window: the resets, the
-// scoring of each pick by the rule table, the retry and the answer shown, the run clock and its time
-// limit, the qualitative question, the pages built ahead while the learner reads, the journal, the record
-// and the report. The windows show what it says (its state, and the signals below) and pass on what the
-// learner does; what needs a box, the shell or another window goes through TRunHooks, which the program
-// wires. So the whole run can be driven, and tested, without a display.
+// One learner's run of the loaded test, from the sign-in to the report, without a window: the run's rules
+// and state. The resets, the scoring of each pick by the rule table, the retry and the answer shown, the run
+// clock and its time limit, the qualitative question, which page comes when (its pages and their draws are
+// TRunPages'), and the run's value as it stands (RunAsItStands), which its journal, status and report are
+// made of (the report delivered by report/RunReport). The windows show what it says (its state, and the
+// signals below) and pass on what the learner does; what needs a box, the shell or another window goes
+// through TRunHooks, which the program wires. So the whole run can be driven, and tested, without a display.
 class TTestRun : public QObject
 {
     Q_OBJECT
@@ -219,18 +214,11 @@ public:
     // ---- The journal, the status and the report
     // Where the run stands, for the teacher's view of the room: no answer, variant or password in it.
     TRunStatus StatusOfRun() const;
-    // Writes the run's journal: what its report would hold if the run ended now. Never fails.
+    // Writes the run's journal: what its report would hold if the run ended now; and posts its status. Never
+    // fails.
     void WriteJournal();
-    // The report's values and the record of the run as it stands, ended as `end`.
-    TRunRecord RecordOfRun(TRunEnd end, TReportValues& values) const;
-    // How a report's delivery went: the report's path, or the failure; the problems of a report written all
-    // the same (the fallback folder, the class table).
-    struct TReportDelivery
-    {
-        QString ReportPath;
-        std::vector<TError> Problems;
-        std::exception_ptr Failure;
-    };
+    // The run as it stands, ended as `end`: the one value its journal, record, report and status are made of.
+    TRun RunAsItStands(TRunEnd end) const;
     // The report of the run ended as `end` is being written, with its record and the class table, on the
     // journal's writer (DeliveringReportChanged): no second ending begins meanwhile.
     bool DeliveringReport() const { return reportsOnTheirWay_ > 0; }
@@ -294,27 +282,6 @@ private:
         Asked,
         Accepted,
     };
-    // A page asked of the office: what was drawn for it here, before the request, so that the draws keep
-    // their order wherever the page is built; and what its building found out.
-    struct TPageRequest
-    {
-        TPageKind Kind = TPageKind::Question;
-        // The item drawn for a qualitative page.
-        int32_t Question = -1;
-        std::vector<int32_t> VariantOrder;
-        // Read with the qualitative question's page, for the report.
-        QString QualitativeQuestionText;
-    };
-    struct TPreparedPage
-    {
-        uint64_t Run = 0;
-        std::shared_ptr<TPageRequest> Page;
-        // The generator as it was before the page's draws: a page nobody sees leaves no trace.
-        TRandomGenerator DrawsBefore;
-        // Built into PreparedPagePath; until then the office is at it.
-        bool Ready = false;
-    };
-
     void SetClockRunning(bool running);
     void ShowClock(const TRunClockReading& reading);
     // Runs work of the run's own after the current event, its failure told.
@@ -325,27 +292,17 @@ private:
     // with the failure, if any. A `done` of a run that has ended meanwhile still runs: it checks.
     void Request(TDocumentServerWorker::TWork work, std::function<void(std::exception_ptr)> done);
     void SetWaiting(bool waiting);
-    std::shared_ptr<TPageRequest> DrawPage(TPageKind kind, int32_t question);
-    // Builds `page` into `path` with a copy of the run's state; `built` says whether it was, failures of a
-    // page built ahead only logged.
-    void RequestPage(const std::shared_ptr<TPageRequest>& page, const QString& path, bool ahead,
-                     std::function<void(std::exception_ptr failure, bool built)> done);
-    // The page of `kind` for the learner, who waits meanwhile: taken from the page built ahead (waiting
-    // for it when the office is still at it), or built now. `shown` or `notShown` runs here once it is
-    // known, while the run it was asked in goes on.
-    void ShowPage(TPageKind kind, int32_t question, std::function<void(const TPageRequest& page)> shown,
+    // The page of `kind` for the learner, who waits meanwhile (WaitingForOffice); `shown` or `notShown` runs
+    // here once it is known, while the run it was asked in goes on.
+    void ShowPage(TPageKind kind, int32_t question, std::function<void(const TRunPages::TPage& page)> shown,
                   std::function<void(std::exception_ptr failure)> notShown);
-    void BuildShownPage(TPageKind kind, int32_t question, std::function<void(const TPageRequest& page)> shown,
-                        std::function<void(std::exception_ptr failure)> notShown);
     // Closes what the run left open on the office; `onFailure` runs here.
     void CloseDocuments(std::function<void(const std::exception& failure)> onFailure);
-    int32_t Draw(int32_t n) { return random_.Random(n); }
     void CountPick(const TPickRule& rule);
     void PreparePageAhead(TPageKind kind, int32_t question);
     void PrepareNextPage();
     void PrepareFirstPage(uint64_t run);
     void PrepareCorrectAnswerPage(uint64_t run, int32_t question);
-    std::optional<TPreparedPage> TakePreparedPage(TPageKind kind, int32_t question);
     bool QualitativeQuestionAsked() const;
     // The run is over; its windows go (Ended) unless they are closing themselves.
     void Finish();
@@ -365,9 +322,9 @@ private:
     // TestContentDigest of the run's test.
     const QString& TestDigest() const;
     void PostStatus();
+    void PostStatus(const TRun& run);
 
     TRunState& state_;
-    TRandomGenerator& random_;
     const TRegionalSettings& regionalSettings_;
     TRunJournal& journal_;
     // The id of the run begun last, in its journal and its record.
@@ -389,10 +346,6 @@ private:
     bool inProgress_ = false;
     bool retryAsked_ = false;
     bool waiting_ = false;
-    // The page built ahead that a click waits for: what the click does once the office has built it.
-    std::function<void()> onPreparedReady_;
-    // Pages built ahead whose building the office has not yet reported.
-    int pagesAheadUnderWay_ = 0;
     QString qualitativeQuestionText_;
     bool endingWithTheProgram_ = false;
     // The run whose report is on its way: it ends once. A learner who signs in while the report of a run
@@ -403,7 +356,7 @@ private:
     TQualitative qualitative_ = TQualitative::None;
     uint64_t run_ = 0; // counts the runs, sign-ins included
     bool signingIn_ = false;
-    std::optional<TPreparedPage> prepared_;
+    TRunPages pages_;
     TFocusLossTally focusLosses_;
     QDateTime lastAction_;
 };

@@ -202,8 +202,6 @@ TEST_F(IntroWindow, CreationConnectsAHiddenServerAndPreparesThePaths)
     ASSERT_TRUE(owner);
     EXPECT_EQ(owner->Pid, QCoreApplication::applicationPid());
     EXPECT_EQ(program.State.PagePath, ownDirectory + "test.htm");
-    EXPECT_EQ(program.State.FileFormat, 8);
-    EXPECT_FALSE(program.State.SaveChanges);
 
     EXPECT_EQ(intro->OpenDialog1->Title(), "Открыть тест");
     // Every format the first and chosen filter, so that the installed sample (.fodt) shows at once.

@@ -187,8 +187,6 @@ TEST_P(PrintedReading, LoadsAndShowsWhatThePrintShows)
     state.WordApp = office;
     state.TestFileName = directory + "/" + QString(document.name).replace(' ', '-') + document.suffix;
     state.PagePath = directory + "/test.htm";
-    state.FileFormat = wdFormatHTML;
-    state.SaveChanges = false;
     makeWordDocument(state.TestFileName, document.body, {}, document.footer);
     const QByteArray before = digestOf(state.TestFileName);
 
@@ -258,8 +256,6 @@ protected:
         state.WordApp = office;
         state.TestFileName = directory + "/" + fileName;
         state.PagePath = directory + "/test.htm";
-        state.FileFormat = wdFormatHTML;
-        state.SaveChanges = false;
         makeWordDocument(state.TestFileName, body);
         const TLoadOutcome outcome =
             LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);

@@ -35,8 +35,6 @@ protected:
         state.WordApp = office;
         state.TestFileName = temporaryDirectory() + "/sample.fodt";
         state.PagePath = temporaryDirectory() + "/sample-page.htm";
-        state.FileFormat = wdFormatHTML;
-        state.SaveChanges = false;
         QFile::remove(state.TestFileName);
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(SAMPLE_TEST), state.TestFileName));
         outcome = LoadTestDocument(*office, state.TestFileName, {}, state.Test, state.AdditionalQuestions);

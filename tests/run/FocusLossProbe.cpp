@@ -75,9 +75,8 @@ int main(int argc, char** argv)
                 form.activateWindow();
                 answer(QStringLiteral("closed"));
             } else if (command == "line") {
-                TReportValues values;
-                windowless.run->RecordOfRun(TRunEnd::BrokenOff, values);
-                answer(FocusLossText(values.FocusLosses, values.FocusLostSeconds));
+                const TRun run = windowless.run->RunAsItStands(TRunEnd::BrokenOff);
+                answer(FocusLossText(run.FocusLosses, run.FocusLostSeconds));
             } else if (command == "quit") {
                 answer(QStringLiteral("bye"));
                 application.Terminate();

@@ -567,16 +567,14 @@ TEST_F(KachVoprosFormTest, FailedReportIsShownAndLeavesTheIntroWindowOnScreen)
         {"unwritable, next", true},
         {"unwritable, close", false},
     };
-    const std::array<char, 256> tempDir = state().TempDir;
+    const QString tempDir = state().TempDir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state().TempDir = tempDir;
         forms.IntroForm->hide();
         reachQualitativeQuestion();
         accept();
-        const QByteArray missing = (testsupport::temporaryDirectory() + "/missing/").toUtf8();
-        state().TempDir.fill('\0');
-        std::copy(missing.begin(), missing.end(), state().TempDir.begin());
+        state().TempDir = testsupport::temporaryDirectory() + "/missing/";
         const qsizetype openedBefore = shell.opened().size();
         {
             ModalAnswers answers;

@@ -29,8 +29,6 @@ struct PageFixture : testing::Test
         state.TestFileName = DocumentName;
         state.DocumentPassword = "secret";
         state.PagePath = QDir::tempPath() + "/test.htm";
-        state.FileFormat = wdFormatHTML;
-        state.SaveChanges = false;
         TQuestion question;
         question.FirstWord = 2;
         question.LastWord = 3;

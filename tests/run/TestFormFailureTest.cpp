@@ -137,9 +137,7 @@ TEST_F(TestFormFixture, AReportThatCannotBeWrittenAfterTheLastQuestionLeavesTheI
     load(TestDocument(1, 0));
     begin();
     pickRight();
-    const QByteArray nowhere = (testsupport::temporaryDirectory() + "/missing/").toUtf8();
-    program.State.TempDir.fill('\0');
-    std::copy(nowhere.begin(), nowhere.end(), program.State.TempDir.begin());
+    program.State.TempDir = testsupport::temporaryDirectory() + "/missing/";
     ModalAnswers answers;
     answers.expect(ProgramTitle).click("OK");
     clickNext();

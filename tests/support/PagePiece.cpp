@@ -28,8 +28,6 @@ TRunState pageRunState(TWordApplication& app, const QString& testFile, const QSt
     state.WordApp = &app;
     state.TestFileName = testFile;
     state.PagePath = pagePath;
-    state.FileFormat = wdFormatHTML;
-    state.SaveChanges = false;
     return state;
 }
 

@@ -64,11 +64,8 @@ struct WindowlessRun
         // The run's deferred work (pages built ahead) needs an event loop to be run by; tests that want it
         // run one with QCoreApplication::processEvents.
         testsupport::coreApplication();
-        const QByteArray tempDir = (directory.path() + "/").toUtf8();
-        std::copy(tempDir.begin(), tempDir.end(), state.TempDir.begin());
+        state.TempDir = directory.path() + "/";
         state.PagePath = state.tempDir() + "test.htm";
-        state.FileFormat = wdFormatHTML;
-        state.SaveChanges = false;
         state.WordApp = &office;
         office.Connect();
         office.addDocument(TestFile, document.words);
