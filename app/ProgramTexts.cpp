@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QtDebug>
 
 namespace {
+
+const QString LastTestFolderKey = QStringLiteral("last-test-folder");
 
 // A value of the settings as text: a value with unquoted commas, which the settings read as a list, is
 // joined again.
@@ -301,4 +304,22 @@ testirovanie --reports ПАПКА, или строкой reports=ПАПКА в �
                   "%1.</p>\n")
                   .arg(logFile.toHtmlEscaped());
     return QString::fromUtf8(page).arg(reportsFolder.toHtmlEscaped(), sample, log).split('\n');
+}
+
+QString LastTestFolder()
+{
+    const QString folder = QSettings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie"))
+                               .value(LastTestFolderKey)
+                               .toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void RememberTestFolder(const QString& fileName)
+{
+    QSettings settings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie"));
+    settings.setValue(LastTestFolderKey, QFileInfo(fileName).absolutePath());
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qWarning("The folder of the last test could not be remembered in %s",
+                 qUtf8Printable(settings.fileName()));
 }
