@@ -130,6 +130,12 @@ for test in test.doc test.docx test.odt test.fodt test.rtf; do
     grep -qxF "$tmp/opened/$test" "$tmp/opened/files" 2>/dev/null || fail "xdg-open gave $test to another program"
 done
 
+desk="$prefix/share/applications/testirovanie-prepodavatel.desktop"
+desktop-file-validate "$desk" || fail "desktop-file-validate rejects the teacher's desk's entry"
+for line in "Name=Тестирование — преподаватель" "Exec=testirovanie --teacher" "Icon=testirovanie"; do
+    grep -qxF "$line" "$desk" || fail "the teacher's desk's entry lacks $line"
+done
+
 room="$prefix/share/applications/testirovanie-klass.desktop"
 desktop-file-validate "$room" || fail "desktop-file-validate rejects the room's entry"
 for line in "Name=Тестирование — класс" "Exec=testirovanie --room" "Icon=testirovanie"; do
