@@ -62,9 +62,10 @@ int main(int argc, char** argv)
                           "папка отчетов)."));
     parser.addOption(roomOption);
     parser.addOption(teacherOption);
-    parser.addPositionalArgument(QString::fromUtf8("ФАЙЛ"),
-                                 QString::fromUtf8("Тест, который открыть сразу; с --room и --teacher — папка отчетов."),
-                                 QString::fromUtf8("[ФАЙЛ]"));
+    parser.addPositionalArgument(
+        QString::fromUtf8("ФАЙЛ"),
+        QString::fromUtf8("Тест, который открыть сразу; с --room и --teacher — папка отчетов."),
+        QString::fromUtf8("[ФАЙЛ]"));
     if (!parser.parse(arguments) || parser.positionalArguments().size() > 1) {
         std::fprintf(stderr, "%s\n",
                      qUtf8Printable(parser.errorText().isEmpty()

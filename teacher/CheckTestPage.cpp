@@ -49,7 +49,8 @@ TCheckTestPage::TCheckTestPage(std::shared_ptr<TDocumentServerWorker> server, TS
       BitBtnEditor(new TBitBtn(this, QStringLiteral("BitBtnEditor"))), ButtonRow(new QHBoxLayout),
       LabelFile(new QLabel(this)), LabelSummary(new QLabel(this)), ListWarnings(new QListWidget(this)),
       TreeListing(new QTreeWidget(this)), LabelQuestionPage(new QLabel(this)),
-      BrowserQuestion(new TWebBrowser(this, QStringLiteral("BrowserQuestion"))), LabelAnswerPage(new QLabel(this)),
+      BrowserQuestion(new TWebBrowser(this, QStringLiteral("BrowserQuestion"))),
+      LabelAnswerPage(new QLabel(this)),
       BrowserAnswer(new TWebBrowser(this, QStringLiteral("BrowserAnswer"))), LabelBusy(new QLabel(this)),
       ProgressBusy(new QProgressBar(this)), BitBtnCancel(new TBitBtn(this, QStringLiteral("BitBtnCancel"))),
       OpenDialog(new TOpenDialog(this, QStringLiteral("OpenDialog"))), server_(std::move(server)),
@@ -235,11 +236,12 @@ void TCheckTestPage::OpenTest(const QString& fileName, const QString& password)
             return;
         } else if (read->Outcome.Status == TLoadStatus::OpenFailed ||
                    read->Outcome.Status == TLoadStatus::ServerFailed) {
-            qWarning().noquote() << "The test" << read->File << "did not open:" << read->Outcome.ServerMessage;
+            qWarning().noquote() << "The test" << read->File
+                                 << "did not open:" << read->Outcome.ServerMessage;
             message = read->Outcome.Status == TLoadStatus::OpenFailed
-                          ? OpenFailedMessage + QString::fromUtf8(" «%1»: %2")
-                                                    .arg(QFileInfo(read->File).fileName(),
-                                                         read->Outcome.ServerMessage)
+                          ? OpenFailedMessage +
+                                QString::fromUtf8(" «%1»: %2")
+                                    .arg(QFileInfo(read->File).fileName(), read->Outcome.ServerMessage)
                           : read->Outcome.ServerMessage;
         }
         const QString previousFile = file_;
@@ -291,8 +293,8 @@ void TCheckTestPage::OpenTest(const QString& fileName, const QString& password)
 void TCheckTestPage::AskPasswordAndOpen(const QString& fileName, const QString& notice)
 {
     bool given = false;
-    const QString password = QInputDialog::getText(this, QString::fromUtf8("Пароль"), notice,
-                                                   QLineEdit::Password, {}, &given);
+    const QString password =
+        QInputDialog::getText(this, QString::fromUtf8("Пароль"), notice, QLineEdit::Password, {}, &given);
     if (given && !password.isEmpty())
         OpenTest(fileName, password);
 }
@@ -325,7 +327,8 @@ void TCheckTestPage::ShowListing()
     QStringList summary{timeLimitLine(listing_)};
     const QStringList pools = PoolLines(listing_);
     if (pools.isEmpty())
-        summary << QString::fromUtf8("Вопросов: %1; каждый слушатель получит все.").arg(listing_.Questions.size());
+        summary << QString::fromUtf8("Вопросов: %1; каждый слушатель получит все.")
+                       .arg(listing_.Questions.size());
     else
         summary << pools;
     summary << (listing_.QualitativeQuestions.isEmpty()
@@ -340,7 +343,8 @@ void TCheckTestPage::ShowListing()
     correctFont.setBold(true);
     for (const TTestListing::Question& question : listing_.Questions) {
         auto* item = new QTreeWidgetItem(TreeListing);
-        item->setText(0, QString::fromUtf8("Вопрос №%1. %2").arg(question.Number).arg(firstLine(question.Text)));
+        item->setText(0,
+                      QString::fromUtf8("Вопрос №%1. %2").arg(question.Number).arg(firstLine(question.Text)));
         item->setToolTip(0, question.Text);
         item->setData(0, NumberRole, question.Number);
         item->setData(0, QualitativeRole, false);
@@ -413,9 +417,10 @@ void TCheckTestPage::ShowPages(const TPagesKey& key)
     const QString what = key.Qualitative ? QString::fromUtf8("качественного вопроса %1").arg(key.Number)
                                          : QString::fromUtf8("вопроса №%1").arg(key.Number);
     LabelQuestionPage->setText(QString::fromUtf8("Страница %1").arg(what));
-    LabelAnswerPage->setText(key.Qualitative ? QString::fromUtf8("Страница правильного ответа")
-                                             : QString::fromUtf8("Страница после неверного ответа: правильный "
-                                                                 "вариант"));
+    LabelAnswerPage->setText(key.Qualitative
+                                 ? QString::fromUtf8("Страница правильного ответа")
+                                 : QString::fromUtf8("Страница после неверного ответа: правильный "
+                                                     "вариант"));
     if (const auto found = built_.find(key); found != built_.end()) {
         pendingPages_.reset();
         ShowBuilt(found->second);
@@ -441,11 +446,11 @@ void TCheckTestPage::BuildPages(const TPagesKey& key)
     state.CurrentQuestion = key.Number - 1;
     std::vector<int32_t> order;
     if (!key.Qualitative) {
-        const auto count = static_cast<int32_t>(test_.Questions[static_cast<size_t>(key.Number - 1)].Answers.size());
+        const auto count =
+            static_cast<int32_t>(test_.Questions[static_cast<size_t>(key.Number - 1)].Answers.size());
         // Drawn here, as the test window draws them: the learner sees the variants shuffled.
-        order = ShuffleVariants(count, [this](int32_t n) {
-            return std::uniform_int_distribution<int32_t>(0, n - 1)(shuffle_);
-        });
+        order = ShuffleVariants(
+            count, [this](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(shuffle_); });
     }
     const QDir folder(pagesFolder_);
     // Named by the reading too: a page of a file read anew is another page for the view.
@@ -567,7 +572,8 @@ void TCheckTestPage::FileMayHaveChanged()
         return;
     const QFileInfo now(file_);
     if (!now.exists()) {
-        LabelFile->setText(QString::fromUtf8("%1 — файла больше нет; показан тест, каким он был.").arg(file_));
+        LabelFile->setText(
+            QString::fromUtf8("%1 — файла больше нет; показан тест, каким он был.").arg(file_));
         return;
     }
     if (now.size() == readSize_ && now.lastModified() == readModified_)

@@ -60,9 +60,9 @@ TDeskSettings ReadDeskSettings()
     TDeskSettings read;
     read.UserFile = user.fileName();
     read.SystemFile = system.fileName();
-    for (const QString& key : {QStringLiteral("reports"), QStringLiteral("fullscreen"), QStringLiteral("credits"),
-                               QStringLiteral("article"), QStringLiteral("author-mail"),
-                               QStringLiteral("programmer-mail")})
+    for (const QString& key :
+         {QStringLiteral("reports"), QStringLiteral("fullscreen"), QStringLiteral("credits"),
+          QStringLiteral("article"), QStringLiteral("author-mail"), QStringLiteral("programmer-mail")})
         read.Settings << TDeskSetting{key, valueIn(user, key), valueIn(system, key),
                                       key == QStringLiteral("fullscreen")};
     return read;
@@ -108,8 +108,9 @@ QString SettingOriginText(const TDeskSetting& setting, const TDeskSettings& file
         break;
     }
     return setting.SystemOnly
-               ? QString::fromUtf8("Не задано, действует значение программы. Задаётся только в общих настройках "
-                                   "компьютера: %1.")
+               ? QString::fromUtf8(
+                     "Не задано, действует значение программы. Задаётся только в общих настройках "
+                     "компьютера: %1.")
                      .arg(technician)
                : QString::fromUtf8("Не задано, действует значение программы; записанное здесь попадёт в ваши "
                                    "настройки (%1).")

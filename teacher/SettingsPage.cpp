@@ -30,9 +30,9 @@ QLabel* originLabel(QWidget* parent, const QString& key)
 TSettingsPage::TSettingsPage(QWidget* markRuleGroup, QWidget* parent)
     : QWidget(parent), EditReports(new QLineEdit(this)),
       BitBtnChooseReports(new TBitBtn(this, QStringLiteral("BitBtnChooseReports"))),
-      CheckFullScreen(new QCheckBox(this)), EditCredits(new QPlainTextEdit(this)), EditArticle(new QLineEdit(this)),
-      EditAuthorMail(new QLineEdit(this)), EditProgrammerMail(new QLineEdit(this)),
-      BitBtnSave(new TBitBtn(this, QStringLiteral("BitBtnSave"))),
+      CheckFullScreen(new QCheckBox(this)), EditCredits(new QPlainTextEdit(this)),
+      EditArticle(new QLineEdit(this)), EditAuthorMail(new QLineEdit(this)),
+      EditProgrammerMail(new QLineEdit(this)), BitBtnSave(new TBitBtn(this, QStringLiteral("BitBtnSave"))),
       BitBtnRevert(new TBitBtn(this, QStringLiteral("BitBtnRevert"))), LabelSaved(new QLabel(this))
 {
     setObjectName(QStringLiteral("SettingsPage"));
@@ -58,7 +58,8 @@ TSettingsPage::TSettingsPage(QWidget* markRuleGroup, QWidget* parent)
 
     auto* contents = new QWidget;
     auto* form = new QFormLayout;
-    const auto addRow = [&](const QString& caption, QWidget* editor, QLayout* editorLayout, const QString& key) {
+    const auto addRow = [&](const QString& caption, QWidget* editor, QLayout* editorLayout,
+                            const QString& key) {
         auto* cell = new QVBoxLayout;
         if (editorLayout)
             cell->addLayout(editorLayout);
@@ -78,14 +79,16 @@ TSettingsPage::TSettingsPage(QWidget* markRuleGroup, QWidget* parent)
     addRow(QString::fromUtf8("&Весь экран:"), CheckFullScreen, nullptr, QStringLiteral("fullscreen"));
     addRow(QString::fromUtf8("&Титры окна «Тестирование»:"), EditCredits, nullptr, QStringLiteral("credits"));
     addRow(QString::fromUtf8("&Адрес статьи о методике:"), EditArticle, nullptr, QStringLiteral("article"));
-    addRow(QString::fromUtf8("Почта автора &методики:"), EditAuthorMail, nullptr, QStringLiteral("author-mail"));
+    addRow(QString::fromUtf8("Почта автора &методики:"), EditAuthorMail, nullptr,
+           QStringLiteral("author-mail"));
     addRow(QString::fromUtf8("Почта &программиста:"), EditProgrammerMail, nullptr,
            QStringLiteral("programmer-mail"));
-    auto* note = new QLabel(
-        QString::fromUtf8("Титры — строки окна «Тестирование»; адрес статьи стоит на 7-й строке, почта автора "
-                          "методики на 8-й, почта программиста на 13-й, эти строки оставьте пустыми. Изменения "
-                          "действуют со следующего запуска программы."),
-        contents);
+    auto* note =
+        new QLabel(QString::fromUtf8(
+                       "Титры — строки окна «Тестирование»; адрес статьи стоит на 7-й строке, почта автора "
+                       "методики на 8-й, почта программиста на 13-й, эти строки оставьте пустыми. Изменения "
+                       "действуют со следующего запуска программы."),
+                   contents);
     note->setWordWrap(true);
 
     auto* contentsLayout = new QVBoxLayout(contents);

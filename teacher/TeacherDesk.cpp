@@ -10,8 +10,9 @@
 #include "teacher/TeacherFormUnit.h"
 #include "toolkit/Application.h"
 
-int RunTeacherDesk(TApplication& application, TShellOpener& shell, const QString& reportsFolder,
-                   const std::function<std::unique_ptr<TWordApplication>(const QString& profileParent)>& makeOffice)
+int RunTeacherDesk(
+    TApplication& application, TShellOpener& shell, const QString& reportsFolder,
+    const std::function<std::unique_ptr<TWordApplication>(const QString& profileParent)>& makeOffice)
 {
     application.SetTitle(QString::fromUtf8("Тестирование — преподаватель"));
     application.setWindowIcon(ProgramIcon());
@@ -21,7 +22,8 @@ int RunTeacherDesk(TApplication& application, TShellOpener& shell, const QString
     const QString ownFolder = PrepareProgramDirectory();
     int exitCode = 0;
     {
-        auto server = std::make_shared<TDocumentServerWorker>([makeOffice, ownFolder] { return makeOffice(ownFolder); });
+        auto server = std::make_shared<TDocumentServerWorker>(
+            [makeOffice, ownFolder] { return makeOffice(ownFolder); });
         TTeacherForm desk({reportsFolder, shell, server, ownFolder, ChosenLedgerRoot()});
         application.SetMainForm(&desk);
         exitCode = application.Run();

@@ -35,7 +35,8 @@ QWidget* MakeMarkRuleGroup(QWidget* parent)
     auto* group = new QGroupBox(QString::fromUtf8("Оценка"), parent);
     group->setObjectName(QStringLiteral("MarkRuleGroupPlaceholder"));
     auto* layout = new QVBoxLayout(group);
-    auto* label = new QLabel(QString::fromUtf8("Правило, по которому баллы становятся оценкой от 2 до 5."), group);
+    auto* label =
+        new QLabel(QString::fromUtf8("Правило, по которому баллы становятся оценкой от 2 до 5."), group);
     label->setWordWrap(true);
     layout->addWidget(label);
     return group;
@@ -45,7 +46,8 @@ TTeacherForm::TTeacherForm(const TServices& services)
     : TabPages(new QTabWidget(this)),
       CheckTestPage(new TCheckTestPage(services.Server, services.Shell, services.PagesFolder, TabPages)),
       ResultsPage(MakeResultsPage({services.ReportsFolder}, services.Shell, TabPages)),
-      RoomPage(new TRoomForm(services.ReportsFolder, services.Shell, services.RoomInterval, services.LedgerRoot)),
+      RoomPage(
+          new TRoomForm(services.ReportsFolder, services.Shell, services.RoomInterval, services.LedgerRoot)),
       SettingsPage(new TSettingsPage(MakeMarkRuleGroup(nullptr), TabPages))
 {
     setObjectName(QStringLiteral("TeacherForm"));

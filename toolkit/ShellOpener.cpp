@@ -28,9 +28,7 @@ bool ShownInOwnPageView(const QString& target)
     return suffix == QStringLiteral("htm") || suffix == QStringLiteral("html");
 }
 
-TDesktopShellOpener::TDesktopShellOpener(const QString& opener) : opener_(opener)
-{
-}
+TDesktopShellOpener::TDesktopShellOpener(const QString& opener) : opener_(opener) {}
 
 TDesktopShellOpener::~TDesktopShellOpener()
 {
@@ -56,8 +54,9 @@ void TDesktopShellOpener::Open(const QString& target)
                 process->deleteLater();
                 if (exitStatus == QProcess::NormalExit && exitCode == 0)
                     return;
-                qWarning().noquote() << "The desktop could not open" << target << "(" << opener_ << "ended with"
-                                     << exitCode << "):" << QString::fromLocal8Bit(process->readAll()).trimmed();
+                qWarning().noquote() << "The desktop could not open" << target << "(" << opener_
+                                     << "ended with" << exitCode
+                                     << "):" << QString::fromLocal8Bit(process->readAll()).trimmed();
                 RunGuarded([&] { ShowItself(target); });
             });
     connect(process, &QProcess::errorOccurred, this, [this, process, target](QProcess::ProcessError error) {

@@ -64,9 +64,8 @@ TEST_F(DeskSettings, EachValueComesFromTheFileThatGivesItTheUsersFirst)
         {"full screen: the user's never counts", "true", std::nullopt, true, TSettingOrigin::Program, ""},
         {"full screen from the computer's", "false", "true", true, TSettingOrigin::SystemFile, "true"},
     };
-    const TDeskSettings files{"/home/t/.config/testirovanie/testirovanie.conf",
-                              "/etc/xdg/testirovanie/testirovanie.conf",
-                              {}};
+    const TDeskSettings files{
+        "/home/t/.config/testirovanie/testirovanie.conf", "/etc/xdg/testirovanie/testirovanie.conf", {}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TDeskSetting setting{"key", c.user, c.system, c.systemOnly};
@@ -114,7 +113,8 @@ TEST_F(DeskSettings, ThePageShowsWhereEachValueComesFromAndWritesOnlyWhatWasChan
         ProgramTextsFromSettings(QSettings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie")));
     EXPECT_EQ(texts.CreditsLines.mid(0, 2), (QStringList{u("Школа № 1"), u("Кафедра информатики")}));
     EXPECT_TRUE(texts.MethodAuthorMail.isEmpty()) << "a value cleared is the user's no more";
-    EXPECT_EQ(texts.ArticleAddress, "https://school.example/m") << "a value left alone still comes from the computer";
+    EXPECT_EQ(texts.ArticleAddress, "https://school.example/m")
+        << "a value left alone still comes from the computer";
 
     const TDeskSettings after = ReadDeskSettings();
     EXPECT_EQ(after.Find("article")->UserValue, std::nullopt) << "nothing the teacher left alone is written";

@@ -28,9 +28,24 @@ QString u(const char* text)
 // Two questions, the second without text, and a qualitative one.
 QStringList testWords(const QString& firstQuestion)
 {
-    return {"TestBegin\r", "!! ", firstQuestion + "\r", "** ", "4\r", "** ", "5\r", "!!** ", u("Меркурий\r"),
-            "** ",         u("Венера\r"),                "TestEnd\r", "QuestionsBegin\r", "!! ", u("Почему?\r"),
-            "** ",         u("Потому\r"),                "QuestionsEnd"};
+    return {"TestBegin\r",
+            "!! ",
+            firstQuestion + "\r",
+            "** ",
+            "4\r",
+            "** ",
+            "5\r",
+            "!!** ",
+            u("Меркурий\r"),
+            "** ",
+            u("Венера\r"),
+            "TestEnd\r",
+            "QuestionsBegin\r",
+            "!! ",
+            u("Почему?\r"),
+            "** ",
+            u("Потому\r"),
+            "QuestionsEnd"};
 }
 
 class TeacherForm : public testing::Test
@@ -43,8 +58,8 @@ protected:
         QDir().mkpath(pagesFolder);
         QDir().mkpath(reportsFolder);
         server = std::make_shared<TDocumentServerWorker>(office);
-        form = std::make_unique<TTeacherForm>(TTeacherForm::TServices{reportsFolder, shell, server, pagesFolder,
-                                                                      QDir(temporaryDirectory()).filePath("ledger")});
+        form = std::make_unique<TTeacherForm>(TTeacherForm::TServices{
+            reportsFolder, shell, server, pagesFolder, QDir(temporaryDirectory()).filePath("ledger")});
         form->show();
     }
     void TearDown() override
@@ -96,7 +111,8 @@ TEST_F(TeacherForm, HasTheFourPagesWithTheRoomsOwnWindowAsOne)
         captions << form->TabPages->tabText(i).remove(u'&');
     EXPECT_EQ(captions, (QStringList{u("Проверка теста"), u("Результаты"), u("Класс"), u("Настройки")}));
     EXPECT_EQ(form->TabPages->widget(2), form->RoomPage);
-    EXPECT_FALSE(form->RoomPage->isWindow()) << "the room's window is a page of the desk, not a window beside it";
+    EXPECT_FALSE(form->RoomPage->isWindow())
+        << "the room's window is a page of the desk, not a window beside it";
     EXPECT_NE(form->findChild<QWidget*>("ResultsPagePlaceholder"), nullptr);
     EXPECT_NE(form->findChild<QWidget*>("MarkRuleGroupPlaceholder"), nullptr);
 }
@@ -129,7 +145,8 @@ TEST_F(TeacherForm, TheFirstQuestionsPagesShowAndAWarningsClickGoesToItsQuestion
     openAndWait();
     ASSERT_TRUE(waitFor([&] { return shownText(page().BrowserQuestion).contains(u("Сколько будет 2+2?")); }));
     EXPECT_TRUE(shownText(page().BrowserAnswer).contains("4"));
-    EXPECT_FALSE(shownText(page().BrowserAnswer).contains("5")) << "the correct-answer page holds the correct one";
+    EXPECT_FALSE(shownText(page().BrowserAnswer).contains("5"))
+        << "the correct-answer page holds the correct one";
 
     QListWidgetItem* warning = page().ListWarnings->item(0);
     mouseClick(page().ListWarnings->viewport(), page().ListWarnings->visualItemRect(warning).center());
@@ -215,8 +232,8 @@ TEST_F(TeacherFormWithOffice, ShowsTheSampleTestsPagesAsTheLearnerSeesThem)
     ASSERT_EQ(page.Listing().Questions.size(), 5);
     ASSERT_EQ(page.Listing().QualitativeQuestions.size(), 2);
     const QString firstText = page.Listing().Questions[0].Text.section(u'\n', 0, 0).simplified();
-    ASSERT_TRUE(waitFor([&] { return page.BrowserQuestion->toPlainText().simplified().contains(firstText.left(20)); },
-                        60000))
+    ASSERT_TRUE(waitFor(
+        [&] { return page.BrowserQuestion->toPlainText().simplified().contains(firstText.left(20)); }, 60000))
         << page.BrowserQuestion->toPlainText().toStdString();
     EXPECT_TRUE(QFileInfo(page.BrowserQuestion->LocationPath()).absolutePath() == QDir(own).absolutePath());
     EXPECT_FALSE(page.BrowserAnswer->toPlainText().trimmed().isEmpty());

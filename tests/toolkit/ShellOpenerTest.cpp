@@ -51,9 +51,10 @@ TEST(ShellOpener, WhereTheDesktopHasNoProgramForAPageTheProgramShowsItItself)
     const QString page = folder + QString::fromUtf8("/Отчет_Иванов.htm");
     QFile file(page);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QString::fromUtf8("<html><head><meta charset=\"utf-8\"><title>Отчет о тестировании</title></head>"
-                                 "<body><p>Количество баллов: 4,55</p></body></html>")
-                   .toUtf8());
+    file.write(
+        QString::fromUtf8("<html><head><meta charset=\"utf-8\"><title>Отчет о тестировании</title></head>"
+                          "<body><p>Количество баллов: 4,55</p></body></html>")
+            .toUtf8());
     file.close();
     const testsupport::ScopedEnvironment dataDirs("XDG_DATA_DIRS", folder + "/data");
     const testsupport::ScopedEnvironment dataHome("XDG_DATA_HOME", folder + "/data-home");
@@ -75,7 +76,8 @@ TEST(ShellOpener, WhereTheDesktopHasNoProgramForAPageTheProgramShowsItItself)
         ASSERT_NE(shell.PageWindow(), nullptr);
         EXPECT_TRUE(shell.PageWindow()->isVisible());
         EXPECT_EQ(shell.PageWindow()->windowTitle(), QString::fromUtf8("Отчет о тестировании"));
-        EXPECT_TRUE(shell.PageWindow()->WebBrowser->toPlainText().contains(QString::fromUtf8("Количество баллов: 4,55")));
+        EXPECT_TRUE(shell.PageWindow()->WebBrowser->toPlainText().contains(
+            QString::fromUtf8("Количество баллов: 4,55")));
         EXPECT_EQ(shell.PageWindow()->WebBrowser->LocationPath(), page);
         testsupport::mouseClick(shell.PageWindow()->BitBtnClose);
         EXPECT_FALSE(shell.PageWindow()->isVisible());
