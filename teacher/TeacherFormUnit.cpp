@@ -61,6 +61,8 @@ TTeacherForm::TTeacherForm(const TServices& services)
     TabPages->addTab(SettingsPage, QString::fromUtf8("&Настройки"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TabPages);
+    // A teacher comes to the desk to check a test, first of all.
+    CheckTestPage->BitBtnOpen->setFocus(Qt::OtherFocusReason);
 }
 
 TTeacherForm::~TTeacherForm() = default;

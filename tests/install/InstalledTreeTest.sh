@@ -94,7 +94,7 @@ done
 for launchable in $(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo"); do
     [ -s "$prefix/share/applications/$launchable" ] || fail "the metainfo names $launchable, which is not installed"
 done
-grep -c '<launchable type="desktop-id">' "$metainfo" | grep -qx 2 || fail "the metainfo does not name both desktop entries"
+grep -c '<launchable type="desktop-id">' "$metainfo" | grep -qx 3 || fail "the metainfo does not name the three desktop entries"
 sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1|p' "$metainfo" | sort >"$tmp/metainfo-types"
 sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d' | sort >"$tmp/entry-types"
 cmp -s "$tmp/metainfo-types" "$tmp/entry-types" ||
