@@ -149,6 +149,9 @@ TCheckTestPage::TCheckTestPage(std::shared_ptr<TDocumentServerWorker> server, TS
             [this](QListWidgetItem* item) { RunGuarded([&] { ListWarningsActivated(item); }); });
     connect(ListWarnings, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { RunGuarded([&] { ListWarningsActivated(item); }); });
+    for (TWebBrowser* view : {BrowserQuestion, BrowserAnswer})
+        connect(view, &TWebBrowser::Preloaded, this,
+                [this, view](const QString& path) { RunGuarded([&] { PageRead(view, path); }); });
     connect(TreeListing, &QTreeWidget::currentItemChanged, this,
             [this] { RunGuarded([&] { SelectionChanged(); }); });
 
@@ -305,6 +308,7 @@ void TCheckTestPage::ClearListing()
     test_ = {};
     additional_ = {};
     built_.clear();
+    shownPages_ = {};
     ListWarnings->clear();
     TreeListing->clear();
     BrowserQuestion->clear();
@@ -492,6 +496,7 @@ void TCheckTestPage::BuildPages(const TPagesKey& key)
         if (!message.isEmpty()) {
             qWarning().noquote() << "The pages of" << file_ << "were not built:" << message;
             LabelQuestionPage->setText(QString::fromUtf8("Страницу построить не удалось: %1").arg(message));
+            shownPages_ = {};
             BrowserQuestion->clear();
             BrowserAnswer->clear();
         } else {
@@ -513,9 +518,21 @@ void TCheckTestPage::BuildPages(const TPagesKey& key)
 
 void TCheckTestPage::ShowBuilt(const TBuiltPages& pages)
 {
-    BrowserQuestion->Navigate(pages.Question);
-    BrowserAnswer->Navigate(pages.Answer);
-    emit PagesShown();
+    // Read with their pictures on the views' own threads, so that showing them only swaps documents.
+    shownPages_ = pages;
+    pagesOnScreen_ = 0;
+    BrowserQuestion->Preload(pages.Question);
+    BrowserAnswer->Preload(pages.Answer);
+}
+
+void TCheckTestPage::PageRead(TWebBrowser* view, const QString& path)
+{
+    // A page read ahead for a question since passed over is not shown.
+    if (path != (view == BrowserQuestion ? shownPages_.Question : shownPages_.Answer))
+        return;
+    view->Navigate(path);
+    if (++pagesOnScreen_ == 2)
+        emit PagesShown();
 }
 
 void TCheckTestPage::Begin(uint64_t request, const QString& what)

@@ -103,6 +103,7 @@ private:
     void ShowPages(const TPagesKey& key);
     void BuildPages(const TPagesKey& key);
     void ShowBuilt(const TBuiltPages& pages);
+    void PageRead(TWebBrowser* view, const QString& path);
     void Begin(uint64_t request, const QString& what);
     void End(uint64_t request);
     void WatchFile();
@@ -124,6 +125,9 @@ private:
     // Each reading of the document makes the pages built before it stale.
     int reading_ = 0;
     std::map<TPagesKey, TBuiltPages> built_;
+    // The pages the views are to show, and how many of the two are on screen.
+    TBuiltPages shownPages_;
+    int pagesOnScreen_ = 0;
     // The office's request under way for the page (a reading or a question's pages), 0 when none.
     uint64_t request_ = 0;
     // The pages selected while the office was at work, built once it is done.

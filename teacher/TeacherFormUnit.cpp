@@ -2,6 +2,7 @@
 #include "teacher/TeacherFormUnit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -22,7 +23,14 @@ QWidget* MakeResultsPage(const QStringList& reportsFolders, TShellOpener& shell,
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* open = new TBitBtn(page, QStringLiteral("BitBtnOpenTable"));
     open->setText(QString::fromUtf8("Открыть сводную таблицу"));
-    open->OnClick = [&shell, table] { shell.Open(table); };
+    open->OnClick = [&shell, table, label] {
+        if (QFileInfo::exists(table))
+            shell.Open(table);
+        else
+            label->setText(QString::fromUtf8("Сводной таблицы %1 пока нет: ее строит программа слушателя после "
+                                             "каждого отчета.")
+                               .arg(table));
+    };
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(label);
     layout->addWidget(open, 0, Qt::AlignLeft);

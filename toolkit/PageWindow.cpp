@@ -11,6 +11,7 @@ TPageWindow::TPageWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("PageWindow"));
     resize(900, 700);
+    SetPosition(TPosition::ScreenCenter);
     BitBtnClose->SetKind(TBitBtnKind::Cancel);
     BitBtnClose->setText(QString::fromUtf8("Закрыть"));
     BitBtnClose->OnClick = [this] { close(); };

@@ -72,7 +72,7 @@ void TDesktopShellOpener::Open(const QString& target)
 
 void TDesktopShellOpener::ShowItself(const QString& target)
 {
-    if (ShownInOwnPageView(target)) {
+    if (ShownInOwnPageView(target) && QFileInfo::exists(ShellTargetUrl(target).toLocalFile())) {
         if (!pageWindow_)
             pageWindow_ = std::make_unique<TPageWindow>();
         pageWindow_->ShowPage(ShellTargetUrl(target).toLocalFile());

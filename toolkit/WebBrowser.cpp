@@ -198,7 +198,7 @@ void TWebBrowser::Preload(const QString& path)
     const int width = viewport()->width();
     const qreal pixelRatio = viewport()->devicePixelRatioF();
     QThread* window = thread();
-    reader_.start([reading, file, width, pixelRatio, window] {
+    reader_.start([this, reading, path, file, width, pixelRatio, window] {
         try {
             std::optional<TLoadedPage> page;
             QFile source(file);
@@ -210,6 +210,9 @@ void TWebBrowser::Preload(const QString& path)
         } catch (...) {
             reading->set_exception(std::current_exception());
         }
+        // The view waits for its readings before it goes (its reader is destroyed first), so the view is
+        // still there to be posted to; a post it has not handled by then is dropped with it.
+        QMetaObject::invokeMethod(this, [this, path] { emit Preloaded(path); }, Qt::QueuedConnection);
     });
 }
 
