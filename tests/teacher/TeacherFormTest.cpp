@@ -155,6 +155,13 @@ TEST_F(TeacherForm, TheFirstQuestionsPagesShowAndAWarningsClickGoesToItsQuestion
     EXPECT_TRUE(shownText(page().BrowserQuestion).contains(u("Венера")));
     EXPECT_TRUE(page().LabelQuestionPage->text().contains(u("вопроса №2")));
 
+    // By keys: Enter on the warning goes there too, and not to the room's page, whose Enter opens a report.
+    page().GoToQuestion(1);
+    page().ListWarnings->setCurrentRow(0);
+    keyClick(page().ListWarnings, Qt::Key_Return);
+    EXPECT_EQ(page().TreeListing->currentItem(), page().TreeListing->topLevelItem(1));
+    EXPECT_TRUE(shell.opened().isEmpty());
+
     // The qualitative question's page and its model answer's.
     page().TreeListing->setCurrentItem(page().TreeListing->topLevelItem(2)->child(0));
     ASSERT_TRUE(waitFor([&] { return shownText(page().BrowserQuestion).contains(u("Почему?")); }));
