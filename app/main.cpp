@@ -73,6 +73,13 @@ int main(int argc, char** argv)
                                         : CommandLineErrorText(parser)));
         return 2;
     }
+    if (parser.isSet(roomOption) && parser.isSet(teacherOption)) {
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(QString::fromUtf8("Окна «Класс» (--room) и «Преподаватель» (--teacher) "
+                                                      "открываются по отдельности: «Класс» есть в окне "
+                                                      "«Преподаватель».")));
+        return 2;
+    }
     if (parser.isSet(helpOption)) {
         std::fputs(
             qUtf8Printable(parser.helpText()
