@@ -6,10 +6,10 @@
 // picture in each, the sign-in and every page, a retry and an answer shown, the qualitative window, the
 // report and the class table beside 1000 records, and the next learner's sign-in. Then, apart, the load of
 // a test of about 200 MB, and the teacher's desk: the same test checked (its listing and the pages of 20
-// questions) and the room's page over the records. With TESTIROVANIE_BENCH_STALLS_OVER_MS=N, each stall over N ms is told as it ends,
-// with its phase and its moment, to find what causes it. TESTIROVANIE_BENCH_QUESTIONS (see TestSize.h) sets
-// the test's size; a test larger than 200 questions asks 200 of them, drawn from one pool, so that a run
-// pages as far.
+// questions) and the room's page over the records. With TESTIROVANIE_BENCH_STALLS_OVER_MS=N, each stall over
+// N ms is told as it ends, with its phase and its moment, to find what causes it.
+// TESTIROVANIE_BENCH_QUESTIONS (see TestSize.h) sets the test's size; a test larger than 200 questions asks
+// 200 of them, drawn from one pool, so that a run pages as far.
 
 #include <algorithm>
 #include <chrono>
@@ -321,7 +321,8 @@ void measureDesk(const QString& test, const QString& directory, const QString& r
     desk.TabPages->setCurrentIndex(desk.TabPages->count() - 1);
     testsupport::processEventsFor(ReadingMs);
     meter.end();
-    benchsupport::printRow("\nThe window thread's stalls in the teacher's desk, the same test, %d records\n", Records);
+    benchsupport::printRow("\nThe window thread's stalls in the teacher's desk, the same test, %d records\n",
+                           Records);
     meter.print();
 }
 

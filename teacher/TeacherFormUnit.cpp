@@ -27,9 +27,10 @@ QWidget* MakeResultsPage(const QStringList& reportsFolders, TShellOpener& shell,
         if (QFileInfo::exists(table))
             shell.Open(table);
         else
-            label->setText(QString::fromUtf8("Сводной таблицы %1 пока нет: ее строит программа слушателя после "
-                                             "каждого отчета.")
-                               .arg(table));
+            label->setText(
+                QString::fromUtf8("Сводной таблицы %1 пока нет: ее строит программа слушателя после "
+                                  "каждого отчета.")
+                    .arg(table));
     };
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(label);

@@ -212,7 +212,8 @@ void TWebBrowser::Preload(const QString& path)
         }
         // The view waits for its readings before it goes (its reader is destroyed first), so the view is
         // still there to be posted to; a post it has not handled by then is dropped with it.
-        QMetaObject::invokeMethod(this, [this, path] { emit Preloaded(path); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, path] { emit Preloaded(path); }, Qt::QueuedConnection);
     });
 }
 

@@ -52,7 +52,6 @@ signals:
     void Preloaded(const QString& path);
 
 public:
-
     QVariant loadResource(int type, const QUrl& name) override;
 
     // A page's document, made from `bytes`, with the files its pictures and style sheets came from.

@@ -24,7 +24,8 @@ TEST(ProgramCommandLine, VersionAndTheParsersRefusalsInRussian)
         {{"--room", "--teacher"},
          2,
          "",
-         "Окна «Класс» (--room) и «Преподаватель» (--teacher) открываются по отдельности: «Класс» есть в окне "
+         "Окна «Класс» (--room) и «Преподаватель» (--teacher) открываются по отдельности: «Класс» есть в "
+         "окне "
          "«Преподаватель»."},
     };
     for (const auto& c : cases) {

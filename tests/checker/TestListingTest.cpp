@@ -570,12 +570,31 @@ TEST(TestListing, EachWarningLeadsToItsQuestion)
 {
     const QString picture(QChar(wordchars::ObjectMark));
     RecordingWordApplication wordApp;
-    wordApp.setLinkedPictures(DocumentName, {TLinkedPicture{"photo.png", "https://school.example/photo.png"}});
-    const TTestListing listing = load(
-        wordApp, QStringList{"TestBegin\r"} + questions(1, 2) +
-                     QStringList{"RandomQuestions ", "5\r", "!!** ", "X\r", "** ", "Y\r", "!! ", "Z?\r", "** ",
-                                 "A\r", "* ", "B\r", "** ", "C\r", "!! ", "W?\r", "** ", "A\r", "A2\r", "** ",
-                                 "D\r", "TestEnd"});
+    wordApp.setLinkedPictures(DocumentName,
+                              {TLinkedPicture{"photo.png", "https://school.example/photo.png"}});
+    const TTestListing listing = load(wordApp, QStringList{"TestBegin\r"} + questions(1, 2) +
+                                                   QStringList{"RandomQuestions ",
+                                                               "5\r",
+                                                               "!!** ",
+                                                               "X\r",
+                                                               "** ",
+                                                               "Y\r",
+                                                               "!! ",
+                                                               "Z?\r",
+                                                               "** ",
+                                                               "A\r",
+                                                               "* ",
+                                                               "B\r",
+                                                               "** ",
+                                                               "C\r",
+                                                               "!! ",
+                                                               "W?\r",
+                                                               "** ",
+                                                               "A\r",
+                                                               "A2\r",
+                                                               "** ",
+                                                               "D\r",
+                                                               "TestEnd"});
     const std::map<QString, int> expected = {
         {QString::fromUtf8("Вопрос №3 без текста"), 3},
         {QString::fromUtf8("В разделе 1 всего"), 3},
