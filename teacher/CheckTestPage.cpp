@@ -462,11 +462,12 @@ void TCheckTestPage::BuildPages(const TPagesKey& key)
     auto pages = std::make_shared<TBuiltPages>();
     pages->Question = folder.filePath(QString("%1-%2.htm").arg(stem).arg(key.Number));
     pages->Answer = folder.filePath(QString("%1-%2-answer.htm").arg(stem).arg(key.Number));
-    auto saveFailure = std::make_shared<QString>();
-    const auto work = [state, order, key, pages, saveFailure](TWordApplication& office) mutable {
+    auto saveFailed = std::make_shared<bool>(false);
+    const auto work = [state, order, key, pages, saveFailed](TWordApplication& office) mutable {
         ConnectWhenNotConnected(office);
         state.WordApp = &office;
-        const auto onSaveFailed = [saveFailure](const QString& failure) { *saveFailure = failure; };
+        // What failed is in the log already; the teacher is told that a page is missing.
+        const auto onSaveFailed = [saveFailed](const auto&) { *saveFailed = true; };
         state.PagePath = pages->Question;
         const auto index = static_cast<size_t>(key.Number - 1);
         if (key.Qualitative) {
@@ -481,11 +482,11 @@ void TCheckTestPage::BuildPages(const TPagesKey& key)
         }
     };
     const int reading = reading_;
-    const auto done = [this, key, pages, saveFailure, reading](uint64_t request, std::exception_ptr failure) {
+    const auto done = [this, key, pages, saveFailed, reading](uint64_t request, std::exception_ptr failure) {
         End(request);
         if (reading != reading_)
             return;
-        QString message = *saveFailure;
+        QString message = *saveFailed ? PageSaveFailedMessage : QString();
         if (failure) {
             try {
                 std::rethrow_exception(failure);
