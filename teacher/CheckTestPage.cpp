@@ -66,8 +66,8 @@ TCheckTestPage::TCheckTestPage(std::shared_ptr<TDocumentServerWorker> server, TS
     LabelBusy->setObjectName(QStringLiteral("LabelBusy"));
     ProgressBusy->setObjectName(QStringLiteral("ProgressBusy"));
 
-    BitBtnOpen->setText(QString::fromUtf8("Открыть тест…"));
-    BitBtnEditor->setText(QString::fromUtf8("Открыть в редакторе"));
+    BitBtnOpen->setText(QString::fromUtf8("&Открыть тест…"));
+    BitBtnEditor->setText(QString::fromUtf8("Открыть в ре&дакторе"));
     BitBtnEditor->setEnabled(false);
     BitBtnCancel->setText(QString::fromUtf8("Отмена"));
     OpenDialog->SetTitle(QString::fromUtf8("Открыть тест"));
@@ -79,7 +79,7 @@ TCheckTestPage::TCheckTestPage(std::shared_ptr<TDocumentServerWorker> server, TS
     LabelFile->setWordWrap(true);
     LabelSummary->setWordWrap(true);
     LabelSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* labelWarnings = new QLabel(QString::fromUtf8("&Предупреждения:"), this);
+    auto* labelWarnings = new QLabel(QString::fromUtf8("Пр&едупреждения:"), this);
     labelWarnings->setBuddy(ListWarnings);
     ListWarnings->setAccessibleName(QString::fromUtf8("Предупреждения"));
     ListWarnings->setWordWrap(true);

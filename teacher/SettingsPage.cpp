@@ -44,7 +44,7 @@ TSettingsPage::TSettingsPage(QWidget* markRuleGroup, QWidget* parent)
     EditProgrammerMail->setObjectName(QStringLiteral("EditProgrammerMail"));
     LabelSaved->setObjectName(QStringLiteral("LabelSaved"));
 
-    BitBtnChooseReports->setText(QString::fromUtf8("Выбрать…"));
+    BitBtnChooseReports->setText(QString::fromUtf8("Вы&брать…"));
     CheckFullScreen->setText(QString::fromUtf8("Окна теста во весь экран, поверх остальных окон"));
     // The learner's own settings cannot take the full screen away, so nobody's can set it from here.
     CheckFullScreen->setEnabled(false);
@@ -52,8 +52,8 @@ TSettingsPage::TSettingsPage(QWidget* markRuleGroup, QWidget* parent)
     EditCredits->setPlaceholderText(DefaultProgramTexts().CreditsLines.join(u'\n'));
     EditCredits->setMinimumHeight(EditCredits->fontMetrics().height() * 8);
     EditArticle->setPlaceholderText(QStringLiteral("https://…"));
-    BitBtnSave->setText(QString::fromUtf8("Сохранить"));
-    BitBtnRevert->setText(QString::fromUtf8("Вернуть как было"));
+    BitBtnSave->setText(QString::fromUtf8("&Сохранить"));
+    BitBtnRevert->setText(QString::fromUtf8("В&ернуть как было"));
     LabelSaved->setWordWrap(true);
 
     auto* contents = new QWidget;
@@ -81,7 +81,7 @@ TSettingsPage::TSettingsPage(QWidget* markRuleGroup, QWidget* parent)
     addRow(QString::fromUtf8("&Адрес статьи о методике:"), EditArticle, nullptr, QStringLiteral("article"));
     addRow(QString::fromUtf8("Почта автора &методики:"), EditAuthorMail, nullptr,
            QStringLiteral("author-mail"));
-    addRow(QString::fromUtf8("Почта &программиста:"), EditProgrammerMail, nullptr,
+    addRow(QString::fromUtf8("По&чта программиста:"), EditProgrammerMail, nullptr,
            QStringLiteral("programmer-mail"));
     auto* note =
         new QLabel(QString::fromUtf8(
