@@ -521,7 +521,7 @@ void TCheckTestPage::ShowBuilt(const TBuiltPages& pages)
 {
     // Read with their pictures on the views' own threads, so that showing them only swaps documents.
     shownPages_ = pages;
-    pagesOnScreen_ = 0;
+    pagesRead_ = 0;
     BrowserQuestion->Preload(pages.Question);
     BrowserAnswer->Preload(pages.Answer);
 }
@@ -531,9 +531,12 @@ void TCheckTestPage::PageRead(TWebBrowser* view, const QString& path)
     // A page read ahead for a question since passed over is not shown.
     if (path != (view == BrowserQuestion ? shownPages_.Question : shownPages_.Answer))
         return;
-    view->Navigate(path);
-    if (++pagesOnScreen_ == 2)
-        emit PagesShown();
+    // The two together, so that a question's page never stands beside another question's answer.
+    if (++pagesRead_ < 2)
+        return;
+    BrowserQuestion->Navigate(shownPages_.Question);
+    BrowserAnswer->Navigate(shownPages_.Answer);
+    emit PagesShown();
 }
 
 void TCheckTestPage::Begin(uint64_t request, const QString& what)

@@ -125,9 +125,9 @@ private:
     // Each reading of the document makes the pages built before it stale.
     int reading_ = 0;
     std::map<TPagesKey, TBuiltPages> built_;
-    // The pages the views are to show, and how many of the two are on screen.
+    // The pages the views are to show, and how many of the two are read.
     TBuiltPages shownPages_;
-    int pagesOnScreen_ = 0;
+    int pagesRead_ = 0;
     // The office's request under way for the page (a reading or a question's pages), 0 when none.
     uint64_t request_ = 0;
     // The pages selected while the office was at work, built once it is done.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -9,6 +11,7 @@
 #include "teacher/CheckTestPage.h"
 #include "teacher/SettingsPage.h"
 #include "teacher/TeacherFormUnit.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/RecordingWordApplication.h"
@@ -172,18 +175,34 @@ TEST_F(TeacherForm, TheFirstQuestionsPagesShowAndAWarningsClickGoesToItsQuestion
 TEST_F(TeacherForm, TheListingIsReadAgainWhenTheFileChangesOnDisk)
 {
     openAndWait();
-    bool again = false;
-    QObject::connect(&page(), &TCheckTestPage::ListingShown, form.get(), [&again] { again = true; });
-    // Dated ahead, so that the file's time tells the change even on a file system of whole seconds.
-    writeTest(u("Сколько будет 3+3?"));
-    QFile file(testFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
-    file.close();
-    ASSERT_TRUE(waitFor([&] { return again; }));
-    EXPECT_EQ(page().TreeListing->topLevelItem(0)->text(0), u("Вопрос №1. Сколько будет 3+3?"));
-    ASSERT_TRUE(waitFor([&] { return shownText(page().BrowserQuestion).contains(u("3+3")); }))
-        << "the page shown is built anew from the file as it is now";
+    // A word processor writes the file in place, or writes a copy and renames it over the file.
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced by a rename" : "written in place");
+        bool again = false;
+        const QMetaObject::Connection connection =
+            QObject::connect(&page(), &TCheckTestPage::ListingShown, form.get(), [&again] { again = true; });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(connection); });
+        const QString question = replaced ? u("Сколько будет 4+4?") : u("Сколько будет 3+3?");
+        const QString written = replaced ? testFile + ".tmp" : testFile;
+        office.addDocument(testFile, testWords(question));
+        {
+            QFile file(written);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(question.toUtf8());
+            // Dated ahead, so that the file's time tells the change even on a file system of whole seconds.
+            file.setFileTime(QDateTime::currentDateTime().addSecs(replaced ? 10 : 5),
+                             QFileDevice::FileModificationTime);
+        }
+        if (replaced) {
+            ASSERT_EQ(
+                std::rename(QFile::encodeName(written).constData(), QFile::encodeName(testFile).constData()),
+                0);
+        }
+        ASSERT_TRUE(waitFor([&] { return again; }));
+        EXPECT_EQ(page().TreeListing->topLevelItem(0)->text(0), u("Вопрос №1. ") + question);
+        ASSERT_TRUE(waitFor([&] { return shownText(page().BrowserQuestion).contains(question); }))
+            << "the page shown is built anew from the file as it is now";
+    }
 }
 
 TEST_F(TeacherForm, OpenInTheEditorHandsTheFileToTheDesktop)
@@ -204,6 +223,27 @@ TEST_F(TeacherForm, CancelLetsGoOfAReadingThatHangsAndTheNextOneGoesOn)
     EXPECT_FALSE(page().ProgressBusy->isVisible());
     ASSERT_TRUE(waitFor([&] { return office.abandonedCalls() == 1; }));
     openAndWait();
+    EXPECT_EQ(page().Listing().Questions.size(), 2);
+}
+
+TEST_F(TeacherForm, AProtectedTestAsksForItsPasswordUntilItOpens)
+{
+    office.addDocument(testFile, testWords(u("Сколько будет 2+2?")), "secret");
+    ModalAnswers answers(std::chrono::seconds(30));
+    answers.expect(u("Пароль"))
+        .check([](QWidget* box) {
+            EXPECT_TRUE(describeBox(box).contains(u("Тест защищён паролем. Введите пароль.")));
+        })
+        .type("wrong")
+        .click("OK");
+    answers.expect(u("Пароль"))
+        .check([](QWidget* box) {
+            EXPECT_TRUE(describeBox(box).contains(u("Неверный пароль. Попробуйте ещё раз.")));
+        })
+        .type("secret")
+        .click("OK");
+    openAndWait();
+    EXPECT_TRUE(answers.waitUntilAnswered());
     EXPECT_EQ(page().Listing().Questions.size(), 2);
 }
 
