@@ -34,8 +34,6 @@
 
 namespace {
 
-const QString LastTestFolderKey = QStringLiteral("last-test-folder");
-
 // The credits' lines that the link labels cover: the two blank lines under the method author's line and
 // the line after the programmer's.
 constexpr int ArticleLine = 6;
@@ -47,16 +45,6 @@ constexpr int NoPasswordItem = 1;
 
 // How long an abandoned load may take to end by itself before the office is ended.
 constexpr int AbandonedLoadGraceMs = 1000;
-
-// The office started when it is not running: the first request of the program, and the one after the
-// office was ended.
-void ConnectWhenNotConnected(TWordApplication& server)
-{
-    if (server.IsConnected())
-        return;
-    server.Connect();
-    server.SetVisible(false);
-}
 
 QString serverStartFailedMessage(const std::exception& failure)
 {
@@ -97,9 +85,7 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     OpenDialog1 = new TOpenDialog(this, QStringLiteral("OpenDialog1"));
     OpenDialog1->SetTitle(QString::fromUtf8("Открыть тест"));
     // Every format first, so that a test in any of them, the installed sample among them, shows at once.
-    OpenDialog1->SetFilter(QString::fromUtf8("Все тесты|*.doc;*.docx;*.odt;*.fodt;*.rtf|"
-                                             "Тесты в формате Word|*.doc|Документы Word 2007 и новее|*.docx|"
-                                             "Документы OpenDocument|*.odt;*.fodt|Документы RTF|*.rtf"));
+    OpenDialog1->SetFilter(TestDocumentsFilter);
     OpenDialog1->SetFilterIndex(0);
 
     BitBtn3 = new TBitBtn(this, QStringLiteral("BitBtn3"));
@@ -470,24 +456,6 @@ void TIntroForm::BeginLoadedTest(const TLoadOutcome& outcome)
     MakeRunWindowsNow(program_);
     program_.Run->SetTestName(TestCaptionFor(state.TestFileName));
     program_.TestForm->BeginTest();
-}
-
-QString TIntroForm::LastTestFolder() const
-{
-    const QString folder = QSettings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie"))
-                               .value(LastTestFolderKey)
-                               .toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
-}
-
-void TIntroForm::RememberTestFolder(const QString& fileName)
-{
-    QSettings settings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie"));
-    settings.setValue(LastTestFolderKey, QFileInfo(fileName).absolutePath());
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        qWarning("The folder of the last test could not be remembered in %s",
-                 qUtf8Printable(settings.fileName()));
 }
 
 QString TIntroForm::TestCaptionFor(const QString& fileName)

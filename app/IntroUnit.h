@@ -84,8 +84,6 @@ private:
     void BeginLoadedTest(const TLoadOutcome& outcome);
     // After a load: the start button works again, with the focus it had.
     void EnableStartButton();
-    QString LastTestFolder() const;
-    void RememberTestFolder(const QString& fileName);
     // Puts a link label on the given line (from 0) of Memo1, as the memo lays its lines out.
     void PlaceOverMemoLine(TLabel* label, int line, int designWidth);
     void OpenWithShell(const QString& target);

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QtDebug>
 
 namespace {
+
+const QString LastTestFolderKey = QStringLiteral("last-test-folder");
 
 // A value of the settings as text: a value with unquoted commas, which the settings read as a list, is
 // joined again.
@@ -264,8 +267,11 @@ testirovanie-check --results ПАПКА показывает ту же табл�
 
 <p class=MsoNormal>&nbsp;</p>
 
-<p class=MsoNormal><b>Проверка теста.</b> Перед занятием тест можно проверить командой в терминале
-testirovanie-check ФАЙЛ: она покажет вопросы с вариантами ответа (правильный отмечен) и предупредит о том,
+<p class=MsoNormal><b>Проверка теста.</b> Перед занятием тест можно проверить в окне
+&laquo;Преподаватель&raquo; (пункт меню &laquo;Тестирование &ndash; преподаватель&raquo;, страница
+&laquo;Проверка теста&raquo;): рядом со списком вопросов оно показывает страницы вопроса и правильного ответа
+такими, какими их увидит слушатель, и само перечитывает тест, когда его исправляют в редакторе. То же
+делает команда в терминале testirovanie-check ФАЙЛ: она покажет вопросы с вариантами ответа (правильный отмечен) и предупредит о том,
 что программа пропустит или поймёт не так, например о пропущенном или неверно написанном слове TestBegin,
 о вопросе с одним вариантом, о знаке &quot;*&quot; или &quot;!&quot; вместо &quot;**&quot; или &quot;!!&quot;.
 Команда testirovanie-check --pages ПАПКА ФАЙЛ записывает все страницы теста такими, какими их увидит
@@ -301,4 +307,22 @@ testirovanie --reports ПАПКА, или строкой reports=ПАПКА в �
                   "%1.</p>\n")
                   .arg(logFile.toHtmlEscaped());
     return QString::fromUtf8(page).arg(reportsFolder.toHtmlEscaped(), sample, log).split('\n');
+}
+
+QString LastTestFolder()
+{
+    const QString folder = QSettings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie"))
+                               .value(LastTestFolderKey)
+                               .toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void RememberTestFolder(const QString& fileName)
+{
+    QSettings settings(QStringLiteral("testirovanie"), QStringLiteral("testirovanie"));
+    settings.setValue(LastTestFolderKey, QFileInfo(fileName).absolutePath());
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qWarning("The folder of the last test could not be remembered in %s",
+                 qUtf8Printable(settings.fileName()));
 }

@@ -35,3 +35,15 @@ QString SampleTestsFolder(const QString& programPath);
 // choose another folder, and where the program's log is (`logFile`, left out when empty).
 QStringList HelpPageLines(const QString& reportsFolder, const QString& sampleFolder = {},
                           const QString& logFile = {});
+
+// The open dialog's filter for test documents, every format first, so that a test in any of them, the
+// installed sample among them, shows at once.
+inline const QString TestDocumentsFilter =
+    QString::fromUtf8("Все тесты|*.doc;*.docx;*.odt;*.fodt;*.rtf|"
+                      "Тесты в формате Word|*.doc|Документы Word 2007 и новее|*.docx|"
+                      "Документы OpenDocument|*.odt;*.fodt|Документы RTF|*.rtf");
+
+// The folder of the test opened last, from the user's settings, for the next open dialog to start in; the
+// home folder when none is remembered or it is gone. The learner's start and the teacher's desk share it.
+QString LastTestFolder();
+void RememberTestFolder(const QString& fileName);

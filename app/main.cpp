@@ -20,6 +20,7 @@
 #include "system/CommandLineErrors.h"
 #include "system/MessageLog.h"
 #include "system/PrivateDirectory.h"
+#include "teacher/TeacherDesk.h"
 
 int main(int argc, char** argv)
 {
@@ -56,15 +57,28 @@ int main(int argc, char** argv)
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(reportsOption);
+    const QCommandLineOption teacherOption(
+        QStringLiteral("teacher"),
+        QString::fromUtf8("Окно «Преподаватель»: проверка теста, результаты, класс и настройки (ФАЙЛ тогда — "
+                          "папка отчетов)."));
     parser.addOption(roomOption);
-    parser.addPositionalArgument(QString::fromUtf8("ФАЙЛ"),
-                                 QString::fromUtf8("Тест, который открыть сразу; с --room — папка отчетов."),
-                                 QString::fromUtf8("[ФАЙЛ]"));
+    parser.addOption(teacherOption);
+    parser.addPositionalArgument(
+        QString::fromUtf8("ФАЙЛ"),
+        QString::fromUtf8("Тест, который открыть сразу; с --room и --teacher — папка отчетов."),
+        QString::fromUtf8("[ФАЙЛ]"));
     if (!parser.parse(arguments) || parser.positionalArguments().size() > 1) {
         std::fprintf(stderr, "%s\n",
                      qUtf8Printable(parser.errorText().isEmpty()
                                         ? QString::fromUtf8("Можно открыть только один тест")
                                         : CommandLineErrorText(parser)));
+        return 2;
+    }
+    if (parser.isSet(roomOption) && parser.isSet(teacherOption)) {
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(QString::fromUtf8("Окна «Класс» (--room) и «Преподаватель» (--teacher) "
+                                                      "открываются по отдельности: «Класс» есть в окне "
+                                                      "«Преподаватель».")));
         return 2;
     }
     if (parser.isSet(helpOption)) {
@@ -93,6 +107,16 @@ int main(int argc, char** argv)
         const QString given = parser.positionalArguments().value(0);
         return RunRoomView(application, shell,
                            ChosenReportsFolder(given.isEmpty() ? parser.value(reportsOption) : given));
+    }
+    if (parser.isSet(teacherOption)) {
+        const QString given = parser.positionalArguments().value(0);
+        return RunTeacherDesk(application, shell,
+                              ChosenReportsFolder(given.isEmpty() ? parser.value(reportsOption) : given),
+                              [](const QString& profileParent) -> std::unique_ptr<TWordApplication> {
+                                  TLibreOfficeSettings settings;
+                                  settings.profileParent = profileParent;
+                                  return std::make_unique<TLibreOfficeWordApplication>(settings);
+                              });
     }
     TProgram program;
     program.Shell = &shell;

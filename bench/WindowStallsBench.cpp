@@ -5,10 +5,11 @@
 // goes: the launch, the start button, the password dialog and the load of a test of 200 questions with a
 // picture in each, the sign-in and every page, a retry and an answer shown, the qualitative window, the
 // report and the class table beside 1000 records, and the next learner's sign-in. Then, apart, the load of
-// a test of about 200 MB. With TESTIROVANIE_BENCH_STALLS_OVER_MS=N, each stall over N ms is told as it ends,
-// with its phase and its moment, to find what causes it. TESTIROVANIE_BENCH_QUESTIONS (see TestSize.h) sets
-// the test's size; a test larger than 200 questions asks 200 of them, drawn from one pool, so that a run
-// pages as far.
+// a test of about 200 MB, and the teacher's desk: the same test checked (its listing and the pages of 20
+// questions) and the room's page over the records. With TESTIROVANIE_BENCH_STALLS_OVER_MS=N, each stall over
+// N ms is told as it ends, with its phase and its moment, to find what causes it.
+// TESTIROVANIE_BENCH_QUESTIONS (see TestSize.h) sets the test's size; a test larger than 200 questions asks
+// 200 of them, drawn from one pool, so that a run pages as far.
 
 #include <algorithm>
 #include <chrono>
@@ -39,7 +40,10 @@
 #include "report/ClassTableRebuilder.h"
 #include "report/ReportFile.h"
 #include "run/KachVoprosFormUnit.h"
+#include "room/RoomFormUnit.h"
 #include "run/TestFormUnit.h"
+#include "teacher/CheckTestPage.h"
+#include "teacher/TeacherFormUnit.h"
 #include "tests/support/DocumentFactory.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/RecordingShellOpener.h"
@@ -277,6 +281,51 @@ void measureLargeLoad(const QString& directory)
     QFile::remove(test);
 }
 
+// The teacher's desk over the reports folder: the test read and listed, the pages of its first 20 questions
+// one after another as a teacher goes down the list, then the room's page and the settings.
+void measureDesk(const QString& test, const QString& directory, const QString& reports)
+{
+    StallMeter meter;
+    meter.begin("desk: the window");
+    RecordingShellOpener shell;
+    const QString own = directory + "/desk";
+    QDir().mkpath(own);
+    auto server = std::make_shared<TDocumentServerWorker>(testsupport::makesRealOffice(own + "/office"));
+    TTeacherForm desk({reports, shell, server, own, own + "/ledger", std::chrono::seconds(2)});
+    desk.show();
+    testsupport::processEventsFor(50);
+
+    meter.next("desk: the test read and listed");
+    TCheckTestPage& page = *desk.CheckTestPage;
+    bool listed = false;
+    QObject::connect(&page, &TCheckTestPage::ListingShown, &desk, [&listed] { listed = true; });
+    page.OpenTest(test);
+    waitUntil([&] { return listed; }, "the desk listed no test");
+    int shown = 0;
+    QObject::connect(&page, &TCheckTestPage::PagesShown, &desk, [&shown] { ++shown; });
+    waitUntil([&] { return shown == 1; }, "the desk showed no page");
+
+    meter.next("desk: the pages of 20 questions");
+    for (int number = 2; number <= std::min(21, Questions); ++number) {
+        page.GoToQuestion(number);
+        waitUntil([&] { return shown == number; }, "the desk did not show a question's pages");
+        testsupport::processEventsFor(ReadingMs);
+    }
+
+    meter.next("desk: the room's page and the settings");
+    desk.TabPages->setCurrentWidget(desk.RoomPage);
+    bool refreshed = false;
+    QObject::connect(desk.RoomPage, &TRoomForm::Refreshed, &desk, [&refreshed] { refreshed = true; });
+    desk.RoomPage->RefreshNow();
+    waitUntil([&] { return refreshed; }, "the room's page was not refreshed");
+    desk.TabPages->setCurrentIndex(desk.TabPages->count() - 1);
+    testsupport::processEventsFor(ReadingMs);
+    meter.end();
+    benchsupport::printRow("\nThe window thread's stalls in the teacher's desk, the same test, %d records\n",
+                           Records);
+    meter.print();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -298,6 +347,7 @@ int main(int argc, char** argv)
                 WriteReportAndRecord(reports, record.LearnerName, QStringLiteral("<html></html>"), record);
             }
             measureRun(test, directory, reports);
+            measureDesk(test, directory, reports);
             measureLargeLoad(directory);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "benchmark failed: %s\n", error.what());

@@ -89,8 +89,9 @@ QString poolLine(int section, const TTestListing::Pool& pool)
     return line;
 }
 
-// How a run picks its questions, for a test with pools: "каждый слушатель получит 8 вопросов из 20".
-QStringList poolLines(const TTestListing& listing)
+} // namespace
+
+QStringList PoolLines(const TTestListing& listing)
 {
     if (listing.Pools.isEmpty())
         return {};
@@ -106,6 +107,8 @@ QStringList poolLines(const TTestListing& listing)
         lines << poolLine(p + 1, listing.Pools[p]);
     return lines;
 }
+
+namespace {
 
 // The lines of a text: its paragraphs, and the lines of a paragraph broken by hand.
 QStringList linesOf(const QString& text)
@@ -601,7 +604,7 @@ QString ListingAsText(const TTestListing& listing)
     QString out;
     if (listing.TimeLimitMinutes > 0)
         out += QString::fromUtf8("Время на тест: %1 мин.\n\n").arg(listing.TimeLimitMinutes);
-    if (const QStringList lines = poolLines(listing); !lines.isEmpty())
+    if (const QStringList lines = PoolLines(listing); !lines.isEmpty())
         out += lines.first() + "\n  " + lines.mid(1).join("\n  ") + "\n\n";
     for (const auto& question : listing.Questions) {
         out += QString::fromUtf8("Вопрос №%1\n").arg(question.Number);
@@ -696,7 +699,7 @@ QString ListingAsIndexPage(const TTestListing& listing, const QString& title)
     QString body = QString("<h1>%1</h1>\n").arg(title.toHtmlEscaped());
     if (listing.TimeLimitMinutes > 0)
         body += QString::fromUtf8("<p>Время на тест: %1 мин.</p>\n").arg(listing.TimeLimitMinutes);
-    if (const QStringList lines = poolLines(listing); !lines.isEmpty()) {
+    if (const QStringList lines = PoolLines(listing); !lines.isEmpty()) {
         body += "<p>" + lines.first().toHtmlEscaped() + "</p>\n<ul>\n";
         for (const QString& line : lines.mid(1))
             body += "<li>" + line.toHtmlEscaped() + "</li>\n";
@@ -733,4 +736,22 @@ QString ListingAsIndexPage(const TTestListing& listing, const QString& title)
                ".warnings{border:2px solid #c60;padding:0 1em;background:#fff4e5}"
                ".correct{color:#060}</style>\n</head>\n<body>\n%2</body></html>\n")
         .arg(title.toHtmlEscaped(), body);
+}
+
+int WarningQuestionNumber(const TTestListing& listing, const QString& warning)
+{
+    // The warnings name a kept question as "вопрос №7" in any case ("вопроса", "вопросе"); a paragraph's
+    // number ("Абзац №12") is not a question's.
+    static const QRegularExpression question(QString::fromUtf8("[Вв]опрос[а-я]* №(\\d+)"));
+    if (const QRegularExpressionMatch match = question.match(warning); match.hasMatch()) {
+        const int number = match.captured(1).toInt();
+        return number >= 1 && number <= listing.Questions.size() ? number : 0;
+    }
+    // A section's warning goes to the section's first question.
+    static const QRegularExpression section(QString::fromUtf8("^В разделе (\\d+)"));
+    if (const QRegularExpressionMatch match = section.match(warning); match.hasMatch()) {
+        const int pool = match.captured(1).toInt();
+        return pool >= 1 && pool <= listing.Pools.size() ? listing.Pools[pool - 1].FirstQuestion : 0;
+    }
+    return 0;
 }

@@ -74,6 +74,15 @@ QString ListedText(const QString& text, const std::vector<TScriptStretch>& scrip
 // that no question has two variants.
 QStringList NoQuestionsReasons(const TTest& test, const TLoadRemarks& remarks);
 
+// How a run of a test with pools picks its questions: "Вопросы выбираются случайно: каждый слушатель
+// получит 8 вопросов из 20.", then the questions always asked, then a line per section ("Раздел 1: 3 из 8
+// вопросов"); nothing for a test without pools.
+QStringList PoolLines(const TTestListing& listing);
+
+// The number of the question that `warning` (one of listing.Warnings) is about, for the teacher to go to
+// it: the question it names, or a section's first question; 0 for a warning about the whole document.
+int WarningQuestionNumber(const TTestListing& listing, const QString& warning);
+
 QString ListingAsText(const TTestListing& listing);
 QString ListingAsJson(const TTestListing& listing);
 

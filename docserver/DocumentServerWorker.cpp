@@ -145,3 +145,11 @@ bool TDocumentServerWorker::Running(uint64_t request) const
     std::lock_guard lock(shared_->Mutex);
     return shared_->Running == request;
 }
+
+void ConnectWhenNotConnected(TWordApplication& server)
+{
+    if (server.IsConnected())
+        return;
+    server.Connect();
+    server.SetVisible(false);
+}

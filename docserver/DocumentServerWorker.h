@@ -71,3 +71,7 @@ private:
     std::shared_ptr<TShared> shared_;
     TOwnedThread thread_;
 };
+
+// The office started and hidden when it is not running: the first request of a window that loads tests,
+// and the one after the office was ended.
+void ConnectWhenNotConnected(TWordApplication& server);

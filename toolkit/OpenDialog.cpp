@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -159,7 +161,13 @@ bool TOpenDialog::Execute()
 {
     QFileDialog& dialog = keptDialog();
     showChoices(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = dialog.exec();
+    // The completion list of a name typed is a window of its own: the folder's listing, still coming in
+    // after the dialog closed, would show it again over the owner, where it takes the keys.
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (completer->popup())
+            completer->popup()->hide();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName_ = dialog.selectedFiles().first();
     return true;

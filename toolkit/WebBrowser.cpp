@@ -196,7 +196,7 @@ void TWebBrowser::Preload(const QString& path)
     const int width = viewport()->width();
     const qreal pixelRatio = viewport()->devicePixelRatioF();
     QThread* window = thread();
-    reader_.Post([reading, file, width, pixelRatio, window] {
+    reader_.Post([this, reading, path, file, width, pixelRatio, window, answer = reader_.Answerer()] {
         try {
             std::optional<TLoadedPage> page;
             QFile source(file);
@@ -208,6 +208,9 @@ void TWebBrowser::Preload(const QString& path)
         } catch (...) {
             reading->set_exception(std::current_exception());
         }
+        // The answer comes back to the view's thread, and is dropped once the view's reader has ended, as it
+        // does before the view goes.
+        answer([this, path] { emit Preloaded(path); });
     });
 }
 

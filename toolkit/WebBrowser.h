@@ -33,6 +33,7 @@ public:
     // view's own so that the window goes on meanwhile: a later Navigate to a file of the same bytes in the
     // same folder, its pictures unchanged too, only makes it current. The last page read ahead is the
     // one kept.
+    // Preloaded(path) tells, on the window thread, that the reading is done.
     void Preload(const QString& path);
     // The page's text as a screen reader reads it: each picture as its text alternative from the page (the
     // office writes a picture's title there), or "рисунок" when it has none; paragraphs end in line feeds.
@@ -47,6 +48,11 @@ public:
     // The page shown last, as given to Navigate.
     QString LocationPath() const { return path_; }
 
+signals:
+    // The page that Preload was given is read (or could not be), and Navigate to it only swaps documents.
+    void Preloaded(const QString& path);
+
+public:
     QVariant loadResource(int type, const QUrl& name) override;
 
     // A page's document, made from `bytes`, with the files its pictures and style sheets came from.

@@ -20,6 +20,13 @@ TEST(ProgramCommandLine, VersionAndTheParsersRefusalsInRussian)
         {{"--reports"}, 2, "", "После параметра --reports нужно его значение."},
         {{"--room=yes"}, 2, "", "Параметр --room не принимает значения."},
         {{"a.doc", "b.doc"}, 2, "", "Можно открыть только один тест"},
+        {{"--teacher=yes"}, 2, "", "Параметр --teacher не принимает значения."},
+        {{"--room", "--teacher"},
+         2,
+         "",
+         "Окна «Класс» (--room) и «Преподаватель» (--teacher) открываются по отдельности: «Класс» есть в "
+         "окне "
+         "«Преподаватель»."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "checker/TestListing.h"
 #include "docserver/WordItems.h"
 #include "tests/support/QtPrinters.h"
@@ -555,6 +558,62 @@ TEST(TestListing, IndexPageShowsTheWarningsFirstThenEveryQuestion)
     EXPECT_TRUE(page.contains("<li>" + QString::fromUtf8("Рим") + "</li>"));
     EXPECT_TRUE(page.contains("href=\"question-1.htm\""));
     EXPECT_TRUE(page.contains("href=\"answer-1.htm\""));
+}
+
+} // namespace
+
+namespace {
+
+// The teacher's desk goes from a warning to the question it is about: every kind of warning the listing
+// gives, each with the question it names, a section's first question, or none for the whole document.
+TEST(TestListing, EachWarningLeadsToItsQuestion)
+{
+    const QString picture(QChar(wordchars::ObjectMark));
+    RecordingWordApplication wordApp;
+    wordApp.setLinkedPictures(DocumentName,
+                              {TLinkedPicture{"photo.png", "https://school.example/photo.png"}});
+    const TTestListing listing = load(wordApp, QStringList{"TestBegin\r"} + questions(1, 2) +
+                                                   QStringList{"RandomQuestions ",
+                                                               "5\r",
+                                                               "!!** ",
+                                                               "X\r",
+                                                               "** ",
+                                                               "Y\r",
+                                                               "!! ",
+                                                               "Z?\r",
+                                                               "** ",
+                                                               "A\r",
+                                                               "* ",
+                                                               "B\r",
+                                                               "** ",
+                                                               "C\r",
+                                                               "!! ",
+                                                               "W?\r",
+                                                               "** ",
+                                                               "A\r",
+                                                               "A2\r",
+                                                               "** ",
+                                                               "D\r",
+                                                               "TestEnd"});
+    const std::map<QString, int> expected = {
+        {QString::fromUtf8("Вопрос №3 без текста"), 3},
+        {QString::fromUtf8("В разделе 1 всего"), 3},
+        {QString::fromUtf8("вошёл в вариант 1 вопроса №4"), 4},
+        {QString::fromUtf8("Вариант 1 вопроса №5 состоит из 2 абзацев"), 5},
+        {QString::fromUtf8("Рисунок «photo.png»"), 0},
+    };
+    for (const auto& [words, number] : expected) {
+        SCOPED_TRACE(words.toStdString());
+        const auto warning = std::find_if(listing.Warnings.begin(), listing.Warnings.end(),
+                                          [&](const QString& text) { return text.contains(words); });
+        ASSERT_NE(warning, listing.Warnings.end()) << listing.Warnings.join("\n").toStdString();
+        EXPECT_EQ(WarningQuestionNumber(listing, *warning), number);
+    }
+    EXPECT_EQ(listing.Warnings.size(), static_cast<qsizetype>(expected.size()))
+        << listing.Warnings.join("\n").toStdString();
+    // "Абзац №…" is a paragraph's number, and a question past the test's end is none.
+    EXPECT_EQ(WarningQuestionNumber(listing, QString::fromUtf8("Абзац №12 «x» — похоже на TestEnd.")), 0);
+    EXPECT_EQ(WarningQuestionNumber(listing, QString::fromUtf8("Вопрос №99 без текста.")), 0);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ unwanted="$(grep -x -e libreoffice-writer-nogui -e '.*-dev' "$tmp/depends" || tr
 
 dpkg-deb --fsys-tarfile "$package" | tar -t --quoting-style=literal >"$tmp/files"
 for file in ./usr/bin/testirovanie ./usr/bin/testirovanie-check ./usr/share/applications/testirovanie.desktop \
-    ./usr/share/applications/testirovanie-klass.desktop \
+    ./usr/share/applications/testirovanie-klass.desktop ./usr/share/applications/testirovanie-prepodavatel.desktop \
     ./usr/share/icons/hicolor/scalable/apps/testirovanie.svg \
     ./usr/share/icons/hicolor/48x48/apps/testirovanie.png \
     ./usr/share/metainfo/io.github.testirovanie.testirovanie.metainfo.xml \

@@ -94,7 +94,7 @@ done
 for launchable in $(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo"); do
     [ -s "$prefix/share/applications/$launchable" ] || fail "the metainfo names $launchable, which is not installed"
 done
-grep -c '<launchable type="desktop-id">' "$metainfo" | grep -qx 2 || fail "the metainfo does not name both desktop entries"
+grep -c '<launchable type="desktop-id">' "$metainfo" | grep -qx 3 || fail "the metainfo does not name the three desktop entries"
 sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1|p' "$metainfo" | sort >"$tmp/metainfo-types"
 sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d' | sort >"$tmp/entry-types"
 cmp -s "$tmp/metainfo-types" "$tmp/entry-types" ||
@@ -128,6 +128,12 @@ for test in test.doc test.docx test.odt test.fodt test.rtf; do
         DISPLAY=:0 XDG_CURRENT_DESKTOP= DESKTOP_SESSION= BROWSER=false xdg-open "$tmp/opened/$test" \
         >"$tmp/xdg-open.log" 2>&1 || fail "xdg-open does not open $test: $(cat "$tmp/xdg-open.log")"
     grep -qxF "$tmp/opened/$test" "$tmp/opened/files" 2>/dev/null || fail "xdg-open gave $test to another program"
+done
+
+desk="$prefix/share/applications/testirovanie-prepodavatel.desktop"
+desktop-file-validate "$desk" || fail "desktop-file-validate rejects the teacher's desk's entry"
+for line in "Name=Тестирование — преподаватель" "Exec=testirovanie --teacher" "Icon=testirovanie"; do
+    grep -qxF "$line" "$desk" || fail "the teacher's desk's entry lacks $line"
 done
 
 room="$prefix/share/applications/testirovanie-klass.desktop"
