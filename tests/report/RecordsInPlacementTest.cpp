@@ -17,6 +17,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 // A record another computer is placing right now, met by a rebuild of the class table: never taken for a
 // damaged one, and read again a few seconds later; and the rebuild after a run of this program's own reads
@@ -202,7 +203,8 @@ TEST(ClassTableRebuilder, ReadsARecordMetOnItsWayAgainAMomentLater)
     rebuilder.WaitUntilIdle();
     EXPECT_FALSE(tableOf(folder).contains(u("Сосед")));
     testsupport::writeBytes(recordPath(folder, u("Сосед")), neighbours);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return tableOf(folder).contains(u("Сосед")); }, 5000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return tableOf(folder).contains(u("Сосед")); },
+                                       "the neighbour's record in the class table"));
     EXPECT_TRUE(tableOf(folder).contains(u("Свой")));
     EXPECT_EQ(LogCapture::Count(TakenForDamaged), 0) << LogCapture::Lines().join(u'\n').toStdString();
 }
@@ -221,7 +223,8 @@ TEST(ClassTableRebuilder, ReadsTheFolderOnceMoreAfterARunOfItsOwn)
     ASSERT_TRUE(tableOf(folder).contains(u("Свой")));
     const TRunRecord neighbours = runOf(u("Сосед"));
     WriteReportAndRecord(folder, neighbours.LearnerName, "<html></html>", neighbours);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return tableOf(folder).contains(u("Сосед")); }, 5000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return tableOf(folder).contains(u("Сосед")); },
+                                       "the neighbour's record in the class table"));
     EXPECT_TRUE(rebuilder.WaitUntilSettled(5s));
 }
 
