@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/WindowTesting.h"
 
-#include <string>
-
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -141,16 +140,28 @@ testing::AssertionResult letTick(TTimer& timer)
     const auto ticking = [&timer] { return timer.Enabled() && timer.Interval() > 0; };
     if (!ticking())
         return testing::AssertionSuccess();
-    bool ticked = false;
     const QPointer<TTimer> watched(&timer);
-    const std::string what = "a tick of " + timer.objectName().toStdString();
-    const QMetaObject::Connection connection =
-        QObject::connect(&timer, &TTimer::Ticked, &timer, [&ticked] { ticked = true; });
+    const QString name = timer.objectName();
+    bool ticked = false;
+    QEventLoop loop;
+    // Left at the tick itself, so that the next one is not handled too.
+    QObject::connect(&timer, &TTimer::Ticked, &loop, [&] {
+        ticked = true;
+        loop.quit();
+    });
     // A timer switched off meanwhile, or gone with its window, ticks no more.
-    testing::AssertionResult result = waitUntil([&] { return ticked || !watched || !ticking(); }, what);
-    if (watched)
-        QObject::disconnect(connection);
-    return result;
+    const QDeadlineTimer deadline(WaitBound);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (!watched || !ticking() || deadline.hasExpired())
+            loop.quit();
+    });
+    look.start(std::chrono::milliseconds(10));
+    loop.exec();
+    if (ticked || !watched || !ticking())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "waited " << WaitBound.count() << " ms for a tick of "
+                                       << name.toStdString();
 }
 
 } // namespace testsupport

@@ -59,4 +59,24 @@ TEST(Timer, TicksOnlyWhileEnabledWithAnInterval)
     EXPECT_EQ(ticks, stopped);
 }
 
+// A test that waits for a tick gets it once the tick's work is done, and waits for none of a timer that is
+// off.
+TEST(Timer, TellsEachTickOnceItsWorkIsDone)
+{
+    QObject owner;
+    TTimer timer(&owner, "TimerTime");
+    int ticks = 0;
+    timer.OnTimer = [&] { ++ticks; };
+    timer.SetInterval(5);
+    EXPECT_TRUE(testsupport::letTick(timer));
+    EXPECT_EQ(ticks, 0);
+
+    timer.SetEnabled(true);
+    for (int tick = 1; tick <= 3; ++tick) {
+        SCOPED_TRACE(tick);
+        ASSERT_TRUE(testsupport::letTick(timer));
+        EXPECT_EQ(ticks, tick);
+    }
+}
+
 } // namespace
