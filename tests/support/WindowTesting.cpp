@@ -160,8 +160,8 @@ testing::AssertionResult letTick(TTimer& timer)
     loop.exec();
     if (ticked || !watched || !ticking())
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "waited " << WaitBound.count() << " ms for a tick of "
-                                       << name.toStdString();
+    return testing::AssertionFailure()
+           << "waited " << WaitBound.count() << " ms for a tick of " << name.toStdString();
 }
 
 } // namespace testsupport

@@ -29,11 +29,11 @@ TEST(Timer, TicksWhileAModalBoxIsOpen)
     AskConfirmation(nullptr, "Прекратить тестирование?");
 }
 
-// A timer that is off gets no tick while a timer of the same interval, started after it, ticks three times:
+// A timer that is off gets no tick before a timer of three times its interval, started after it, fires:
 // timers fire in the order they fall due.
 TEST(Timer, TicksOnlyWhileEnabledWithAnInterval)
 {
-    const auto threeTicksOfFive = [] { testsupport::handleTimersDueWithin(std::chrono::milliseconds(15)); };
+    const auto pastThreeIntervals = [] { testsupport::handleTimersDueWithin(std::chrono::milliseconds(15)); };
     QObject owner;
     TTimer timer(&owner, "TimerColor");
     int ticks = 0;
@@ -42,12 +42,12 @@ TEST(Timer, TicksOnlyWhileEnabledWithAnInterval)
     EXPECT_EQ(timer.Interval(), 1000);
 
     timer.SetInterval(5);
-    threeTicksOfFive();
+    pastThreeIntervals();
     EXPECT_EQ(ticks, 0);
 
     timer.SetInterval(0);
     timer.SetEnabled(true);
-    threeTicksOfFive();
+    pastThreeIntervals();
     EXPECT_EQ(ticks, 0);
 
     timer.SetInterval(5);
@@ -55,7 +55,7 @@ TEST(Timer, TicksOnlyWhileEnabledWithAnInterval)
 
     timer.SetEnabled(false);
     const int stopped = ticks;
-    threeTicksOfFive();
+    pastThreeIntervals();
     EXPECT_EQ(ticks, stopped);
 }
 
