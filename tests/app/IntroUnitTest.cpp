@@ -1059,6 +1059,7 @@ TEST_F(IntroWindow, ALoadThroughTheDocumentServerShowsItsBoxAndIsGivenUpWithCanc
     EXPECT_EQ(waitBox(), nullptr) << "not at once";
     ASSERT_TRUE(testsupport::waitUntil([] { return waitBox() != nullptr; }, "the box \"Подождите…\""));
     QWidget* box = waitBox();
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->findChild<QLabel*>("WaitText")->text(), "Подождите…");
     EXPECT_EQ(box->findChild<QLabel*>("WaitDocument")->text(), "Долгий тест.doc");
 
