@@ -25,6 +25,7 @@
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
 
@@ -71,7 +72,7 @@ QString testBody()
 
 void waitFor(const std::function<bool()>& done, const char* failure)
 {
-    if (!testsupport::waitFor(done, 60000))
+    if (!testsupport::waitUntil(done, failure, std::chrono::minutes(1)))
         throw std::runtime_error(failure);
 }
 

@@ -29,6 +29,7 @@
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
 
@@ -79,7 +80,8 @@ RunTimes measureRun(const QString& test, const QString& directory)
     TProgramForms forms = CreateProgramForms(program);
     forms.IntroForm->show();
     // The office started behind the window, as before the learner comes.
-    if (!testsupport::waitFor([&] { return program.DocumentServer->Pending() == 0; }, 60000))
+    if (!testsupport::waitUntil([&] { return program.DocumentServer->Pending() == 0; }, "the office's start",
+                                std::chrono::minutes(1)))
         throw std::runtime_error("the office did not start");
     QApplication::processEvents();
 

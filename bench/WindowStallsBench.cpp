@@ -49,6 +49,7 @@
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
 
@@ -105,7 +106,7 @@ void pickWrong(TProgram& program, const QString& button)
 // The learner waits for what the office is still building, as the window shows it.
 void waitUntil(const std::function<bool()>& shown, const char* what)
 {
-    if (!testsupport::waitFor(shown, 120000))
+    if (!testsupport::waitUntil(shown, what, std::chrono::minutes(2)))
         throw std::runtime_error(what);
 }
 

@@ -3,13 +3,21 @@
 
 #include <algorithm>
 
+#include <QPointer>
+
 #include "toolkit/ErrorGuard.h"
 
 TTimer::TTimer(QObject* parent, const QString& name) : QObject(parent)
 {
     setObjectName(name);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { RunGuarded(OnTimer); });
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        // A tick may end the window that owns the timer.
+        const QPointer<TTimer> alive(this);
+        RunGuarded(OnTimer);
+        if (alive)
+            emit Ticked();
+    });
 }
 
 void TTimer::SetEnabled(bool enabled)

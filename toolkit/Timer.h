@@ -23,6 +23,10 @@ public:
 
     std::function<void()> OnTimer;
 
+signals:
+    // A tick has run OnTimer (or told its failure): for whoever waits for the next tick, as a test does.
+    void Ticked();
+
 private:
     void restart();
 

@@ -45,6 +45,7 @@
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "system/OwnerMark.h"
 #include "system/PrivateDirectory.h"
@@ -408,7 +409,8 @@ TEST_F(IntroWindow, BehindTheShownIntroWindowTheOtherWindowsComeOnePerTurnOnceIt
         countAtEachTurn();
     });
     intro->show();
-    ASSERT_TRUE(testsupport::waitFor([&] { return windowsMadeBehind(program) == 4; }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return windowsMadeBehind(program) == 4; }, "the four windows behind"));
     ASSERT_FALSE(madeAtEachTurn.empty());
     EXPECT_EQ(madeAtEachTurn.front(), 0) << "a window was made before the intro window was on screen";
     for (size_t turn = 1; turn < madeAtEachTurn.size(); ++turn)
@@ -427,7 +429,10 @@ TEST_F(IntroWindow, BehindTheShownIntroWindowTheOtherWindowsComeOnePerTurnOnceIt
                                               program.PassForm};
     intro->hide();
     intro->show();
-    testsupport::processEventsFor(100);
+    // On screen again, and past the moments at which the window asks whether it is on screen.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return intro->windowHandle()->isExposed(); },
+                                       "the intro window on screen"));
+    testsupport::handleTimersDueWithin(std::chrono::milliseconds(50));
     EXPECT_EQ(made, (std::vector<const QWidget*>{program.TestForm, program.RetryForm, program.KachVoprosForm,
                                                  program.PassForm}));
 }
@@ -1050,7 +1055,7 @@ TEST_F(IntroWindow, ALoadThroughTheDocumentServerShowsItsBoxAndIsGivenUpWithCanc
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     EXPECT_FALSE(intro->BitBtn1->isEnabled()) << "no second load while one runs";
     EXPECT_EQ(waitBox(), nullptr) << "not at once";
-    testsupport::processEventsFor(TBusyIndicator::BoxDelayMs + 200);
+    ASSERT_TRUE(testsupport::waitUntil([] { return waitBox() != nullptr; }, "the box \"Подождите…\""));
     QWidget* box = waitBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->findChild<QLabel*>("WaitText")->text(), "Подождите…");
@@ -1063,7 +1068,10 @@ TEST_F(IntroWindow, ALoadThroughTheDocumentServerShowsItsBoxAndIsGivenUpWithCanc
     EXPECT_EQ(intro->focusWidget(), intro->BitBtn1)
         << "Enter starts a test again, and does not end the program";
     EXPECT_TRUE(intro->isVisible());
-    testsupport::processEventsFor(1500);
+    // Once the grace has passed, the office is abandoned and started again.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return office->abandonedCalls() == 1 && office->callsNamed({"Connect"}).size() == 2u; },
+        "the office abandoned and started again"));
     EXPECT_EQ(office->abandonedCalls(), 1);
     EXPECT_FALSE(program.TestForm->isVisible()) << "the load given up leads nowhere";
     EXPECT_TRUE(program.State.Test.Questions.empty());
@@ -1091,7 +1099,8 @@ TEST_F(IntroWindow, ALoadGivenUpWhileTheRealOfficeHangsEndsThatOfficeAndTheNextL
     program.DocumentServer = std::make_unique<TDocumentServerWorker>(program.MakeWordApp);
     start();
     intro->show();
-    ASSERT_TRUE(testsupport::waitFor([&] { return program.DocumentServer->Pending() == 0; }, 60000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return program.DocumentServer->Pending() == 0; },
+                                       "the office started", std::chrono::minutes(1)));
     ASSERT_EQ(offices.size(), 1u);
     const int hung = offices.front()->OfficeProcessId();
     ASSERT_GT(hung, 0);
@@ -1103,10 +1112,11 @@ TEST_F(IntroWindow, ALoadGivenUpWhileTheRealOfficeHangsEndsThatOfficeAndTheNextL
         mouseClick(intro->BitBtn1);
         EXPECT_TRUE(answers.waitUntilAnswered());
     }
-    ASSERT_TRUE(testsupport::waitFor([] { return waitBox() != nullptr; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([] { return waitBox() != nullptr; }, "the box \"Подождите…\""));
     mouseClick(waitBox()->findChild<QAbstractButton*>("ButtonCancel"));
     // The grace runs on this thread's timers.
-    EXPECT_TRUE(testsupport::waitFor([&] { return ::kill(-hung, 0) == -1 && errno == ESRCH; }, 15000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ::kill(-hung, 0) == -1 && errno == ESRCH; },
+                                       "the hung office ended"));
     {
         ModalAnswers answers(std::chrono::seconds(60));
         chooseFile(answers, path);

@@ -27,6 +27,7 @@
 #include "tests/support/SilentServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -1017,13 +1018,14 @@ TEST(Checker, TheDirectoryOfAKilledCheckerIsRemovedByTheNext)
     ASSERT_TRUE(killed.waitForStarted());
     QStringList left;
     // Killed once its office is starting: its profile is in its directory.
-    for (int wait = 0; wait < 3000; ++wait) {
-        left = runDirectories();
-        if (!left.isEmpty() &&
-            !QDir(runtime + "/testirovanie/" + left[0]).entryList({"libreoffice-*"}, QDir::Dirs).isEmpty())
-            break;
-        QThread::msleep(10);
-    }
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            left = runDirectories();
+            return !left.isEmpty() && !QDir(runtime + "/testirovanie/" + left[0])
+                                           .entryList({"libreoffice-*"}, QDir::Dirs)
+                                           .isEmpty();
+        },
+        "the checker's office starting"));
     ASSERT_EQ(left.size(), 1);
     killed.kill();
     killed.waitForFinished();

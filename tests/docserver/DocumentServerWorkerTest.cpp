@@ -5,7 +5,6 @@
 #include <memory>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -13,17 +12,9 @@
 #include "docserver/DocumentServerWorker.h"
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
-
-// Runs the posting thread's events until `done` or 10 s.
-template <class Condition> bool runUntil(Condition done)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
 
 QString messageOf(const std::exception_ptr& failure)
 {
@@ -70,7 +61,7 @@ TEST_F(DocumentServerWorkerTest, RequestsRunInOrderOffThePostersThreadAndAnswerO
     post("add", [](TWordApplication& server) { server.DocumentsAddOld(); });
     post("visible", [](TWordApplication& server) { server.SetVisible(false); });
     EXPECT_EQ(worker.Pending(), 3);
-    ASSERT_TRUE(runUntil([&] { return worker.Pending() == 0; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return worker.Pending() == 0; }, "the requests done"));
     EXPECT_EQ(answers, (QStringList{"connect", "add: no scratch document", "visible"}));
     EXPECT_EQ(office.calls(), (QStringList{"Connect()", "DocumentsAddOld()", "SetVisible(false)"}));
     EXPECT_TRUE(offThePostersThread);
@@ -91,11 +82,11 @@ TEST_F(DocumentServerWorkerTest, ACallThatDoesNotReturnLeavesThePostersThreadRun
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++beats; });
     heartbeat.start(5);
-    ASSERT_TRUE(runUntil([&] { return beats >= 20; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return beats >= 20; }, "the beats while the office is held"));
     EXPECT_FALSE(answered);
     EXPECT_EQ(worker.Pending(), 1);
     office.release();
-    EXPECT_TRUE(runUntil([&] { return answered; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answered; }, "the answer"));
 }
 
 // A request let go of gives no answer. One still waiting in the queue never reaches the office; the one
@@ -120,7 +111,7 @@ TEST_F(DocumentServerWorkerTest, ACancelledRequestGivesNoAnswerAndAHungOneIsAban
     cancelled.start();
     worker.Cancel(queued, 0);
     worker.Cancel(hung, 200);
-    ASSERT_TRUE(runUntil([&] { return worker.Pending() == 0; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return worker.Pending() == 0; }, "the requests done"));
     EXPECT_GE(cancelled.elapsed(), 200);
     EXPECT_EQ(office.abandonedCalls(), 1);
     EXPECT_EQ(answers, QStringList{"after"});
@@ -139,10 +130,9 @@ TEST_F(DocumentServerWorkerTest, ARequestEndingWithinTheGraceIsNotAbandoned)
     ASSERT_TRUE(office.waitUntilBlocked());
     worker.Cancel(request, 300);
     office.release();
-    ASSERT_TRUE(runUntil([&] { return worker.Pending() == 0; }));
-    QElapsedTimer grace;
-    grace.start();
-    runUntil([&] { return grace.elapsed() > 400; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return worker.Pending() == 0; }, "the requests done"));
+    // Past the grace, whose timer runs on this thread.
+    testsupport::handleTimersDueWithin(std::chrono::milliseconds(600));
     EXPECT_FALSE(answered);
     EXPECT_EQ(office.abandonedCalls(), 0);
 }

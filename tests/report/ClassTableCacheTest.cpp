@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,6 +16,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -235,11 +235,12 @@ struct TCacheCase
 // Until the file's change time has moved past `before`: the kernel's clock of file times is coarse.
 void touchUntilChanged(const QString& path, const TFolderFileStamp& before, const QDateTime& modified)
 {
-    QElapsedTimer waited;
-    waited.start();
-    do
-        setModified(path, modified);
-    while (StampOfFolderFile(path)->ChangedNs == before.ChangedNs && waited.elapsed() < 2000);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            setModified(path, modified);
+            return StampOfFolderFile(path)->ChangedNs != before.ChangedNs;
+        },
+        "the file's change time moved"));
     ASSERT_NE(StampOfFolderFile(path)->ChangedNs, before.ChangedNs);
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 
 #include <QDateTime>
 #include <QDir>
@@ -14,9 +13,11 @@
 #include "report/ClassTable.h"
 #include "report/ClassTableRebuilder.h"
 #include "report/ReportFile.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 // A record another computer is placing right now, met by a rebuild of the class table: never taken for a
 // damaged one, and read again a few seconds later; and the rebuild after a run of this program's own reads
@@ -65,44 +66,6 @@ void setAge(const QString& path, int seconds)
         file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
 }
 
-// The diagnostics of the process while it lives, as the program's log would hold them.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        std::lock_guard lock(mutex());
-        lines().clear();
-        previous_ = qInstallMessageHandler(&LogCapture::take);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-
-    static QStringList Lines()
-    {
-        std::lock_guard lock(mutex());
-        return lines();
-    }
-    static int Count(const QString& text) { return static_cast<int>(Lines().filter(text).size()); }
-
-private:
-    static void take(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        std::lock_guard lock(mutex());
-        lines() << message;
-    }
-    static std::mutex& mutex()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-    static QStringList& lines()
-    {
-        static QStringList taken;
-        return taken;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
-
 const QString TakenForDamaged = u("left out of the class table");
 const QString InPlacement = u("is still being placed");
 
@@ -137,15 +100,14 @@ TEST_P(RecordReading, TellsARecordOnItsWayFromADamagedOne)
     testsupport::writeBytes(path, content);
     setAge(path, readCase.AgeSeconds);
 
-    const LogCapture log;
+    const testsupport::LogCapture log;
     const TRecordsOfFolder records = ReadRunRecords(folder);
     EXPECT_EQ(records.Records.size(), 1u);
     EXPECT_EQ(records.InPlacement, readCase.BeingPlaced ? 1 : 0);
     EXPECT_EQ(records.Skipped.size(), readCase.BeingPlaced ? 0u : 1u);
-    EXPECT_EQ(LogCapture::Count(TakenForDamaged), readCase.BeingPlaced ? 0 : 1)
-        << LogCapture::Lines().join(u'\n').toStdString();
-    EXPECT_EQ(LogCapture::Count(InPlacement), readCase.BeingPlaced ? 1 : 0)
-        << LogCapture::Lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.count(TakenForDamaged), readCase.BeingPlaced ? 0 : 1)
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.count(InPlacement), readCase.BeingPlaced ? 1 : 0) << log.lines().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,14 +132,14 @@ TEST(RecordReading, EveryBeginningOfARecordIsOnItsWay)
     run.TimeSpentSeconds = 1234567;
     const QByteArray record = RunRecordToJson(run);
     const QString name = QFileInfo(recordPath(folder, run.LearnerName)).fileName();
-    const LogCapture log;
+    const testsupport::LogCapture log;
     for (qsizetype bytes = 0; bytes < record.trimmed().size(); ++bytes) {
         testsupport::writeBytes(QDir(folder).filePath(name), record.left(bytes));
         const TRecordsOfFolder records = ReadRunRecords(folder, {name});
         ASSERT_EQ(records.InPlacement, 1)
             << "cut after " << bytes << " bytes: " << record.left(bytes).right(20).toStdString();
     }
-    EXPECT_EQ(LogCapture::Count(TakenForDamaged), 0) << LogCapture::Lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.count(TakenForDamaged), 0) << log.lines().join(u'\n').toStdString();
 }
 
 QString tableOf(const QString& folder)
@@ -196,15 +158,16 @@ TEST(ClassTableRebuilder, ReadsARecordMetOnItsWayAgainAMomentLater)
     const QByteArray neighbours = RunRecordToJson(runOf(u("Сосед")));
     testsupport::writeBytes(recordPath(folder, u("Сосед")), neighbours.left(neighbours.size() / 2));
 
-    const LogCapture log;
+    const testsupport::LogCapture log;
     TClassTableRebuilder rebuilder(Russian, {}, Settle);
     rebuilder.Request(folder);
     rebuilder.WaitUntilIdle();
     EXPECT_FALSE(tableOf(folder).contains(u("Сосед")));
     testsupport::writeBytes(recordPath(folder, u("Сосед")), neighbours);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return tableOf(folder).contains(u("Сосед")); }, 5000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return tableOf(folder).contains(u("Сосед")); },
+                                       "the neighbour's record in the class table"));
     EXPECT_TRUE(tableOf(folder).contains(u("Свой")));
-    EXPECT_EQ(LogCapture::Count(TakenForDamaged), 0) << LogCapture::Lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.count(TakenForDamaged), 0) << log.lines().join(u'\n').toStdString();
 }
 
 // The listing the rebuild after this program's own run read did not yet show a neighbour's record (a
@@ -221,7 +184,8 @@ TEST(ClassTableRebuilder, ReadsTheFolderOnceMoreAfterARunOfItsOwn)
     ASSERT_TRUE(tableOf(folder).contains(u("Свой")));
     const TRunRecord neighbours = runOf(u("Сосед"));
     WriteReportAndRecord(folder, neighbours.LearnerName, "<html></html>", neighbours);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return tableOf(folder).contains(u("Сосед")); }, 5000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return tableOf(folder).contains(u("Сосед")); },
+                                       "the neighbour's record in the class table"));
     EXPECT_TRUE(rebuilder.WaitUntilSettled(5s));
 }
 
@@ -232,13 +196,13 @@ TEST(ClassTableRebuilder, FollowsUpTwiceAtMost)
     const QString folder = testsupport::temporaryDirectory() + "/never-whole";
     ASSERT_TRUE(QDir().mkpath(folder));
     testsupport::writeBytes(recordPath(folder, u("Сосед")), RunRecordToJson(runOf(u("Сосед"))).left(200));
-    const LogCapture log;
+    const testsupport::LogCapture log;
     TClassTableRebuilder rebuilder(Russian, {}, Settle);
     rebuilder.Request(folder);
     ASSERT_TRUE(rebuilder.WaitUntilSettled(5s));
-    EXPECT_EQ(LogCapture::Count(InPlacement), 1 + TClassTableRebuilder::MostFollowUps)
-        << LogCapture::Lines().join(u'\n').toStdString();
-    EXPECT_EQ(LogCapture::Count(TakenForDamaged), 0) << LogCapture::Lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.count(InPlacement), 1 + TClassTableRebuilder::MostFollowUps)
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.count(TakenForDamaged), 0) << log.lines().join(u'\n').toStdString();
 }
 
 // The program's end waits for the rebuild that follows its last run's when that is due within its bound,

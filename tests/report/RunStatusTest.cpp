@@ -20,6 +20,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 using namespace std::chrono_literals;
 
@@ -233,10 +234,12 @@ TEST(RunStatusWriter, WritesReplacesBeatsAndRemovesItsOwnFile)
 
     // Nothing new: the heartbeat writes the same status with a new time.
     nowMs += 30000;
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while ((!statusIn(path) || statusIn(path)->Written != clock()) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            const std::optional<TRunStatus> beaten = statusIn(path);
+            return beaten && beaten->Written == clock();
+        },
+        "the heartbeat"));
     read = statusIn(path);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->Written, clock());

@@ -25,6 +25,7 @@
 #include "tests/support/SshfsShare.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ struct TRoomProgram
     QByteArray Said;
 };
 
-bool saysLine(TRoomProgram& program, const QByteArray& line, int milliseconds)
+bool saysLine(TRoomProgram& program, const QByteArray& line)
 {
     return testsupport::waitUntil(
                [&] {
@@ -109,7 +110,7 @@ bool saysLine(TRoomProgram& program, const QByteArray& line, int milliseconds)
                    return program.Said.contains(line + '\n') ||
                           program.Process->state() == QProcess::NotRunning;
                },
-               milliseconds) &&
+               "the line " + line.toStdString()) &&
            program.Said.contains(line + '\n');
 }
 
@@ -184,7 +185,7 @@ TEST_P(ShareClassTable, ARoomFinishingAtOnceFindsEveryRunInTheTable)
     };
     const std::unique_ptr<void, std::function<void(void*)>> ended(&room, [&endRoom](void*) { endRoom(); });
     for (TRoomProgram& program : room)
-        ASSERT_TRUE(saysLine(program, "ready", 20000)) << program.Said.toStdString();
+        ASSERT_TRUE(saysLine(program, "ready")) << program.Said.toStdString();
 
     QElapsedTimer sinceTheEnd;
     sinceTheEnd.start();
@@ -194,14 +195,14 @@ TEST_P(ShareClassTable, ARoomFinishingAtOnceFindsEveryRunInTheTable)
         QThread::msleep(BetweenTwoEnds);
     }
     for (TRoomProgram& program : room)
-        ASSERT_TRUE(saysLine(program, "delivered", 20000)) << program.Said.toStdString();
+        ASSERT_TRUE(saysLine(program, "delivered")) << program.Said.toStdString();
     const auto everyRun = [&] {
         return missingFrom(onServer + "/" + ClassTableCsvName).isEmpty() &&
                missingFrom(onServer + "/" + ClassTablePageName).isEmpty();
     };
     // The tables hold every run within a few seconds here (the room's target is 10 s); the bound is wide, as
     // a loaded machine may take longer, and the time is told for whoever reads the log.
-    testsupport::waitUntil(everyRun, 60000);
+    static_cast<void>(testsupport::waitUntil(everyRun, "every run in the tables", std::chrono::minutes(1)));
     std::cout << "every run in the tables " << sinceTheEnd.elapsed() << " ms after the first end\n";
     EXPECT_EQ(missingFrom(onServer + "/" + ClassTableCsvName), QStringList{})
         << "after " << sinceTheEnd.elapsed() << " ms";

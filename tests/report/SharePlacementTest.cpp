@@ -24,6 +24,7 @@
 #include "tests/support/SshfsShare.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -176,12 +177,12 @@ TEST(SharePlacement, AKillAtEveryStepLeavesNoFileCutShortAndTheRunOnce)
         // Whatever fails below, the writer does not outlive the trial.
         const std::unique_ptr<void, std::function<void(void*)>> killWriter(
             &writer, [pid = static_cast<pid_t>(mark[1].toLongLong())](void*) { ::kill(pid, SIGKILL); });
-        testsupport::waitUntil(
+        static_cast<void>(testsupport::waitUntil(
             [&] {
                 return callsFor(straceLog, point.Call, folder) >= point.Occurrence ||
                        writer.state() == QProcess::NotRunning;
             },
-            20000);
+            "the writer at the call it is killed at"));
         ASSERT_GE(callsFor(straceLog, point.Call, folder), point.Occurrence);
         ASSERT_EQ(::kill(static_cast<pid_t>(mark[1].toLongLong()), SIGKILL), 0);
         ASSERT_TRUE(writer.waitForFinished(20000));

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QApplication>
@@ -21,6 +20,7 @@
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 
 using namespace std::chrono_literals;
@@ -89,12 +89,9 @@ bool refreshed(TRoomForm& form)
     const QMetaObject::Connection connection =
         QObject::connect(&form, &TRoomForm::Refreshed, [&done] { done = true; });
     form.RefreshNow();
-    QElapsedTimer waited;
-    waited.start();
-    while (!done && waited.elapsed() < 5000)
-        testsupport::processEventsFor(10);
+    const bool came = static_cast<bool>(testsupport::waitUntil([&done] { return done; }, "the refresh"));
     QObject::disconnect(connection);
-    return done;
+    return came;
 }
 
 QStringList learnersShown(const TRoomForm& form)

@@ -18,6 +18,7 @@
 #include "room/RoomModel.h"
 #include "room/RoomTable.h"
 #include "system/AtomicFile.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -286,37 +287,6 @@ TEST(RoomModel, ARefreshReadsOnlyWhatChanged)
     EXPECT_FALSE(rowOf(model, u("Иванов"))) << "a status removed is a row gone";
 }
 
-// The room's log lines about one file, counted while the object lives.
-class RoomLogLines
-{
-public:
-    explicit RoomLogLines(QString path) : previous_(qInstallMessageHandler(&count))
-    {
-        watched() = std::move(path);
-        lines() = 0;
-    }
-    ~RoomLogLines() { qInstallMessageHandler(previous_); }
-    int Count() const { return lines(); }
-
-private:
-    static QString& watched()
-    {
-        static QString path;
-        return path;
-    }
-    static int& lines()
-    {
-        static int count = 0;
-        return count;
-    }
-    static void count(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (message.contains(watched()))
-            ++lines();
-    }
-    QtMessageHandler previous_;
-};
-
 // A status replaced on a share is read half-way through another computer's cache for a moment: its row
 // stays as the status read whole last, it is read again at each refresh though its time and size stay,
 // it is marked as not refreshed only after RoomUnreadSeconds (by the model's clock), and the log tells of
@@ -333,7 +303,7 @@ TEST(RoomModel, AHalfWrittenStatusKeepsItsRowAndIsReadAgain)
 
     const QByteArray whole = RunStatusToJson(room.statusOf(u("Иванов"), 8, 0, "run1"));
     testsupport::writeBytes(path, whole.left(whole.size() / 2));
-    const RoomLogLines log(path);
+    const testsupport::LogCapture log;
     for (int second = 0; second < RoomUnreadSeconds; second += 2) {
         SCOPED_TRACE(second);
         EXPECT_EQ(model.Refresh().FilesRead, 1) << "read again, its time and size alike";
@@ -345,7 +315,7 @@ TEST(RoomModel, AHalfWrittenStatusKeepsItsRowAndIsReadAgain)
         EXPECT_FALSE(row->SecondsUnread);
         room.now = room.now.addSecs(2);
     }
-    EXPECT_EQ(log.Count(), 0) << "a moment's half-read is no news";
+    EXPECT_EQ(log.count(path), 0) << "a moment's half-read is no news";
     EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 2, закончили 0, нет связи 0"));
 
     for (int refresh = 0; refresh < 5; ++refresh) {
@@ -358,7 +328,7 @@ TEST(RoomModel, AHalfWrittenStatusKeepsItsRowAndIsReadAgain)
     EXPECT_EQ(RoomCellText(*row, TRoomTable::LastAction), u("нет данных 18 с"));
     EXPECT_EQ(RoomCellText(*rowOf(model, u("Сидоров")), TRoomTable::LastAction), u("30 с назад"));
     EXPECT_EQ(RoomSummaryText(model.Summary()), u("идут 2, закончили 0, нет связи 0, нет данных 1"));
-    EXPECT_EQ(log.Count(), 1) << "once, when the row became not refreshed";
+    EXPECT_EQ(log.count(path), 1) << "once, when the row became not refreshed";
 
     testsupport::writeBytes(path, whole);
     model.Refresh();
@@ -366,7 +336,7 @@ TEST(RoomModel, AHalfWrittenStatusKeepsItsRowAndIsReadAgain)
     ASSERT_TRUE(row);
     EXPECT_EQ(RoomCellText(*row, TRoomTable::Question), u("8 из 20"));
     EXPECT_FALSE(row->SecondsUnread);
-    EXPECT_EQ(log.Count(), 2) << "and once when it read whole again";
+    EXPECT_EQ(log.count(path), 2) << "and once when it read whole again";
 
     // Empty, as a claim killed between its creation and its rename leaves it; then removed for good.
     testsupport::writeBytes(path, {});

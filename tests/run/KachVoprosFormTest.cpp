@@ -21,6 +21,7 @@
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/Application.h"
@@ -279,7 +280,7 @@ TEST_F(KachVoprosFormTest, YesFreezesTheAnswerStopsTheClockAndShowsTheModelAnswe
 
     // The clock no longer reaches the window's label.
     now = now.addSecs(60);
-    testsupport::processEventsFor(700);
+    EXPECT_TRUE(testsupport::letTick(*forms.TestForm->TimerTime));
     EXPECT_EQ(form->LabelTime->Caption(), "0:03:07");
 }
 
@@ -302,7 +303,7 @@ TEST_F(KachVoprosFormTest, NextWaitsUntilTheModelAnswerIsShown)
     EXPECT_FALSE(form->WebBrowser1->toPlainText().contains(QString::fromUtf8("Правильный ответ:")));
 
     wordApp->release();
-    EXPECT_TRUE(testsupport::waitFor([&] { return form->BitBtnNext->isEnabled(); }, 10000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return form->BitBtnNext->isEnabled(); }, "\"Далее\" enabled"));
     EXPECT_TRUE(form->WebBrowser1->toPlainText().contains(QString::fromUtf8("Правильный ответ:")));
     EXPECT_TRUE(form->TimerColor->Enabled());
     EXPECT_EQ(form->focusWidget(), form->BitBtnNext);
@@ -464,24 +465,19 @@ TEST_F(KachVoprosFormTest, BlinkingAlternatesBlackAndRedAndKeepsItsLastColour)
         previous = colour;
     }
 
-    // Ticking for real, every 250 ms.
-    int ticks = 0;
-    const std::function<void()> blink = form->TimerColor->OnTimer;
-    form->TimerColor->OnTimer = [&] {
-        ++ticks;
-        blink();
-    };
-    const QColor before = form->BitBtnNext->FontColor();
+    // Ticking for real.
     form->TimerColor->SetEnabled(true);
-    testsupport::processEventsFor(1100);
-    EXPECT_GE(ticks, 2);
-    EXPECT_LE(ticks, 5);
-    EXPECT_EQ(form->BitBtnNext->FontColor(), ticks % 2 == 0 ? before : (IsBlack(before) ? red : black));
+    for (int tick = 0; tick < 2; ++tick) {
+        SCOPED_TRACE(tick);
+        const QColor before = form->BitBtnNext->FontColor();
+        ASSERT_TRUE(testsupport::letTick(*form->TimerColor));
+        EXPECT_EQ(form->BitBtnNext->FontColor(), IsBlack(before) ? red : black);
+    }
 
     const QColor last = form->BitBtnNext->FontColor();
     form->close();
     EXPECT_FALSE(form->TimerColor->Enabled());
-    testsupport::processEventsFor(300);
+    EXPECT_TRUE(testsupport::letTick(*form->TimerColor));
     EXPECT_EQ(form->BitBtnNext->FontColor(), last);
     forms.IntroForm->hide();
     reachQualitativeQuestion();
@@ -617,7 +613,7 @@ TEST_F(KachVoprosFormTest, CtrlEnterEndsTheAnswerInWhichEnterMakesANewLine)
             testsupport::pressKey(form, Qt::Key_Return);
             testsupport::pressKey(form, Qt::Key_Enter, Qt::KeypadModifier);
             testsupport::typeText(form->MemoAnswer, QString::fromUtf8("зарядов"));
-            testsupport::processEventsFor(50);
+            testsupport::handlePendingEvents();
         }
         EXPECT_EQ(form->MemoAnswer->Text(), QString::fromUtf8("Поток\r\n\r\nзарядов"));
         EXPECT_FALSE(form->BitBtnNext->isEnabled());

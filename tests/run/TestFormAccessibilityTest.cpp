@@ -95,7 +95,7 @@ TEST_F(TestFormFixture, TheVariantsScoreClockAndProgressAreReadWithTheirMeaning)
     EXPECT_EQ(spokenName(form->LabelProgress), "Пройдено: 1 из 3");
 
     now = now.addSecs(307);
-    testsupport::waitFor([this] { return form->LabelTime->Caption() == "0:05:07"; }, 2000);
+    letTheClockTick();
     EXPECT_EQ(spokenName(form->LabelTime), "Время: 0:05:07");
 
     QAccessibleInterface* gauge = accessible(form->Gauge1);

@@ -12,14 +12,14 @@ TEST_F(TestFormFixture, TheClockShowsTheTimeSinceSignInInBothWindowsAlsoWhileABo
     EXPECT_TRUE(form->TimerTime->Enabled());
     EXPECT_EQ(form->TimerTime->Interval(), 500);
     now = now.addSecs(5 * 60 + 7);
-    testsupport::processEventsFor(700);
+    letTheClockTick();
     EXPECT_EQ(form->LabelTime->Caption(), "0:05:07");
     EXPECT_EQ(program.KachVoprosForm->LabelTime->Caption(), "0:05:07");
 
     pickWrongAnswering([this](ModalStep& box) {
         box.check([this](QWidget*) {
                now = now.addSecs(3600);
-               testsupport::processEventsFor(700);
+               letTheClockTick();
                EXPECT_EQ(form->LabelTime->Caption(), "1:05:07");
            })
             .click("Нет");
@@ -29,7 +29,7 @@ TEST_F(TestFormFixture, TheClockShowsTheTimeSinceSignInInBothWindowsAlsoWhileABo
     now = now.addSecs(20);
     begin();
     now = now.addSecs(2);
-    testsupport::processEventsFor(700);
+    letTheClockTick();
     EXPECT_EQ(form->LabelTime->Caption(), "0:00:02");
 }
 
@@ -41,12 +41,9 @@ TEST_F(TestFormFixture, TheNextButtonBlinksAfterAScoredPickAndStopsWhenTheNextPa
     form->BitBtnNext->SetFontColor(QColor(30, 30, 30));
     pickRight();
     QList<QColor> colours{form->BitBtnNext->FontColor()};
-    QElapsedTimer watching;
-    watching.start();
-    while (colours.size() < 5 && watching.elapsed() < 5000) {
-        testsupport::processEventsFor(10);
-        if (form->BitBtnNext->FontColor() != colours.back())
-            colours << form->BitBtnNext->FontColor();
+    for (int tick = 1; tick < 5; ++tick) {
+        ASSERT_TRUE(testsupport::letTick(*form->TimerColor));
+        colours << form->BitBtnNext->FontColor();
     }
     EXPECT_EQ(colours, QList<QColor>({QColor(30, 30, 30), QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 0),
                                       QColor(255, 0, 0)}));
@@ -54,7 +51,7 @@ TEST_F(TestFormFixture, TheNextButtonBlinksAfterAScoredPickAndStopsWhenTheNextPa
     clickNext();
     EXPECT_FALSE(form->TimerColor->Enabled());
     const QColor kept = form->BitBtnNext->FontColor();
-    testsupport::processEventsFor(600);
+    EXPECT_TRUE(testsupport::letTick(*form->TimerColor));
     EXPECT_EQ(form->BitBtnNext->FontColor(), kept);
 }
 
@@ -73,10 +70,10 @@ TEST_F(TestFormFixture, UnderATimeLimitBothClocksShowTheTimeLeftAndTurnRedInTheL
     begin();
     clocks("осталось 0:20:00", usual);
     now = now.addSecs(7 * 60 + 26);
-    testsupport::processEventsFor(700);
+    letTheClockTick();
     clocks("осталось 0:12:34", usual);
     now = now.addSecs(11 * 60 + 34);
-    testsupport::processEventsFor(700);
+    letTheClockTick();
     clocks("осталось 0:01:00", red);
     EXPECT_EQ(program.Run->ElapsedTimeText(), "0:19:00") << "for the report, which tells the time taken";
 
@@ -119,8 +116,8 @@ TEST_F(TestFormFixture, WhenTheTimeRunsOutTheRunEndsWithTheBoxTheReportAndTheNex
         begin();
         pickRight();
         c.afterThePick(*this);
-        // The next page is built ahead in the learner's reading time.
-        testsupport::processEventsFor(50);
+        // The next page is built ahead in the learner's reading time (or fails unseen).
+        testsupport::handlePendingEvents();
         // A document left open by a page that broke off.
         wordApp->DocumentsOpenOld(TestFile, Password);
         wordApp->clearCalls();
@@ -153,7 +150,7 @@ TEST_F(TestFormFixture, WhenTheTimeRunsOutTheRunEndsWithTheBoxTheReportAndTheNex
         EXPECT_EQ(program.State.StartTime, now);
         EXPECT_TRUE(form->TimerTime->Enabled());
         EXPECT_EQ(form->LabelTime->Caption(), "осталось 0:01:00");
-        testsupport::processEventsFor(700);
+        letTheClockTick();
         EXPECT_EQ(shell.opened().size(), reports + 1) << "one report only";
     }
 }
@@ -245,7 +242,7 @@ TEST_F(TestFormFixture, WhenTheTimeRunsOutInTheQualitativeWindowTheAnswerTypedSo
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(program.IntroForm->isVisible());
         EXPECT_FALSE(form->TimerTime->Enabled());
-        testsupport::processEventsFor(700);
+        letTheClockTick();
         EXPECT_EQ(shell.opened().size(), reports + 1) << "one report only";
     }
 }

@@ -57,7 +57,7 @@ TEST_F(TestFormFixture, WithoutTheSettingTheWindowIsNotFullScreenAndEscDoesNothi
     EXPECT_FALSE(form->windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     press(Qt::Key_Escape);
-    testsupport::processEventsFor(50);
+    testsupport::handlePendingEvents();
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(program.Run->InProgress());
 }

@@ -86,15 +86,14 @@ TEST_F(TestFormFixture, KeysThatNameNoVariantAwaitingAPickDoNothing)
         beginAnew();
         if (c.pickedFirst) {
             pressRight();
-            // The next page is built ahead in the learner's reading time.
-            testsupport::processEventsFor(50);
+            letThePageAheadBeBuilt();
         }
         const QString before = labels();
         const QStringList page = shownLines(form->WebBrowser1);
         wordApp->clearCalls();
         ModalAnswers none; // a box that came would be one nobody expected
         press(c.key(*this));
-        testsupport::processEventsFor(50);
+        testsupport::handlePendingEvents();
         EXPECT_EQ(labels(), before);
         EXPECT_EQ(shownLines(form->WebBrowser1), page);
         EXPECT_TRUE(wordApp->calls().isEmpty());
@@ -131,7 +130,7 @@ TEST_F(TestFormFixture, EnterAndSpacePressNextOnlyWhenItIsEnabled)
             {
                 ModalAnswers none; // a variant that took Space would open the retry dialog
                 testsupport::pressKey(form, k.code, k.modifiers);
-                testsupport::processEventsFor(50);
+                testsupport::handlePendingEvents();
             }
             EXPECT_EQ(form->GroupBox1->title(), "Вопрос №1");
             EXPECT_EQ(form->RadioGroupVariants->ItemIndex(), -1);
@@ -187,8 +186,8 @@ TEST_F(TestFormFixture, SpaceOnAFocusedVariantPicksIt)
 TEST_F(TestFormFixture, TabRunsThroughThePageTheVariantsAndNext)
 {
     beginAnew();
-    ASSERT_TRUE(testsupport::waitFor([this] { return QApplication::focusWidget() == form->WebBrowser1; },
-                                     testsupport::WindowManagerPatienceMs));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return QApplication::focusWidget() == form->WebBrowser1; },
+                                       "the focus on the page"));
     const auto tabStops = [this](int count) {
         QList<QWidget*> stops;
         for (int i = 0; i < count; ++i) {

@@ -27,10 +27,10 @@ TEST_F(TestFormFixture, PagesBuiltAheadAreThePagesBuiltAtTheClickInTheSameOrder)
             } else {
                 pickRight();
             }
-            if (readingTime)
-                testsupport::processEventsFor(20);
             if (form->Gauge1->Progress() == form->Gauge1->MaxValue())
                 break;
+            if (readingTime)
+                letThePageAheadBeBuilt();
             wordApp->clearCalls();
             clickNext();
             if (wordApp->callsNamed({"ActiveDocumentSaveAs"}).isEmpty())
@@ -63,7 +63,7 @@ TEST_F(TestFormFixture, TheFirstPageIsBuiltDuringTheSignInAndACancelledSignInLea
     {
         ModalAnswers answers;
         answers.expect(SignIn, NamePrompt)
-            .check([](QWidget*) { testsupport::processEventsFor(30); })
+            .check([this](QWidget*) { letThePageAheadBeBuilt(); })
             .click("Отмена");
         form->BeginTest();
         ASSERT_TRUE(answers.waitUntilAnswered());
@@ -73,7 +73,7 @@ TEST_F(TestFormFixture, TheFirstPageIsBuiltDuringTheSignInAndACancelledSignInLea
     {
         ModalAnswers answers;
         answers.expect(SignIn, NamePrompt)
-            .check([](QWidget*) { testsupport::processEventsFor(30); })
+            .check([this](QWidget*) { letThePageAheadBeBuilt(); })
             .type("Петров П.П.")
             .click("OK");
         answers.expect(SignIn, GroupPrompt).type("102").click("OK");
@@ -114,7 +114,7 @@ TEST_F(TestFormFixture, TheCorrectAnswerPageIsBuiltWhileTheRetryDialogAsks)
         qsizetype savedInTheDialog = -1;
         pickWrongAnswering([&](ModalStep& box) {
             box.check([&](QWidget*) {
-                   testsupport::processEventsFor(30);
+                   letThePageAheadBeBuilt(TPageKind::CorrectAnswer);
                    savedInTheDialog = savesSince(0);
                })
                 .click(QString::fromUtf8(c.retry));
@@ -132,7 +132,7 @@ TEST_F(TestFormFixture, TheCorrectAnswerPageIsBuiltWhileTheRetryDialogAsks)
             EXPECT_EQ(shownLines(form->WebBrowser1), answerPage);
         } else {
             pickRight();
-            testsupport::processEventsFor(30);
+            letThePageAheadBeBuilt();
             EXPECT_EQ(savesSince(beforePick), 1) << "the next question's page, built ahead";
             wordApp->clearCalls();
             clickNext();
@@ -160,7 +160,7 @@ TEST_F(TestFormFixture, TheQualitativePageBuiltAheadIsTheOneDrawnAtTheClick)
         for (int question = 0; question < 2; ++question) {
             pickRight();
             if (readingTime)
-                testsupport::processEventsFor(20);
+                letThePageAheadBeBuilt(question == 0 ? TPageKind::Question : TPageKind::Qualitative);
             wordApp->clearCalls();
             clickNext();
         }

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -21,6 +20,7 @@
 #include "tests/support/BlockedWriter.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowlessRun.h"
 
 namespace {
@@ -609,10 +609,8 @@ TEST(TestRunThroughTheWorker, WhileThePageIsBuiltTheThreadGoesOnAndSecondClicksA
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++beats; });
     heartbeat.start(5);
-    QElapsedTimer blocked;
-    blocked.start();
-    while (beats < 20 && blocked.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return beats >= 20; },
+                                       "the window's own timer while the office is held"));
     EXPECT_GE(beats, 20);
     observed.run->ShowNextQuestion();
     EXPECT_EQ(observed.run->Pick(0, [] { return false; }).Outcome, TTestRun::TPickOutcome::Ignored);
@@ -684,9 +682,8 @@ TEST(TestRunThroughTheWorker, AReportHeldUpByItsFolderLeavesTheWindowRunningAndE
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
     heartbeat.start(1);
-    const QDeadlineTimer deadline(10000);
-    while (ticks < 20 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ticks >= 20; },
+                                       "the window's own timer while the writer is held"));
     EXPECT_GE(ticks, 20) << "the window's timers stood still";
     EXPECT_TRUE(observed.run->DeliveringReport());
     EXPECT_EQ(delivering, std::vector<bool>{true});
@@ -756,9 +753,8 @@ TEST(TestRunThroughTheWorker, TheProgramEndsWhileTheJournalIsHeldUpAndLosesNothi
     observed.run->NextTaken();
     observed.run->ShowNextQuestion();
     // The office's part; the writer stays held.
-    const QDeadlineTimer deadline(10000);
-    while (!observed.run->PickAwaited() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return observed.run->PickAwaited(); },
+                                       "the page, and the pick awaited"));
     ASSERT_TRUE(observed.run->PickAwaited());
     EXPECT_EQ(observed.run->Pick(observed.positionOf(Right), [] { return false; }).Outcome,
               TTestRun::TPickOutcome::Counted);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <future>
+#include <memory>
 
 #include "system/WriterThread.h"
 
@@ -12,11 +13,14 @@ class BlockedWriter
 public:
     explicit BlockedWriter(TWriterThread& writer)
     {
-        writer.Post([this] {
-            started_.set_value();
-            released_.get_future().wait();
+        // The hold touches nothing of this object once it has begun: the test may let it go at once.
+        const auto started = std::make_shared<std::promise<void>>();
+        std::future<void> begun = started->get_future();
+        writer.Post([started, released = released_.get_future().share()] {
+            started->set_value();
+            released.wait();
         });
-        started_.get_future().wait();
+        begun.wait();
     }
     ~BlockedWriter() { Release(); }
 
@@ -29,7 +33,6 @@ public:
     }
 
 private:
-    std::promise<void> started_;
     std::promise<void> released_;
     bool done_ = false;
 };

@@ -6,13 +6,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 
 namespace testsupport {
@@ -187,12 +187,7 @@ bool ModalAnswers::waitUntilAnswered()
         return next_ == steps_.size() && !performing_ &&
                (!lastBox_ || !lastBox_->isVisible() || lastKeptOpen_);
     };
-    while (!settled() && waited.elapsed() < 2 * patience_.count()) {
-        QEventLoop loop;
-        QTimer::singleShot(PollInterval, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!settled()) {
+    if (!waitUntil(settled, "the boxes answered", 2 * patience_)) {
         ADD_FAILURE() << "Boxes still expected or open after " << waited.elapsed() << " ms: " << next_
                       << " of " << steps_.size()
                       << " answered; open: " << describeBox(currentBox()).toStdString();

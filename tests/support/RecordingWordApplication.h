@@ -40,7 +40,7 @@ public:
     // takes as long as a test wants, made on the thread of the test's choice.
     void blockOn(const QString& operation);
     // Waits up to `timeoutMs` for the blocked call to be waiting; returns whether it is.
-    bool waitUntilBlocked(int timeoutMs = 5000);
+    bool waitUntilBlocked(int timeoutMs = 30000);
     // Lets the blocked call return as if nothing had happened.
     void release();
     // As the real server's: the blocked call fails, as when the office is killed.

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 namespace testsupport {
 
@@ -162,7 +163,8 @@ bool TSshfsShare::start(const QString& directory, int mounts, const QString& mou
                            "mount --bind \"$1\" /run && exec \"$2\" -D -e -f \"$3\"", "sh", runDirectory,
                            sshd, config.fileName()});
     if (!sshd_->waitForStarted() ||
-        !waitUntil([&] { return accepts(port) || sshd_->state() == QProcess::NotRunning; }, 10000) ||
+        !waitUntil([&] { return accepts(port) || sshd_->state() == QProcess::NotRunning; },
+                   "the sshd's port") ||
         sshd_->state() == QProcess::NotRunning) {
         whyNot_ = QStringLiteral("the sshd did not start (see %1/sshd.log)").arg(base);
         return false;
@@ -185,7 +187,7 @@ bool TSshfsShare::start(const QString& directory, int mounts, const QString& mou
         clients_.push_back(std::move(client));
         if (!started->waitForStarted() ||
             !waitUntil([&] { return isMountPoint(mountPoint) || started->state() == QProcess::NotRunning; },
-                       10000) ||
+                       "the sshfs mount") ||
             !isMountPoint(mountPoint)) {
             whyNot_ = QStringLiteral("sshfs did not mount %1 (see its log beside it)").arg(mountPoint);
             return false;

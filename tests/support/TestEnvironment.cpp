@@ -8,10 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 namespace testsupport {
 namespace {
@@ -86,17 +84,6 @@ void cleanupTestEnvironment()
     if (failure)
         std::fprintf(stderr, "The test directory %s was not removed: %s\n", qPrintable(processDirectory),
                      failure.message().c_str());
-}
-
-bool waitUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 } // namespace testsupport

@@ -22,10 +22,6 @@ void cleanupTestEnvironment();
 // between tests, which must end while the process still runs normally.
 void atTestEnvironmentCleanup(std::function<void()> cleanup);
 
-// Polls `condition` until it holds, for `milliseconds` at most: for what another process or the file
-// system does. Returns whether it held.
-bool waitUntil(const std::function<bool()>& condition, int milliseconds);
-
 // The process's application object, made on the first call when the test main made none: queued calls and
 // timers of windowless tests need one to be delivered by.
 QCoreApplication& coreApplication();

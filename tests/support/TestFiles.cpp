@@ -14,7 +14,8 @@
 
 #include <QFile>
 #include <QStringDecoder>
-#include <QThread>
+
+#include "tests/support/WaitUntil.h"
 
 namespace testsupport {
 
@@ -108,13 +109,8 @@ void releasePipeReaders(const QString& path)
 
 bool groupGone(int pid, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (::kill(-pid, 0) == 0 || errno != ESRCH) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
+    return static_cast<bool>(waitUntil([pid] { return ::kill(-pid, 0) == -1 && errno == ESRCH; },
+                                       "the process group gone", std::chrono::milliseconds(timeoutMs)));
 }
 
 } // namespace testsupport

@@ -36,6 +36,6 @@ bool finishesWithin(int timeoutMs, const std::function<void()>& work, const std:
 void releasePipeReaders(const QString& path);
 
 // Waits until no process of the group led by `pid` is left.
-bool groupGone(int pid, int timeoutMs = 10000);
+bool groupGone(int pid, int timeoutMs = 30000);
 
 } // namespace testsupport

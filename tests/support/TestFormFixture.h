@@ -29,6 +29,7 @@
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
 #include "system/Cp1251TextFile.h"
@@ -196,9 +197,23 @@ struct TestFormFixture : testing::Test
     void runOutOfTime()
     {
         passTheLimit();
-        testsupport::processEventsFor(700);
+        letTheClockTick();
     }
     qsizetype callsBeforeTimeUp = 0;
+
+    // The run clock's next tick, inside whatever box is open, and what it set going; none while the clock
+    // is off.
+    void letTheClockTick()
+    {
+        EXPECT_TRUE(testsupport::letTick(*form->TimerTime));
+        testsupport::handlePendingEvents();
+    }
+    // The page of `kind` built ahead in the learner's reading time.
+    void letThePageAheadBeBuilt(TPageKind kind = TPageKind::Question)
+    {
+        EXPECT_TRUE(testsupport::waitUntil([this, kind] { return program.Run->PreparedPageKind() == kind; },
+                                           "the page built ahead"));
+    }
 
     // The records of the reports written so far.
     QStringList writtenRecords() const

@@ -44,6 +44,7 @@
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/Application.h"
@@ -176,9 +177,9 @@ protected:
     // As a learner waits: until the page or the counted pick the office works on has come.
     void waitForTheOffice()
     {
-        EXPECT_TRUE(testsupport::waitFor([this] { return !driven->Run || !driven->Run->WaitingForOffice(); },
-                                         static_cast<int>(std::chrono::milliseconds(Patience).count())))
-            << "the office did not answer";
+        EXPECT_TRUE(
+            testsupport::waitUntil([this] { return !driven->Run || !driven->Run->WaitingForOffice(); },
+                                   "the office's answer", Patience));
     }
 
     void drive(const TProgramForms& windows)
@@ -327,11 +328,12 @@ protected:
         return names;
     }
 
-    // Lets the run clock tick with the clock moved on.
+    // Lets the run clock tick with the clock moved on; a clock that is off does not tick.
     void spend(int seconds)
     {
         now = now.addSecs(seconds);
-        testsupport::processEventsFor(700);
+        EXPECT_TRUE(testsupport::letTick(*test->TimerTime));
+        testsupport::handlePendingEvents();
     }
 
     QStringList reportFiles() const

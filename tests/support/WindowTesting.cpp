@@ -11,6 +11,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "tests/support/WaitUntil.h"
+#include "toolkit/Timer.h"
+
 namespace testsupport {
 namespace {
 
@@ -79,12 +82,13 @@ void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QCoreApplication::processEvents();
     // As a learner does, the key is pressed once the window has the focus.
-    waitFor(
+    // Told below, with where the focus is instead.
+    static_cast<void>(waitUntil(
         [window] {
             const QWidget* focused = QApplication::focusWidget();
             return focused && focused->window() == window;
         },
-        WindowManagerPatienceMs);
+        "the focus in the window", std::chrono::milliseconds(WindowManagerPatienceMs)));
     QWidget* focused = QApplication::focusWidget();
     if (!focused) {
         ADD_FAILURE() << "No window has the focus for a key";
@@ -104,12 +108,13 @@ QWidget* activeWindow()
     QCoreApplication::processEvents();
     // A window on screen, not one that has just hidden and keeps the keys until the window manager says
     // where they went.
-    waitFor(
+    // The caller tells a window that is not the one it wanted.
+    static_cast<void>(waitUntil(
         [] {
             const QWidget* active = QApplication::activeWindow();
             return active && active->isVisible();
         },
-        WindowManagerPatienceMs);
+        "a window on screen with the keys", std::chrono::milliseconds(WindowManagerPatienceMs)));
     return QApplication::activeWindow();
 }
 
@@ -119,7 +124,8 @@ bool showOnScreen(QWidget* window)
     window->winId();
     const ExposureWatch watch(window->windowHandle());
     window->show();
-    return waitFor([&watch] { return watch.exposed(); }, WindowManagerPatienceMs);
+    return static_cast<bool>(waitUntil([&watch] { return watch.exposed(); }, "the window on screen",
+                                       std::chrono::milliseconds(WindowManagerPatienceMs)));
 }
 
 void processEventsFor(int milliseconds)
@@ -129,12 +135,33 @@ void processEventsFor(int milliseconds)
     loop.exec();
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+testing::AssertionResult letTick(TTimer& timer)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
+    const auto ticking = [&timer] { return timer.Enabled() && timer.Interval() > 0; };
+    if (!ticking())
+        return testing::AssertionSuccess();
+    const QPointer<TTimer> watched(&timer);
+    const QString name = timer.objectName();
+    bool ticked = false;
+    QEventLoop loop;
+    // Left at the tick itself, so that the next one is not handled too.
+    QObject::connect(&timer, &TTimer::Ticked, &loop, [&] {
+        ticked = true;
+        loop.quit();
+    });
+    // A timer switched off meanwhile, or gone with its window, ticks no more.
+    const QDeadlineTimer deadline(WaitBound);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (!watched || !ticking() || deadline.hasExpired())
+            loop.quit();
+    });
+    look.start(std::chrono::milliseconds(10));
+    loop.exec();
+    if (ticked || !watched || !ticking())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "waited " << WaitBound.count() << " ms for a tick of " << name.toStdString();
 }
 
 } // namespace testsupport

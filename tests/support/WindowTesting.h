@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <functional>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <QString>
 
 class QWidget;
+class TTimer;
 
 namespace testsupport {
 
@@ -48,9 +48,12 @@ QWidget* activeWindow();
 bool showOnScreen(QWidget* window);
 // How long a window manager may take to do what it was asked (activate, map, maximize a window).
 inline constexpr int WindowManagerPatienceMs = 2000;
-// Handles events for `milliseconds`, timers included.
+// Handles events for `milliseconds`, timers included: for the benchmarks, where it stands for the time a
+// learner reads. A test waits for what it checks instead (WaitUntil.h).
 void processEventsFor(int milliseconds);
-// Handles events until `condition` holds or `timeoutMs` has passed; returns whether it holds.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+// Lets `timer` tick once, as the time passing does: handles events, inside whatever modal box is open,
+// until its next tick has run. A timer that is off (disabled, or with no interval) never ticks: then nothing
+// is waited for, and what a tick would have done has not happened.
+[[nodiscard]] testing::AssertionResult letTick(TTimer& timer);
 
 } // namespace testsupport

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -21,6 +20,7 @@
 #include "tests/support/RecordedTestDocument.h"
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 // How the run reaches the office: at once on its own thread, or through the document server's thread as
 // the program does.
@@ -100,13 +100,12 @@ struct WindowlessRun
         if (!worker)
             return;
         QCoreApplication::processEvents();
-        const QDeadlineTimer deadline(10000);
-        const auto busy = [this] {
-            return (worker && worker->Pending() > 0) ||
-                   (journal.Writer() && journal.Writer()->Pending() > 0) || run->DeliveringReport();
+        const auto done = [this] {
+            return !(worker && worker->Pending() > 0) &&
+                   !(journal.Writer() && journal.Writer()->Pending() > 0) && !run->DeliveringReport();
         };
-        while (busy() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // A test that holds a worker checks what stands meanwhile itself.
+        static_cast<void>(testsupport::waitUntil(done, "the workers done", std::chrono::seconds(10)));
         QCoreApplication::processEvents();
     }
 

@@ -15,6 +15,7 @@
 #include "system/AtomicFile.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(ClonedComputers, DISABLED_WriterHeldBeforeItsFileTakesItsName)
         std::printf("held\n");
         std::fflush(stdout);
         const QString go = qEnvironmentVariable(GoOn);
-        EXPECT_TRUE(testsupport::waitUntil([&] { return QFile::exists(go); }, 20000));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return QFile::exists(go); }, "the signal to go on"));
         return SystemFileCalls().RenameNoReplace(from, to);
     };
     ASSERT_TRUE(WriteNewFile(qEnvironmentVariable(SharedFolder) + "/held.txt", HeldContent, calls));
@@ -106,7 +107,7 @@ TEST(ClonedComputers, ATemporaryFileOfAComputerOfTheSameHostNameIsNeverTakenForA
                 heldSaid += held.readAllStandardOutput();
                 return heldSaid.contains("\nheld\n") || held.state() == QProcess::NotRunning;
             },
-            20000));
+            "the held writer's word"));
         ASSERT_TRUE(heldSaid.contains("\nheld\n")) << heldSaid.toStdString();
         const QStringList waiting =
             QDir(folder).entryList({".testirovanie-klass-07-*"}, QDir::Files | QDir::Hidden);

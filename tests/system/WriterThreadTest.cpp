@@ -7,8 +7,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include <QStringList>
+
 #include "system/WriterThread.h"
 #include "tests/support/BlockedWriter.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -47,14 +50,29 @@ TEST(WriterThread, RunsInOrderAndOnlyTheNewestOfAFilesStatesInARow)
     EXPECT_EQ(written.order, (std::vector<std::string>{"journal 2", "report", "journal removed", "other 1"}));
 }
 
+// The log names the writer and what failed, as far as the failure tells it.
 TEST(WriterThread, AFailedWriteIsLoggedAndTheNextOneRuns)
 {
-    TWriterThread writer("test");
-    Written written;
-    writer.Post([] { throw std::runtime_error("disk full"); });
-    writer.Post(written.write("after"));
-    ASSERT_TRUE(writer.WaitUntilIdle());
-    EXPECT_EQ(written.order, std::vector<std::string>{"after"});
+    const struct
+    {
+        const char* how;
+        TWriterThread::TWork failing;
+        QString logged;
+    } cases[] = {
+        {"a failure with its words", [] { throw std::runtime_error("disk full"); }, "The journal: disk full"},
+        {"a failure of no known kind", [] { throw 42; }, "The journal: an unknown failure"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const testsupport::LogCapture log;
+        TWriterThread writer("The journal");
+        Written written;
+        writer.Post(c.failing);
+        writer.Post(written.write("after"));
+        ASSERT_TRUE(writer.WaitUntilIdle());
+        EXPECT_EQ(written.order, std::vector<std::string>{"after"});
+        EXPECT_EQ(log.lines(), QStringList{c.logged});
+    }
 }
 
 // A share that hangs never keeps the program from ending: the end waits its bounded moment and leaves the

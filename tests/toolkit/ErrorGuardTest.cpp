@@ -8,6 +8,7 @@
 #include "docserver/DocumentServerError.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
 #include "toolkit/BitBtn.h"
@@ -83,8 +84,7 @@ TEST_F(ErrorGuard, ControlsRunTheirHandlersGuarded)
         timer.SetEnabled(true);
         answers.waitUntilAnswered();
     }
-    testsupport::processEventsFor(50);
-    EXPECT_GT(ticks, 2);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ticks > 2; }, "the ticks after the failed one"));
 }
 
 TEST_F(ErrorGuard, AFailingCloseHandlerLeavesTheWindowShown)

@@ -14,6 +14,7 @@
 
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
 #include "toolkit/BitBtn.h"
@@ -194,7 +195,7 @@ TEST(Form, ButtonResultsDoNotCloseAModelessWindow)
     Dialog dialog;
     dialog.form.show();
     dialog.ok->click();
-    testsupport::processEventsFor(20);
+    testsupport::handlePendingEvents();
     EXPECT_TRUE(dialog.form.isVisible());
     EXPECT_EQ(dialog.events, QStringList({"show"}));
 }
@@ -252,15 +253,14 @@ TEST(Form, AWindowShownAgainLiesInsideTheScreen)
     for (const QSize size : {QSize(400, 300), QSize(700, 560), QSize(300, 200), QSize(700, 560)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         form.resize(size);
-        form.show();
-        testsupport::processEventsFor(10);
+        ASSERT_TRUE(testsupport::showOnScreen(&form));
         EXPECT_TRUE(screen.contains(form.frameGeometry()))
             << form.frameGeometry().x() << "," << form.frameGeometry().y();
         // Under a window manager the title bar is known only once the window is framed.
         EXPECT_LE(std::abs(form.frameGeometry().center().x() - screen.center().x()), 32);
         EXPECT_LE(std::abs(form.frameGeometry().center().y() - screen.center().y()), 32);
         form.hide();
-        testsupport::processEventsFor(10);
+        testsupport::handlePendingEvents();
     }
 }
 
@@ -271,8 +271,7 @@ TEST(Form, AWindowLargerThanTheScreenKeepsItsTitleBarOnIt)
     form.SetPosition(TPosition::ScreenCenter);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     form.resize(screen.width() + 200, screen.height() + 200);
-    form.show();
-    testsupport::processEventsFor(10);
+    ASSERT_TRUE(testsupport::showOnScreen(&form));
     EXPECT_EQ(form.frameGeometry().topLeft(), screen.topLeft());
 }
 
@@ -287,13 +286,13 @@ TEST(Form, AMaximizedWindowOpensMaximizedEachTime)
         SCOPED_TRACE(showing);
         ASSERT_TRUE(testsupport::showOnScreen(&form));
         const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-        // A window manager maximizes a window once it is on screen.
-        testsupport::waitFor(
+        // A window manager maximizes a window once it is on screen; told below.
+        static_cast<void>(testsupport::waitUntil(
             [&] {
                 return form.windowState().testFlag(Qt::WindowMaximized) &&
                        form.frameGeometry().size() == screen;
             },
-            testsupport::WindowManagerPatienceMs);
+            "the window maximized"));
         EXPECT_TRUE(form.windowState().testFlag(Qt::WindowMaximized));
         EXPECT_EQ(form.frameGeometry().size(), screen);
         form.hide();

@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Form.h"
 #include "toolkit/Label.h"
@@ -64,8 +65,8 @@ TEST_F(LinkLabel, TakesTheFocusAndOpensByTheKeys)
     plain.SetCaption("Методика:");
     plain.setGeometry(16, 40, 251, 17);
     form.show();
-    ASSERT_TRUE(testsupport::waitFor([&] { return QApplication::focusWidget() == &link; },
-                                     testsupport::WindowManagerPatienceMs))
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return QApplication::focusWidget() == &link; }, "the focus on the link"))
         << "the link is the window's only stop";
     EXPECT_EQ(plain.focusPolicy(), Qt::NoFocus);
 

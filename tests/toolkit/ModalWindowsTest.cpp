@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Form.h"
 #include "toolkit/InputQuery.h"
@@ -23,6 +24,13 @@ struct ModalCall
     std::function<QString(TForm& owner, TForm& dialog)> open;
     const char* answer; // as the window's close box answers it
 };
+
+// The wait for the windows to leave their loops looks every few milliseconds: a timer of ten times that,
+// started after, fires after several of its looks.
+void letThePollsLook()
+{
+    testsupport::handleTimersDueWithin(std::chrono::milliseconds(100));
+}
 
 // Closing a window while its modal loop runs and going on at once would run the rest of the program
 // inside that loop, before the code that opened it has gone on: the handler below must come after.
@@ -62,17 +70,16 @@ TEST(ModalWindows, ThenRunsOnceTheCallThatOpenedTheWindowHasGoneOn)
                 ran = true;
                 ranAfterTheCall = callReturned;
             });
-            // Events handled inside the closing window's loop, as a timer's handler may.
-            testsupport::processEventsFor(100);
+            // Events handled inside the closing window's loop, as a timer's handler may, until its polls
+            // have looked several times.
+            letThePollsLook();
             EXPECT_FALSE(ran);
         });
         const QString answer = call.open(owner, dialog);
         callReturned = true;
         EXPECT_EQ(answer, call.answer);
         EXPECT_TRUE(answers.waitUntilAnswered());
-        for (int waited = 0; waited < 100 && !ran; ++waited)
-            testsupport::processEventsFor(10);
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return ran; }, "the work after the windows closed"));
         EXPECT_TRUE(ranAfterTheCall);
         EXPECT_FALSE(dialog.isVisible());
     }
@@ -93,7 +100,7 @@ TEST(ModalWindows, ABoxThatOpensMeanwhileIsWaitedForNotClosed)
     });
     answers.expect("Ошибка", "Отчет не записан")
         .check([&](QWidget*) {
-            testsupport::processEventsFor(100);
+            letThePollsLook();
             EXPECT_FALSE(ran);
         })
         .click("OK");
@@ -102,9 +109,7 @@ TEST(ModalWindows, ABoxThatOpensMeanwhileIsWaitedForNotClosed)
     ShowError(&owner, "Отчет не записан");
     errorAnswered = true;
     EXPECT_TRUE(answers.waitUntilAnswered());
-    for (int waited = 0; waited < 100 && !ran; ++waited)
-        testsupport::processEventsFor(10);
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ran; }, "the work after the windows closed"));
 }
 
 TEST(ModalWindows, WithNoWindowOpenThenRunsFromTheEventLoop)
@@ -113,8 +118,7 @@ TEST(ModalWindows, WithNoWindowOpenThenRunsFromTheEventLoop)
     bool ran = false;
     CloseModalWindowsThen(&context, [&] { ran = true; });
     EXPECT_FALSE(ran);
-    testsupport::processEventsFor(100);
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ran; }, "the work from the event loop"));
 }
 
 // A window manager gives the focus back to a box's owner at best; a modal form has none.

@@ -14,6 +14,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
@@ -111,8 +112,10 @@ TEST_F(OpenDialog, ALaterOpeningOffersItsOwnChoices)
 TEST_F(OpenDialog, APreparedDialogIsTheOneOpened)
 {
     dialog->Prepare();
-    ASSERT_TRUE(testsupport::waitFor([&] { return form.findChild<QFileDialog*>() != nullptr; }, 5000));
-    testsupport::processEventsFor(200);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return form.findChild<QFileDialog*>() != nullptr; },
+                                       "the dialog built"));
+    // Its last step, a drawing where nobody sees it, comes a moment after the building.
+    testsupport::handleTimersDueWithin(std::chrono::milliseconds(200));
     QFileDialog* prepared = form.findChild<QFileDialog*>();
     EXPECT_FALSE(prepared->isVisible());
     testsupport::ModalAnswers answers;
@@ -144,19 +147,32 @@ TEST_F(OpenDialog, TheDetailViewSpeaksRussianAndShowsWholeDates)
             ASSERT_NE(model, nullptr);
             const QModelIndex folder = model->index(directory + "/Тесты 8 класса");
             const QModelIndex file = model->index(directory + "/Физика.doc");
-            for (int waited = 0; waited < 5000 && model->rowCount(folder.parent()) < 3; waited += 50)
-                testsupport::processEventsFor(50);
-            testsupport::processEventsFor(100);
+            const QModelIndex large = model->index(directory + "/Большой.doc");
+            const QFontMetrics metrics = view->fontMetrics();
+            // The model reads the folder and the entries' details on a thread of its own; the dialog fits
+            // its columns once the folder has been read.
+            const auto readAndFitted = [&] {
+                if (model->rowCount(folder.parent()) < 3 ||
+                    large.siblingAtColumn(1).data().toString().isEmpty())
+                    return false;
+                for (const QModelIndex& entry : {folder, file})
+                    for (int column : {1, 2, 3}) {
+                        const QString shown = entry.siblingAtColumn(column).data().toString();
+                        if ((shown.isEmpty() && !(entry == folder && column == 1)) ||
+                            view->header()->sectionSize(column) <= metrics.horizontalAdvance(shown))
+                            return false;
+                    }
+                return true;
+            };
+            EXPECT_TRUE(testsupport::waitUntil(readAndFitted, "the folder read and its columns fitted"));
             EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Тип");
             EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), "Дата изменения");
             EXPECT_EQ(folder.siblingAtColumn(2).data().toString(), "Папка");
             // As the view shows it: the size in the regional units, not in the binary ones ("8,45 KiB"),
             // which Qt's Russian locale data leaves in English.
-            const QModelIndex large = model->index(directory + "/Большой.doc");
             const QString size = view->model()->index(large.row(), 1, view->rootIndex()).data().toString();
             EXPECT_TRUE(size.startsWith("8")) << size.toStdString();
             EXPECT_FALSE(size.contains("iB")) << size.toStdString();
-            const QFontMetrics metrics = view->fontMetrics();
             for (const QModelIndex& entry : {folder, file})
                 for (int column : {1, 2, 3}) {
                     const QString shown = entry.siblingAtColumn(column).data().toString();
