@@ -106,8 +106,7 @@ void TRunPages::Request(const std::shared_ptr<TPage>& page, const QString& path,
                     page->QualitativeQuestionText = ReadQualitativeQuestionText(
                         server, source.TestFileName, source.DocumentPassword, *qualitative);
                 } catch (const DocumentServerError& error) {
-                    qWarning("The qualitative question's text was not read for the report: %s",
-                             error.what());
+                    qWarning("The qualitative question's text was not read for the report: %s", error.what());
                 }
             }
         },

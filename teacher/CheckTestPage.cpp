@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include "app/ErrorTexts.h"
 #include "app/ProgramTexts.h"
 #include "docserver/WordUnit.h"
 #include "model/Loader.h"
@@ -228,7 +229,7 @@ void TCheckTestPage::OpenTest(const QString& fileName, const QString& password)
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception& error) {
-                message = QString::fromUtf8(error.what());
+                message = FailureText(error);
             }
             qWarning().noquote() << "The test" << read->File << "was not read:" << message;
             message = QString::fromUtf8("Не удалось прочитать тест: ") + message;
@@ -239,13 +240,12 @@ void TCheckTestPage::OpenTest(const QString& fileName, const QString& password)
             return;
         } else if (read->Outcome.Status == TLoadStatus::OpenFailed ||
                    read->Outcome.Status == TLoadStatus::ServerFailed) {
-            qWarning().noquote() << "The test" << read->File
-                                 << "did not open:" << read->Outcome.ServerMessage;
+            const QString why = ErrorText(read->Outcome.ServerError);
+            qWarning().noquote() << "The test" << read->File << "did not open:" << why;
             message = read->Outcome.Status == TLoadStatus::OpenFailed
                           ? OpenFailedMessage +
-                                QString::fromUtf8(" «%1»: %2")
-                                    .arg(QFileInfo(read->File).fileName(), read->Outcome.ServerMessage)
-                          : read->Outcome.ServerMessage;
+                                QString::fromUtf8(" «%1»: %2").arg(QFileInfo(read->File).fileName(), why)
+                          : why;
         }
         const QString previousFile = file_;
         file_ = read->File;
@@ -445,8 +445,6 @@ void TCheckTestPage::BuildPages(const TPagesKey& key)
     state.DocumentPassword = password_;
     state.Test = test_;
     state.AdditionalQuestions = additional_;
-    state.FileFormat = wdFormatHTML;
-    state.SaveChanges = false;
     state.CurrentQuestion = key.Number - 1;
     std::vector<int32_t> order;
     if (!key.Qualitative) {
@@ -491,7 +489,7 @@ void TCheckTestPage::BuildPages(const TPagesKey& key)
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception& error) {
-                message = QString::fromUtf8(error.what());
+                message = FailureText(error);
             }
         }
         if (!message.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "system/MessageLog.h"
 #include "tests/support/SshfsShare.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(ProgramEnd, AShareThatHangsHoldsItNoLongerThanItsBoundsAndLeavesNothingRunn
         << said.toStdString();
 
     share.Answer(0);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return threadsRunning() == before; }, 30000))
+    EXPECT_TRUE(testsupport::waitUntil([&] { return threadsRunning() == before; }, "no program thread left"))
         << threadsRunning() << " threads, " << before << " before the program's workers";
     EXPECT_TRUE(QFile::exists(report))
         << "the write left to the writer's thread is done once the share answers";

@@ -98,8 +98,13 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
         }
         whenConnected();
     });
+    // The other windows are made in the idle turns behind the intro window; on a loaded machine the office
+    // may be there first.
+    const auto windowsMade = [&program] {
+        return program.TestForm && program.RetryForm && program.KachVoprosForm && program.PassForm;
+    };
     whenConnected = [&] {
-        if (!watched.connected()) {
+        if (!watched.connected() || !windowsMade()) {
             QTimer::singleShot(10, &scope, [&] { whenConnected(); });
             return;
         }
@@ -109,7 +114,6 @@ TEST(Program, EndsWhenTheIntroWindowClosesAndLeavesNoOffice)
         for (const QWidget* window :
              std::initializer_list<const QWidget*>{program.IntroForm, program.TestForm, program.RetryForm,
                                                    program.KachVoprosForm, program.PassForm}) {
-            // Made behind the intro window long before the office is there.
             ASSERT_NE(window, nullptr);
             EXPECT_FALSE(window->windowIcon().pixmap(32).isNull()) << window->objectName().toStdString();
         }

@@ -16,6 +16,7 @@
 #include "system/MessageLog.h"
 #include "system/OwnedThread.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(OwnedThread, RunsTheWorkInOrderOnItsThreadAndAnswersOnTheOwners)
             QCoreApplication::sendPostedEvents();
             return answered.size() == 3;
         },
-        10000));
+        "the three answers"));
     ASSERT_TRUE(thread.End(10s));
     EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(answered, (std::vector<int>{1, 2, 3}));
@@ -160,7 +161,8 @@ TEST(OwnedThread, ItsEndWaitsItsBoundThenSaysWhatItLeftAndTheThreadEndsLater)
         << log.Text().toStdString();
     EXPECT_FALSE(*finished);
     hold.Released.set_value();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return threadsRunning() == before; }, 10000))
+    EXPECT_TRUE(testsupport::waitUntil([&] { return threadsRunning() == before; },
+                                       "the threads back to where they were"))
         << threadsRunning() << " threads, " << before << " before";
     EXPECT_TRUE(*finished) << "the work handed over before the end is done once the hold is gone";
 }

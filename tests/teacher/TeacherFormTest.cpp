@@ -11,6 +11,7 @@
 #include "teacher/CheckTestPage.h"
 #include "teacher/SettingsPage.h"
 #include "teacher/TeacherFormUnit.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
@@ -91,8 +92,8 @@ protected:
         page().OpenTest(testFile);
         EXPECT_TRUE(page().ProgressBusy->isVisible() && page().BitBtnCancel->isVisible())
             << "the reading shows that it goes on, and how to stop it";
-        ASSERT_TRUE(waitFor([&] { return shown; }));
-        ASSERT_TRUE(waitFor([&] { return !page().Busy(); }));
+        ASSERT_TRUE(waitUntil([&] { return shown; }, "until shown"));
+        ASSERT_TRUE(waitUntil([&] { return !page().Busy(); }, "until !page().Busy()"));
     }
 
     QString shownText(TWebBrowser* view) const { return view->toPlainText(); }
@@ -146,7 +147,8 @@ TEST_F(TeacherForm, ListsTheTestAsTheCheckerDoesWithTheWarningsFirst)
 TEST_F(TeacherForm, TheFirstQuestionsPagesShowAndAWarningsClickGoesToItsQuestion)
 {
     openAndWait();
-    ASSERT_TRUE(waitFor([&] { return shownText(page().BrowserQuestion).contains(u("Сколько будет 2+2?")); }));
+    ASSERT_TRUE(waitUntil([&] { return shownText(page().BrowserQuestion).contains(u("Сколько будет 2+2?")); },
+                          "until shownText(page().BrowserQuestion).contains(u(\"Сколько будет 2+2?\"))"));
     EXPECT_TRUE(shownText(page().BrowserAnswer).contains("4"));
     EXPECT_FALSE(shownText(page().BrowserAnswer).contains("5"))
         << "the correct-answer page holds the correct one";
@@ -154,7 +156,8 @@ TEST_F(TeacherForm, TheFirstQuestionsPagesShowAndAWarningsClickGoesToItsQuestion
     QListWidgetItem* warning = page().ListWarnings->item(0);
     mouseClick(page().ListWarnings->viewport(), page().ListWarnings->visualItemRect(warning).center());
     EXPECT_EQ(page().TreeListing->currentItem(), page().TreeListing->topLevelItem(1));
-    ASSERT_TRUE(waitFor([&] { return shownText(page().BrowserQuestion).contains(u("Меркурий")); }));
+    ASSERT_TRUE(waitUntil([&] { return shownText(page().BrowserQuestion).contains(u("Меркурий")); },
+                          "until shownText(page().BrowserQuestion).contains(u(\"Меркурий\"))"));
     EXPECT_TRUE(shownText(page().BrowserQuestion).contains(u("Венера")));
     EXPECT_TRUE(page().LabelQuestionPage->text().contains(u("вопроса №2")));
 
@@ -167,7 +170,8 @@ TEST_F(TeacherForm, TheFirstQuestionsPagesShowAndAWarningsClickGoesToItsQuestion
 
     // The qualitative question's page and its model answer's.
     page().TreeListing->setCurrentItem(page().TreeListing->topLevelItem(2)->child(0));
-    ASSERT_TRUE(waitFor([&] { return shownText(page().BrowserQuestion).contains(u("Почему?")); }));
+    ASSERT_TRUE(waitUntil([&] { return shownText(page().BrowserQuestion).contains(u("Почему?")); },
+                          "until shownText(page().BrowserQuestion).contains(u(\"Почему?\"))"));
     EXPECT_TRUE(shownText(page().BrowserAnswer).contains(u("Потому")));
     EXPECT_EQ(office.openDocumentCount(), 0) << "every page closes its documents";
 }
@@ -198,9 +202,10 @@ TEST_F(TeacherForm, TheListingIsReadAgainWhenTheFileChangesOnDisk)
                 std::rename(QFile::encodeName(written).constData(), QFile::encodeName(testFile).constData()),
                 0);
         }
-        ASSERT_TRUE(waitFor([&] { return again; }));
+        ASSERT_TRUE(waitUntil([&] { return again; }, "until again"));
         EXPECT_EQ(page().TreeListing->topLevelItem(0)->text(0), u("Вопрос №1. ") + question);
-        ASSERT_TRUE(waitFor([&] { return shownText(page().BrowserQuestion).contains(question); }))
+        ASSERT_TRUE(waitUntil([&] { return shownText(page().BrowserQuestion).contains(question); },
+                              "until shownText(page().BrowserQuestion).contains(question)"))
             << "the page shown is built anew from the file as it is now";
     }
 }
@@ -221,7 +226,8 @@ TEST_F(TeacherForm, CancelLetsGoOfAReadingThatHangsAndTheNextOneGoesOn)
     mouseClick(page().BitBtnCancel);
     EXPECT_FALSE(page().Busy());
     EXPECT_FALSE(page().ProgressBusy->isVisible());
-    ASSERT_TRUE(waitFor([&] { return office.abandonedCalls() == 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return office.abandonedCalls() == 1; }, "until office.abandonedCalls() == 1"));
     openAndWait();
     EXPECT_EQ(page().Listing().Questions.size(), 2);
 }
@@ -253,7 +259,7 @@ TEST_F(TeacherForm, AFileThatDoesNotOpenIsSaidOnThePage)
     QObject::connect(&page(), &TCheckTestPage::ListingFailed, form.get(),
                      [&failed](const QString& message) { failed = message; });
     page().OpenTest(QDir(temporaryDirectory()).filePath("none.doc"));
-    ASSERT_TRUE(waitFor([&] { return !failed.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }, "until !failed.isEmpty()"));
     EXPECT_TRUE(page().LabelSummary->text().startsWith(u("Не удалось открыть файл")));
     EXPECT_EQ(page().TreeListing->topLevelItemCount(), 0);
 }
@@ -275,12 +281,14 @@ TEST_F(TeacherFormWithOffice, ShowsTheSampleTestsPagesAsTheLearnerSeesThem)
     bool shown = false;
     QObject::connect(&page, &TCheckTestPage::ListingShown, &form, [&shown] { shown = true; });
     page.OpenTest(QString::fromUtf8(SAMPLE_TEST));
-    ASSERT_TRUE(waitFor([&] { return shown; }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return shown; }, "until shown", std::chrono::milliseconds(120000)));
     ASSERT_EQ(page.Listing().Questions.size(), 5);
     ASSERT_EQ(page.Listing().QualitativeQuestions.size(), 2);
     const QString firstText = page.Listing().Questions[0].Text.section(u'\n', 0, 0).simplified();
-    ASSERT_TRUE(waitFor(
-        [&] { return page.BrowserQuestion->toPlainText().simplified().contains(firstText.left(20)); }, 60000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return page.BrowserQuestion->toPlainText().simplified().contains(firstText.left(20)); },
+        "until page.BrowserQuestion->toPlainText().simplified().contains(firstText.left(20))",
+        std::chrono::milliseconds(60000)))
         << page.BrowserQuestion->toPlainText().toStdString();
     EXPECT_TRUE(QFileInfo(page.BrowserQuestion->LocationPath()).absolutePath() == QDir(own).absolutePath());
     EXPECT_FALSE(page.BrowserAnswer->toPlainText().trimmed().isEmpty());

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "tests/support/WaitUntil.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/TestEnvironment.h"
@@ -72,7 +73,8 @@ TEST(ShellOpener, WhereTheDesktopHasNoProgramForAPageTheProgramShowsItItself)
         QObject::connect(&shell, &TDesktopShellOpener::ShownItself, &shell,
                          [&](const QString& target) { shownItself = target == page; });
         shell.Open(page);
-        ASSERT_TRUE(testsupport::waitFor([&] { return shownItself; }, 20000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shownItself; }, "until shownItself",
+                                           std::chrono::milliseconds(20000)));
         ASSERT_NE(shell.PageWindow(), nullptr);
         EXPECT_TRUE(shell.PageWindow()->isVisible());
         EXPECT_EQ(shell.PageWindow()->windowTitle(), QString::fromUtf8("Отчет о тестировании"));
@@ -90,7 +92,8 @@ TEST(ShellOpener, WhereTheDesktopOpensThePageTheProgramShowsNothingItself)
     bool shownItself = false;
     QObject::connect(&shell, &TDesktopShellOpener::ShownItself, &shell, [&] { shownItself = true; });
     shell.Open(testsupport::temporaryDirectory() + "/help.htm");
-    ASSERT_TRUE(testsupport::waitFor([&] { return shell.findChildren<QProcess*>().isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shell.findChildren<QProcess*>().isEmpty(); },
+                                       "until shell.findChildren<QProcess*>().isEmpty()"));
     EXPECT_FALSE(shownItself);
     EXPECT_EQ(shell.PageWindow(), nullptr);
 }
