@@ -2,6 +2,9 @@
 #include "run/TestRun.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <QCoreApplication>
@@ -1007,12 +1010,13 @@ std::optional<TTestRun::TPreparedPage> TTestRun::TakePreparedPage(TPageKind kind
     const bool wanted = prepared->Run == run_ && prepared->Page->Kind == kind &&
                         (kind == TPageKind::Qualitative || prepared->Page->Question == question);
     if (wanted) {
-        // The page shown is still the file at PagePath: the one built ahead takes its name.
-        QFile::remove(state_.PagePath);
-        if (QFile::rename(PreparedPagePath(state_), state_.PagePath))
+        // The page shown is still the file at PagePath: the one built ahead takes its name, replacing it in
+        // one step of the system's, since this runs on the window thread as the learner waits for the page.
+        if (std::rename(QFile::encodeName(PreparedPagePath(state_)).constData(),
+                        QFile::encodeName(state_.PagePath).constData()) == 0)
             return prepared;
-        qWarning("The page built ahead could not take the name %s; it is built again",
-                 qUtf8Printable(state_.PagePath));
+        qWarning("The page built ahead could not take the name %s (%s); it is built again",
+                 qUtf8Printable(state_.PagePath), std::strerror(errno));
     }
     // Not this page after all: its draws are given back before the page's own.
     random_ = prepared->DrawsBefore;
