@@ -528,65 +528,166 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
 
 namespace {
 
-// The page of `records`, whose summary (SummarizeRuns) the rebuild has worked out once for all three files.
-QString classTablePage(const TRecordsOfFolder& records, const TClassTableSummary& summary,
-                       const TRegionalSettings& regionalSettings, const std::vector<TRecordMarks>* marks)
+// A run's row of the page; with `marks`, the teacher's: the account that owns the record's file and the
+// marks in columns of their own.
+QString pageRow(const TRunRecord& run, const TRegionalSettings& regionalSettings, const TRecordMarks* marks)
 {
-    const auto marksOf = [&](const TRunRecord* run) -> const TRecordMarks& {
-        return marks->at(static_cast<size_t>(run - records.Records.data()));
-    };
-    QString page = QString::fromUtf8(
-        "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta http-equiv=\"Content-Type\" "
-        "content=\"text/html; charset=utf-8\"><title>Итоги тестирования</title>\n"
-        "<style>table{border-collapse:collapse} th,td{border:1px solid #888;padding:2px 6px;"
-        "vertical-align:top} th{background:#eee}</style></head>\n<body>\n<h1>Итоги тестирования</h1>\n");
+    const QString answer = escaped(run.Answer).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    return "<tr><td>" + escaped(regionalSettings.FormatShortDateTime(run.Started)) + "</td><td>" +
+           escaped(run.LearnerName) + "</td><td>" +
+           (marks ? escaped(marks->OwnerAccount) + "</td><td>" : QString()) + escaped(run.GroupNumber) +
+           "</td><td>" + escaped(markText(run.Score, regionalSettings)) + "</td><td>" +
+           escaped(run.TimeSpentText) + "</td><td>" + escaped(notRightAtOnceText(run)) + "</td><td>" +
+           escaped(run.QualitativeQuestion) + "</td><td>" + answer + "</td><td>" + escaped(endText(run.End)) +
+           "</td><td>" + escaped(FocusLossText(run.FocusLosses, run.FocusLostSeconds)) +
+           "</td><td><a href=\"" + escaped(QString::fromLatin1(QUrl::toPercentEncoding(run.ReportFile))) +
+           "\">" + QString::fromUtf8("отчет") + "</a></td>" +
+           (marks ? "<td>" + escaped(RecordMarksText(marks->Marks)) + "</td>" : QString()) + "</tr>\n";
+}
+
+QString csvRow(const TRunRecord& run, const TRegionalSettings& regionalSettings)
+{
+    return csvLine({run.TestName, run.TestFile, regionalSettings.FormatShortDateTime(run.Started),
+                    run.LearnerName, run.GroupNumber, markText(run.Score, regionalSettings),
+                    run.TimeSpentText, notRightAtOnceText(run), run.QualitativeQuestion, run.Answer,
+                    endText(run.End), run.Host, run.ReportFile, QString(), QFileInfo(run.TestFile).fileName(),
+                    FocusLossText(run.FocusLosses, run.FocusLostSeconds)});
+}
+
+// The rows of each of `records`, in their order, in UTF-8.
+struct TTableRows
+{
+    std::vector<QByteArray> Page;
+    std::vector<QByteArray> Csv;
+};
+
+// The page's rows with `marks` (MarkRecords of the records), or without them.
+std::vector<QByteArray> markedPageRows(const TRecordsOfFolder& records,
+                                       const TRegionalSettings& regionalSettings,
+                                       const std::vector<TRecordMarks>* marks)
+{
+    std::vector<QByteArray> rows;
+    rows.reserve(records.Records.size());
+    for (size_t i = 0; i < records.Records.size(); ++i)
+        rows.push_back(
+            pageRow(records.Records[i], regionalSettings, marks ? &marks->at(i) : nullptr).toUtf8());
+    return rows;
+}
+
+// Both tables' rows, those the cache holds of its records taken from it, the others made and kept there.
+TTableRows tableRows(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
+                     TClassTableCache* cache)
+{
+    TTableRows rows;
+    rows.Page.reserve(records.Records.size());
+    rows.Csv.reserve(records.Records.size());
+    for (size_t i = 0; i < records.Records.size(); ++i) {
+        const TRecordFile& file = records.Files[i];
+        if (cache)
+            if (const TClassTableCache::TRows* kept =
+                    cache->RowsOf(file.Name, file.ContentDigest, regionalSettings)) {
+                rows.Page.push_back(kept->Page);
+                rows.Csv.push_back(kept->Csv);
+                continue;
+            }
+        rows.Page.push_back(pageRow(records.Records[i], regionalSettings, nullptr).toUtf8());
+        rows.Csv.push_back(csvRow(records.Records[i], regionalSettings).toUtf8());
+        if (cache)
+            cache->KeepRows(file.Name, file.ContentDigest, regionalSettings,
+                            {rows.Page.back(), rows.Csv.back()});
+    }
+    return rows;
+}
+
+qsizetype totalSize(const std::vector<QByteArray>& rows)
+{
+    qsizetype size = 0;
+    for (const QByteArray& row : rows)
+        size += row.size();
+    return size;
+}
+
+// The page of `records` with their `rows`, whose summary (SummarizeRuns) the rebuild has worked out once for
+// all three files; the teacher's columns' headings `withMarks`. In one buffer of about its size: the page of
+// twenty thousand runs is some ten megabytes.
+QByteArray classTablePage(const TRecordsOfFolder& records, const TClassTableSummary& summary,
+                          const TRegionalSettings& regionalSettings, bool withMarks,
+                          const std::vector<QByteArray>& rows)
+{
+    constexpr qsizetype RoomForHeadings = 64 * 1024;
+    QByteArray page;
+    page.reserve(totalSize(rows) + RoomForHeadings);
+    page +=
+        QString::fromUtf8(
+            "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta http-equiv=\"Content-Type\" "
+            "content=\"text/html; charset=utf-8\"><title>Итоги тестирования</title>\n"
+            "<style>table{border-collapse:collapse} th,td{border:1px solid #888;padding:2px 6px;"
+            "vertical-align:top} th{background:#eee}</style></head>\n<body>\n<h1>Итоги тестирования</h1>\n")
+            .toUtf8();
     if (records.Records.empty())
-        page += QString::fromUtf8("<p>Записей о тестировании пока нет.</p>\n");
+        page += QString::fromUtf8("<p>Записей о тестировании пока нет.</p>\n").toUtf8();
     if (!records.Skipped.empty()) {
-        page += QString::fromUtf8("<p>Не удалось прочитать записей: %1. Пропущены файлы:</p>\n<ul>\n")
-                    .arg(records.Skipped.size());
+        QString skipped =
+            QString::fromUtf8("<p>Не удалось прочитать записей: %1. Пропущены файлы:</p>\n<ul>\n")
+                .arg(records.Skipped.size());
         for (const QString& line : skippedFileLines(records.Skipped))
-            page += "<li>" + escaped(line) + "</li>\n";
-        page += "</ul>\n";
+            skipped += "<li>" + escaped(line) + "</li>\n";
+        page += (skipped + "</ul>\n").toUtf8();
     }
     const std::vector<std::vector<const TRunRecord*>> groups = groupedByTest(records.Records);
     for (size_t g = 0; g < groups.size(); ++g) {
         const TClassTableSummary::Test& test = summary.Tests[g];
-        page += "<h2>" + escaped(test.Name) + "</h2>\n";
-        page += QString::fromUtf8(
-                    "<p>Файл: %1. Прохождений: %2, средняя оценка завершённых: %3, прервано: %4.</p>\n")
-                    .arg(escaped(test.File))
-                    .arg(test.Runs)
-                    .arg(meanText(test, regionalSettings))
-                    .arg(test.BrokenOff);
-        page += QString::fromUtf8(
-                    "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
-                    "<th>Фамилия и инициалы</th>") +
-                (marks ? QString::fromUtf8("<th>Учетная запись</th>") : QString()) +
-                QString::fromUtf8("<th>Группа</th><th>Оценка</th><th>Время</th>"
-                                  "<th>Не с первого раза</th><th>Теоретический вопрос</th><th>Ответ</th>"
-                                  "<th>Итог</th><th>Переключался на другие окна</th><th>Отчет</th>") +
-                (marks ? QString::fromUtf8("<th>Отметки</th>") : QString()) + "</tr>\n";
-        for (const TRunRecord* run : groups[g]) {
-            const QString answer =
-                escaped(run->Answer).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-            page += "<tr><td>" + escaped(regionalSettings.FormatShortDateTime(run->Started)) + "</td><td>" +
-                    escaped(run->LearnerName) + "</td><td>" +
-                    (marks ? escaped(marksOf(run).OwnerAccount) + "</td><td>" : QString()) +
-                    escaped(run->GroupNumber) + "</td><td>" +
-                    escaped(markText(run->Score, regionalSettings)) + "</td><td>" +
-                    escaped(run->TimeSpentText) + "</td><td>" + escaped(notRightAtOnceText(*run)) +
-                    "</td><td>" + escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
-                    escaped(endText(run->End)) + "</td><td>" +
-                    escaped(FocusLossText(run->FocusLosses, run->FocusLostSeconds)) + "</td><td><a href=\"" +
-                    escaped(QString::fromLatin1(QUrl::toPercentEncoding(run->ReportFile))) + "\">" +
-                    QString::fromUtf8("отчет") + "</a></td>" +
-                    (marks ? "<td>" + escaped(RecordMarksText(marksOf(run).Marks)) + "</td>" : QString()) +
-                    "</tr>\n";
-        }
-        page += "</table>\n" + itemTablePage(test.Items, regionalSettings);
+        page += ("<h2>" + escaped(test.Name) + "</h2>\n" +
+                 QString::fromUtf8(
+                     "<p>Файл: %1. Прохождений: %2, средняя оценка завершённых: %3, прервано: %4.</p>\n")
+                     .arg(escaped(test.File))
+                     .arg(test.Runs)
+                     .arg(meanText(test, regionalSettings))
+                     .arg(test.BrokenOff) +
+                 QString::fromUtf8(
+                     "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
+                     "<th>Фамилия и инициалы</th>") +
+                 (withMarks ? QString::fromUtf8("<th>Учетная запись</th>") : QString()) +
+                 QString::fromUtf8("<th>Группа</th><th>Оценка</th><th>Время</th>"
+                                   "<th>Не с первого раза</th><th>Теоретический вопрос</th><th>Ответ</th>"
+                                   "<th>Итог</th><th>Переключался на другие окна</th><th>Отчет</th>") +
+                 (withMarks ? QString::fromUtf8("<th>Отметки</th>") : QString()) + "</tr>\n")
+                    .toUtf8();
+        for (const TRunRecord* run : groups[g])
+            page += rows[static_cast<size_t>(run - records.Records.data())];
+        page += ("</table>\n" + itemTablePage(test.Items, regionalSettings)).toUtf8();
     }
     return page + "</body></html>\n";
+}
+
+const QStringList CsvHeader{QString::fromUtf8("Тест"),
+                            QString::fromUtf8("Файл теста"),
+                            QString::fromUtf8("Дата и время"),
+                            QString::fromUtf8("Фамилия и инициалы"),
+                            QString::fromUtf8("Группа"),
+                            QString::fromUtf8("Оценка"),
+                            QString::fromUtf8("Время"),
+                            QString::fromUtf8("Не с первого раза"),
+                            QString::fromUtf8("Теоретический вопрос"),
+                            QString::fromUtf8("Ответ"),
+                            QString::fromUtf8("Итог"),
+                            QString::fromUtf8("Компьютер"),
+                            CsvReportHeader,
+                            QString::fromUtf8("Добавка преподавателя"),
+                            QString::fromUtf8("Имя файла теста"),
+                            QString::fromUtf8("Переключался на другие окна")};
+
+QByteArray classTableCsv(const TRecordsOfFolder& records, const std::vector<QByteArray>& rows)
+{
+    const QByteArray header = csvLine(CsvHeader).toUtf8();
+    QByteArray text;
+    text.reserve(3 + header.size() + totalSize(rows));
+    text += "\xEF\xBB\xBF";
+    text += header;
+    for (const std::vector<const TRunRecord*>& runs : groupedByTest(records.Records))
+        for (const TRunRecord* run : runs)
+            text += rows[static_cast<size_t>(run - records.Records.data())];
+    return text;
 }
 
 } // namespace
@@ -594,50 +695,18 @@ QString classTablePage(const TRecordsOfFolder& records, const TClassTableSummary
 QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
                        const std::vector<TRecordMarks>* marks)
 {
-    return classTablePage(records, SummarizeRuns(records), regionalSettings, marks);
+    return QString::fromUtf8(classTablePage(records, SummarizeRuns(records), regionalSettings,
+                                            marks != nullptr,
+                                            markedPageRows(records, regionalSettings, marks)));
 }
 
 QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings)
 {
-    const QStringList header{QString::fromUtf8("Тест"),
-                             QString::fromUtf8("Файл теста"),
-                             QString::fromUtf8("Дата и время"),
-                             QString::fromUtf8("Фамилия и инициалы"),
-                             QString::fromUtf8("Группа"),
-                             QString::fromUtf8("Оценка"),
-                             QString::fromUtf8("Время"),
-                             QString::fromUtf8("Не с первого раза"),
-                             QString::fromUtf8("Теоретический вопрос"),
-                             QString::fromUtf8("Ответ"),
-                             QString::fromUtf8("Итог"),
-                             QString::fromUtf8("Компьютер"),
-                             CsvReportHeader,
-                             QString::fromUtf8("Добавка преподавателя"),
-                             QString::fromUtf8("Имя файла теста"),
-                             QString::fromUtf8("Переключался на другие окна")};
-    QString text = csvLine(header);
-    for (const std::vector<const TRunRecord*>& runs : groupedByTest(records.Records)) {
-        for (const TRunRecord* run : runs) {
-            const QStringList fields{run->TestName,
-                                     run->TestFile,
-                                     regionalSettings.FormatShortDateTime(run->Started),
-                                     run->LearnerName,
-                                     run->GroupNumber,
-                                     markText(run->Score, regionalSettings),
-                                     run->TimeSpentText,
-                                     notRightAtOnceText(*run),
-                                     run->QualitativeQuestion,
-                                     run->Answer,
-                                     endText(run->End),
-                                     run->Host,
-                                     run->ReportFile,
-                                     QString(),
-                                     QFileInfo(run->TestFile).fileName(),
-                                     FocusLossText(run->FocusLosses, run->FocusLostSeconds)};
-            text += csvLine(fields);
-        }
-    }
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    std::vector<QByteArray> rows;
+    rows.reserve(records.Records.size());
+    for (const TRunRecord& run : records.Records)
+        rows.push_back(csvRow(run, regionalSettings).toUtf8());
+    return classTableCsv(records, rows);
 }
 
 namespace {
@@ -683,9 +752,10 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
         addRunsOfTableOnDisk(folder, seen, reader);
         records = reader.takeRecords();
         summary = SummarizeRuns(records);
+        const TTableRows rows = tableRows(records, regionalSettings, cache);
         WriteFileReplacing(directory.filePath(ClassTablePageName),
-                           classTablePage(records, summary, regionalSettings, nullptr).toUtf8());
-        WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, regionalSettings));
+                           classTablePage(records, summary, regionalSettings, false, rows.Page));
+        WriteFileReplacing(directory.filePath(ClassTableCsvName), classTableCsv(records, rows.Csv));
         WriteFileReplacing(directory.filePath(ItemTableCsvName), itemTableCsv(summary, regionalSettings));
         if (cache)
             cache->Save();

@@ -147,9 +147,37 @@ void TClassTableCache::Keep(const QString& name, TEntry entry)
     // Either way: the room's computers keep the time, but not to the millisecond.
     if (std::abs(QDateTime::currentMSecsSinceEpoch() - modifiedMs) < RecordInPlacementAgeMs)
         return;
-    known_.insert(name, {std::move(entry), {}});
+    known_.insert(name, {std::move(entry), {}, {}});
     seen_.insert(name);
     added_ = true;
+}
+
+void TClassTableCache::useRowsOf(const TRegionalSettings& settings)
+{
+    if (rowsSettings_ == settings)
+        return;
+    for (TKnown& known : known_)
+        known.Rows.reset();
+    rowsSettings_ = settings;
+}
+
+const TClassTableCache::TRows* TClassTableCache::RowsOf(const QString& name, const QByteArray& contentDigest,
+                                                        const TRegionalSettings& settings)
+{
+    useRowsOf(settings);
+    const auto known = known_.constFind(name);
+    if (known == known_.constEnd() || known->Entry.ContentDigest != contentDigest || !known->Rows)
+        return nullptr;
+    return &*known->Rows;
+}
+
+void TClassTableCache::KeepRows(const QString& name, const QByteArray& contentDigest,
+                                const TRegionalSettings& settings, TRows rows)
+{
+    useRowsOf(settings);
+    const auto known = known_.find(name);
+    if (known != known_.end() && known->Entry.ContentDigest == contentDigest)
+        known->Rows = std::move(rows);
 }
 
 void TClassTableCache::Save()

@@ -10,6 +10,7 @@
 
 #include "report/RunRecord.h"
 #include "system/FolderFile.h"
+#include "system/RegionalSettings.h"
 
 // What the class table's rebuilds have read of a reports folder's records, kept between rebuilds, so that
 // a rebuild reads only the records that are new or changed since and takes the rest from the cache: on a
@@ -47,6 +48,24 @@ public:
     // is logged.
     void Save();
 
+    // The rows the tables made of a record, in UTF-8: the page's (without the teacher's columns) and the
+    // CSV's. Kept in memory only, with the record's entry, so that a rebuild after a run writes the rows of
+    // the records it did not read again as it wrote them the last time: making twenty thousand rows anew
+    // took most of the rebuild.
+    struct TRows
+    {
+        QByteArray Page;
+        QByteArray Csv;
+    };
+    // The rows kept for `settings` of the record `name`, while the entry holds the record whose content had
+    // `contentDigest`; nothing otherwise. Rows of other settings are forgotten.
+    const TRows* RowsOf(const QString& name, const QByteArray& contentDigest,
+                        const TRegionalSettings& settings);
+    // Keeps the rows of the record `name` made for `settings`, for as long as its entry holds the record
+    // whose content had `contentDigest`; nothing for a record the cache does not hold.
+    void KeepRows(const QString& name, const QByteArray& contentDigest, const TRegionalSettings& settings,
+                  TRows rows);
+
     // The file's content as Save writes it, and the entries of such content; nothing for content that is
     // damaged, of another folder or of another format. For Save and the tests.
     QByteArray Serialized() const;
@@ -60,7 +79,10 @@ private:
         // The entry as the file holds it, so that a save copies what it did not change; empty for an entry
         // kept since the file was read.
         QByteArray Encoded;
+        std::optional<TRows> Rows;
     };
+    // Forgets the rows made for other settings than `settings`.
+    void useRowsOf(const TRegionalSettings& settings);
     static QByteArray encoded(const QString& name, const TEntry& entry);
     static std::optional<QHash<QString, TKnown>> decoded(const QByteArray& content, const QString& folder);
 
@@ -71,6 +93,8 @@ private:
     QSet<QString> written_;
     QSet<QString> seen_;
     bool added_ = false;
+    // The settings of the rows kept.
+    std::optional<TRegionalSettings> rowsSettings_;
 };
 
 // The file of this account's private directory that keeps the cache of `folder`'s class table; empty, with

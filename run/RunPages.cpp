@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/RunPages.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <QFile>
@@ -217,12 +220,13 @@ std::optional<TRunPages::TPrepared> TRunPages::TakePrepared(TPageKind kind, int3
     if (!prepared)
         return std::nullopt;
     if (IsPrepared(*prepared, kind, question)) {
-        // The page shown is still the file at PagePath: the one built ahead takes its name.
-        QFile::remove(state_.PagePath);
-        if (QFile::rename(PreparedPagePath(), state_.PagePath))
+        // The page shown is still the file at PagePath: the one built ahead takes its name, replacing it in
+        // one step of the system's, since this runs on the window thread as the learner waits for the page.
+        if (std::rename(QFile::encodeName(PreparedPagePath()).constData(),
+                        QFile::encodeName(state_.PagePath).constData()) == 0)
             return prepared;
-        qWarning("The page built ahead could not take the name %s; it is built again",
-                 qUtf8Printable(state_.PagePath));
+        qWarning("The page built ahead could not take the name %s (%s); it is built again",
+                 qUtf8Printable(state_.PagePath), std::strerror(errno));
     }
     // Not this page after all: its draws are given back before the page's own.
     random_ = prepared->DrawsBefore;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -64,6 +65,22 @@ bool isBoot(const QString& text)
     return text.at(32) == u'_' && numbered;
 }
 
+// When this process started, read once: the journal's writes, the side files and the profiles ask for their
+// mark many times a run, some on the window thread, and the kernel's stat file is assembled on each read.
+// A child forked later is another process and reads its own.
+uint64_t ownStartTicks()
+{
+    static std::mutex mutex;
+    static pid_t readFor = 0;
+    static uint64_t ticks = 0;
+    const std::lock_guard lock(mutex);
+    if (readFor != ::getpid()) {
+        ticks = ProcessStartTicks(::getpid()).value_or(0);
+        readFor = ::getpid();
+    }
+    return ticks;
+}
+
 } // namespace
 
 QString ThisBoot()
@@ -77,7 +94,7 @@ TOwnerMark ThisProgramsMark()
     TOwnerMark mark;
     mark.Host = QSysInfo::machineHostName();
     mark.Pid = ::getpid();
-    mark.StartTicks = ProcessStartTicks(::getpid()).value_or(0);
+    mark.StartTicks = ownStartTicks();
     mark.Boot = ThisBoot();
     return mark;
 }

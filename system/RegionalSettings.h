@@ -37,6 +37,8 @@ public:
     // AM/PM marker and no wrap at 24 hours, so 12 min 34 s reads "0:12:34" and 25 hours "25:00:00".
     QString FormatTimeLeft(std::chrono::seconds left) const;
 
+    bool operator==(const TRegionalSettings& other) const = default;
+
 private:
     QLocale locale_;
     QString longTimeFormat_;

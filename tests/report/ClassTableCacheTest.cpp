@@ -359,4 +359,67 @@ TEST(ClassTableCache, TheRecordsListedAreThoseQDirLists)
     EXPECT_EQ(records.Files[0].Name, "b.json");
 }
 
+// The cache that the program's rebuilder keeps from one rebuild to the next also keeps the rows it wrote:
+// whatever happened between two rebuilds, the tables are byte for byte those of a rebuild without a cache.
+struct TKeptRowsCase
+{
+    const char* Name;
+    std::function<void(const QString& folder)> Change;
+    const TRegionalSettings* Settings;
+};
+
+TEST(ClassTableCache, TheRowsKeptAreThoseOfTheRecordsShown)
+{
+    const TRegionalSettings american(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto rewritten = [](const QString& folder) {
+        TRunRecord record = fullRecord(u("Ученик 2"), 2);
+        record.Score = 4.5;
+        record.Answer = u("Другой ответ");
+        writeOldRecord(folder, record);
+    };
+    const std::vector<TKeptRowsCase> cases{
+        {"unchanged", {}, &Russian},
+        {"a record rewritten", rewritten, &Russian},
+        {"a record rewritten a moment ago, too young to keep",
+         [](const QString& folder) {
+             TRunRecord record = fullRecord(u("Ученик 2"), 2);
+             record.GroupNumber = "102";
+             testsupport::writeBytes(QDir(folder).filePath(recordName(record)), RunRecordToJson(record));
+         },
+         &Russian},
+        {"a record removed",
+         [](const QString& folder) {
+             ASSERT_TRUE(QFile::remove(QDir(folder).filePath(recordName(fullRecord(u("Ученик 3"), 3)))));
+         },
+         &Russian},
+        {"a record added", [](const QString& folder) { writeOldRecord(folder, fullRecord(u("Новый"), 8)); },
+         &Russian},
+        {"a record added that is too young to keep",
+         [](const QString& folder) {
+             const TRunRecord fresh = fullRecord(u("Свежий"), 9);
+             testsupport::writeBytes(QDir(folder).filePath(recordName(fresh)), RunRecordToJson(fresh));
+         },
+         &Russian},
+        {"other regional settings", {}, &american},
+    };
+    for (const TKeptRowsCase& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        const QString folder = testsupport::temporaryDirectory() + "/" + QString::fromUtf8(testCase.Name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (int number = 1; number <= 4; ++number)
+            writeOldRecord(folder, fullRecord(u("Ученик %1").arg(number), number));
+        TClassTableCache cache(folder + ".cache", folder);
+        RebuildClassTable(folder, Russian, {}, &cache);
+        if (testCase.Change)
+            testCase.Change(folder);
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            RebuildClassTable(folder, *testCase.Settings, {}, &cache);
+            const TTables kept = tablesOf(folder);
+            RebuildClassTable(folder, *testCase.Settings);
+            expectSameTables(tablesOf(folder), kept);
+        }
+    }
+}
+
 } // namespace
