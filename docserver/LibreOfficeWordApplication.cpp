@@ -59,6 +59,7 @@
 #include "docserver/PageEquations.h"
 #include "docserver/PageFootnotes.h"
 #include "docserver/PageOutlineLabels.h"
+#include "docserver/PaperLayout.h"
 #include "docserver/PlainTextReader.h"
 #include "docserver/PrintedReading.h"
 #include "docserver/RtfIncludedPictures.h"
@@ -1166,6 +1167,39 @@ void TLibreOfficeWordApplication::SelectionInsertAfter(const QString& text)
     state_->modified(document);
 }
 
+void TLibreOfficeWordApplication::SelectionInsertBreak(int32_t type)
+{
+    const std::lock_guard lock(state_->mutex);
+    const QString what = QString::fromUtf8("Не удалось вставить разрыв страницы");
+    State::Document& document = state_->activeDocument(what);
+    if (type != wdPageBreak)
+        throw DocumentServerError(what + QString::fromUtf8(": неизвестный вид разрыва %1").arg(type));
+    state_->selectPending(document);
+    state_->remote(what, [&] { InsertPageBreakAtCursor(state_->viewCursorOf(document)); });
+    state_->modified(document);
+}
+
+void TLibreOfficeWordApplication::SelectionInsertTable(const std::vector<QStringList>& rows, double fontPoints)
+{
+    const std::lock_guard lock(state_->mutex);
+    const QString what = QString::fromUtf8("Не удалось вставить таблицу");
+    State::Document& document = state_->activeDocument(what);
+    state_->selectPending(document);
+    state_->remote(what, [&] {
+        InsertTableAtCursor(document.component, state_->viewCursorOf(document), rows, fontPoints);
+    });
+    state_->modified(document);
+}
+
+int32_t TLibreOfficeWordApplication::ActiveDocumentPageCount()
+{
+    const std::lock_guard lock(state_->mutex);
+    const QString what = QString::fromUtf8("Не удалось узнать число страниц документа");
+    State::Document& document = state_->activeDocument(what);
+    state_->selectPending(document);
+    return state_->remote(what, [&] { return PageCountOf(state_->controllerOf(document)); });
+}
+
 void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat)
 {
     const std::lock_guard lock(state_->mutex);
@@ -1176,6 +1210,10 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
         filter = "HTML (StarWriter)";
     else if (fileFormat == FormatDocument)
         filter = "MS Word 97";
+    else if (fileFormat == wdFormatPDF)
+        filter = "writer_pdf_Export";
+    else if (fileFormat == wdFormatOpenDocumentText)
+        filter = "writer8";
     else
         throw DocumentServerError(what + QString::fromUtf8(": формат %1 не поддерживается").arg(fileFormat));
     const QFileInfo target(fileName);

@@ -58,6 +58,9 @@ public:
     void SelectionCollapse(int32_t direction) override;
     void SelectionTypeText(const QString& text) override;
     void SelectionInsertAfter(const QString& text) override;
+    void SelectionInsertBreak(int32_t type) override;
+    void SelectionInsertTable(const std::vector<QStringList>& rows, double fontPoints) override;
+    int32_t ActiveDocumentPageCount() override;
     void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override;
     void ActiveDocumentClose(bool saveChanges) override;
     // Makes the view of the document kept for its next opening, which lays the document out, on a thread

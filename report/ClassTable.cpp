@@ -80,9 +80,12 @@ QString notRightAtOnceText(const TRunRecord& run)
     return numbersText(shown) + QString::fromUtf8("; не показаны: ") + numbersText(run.NotShown);
 }
 
-QString endText(TRunEnd end)
+QString endText(const TRunRecord& run)
 {
-    switch (end) {
+    // A paper's answers are entered whole: how it ended is which printed variant it was.
+    if (IsPaperRecord(run))
+        return QString::fromUtf8("бумажный вариант %1").arg(run.PaperVariant);
+    switch (run.End) {
     case TRunEnd::Completed:
         return QString::fromUtf8("завершено");
     case TRunEnd::BrokenOff:
@@ -577,7 +580,7 @@ QString classTablePage(const TRecordsOfFolder& records, const TClassTableSummary
                     escaped(markText(run->Score, regionalSettings)) + "</td><td>" +
                     escaped(run->TimeSpentText) + "</td><td>" + escaped(notRightAtOnceText(*run)) +
                     "</td><td>" + escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
-                    escaped(endText(run->End)) + "</td><td>" +
+                    escaped(endText(*run)) + "</td><td>" +
                     escaped(FocusLossText(run->FocusLosses, run->FocusLostSeconds)) + "</td><td><a href=\"" +
                     escaped(QString::fromLatin1(QUrl::toPercentEncoding(run->ReportFile))) + "\">" +
                     QString::fromUtf8("отчет") + "</a></td>" +
@@ -628,7 +631,7 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
                                      notRightAtOnceText(*run),
                                      run->QualitativeQuestion,
                                      run->Answer,
-                                     endText(run->End),
+                                     endText(*run),
                                      run->Host,
                                      run->ReportFile,
                                      QString(),

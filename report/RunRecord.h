@@ -69,7 +69,18 @@ struct TRunRecord
     // records written before they were kept).
     int32_t FocusLosses = 0;
     int64_t FocusLostSeconds = 0;
+    // A paper's answers entered by the teacher, rather than a run on a computer: the printed variant's
+    // number (0 for a computer run, and in records written before papers were entered), the seed its
+    // variants were drawn from, and the position chosen for each question asked (0: not answered).
+    int32_t PaperVariant = 0;
+    uint32_t PaperSeed = 0;
+    std::vector<int32_t> PaperChosen;
 };
+
+inline bool IsPaperRecord(const TRunRecord& record)
+{
+    return record.PaperVariant > 0;
+}
 
 // The test's number (from 1) of the `asked`-th question the record's run asked (from 0).
 int32_t TestNumberOfAsked(const TRunRecord& record, size_t asked);

@@ -78,6 +78,11 @@ public:
     void SelectionCollapse(int32_t direction) override;
     void SelectionTypeText(const QString& text) override;
     void SelectionInsertAfter(const QString& text) override;
+    // A break is a form feed in the text, a table its rows as lines of tab-separated cells, and the
+    // pages are one more than the breaks.
+    void SelectionInsertBreak(int32_t type) override;
+    void SelectionInsertTable(const std::vector<QStringList>& rows, double fontPoints) override;
+    int32_t ActiveDocumentPageCount() override;
     void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override;
     void ActiveDocumentClose(bool saveChanges) override;
 

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "docserver/PaperLayout.h"
+
+#include <algorithm>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+
+#include "docserver/UnoStrings.h"
+
+using namespace css;
+
+void InsertPageBreakAtCursor(const uno::Reference<text::XTextViewCursor>& cursor)
+{
+    cursor->collapseToEnd();
+    const uno::Reference<text::XText> body = cursor->getText();
+    body->insertControlCharacter(uno::Reference<text::XTextRange>(cursor.get()),
+                                 text::ControlCharacter::PARAGRAPH_BREAK, false);
+    cursor->collapseToEnd();
+    const uno::Reference<beans::XPropertySet> paragraph(cursor, uno::UNO_QUERY_THROW);
+    paragraph->setPropertyValue("BreakType", uno::Any(style::BreakType_PAGE_BEFORE));
+}
+
+void InsertTableAtCursor(const uno::Reference<lang::XComponent>& document,
+                         const uno::Reference<text::XTextViewCursor>& cursor,
+                         const std::vector<QStringList>& rows, double fontPoints)
+{
+    qsizetype columns = 1;
+    for (const QStringList& row : rows)
+        columns = std::max(columns, row.size());
+    const uno::Reference<lang::XMultiServiceFactory> factory(document, uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XTextTable> table(factory->createInstance("com.sun.star.text.TextTable"),
+                                                 uno::UNO_QUERY_THROW);
+    table->initialize(static_cast<sal_Int32>(std::max<size_t>(rows.size(), 1)),
+                      static_cast<sal_Int32>(columns));
+    cursor->collapseToEnd();
+    const uno::Reference<text::XText> body = cursor->getText();
+    body->insertTextContent(uno::Reference<text::XTextRange>(cursor.get()),
+                            uno::Reference<text::XTextContent>(table, uno::UNO_QUERY_THROW), false);
+    const uno::Reference<table::XCellRange> cells(table, uno::UNO_QUERY_THROW);
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (qsizetype column = 0; column < columns; ++column) {
+            const uno::Reference<table::XCell> cell =
+                cells->getCellByPosition(static_cast<sal_Int32>(column), static_cast<sal_Int32>(row));
+            const uno::Reference<text::XText> cellText(cell, uno::UNO_QUERY_THROW);
+            if (column < rows[row].size())
+                cellText->setString(toOUString(rows[row][column]));
+            if (fontPoints > 0) {
+                const uno::Reference<text::XTextCursor> whole = cellText->createTextCursor();
+                whole->gotoEnd(true);
+                const uno::Reference<beans::XPropertySet> characters(whole, uno::UNO_QUERY_THROW);
+                characters->setPropertyValue("CharHeight", uno::Any(static_cast<float>(fontPoints)));
+            }
+        }
+    cursor->gotoEnd(false);
+}
+
+int PageCountOf(const uno::Reference<frame::XController>& controller)
+{
+    const uno::Reference<text::XTextViewCursorSupplier> supplier(controller, uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XTextViewCursor> viewCursor = supplier->getViewCursor();
+    // The page cursor is the view cursor itself: it is taken back to where it stood.
+    const uno::Reference<text::XText> body = viewCursor->getText();
+    const uno::Reference<text::XTextRange> start = viewCursor->getStart();
+    const uno::Reference<text::XTextRange> end = viewCursor->getEnd();
+    const uno::Reference<text::XTextCursor> kept = body->createTextCursorByRange(start);
+    kept->gotoRange(end, true);
+    const uno::Reference<text::XPageCursor> pages(viewCursor, uno::UNO_QUERY_THROW);
+    pages->jumpToLastPage();
+    const int count = pages->getPage();
+    viewCursor->gotoRange(kept->getStart(), false);
+    viewCursor->gotoRange(kept->getEnd(), true);
+    return count;
+}
