@@ -70,7 +70,8 @@ const char* const Usage =
     "       testirovanie-check [--password P | --no-password] --page N --out PAGE [--seed S] [--] FILE\n"
     "       testirovanie-check [--password P | --no-password] --answer N --out PAGE [--] FILE\n"
     "       testirovanie-check [--password P | --no-password] --pages DIR [--seed S] [--] FILE\n"
-    "       testirovanie-check [--password P | --no-password] --paper N --out DIR [--seed S] [--qualitative]\n"
+    "       testirovanie-check [--password P | --no-password] --paper N --out DIR [--seed S] "
+    "[--qualitative]\n"
     "                          [--] FILE\n"
     "       testirovanie-check --results DIR [--ledger LEDGER]\n"
     "       testirovanie-check --help\n"
@@ -146,7 +147,7 @@ struct Options
     int page = 0;   // question number for a preview, from 1
     int answer = 0; // question number for a correct-answer preview, from 1
     QString out;
-    QString pagesDirectory; // every question's pages with an index, for leafing through
+    QString pagesDirectory;  // every question's pages with an index, for leafing through
     bool paperGiven = false; // printed variants into `out`
     int paper = 0;
     bool qualitative = false;
@@ -221,9 +222,9 @@ struct TCheckerOptions
 
     void addTo(QCommandLineParser& parser) const
     {
-        for (const QCommandLineOption* option : {&help, &version, &password, &noPassword, &json, &page,
-                                                 &answer, &out, &pages, &seed, &results, &ledger, &paper,
-                                                 &qualitative})
+        for (const QCommandLineOption* option :
+             {&help, &version, &password, &noPassword, &json, &page, &answer, &out, &pages, &seed, &results,
+              &ledger, &paper, &qualitative})
             parser.addOption(*option);
         // "-password" is the option a teacher meant, not seven letters of short options ("-h" among them).
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -277,8 +278,8 @@ std::optional<Options> optionsOfCheck(const QCommandLineParser& parser, const TC
     const bool paper = parser.isSet(known.paper);
     if (paper) {
         if ((passwordGiven && parser.isSet(known.noPassword)) || !parser.isSet(known.out) ||
-            options.out.isEmpty() || options.page > 0 || options.answer > 0 || !options.pagesDirectory.isEmpty() ||
-            options.json)
+            options.out.isEmpty() || options.page > 0 || options.answer > 0 ||
+            !options.pagesDirectory.isEmpty() || options.json)
             return std::nullopt;
         options.passwordGiven = passwordGiven;
         if (!passwordGiven)
@@ -306,9 +307,9 @@ bool resultsOptionsGoTogether(const QCommandLineParser& parser, const TCheckerOp
     if (!parser.positionalArguments().isEmpty() || arguments.text(parser.value(known.results)).isEmpty() ||
         (parser.isSet(known.ledger) && arguments.text(parser.value(known.ledger)).isEmpty()))
         return false;
-    for (const QCommandLineOption* other : {&known.password, &known.noPassword, &known.json, &known.page,
-                                            &known.answer, &known.out, &known.pages, &known.seed, &known.paper,
-                                            &known.qualitative})
+    for (const QCommandLineOption* other :
+         {&known.password, &known.noPassword, &known.json, &known.page, &known.answer, &known.out,
+          &known.pages, &known.seed, &known.paper, &known.qualitative})
         if (parser.isSet(*other))
             return false;
     return true;
@@ -420,10 +421,14 @@ int printPaper(TWordApplication& server, const TRunState& state, const Options& 
     request.Count = options.paper;
     request.Qualitative = options.qualitative;
     request.OutputFolder = options.out;
-    struct sigaction interrupt{};
+    struct sigaction interrupt
+    {
+    };
     interrupt.sa_handler = interruptPaper;
     sigemptyset(&interrupt.sa_mask);
-    struct sigaction before{};
+    struct sigaction before
+    {
+    };
     sigaction(SIGINT, &interrupt, &before);
     const auto restore = qScopeGuard([&] { sigaction(SIGINT, &before, nullptr); });
     try {

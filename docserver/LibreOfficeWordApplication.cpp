@@ -1179,7 +1179,8 @@ void TLibreOfficeWordApplication::SelectionInsertBreak(int32_t type)
     state_->modified(document);
 }
 
-void TLibreOfficeWordApplication::SelectionInsertTable(const std::vector<QStringList>& rows, double fontPoints)
+void TLibreOfficeWordApplication::SelectionInsertTable(const std::vector<QStringList>& rows,
+                                                       double fontPoints)
 {
     const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось вставить таблицу");

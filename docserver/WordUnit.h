@@ -131,7 +131,8 @@ public:
     // it.
     virtual void SelectionInsertBreak(int32_t type)
     {
-        throw DocumentServerError(QStringLiteral("This document server inserts no breaks (type %1)").arg(type));
+        throw DocumentServerError(
+            QStringLiteral("This document server inserts no breaks (type %1)").arg(type));
     }
     // ActiveDocument.Tables.Add at the caret, filled: one row per element of `rows`, each cell's plain text
     // in `fontPoints` points (0: the document's own size); the caret then stands after the table, at the

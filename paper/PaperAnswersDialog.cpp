@@ -56,8 +56,8 @@ TPaperAnswersDialog::TPaperAnswersDialog(TPaperTest test, QString reportsFolder,
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("EditAnswer%1").arg(place + 1));
         edit->setMaxLength(1);
-        edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-%1]").arg(MostVariantsOfAPaperQuestion)), edit));
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[1-%1]").arg(MostVariantsOfAPaperQuestion)), edit));
         edit->setPlaceholderText(QStringLiteral("—"));
         edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00")) * 2);
         edit->setAlignment(Qt::AlignCenter);
@@ -92,7 +92,8 @@ TPaperAnswersDialog::TPaperAnswersDialog(TPaperTest test, QString reportsFolder,
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(new QLabel(QString::fromUtf8("Ответы (цифра — номер варианта, пробел — не ответил):"), this));
+    layout->addWidget(
+        new QLabel(QString::fromUtf8("Ответы (цифра — номер варианта, пробел — не ответил):"), this));
     layout->addLayout(grid);
     layout->addWidget(ButtonSave);
     layout->addWidget(LabelMessage);
@@ -218,7 +219,8 @@ void TPaperAnswersDialog::ButtonSaveClick()
                                   .arg(entry.Entered.Record.PaperVariant)
                                   .arg(entry.Entered.Record.ScoreText));
     } catch (const std::exception& failure) {
-        LabelMessage->setText(QString::fromUtf8("Бланк не записан: %1").arg(QString::fromUtf8(failure.what())));
+        LabelMessage->setText(
+            QString::fromUtf8("Бланк не записан: %1").arg(QString::fromUtf8(failure.what())));
         return;
     }
     ListEnteredPapers();
@@ -249,14 +251,15 @@ void TPaperAnswersDialog::ButtonRemoveClick()
     if (row < 0 || static_cast<size_t>(row) >= entered_.size())
         return;
     try {
-        if (const std::optional<QString> refusal =
-                RemovePaper(reportsFolder_, entered_[static_cast<size_t>(row)].RecordFile, regionalSettings_)) {
+        if (const std::optional<QString> refusal = RemovePaper(
+                reportsFolder_, entered_[static_cast<size_t>(row)].RecordFile, regionalSettings_)) {
             LabelMessage->setText(*refusal);
             return;
         }
         LabelMessage->setText(QString::fromUtf8("Бланк удалён"));
     } catch (const std::exception& failure) {
-        LabelMessage->setText(QString::fromUtf8("Бланк не удалён: %1").arg(QString::fromUtf8(failure.what())));
+        LabelMessage->setText(
+            QString::fromUtf8("Бланк не удалён: %1").arg(QString::fromUtf8(failure.what())));
     }
     if (correcting_ == entered_[static_cast<size_t>(row)].RecordFile)
         ClearForm();

@@ -53,7 +53,8 @@ TPagePiece numberedQuestionPiece(const TQuestion& question, size_t place)
 
 TPagePiece qualitativeQuestionPiece(const TAdditionalQuestion& item, const QString& separator)
 {
-    return TPagePiece{item.QuestionFirst, item.QuestionLast, separator, true, item.QuestionContentInMarkerWord};
+    return TPagePiece{item.QuestionFirst, item.QuestionLast, separator, true,
+                      item.QuestionContentInMarkerWord};
 }
 
 TPagePiece qualitativeAnswerPiece(const TAdditionalQuestion& item)
@@ -92,13 +93,15 @@ void buildVariant(TWordApplication& server, TPageBuilder& builder, const TPaperR
         const TQuestion& question = request.Test.Questions.at(static_cast<size_t>(drawn.Question));
         builder.CopyPiece(numberedQuestionPiece(question, place + 1));
         for (size_t position = 0; position < drawn.VariantOrder.size(); ++position)
-            builder.CopyPiece(VariantPiece(static_cast<int32_t>(position) + 1,
-                                           question.Answers.at(static_cast<size_t>(drawn.VariantOrder[position]))));
+            builder.CopyPiece(
+                VariantPiece(static_cast<int32_t>(position) + 1,
+                             question.Answers.at(static_cast<size_t>(drawn.VariantOrder[position]))));
     }
     if (variant.Qualitative >= 0) {
         const TAdditionalQuestion& item =
             request.AdditionalQuestions.Items.at(static_cast<size_t>(variant.Qualitative));
-        builder.CopyPiece(qualitativeQuestionPiece(item, QString::fromUtf8("\r\rВопрос с письменным ответом: ")));
+        builder.CopyPiece(
+            qualitativeQuestionPiece(item, QString::fromUtf8("\r\rВопрос с письменным ответом: ")));
         QString lines;
         for (int line = 0; line < WritingLines; ++line)
             lines += u'\r' + Line;
@@ -120,8 +123,8 @@ void buildKey(TWordApplication& server, TPageBuilder& builder, const TPaperReque
                      .arg(request.Seed));
     for (size_t first = 0; first < variants.size(); first += KeyColumns) {
         type(server, QStringLiteral("\r"));
-        server.SelectionInsertTable(PaperKeyRows(variants, first, std::min(KeyColumns, variants.size() - first)),
-                                    KeyFontPoints);
+        server.SelectionInsertTable(
+            PaperKeyRows(variants, first, std::min(KeyColumns, variants.size() - first)), KeyFontPoints);
     }
     std::map<int32_t, QStringList> variantsOfItem;
     for (const TPaperVariant& variant : variants)
@@ -130,7 +133,8 @@ void buildKey(TWordApplication& server, TPageBuilder& builder, const TPaperReque
     for (const auto& [item, numbers] : variantsOfItem) {
         const TAdditionalQuestion& question = request.AdditionalQuestions.Items.at(static_cast<size_t>(item));
         builder.CopyPiece(qualitativeQuestionPiece(
-            question, QString::fromUtf8("\r\rВопрос с письменным ответом (варианты %1): ").arg(numbers.join(", "))));
+            question,
+            QString::fromUtf8("\r\rВопрос с письменным ответом (варианты %1): ").arg(numbers.join(", "))));
         builder.CopyPiece(qualitativeAnswerPiece(question));
     }
 }
@@ -164,7 +168,8 @@ void makeFolder(const QString& outputFolder)
 void moveIntoPlace(const QString& from, const QString& to)
 {
     if (!QFileInfo(from).isFile() || QFileInfo(from).size() == 0)
-        throw TPaperError(QString::fromUtf8("LibreOffice не записал файл «%1»").arg(QFileInfo(to).fileName()));
+        throw TPaperError(
+            QString::fromUtf8("LibreOffice не записал файл «%1»").arg(QFileInfo(to).fileName()));
     // rename(2) replaces a file of the name whole, never leaving it half-written.
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw TPaperError(QString::fromUtf8("Не удалось записать «%1»: %2")
@@ -173,7 +178,8 @@ void moveIntoPlace(const QString& from, const QString& to)
 
 } // namespace
 
-TPaperError::TPaperError(const QString& message) : std::runtime_error(message.toStdString()), message_(message)
+TPaperError::TPaperError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message)
 {
 }
 
@@ -220,28 +226,26 @@ TPaperOutcome BuildPaperVariants(TWordApplication& server, const TPaperRequest& 
     const QString variantsOdt = work.filePath(PaperVariantsOdtName);
     const QString keyPdf = work.filePath(PaperKeyPdfName);
     bool cancelled = false;
-    buildDocument(
-        server, request,
-        [&](TPageBuilder& builder) {
-            for (const TPaperVariant& variant : variants) {
-                if (!goOn(variant.Number - 1)) {
-                    cancelled = true;
-                    return false;
-                }
-                buildVariant(server, builder, request, variant);
-            }
-            return true;
-        },
-        {{variantsPdf, wdFormatPDF}, {variantsOdt, wdFormatOpenDocumentText}});
+    buildDocument(server, request,
+                  [&](TPageBuilder& builder) {
+                      for (const TPaperVariant& variant : variants) {
+                          if (!goOn(variant.Number - 1)) {
+                              cancelled = true;
+                              return false;
+                          }
+                          buildVariant(server, builder, request, variant);
+                      }
+                      return true;
+                  },
+                  {{variantsPdf, wdFormatPDF}, {variantsOdt, wdFormatOpenDocumentText}});
     if (cancelled)
         return TPaperOutcome::Cancelled;
-    buildDocument(
-        server, request,
-        [&](TPageBuilder& builder) {
-            buildKey(server, builder, request, variants);
-            return true;
-        },
-        {{keyPdf, wdFormatPDF}});
+    buildDocument(server, request,
+                  [&](TPageBuilder& builder) {
+                      buildKey(server, builder, request, variants);
+                      return true;
+                  },
+                  {{keyPdf, wdFormatPDF}});
     if (!goOn(request.Count))
         return TPaperOutcome::Cancelled;
     // The key last: a key beside older variants would mislead.

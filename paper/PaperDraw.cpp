@@ -77,8 +77,9 @@ TPaperVariant DrawPaperVariant(const TTest& test, const TAdditionalQuestions& ad
     return variant;
 }
 
-std::vector<TPaperVariant> DrawPaperVariants(const TTest& test, const TAdditionalQuestions& additionalQuestions,
-                                             uint32_t seed, int32_t count, bool qualitative)
+std::vector<TPaperVariant> DrawPaperVariants(const TTest& test,
+                                             const TAdditionalQuestions& additionalQuestions, uint32_t seed,
+                                             int32_t count, bool qualitative)
 {
     std::vector<TPaperVariant> variants;
     for (int32_t number = 1; number <= count; ++number)

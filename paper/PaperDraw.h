@@ -44,5 +44,6 @@ std::optional<QString> PaperProblem(const TTest& test, int32_t count);
 TPaperVariant DrawPaperVariant(const TTest& test, const TAdditionalQuestions& additionalQuestions,
                                uint32_t seed, int32_t number, bool qualitative);
 // Variants 1 .. count.
-std::vector<TPaperVariant> DrawPaperVariants(const TTest& test, const TAdditionalQuestions& additionalQuestions,
-                                             uint32_t seed, int32_t count, bool qualitative);
+std::vector<TPaperVariant> DrawPaperVariants(const TTest& test,
+                                             const TAdditionalQuestions& additionalQuestions, uint32_t seed,
+                                             int32_t count, bool qualitative);

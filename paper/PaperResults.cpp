@@ -30,8 +30,8 @@ QString repeatedMessage(const TEnteredPaper& entered)
         .arg(entered.RecordFile);
 }
 
-std::optional<TEnteredPaper> repeatOf(const QString& folder, const TPaperTest& test, const TPaperAnswers& answers,
-                                      const QString& except)
+std::optional<TEnteredPaper> repeatOf(const QString& folder, const TPaperTest& test,
+                                      const TPaperAnswers& answers, const QString& except)
 {
     for (const TEnteredPaper& entered : EnteredPapers(folder, test))
         if (entered.RecordFile != except && samePaper(entered.Record, answers))
@@ -93,8 +93,8 @@ TPaperEntry EnterPaper(const QString& folder, const TPaperTest& test, const TPap
     }
     const TRunRecord record =
         PaperRunRecord(test, answers, QDateTime::currentDateTime(), NewRunId(), regionalSettings);
-    const TWrittenReport written = WriteReportAndRecord(QDir(folder).absolutePath() + u'/', record.LearnerName,
-                                                        PaperReportText(test, record), record);
+    const TWrittenReport written = WriteReportAndRecord(
+        QDir(folder).absolutePath() + u'/', record.LearnerName, PaperReportText(test, record), record);
     entry.Entered = TEnteredPaper{QFileInfo(written.RecordPath).fileName(), record};
     entry.Entered.Record.ReportFile = QFileInfo(written.ReportPath).fileName();
     rebuild(folder, regionalSettings);
@@ -121,8 +121,8 @@ TPaperEntry CorrectPaper(const QString& folder, const QString& recordFile, const
     record.ReportFile = before->ReportFile;
     const QDir directory(folder);
     const QString reportPath = directory.filePath(record.ReportFile);
-    const QByteArray report =
-        cp1251TextFileContent(reportPath, PaperReportText(test, record), TUnencodable::HtmlCharacterReference);
+    const QByteArray report = cp1251TextFileContent(reportPath, PaperReportText(test, record),
+                                                    TUnencodable::HtmlCharacterReference);
     WriteFileReplacing(reportPath, report);
     record.ReportBytes = report.size();
     WriteFileReplacing(directory.filePath(recordFile), RunRecordToJson(record));
@@ -141,7 +141,8 @@ std::optional<QString> RemovePaper(const QString& folder, const QString& recordF
     const QDir directory(folder);
     // The record first: a report without its record is no run of the table.
     for (const QString& name : {recordFile, paper->ReportFile})
-        if (!name.isEmpty() && QFile::exists(directory.filePath(name)) && !QFile::remove(directory.filePath(name)))
+        if (!name.isEmpty() && QFile::exists(directory.filePath(name)) &&
+            !QFile::remove(directory.filePath(name)))
             throw std::runtime_error(
                 QString::fromUtf8("Не удалось удалить «%1»").arg(directory.filePath(name)).toStdString());
     rebuild(folder, regionalSettings);

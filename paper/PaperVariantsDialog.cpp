@@ -37,11 +37,14 @@ TPaperVariantsDialog::TPaperVariantsDialog(TDocumentServerWorker& worker, TPaper
     EditSeed = new QLineEdit(this);
     EditSeed->setObjectName("EditSeed");
     EditSeed->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{1,9}"), EditSeed));
-    EditSeed->setText(QString::number(test_.Seed != 0 ? test_.Seed : QRandomGenerator::global()->bounded(1000000)));
-    CheckBoxQualitative = new QCheckBox(QString::fromUtf8("Вопрос с письменным ответом в каждом варианте"), this);
+    EditSeed->setText(
+        QString::number(test_.Seed != 0 ? test_.Seed : QRandomGenerator::global()->bounded(1000000)));
+    CheckBoxQualitative =
+        new QCheckBox(QString::fromUtf8("Вопрос с письменным ответом в каждом варианте"), this);
     CheckBoxQualitative->setObjectName("CheckBoxQualitative");
     CheckBoxQualitative->setChecked(test_.Qualitative);
-    CheckBoxQualitative->setEnabled(test_.AdditionalQuestions.Present && !test_.AdditionalQuestions.Items.empty());
+    CheckBoxQualitative->setEnabled(test_.AdditionalQuestions.Present &&
+                                    !test_.AdditionalQuestions.Items.empty());
     EditFolder = new QLineEdit(test_.OutputFolder, this);
     EditFolder->setObjectName("EditFolder");
     ButtonFolder = new QPushButton(QString::fromUtf8("Обзор…"), this);
@@ -187,8 +190,8 @@ void TPaperVariantsDialog::ButtonBuildClick()
             } catch (const TPaperError& error) {
                 LabelState->setText(error.message());
             } catch (const DocumentServerError& error) {
-                LabelState->setText(QString::fromUtf8("LibreOffice не смог напечатать варианты: %1")
-                                        .arg(error.message()));
+                LabelState->setText(
+                    QString::fromUtf8("LibreOffice не смог напечатать варианты: %1").arg(error.message()));
             } catch (const std::exception& error) {
                 LabelState->setText(QString::fromUtf8("Варианты не записаны: %1").arg(error.what()));
             }
@@ -233,7 +236,8 @@ bool PrintPdfWithLp(const QString& pdf, const QString& printer, bool twoSided, Q
     if (!printer.isEmpty())
         arguments << "-d" << printer;
     if (twoSided)
-        arguments << "-o" << "sides=two-sided-long-edge";
+        arguments << "-o"
+                  << "sides=two-sided-long-edge";
     arguments << "--" << pdf;
     QProcess lp;
     lp.start(QStringLiteral("lp"), arguments);

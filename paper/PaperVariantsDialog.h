@@ -26,8 +26,8 @@ class TPaperVariantsDialog : public QDialog
     Q_OBJECT
 public:
     // Sends a PDF to the printer of that name, two-sided or not; fails with the reason.
-    using TPdfPrinter = std::function<bool(const QString& pdf, const QString& printer, bool twoSided,
-                                           QString* failure)>;
+    using TPdfPrinter =
+        std::function<bool(const QString& pdf, const QString& printer, bool twoSided, QString* failure)>;
 
     // `test` names the test's file, password, name and content; its count, seed, qualitative choice and
     // folder are the dialog's first values.

@@ -73,8 +73,8 @@ void writeRecord(QDataStream& out, const TRunRecord& record)
     writeList(out, record.NotRightAtOnce);
     writeList(out, record.NotShown);
     out << record.QualitativeShown << record.QualitativeQuestion << record.Answer << record.ReportFile
-        << qint64(record.ReportBytes) << record.RunId << record.FocusLosses
-        << qint64(record.FocusLostSeconds) << record.PaperVariant << record.PaperSeed;
+        << qint64(record.ReportBytes) << record.RunId << record.FocusLosses << qint64(record.FocusLostSeconds)
+        << record.PaperVariant << record.PaperSeed;
     writeList(out, record.PaperChosen);
 }
 

@@ -155,8 +155,8 @@ void readPaper(const QJsonObject& object, TRunRecord& record)
     const QJsonObject paper = field(object, "paper", QJsonValue::Object).toObject();
     const int variant = paper.value("variant").toInt(0);
     if (variant < 1 || variant > MostQuestionsInRecord)
-        throw Unreadable{QStringLiteral("the paper's variant is not a number from 1 to %1")
-                             .arg(MostQuestionsInRecord)};
+        throw Unreadable{
+            QStringLiteral("the paper's variant is not a number from 1 to %1").arg(MostQuestionsInRecord)};
     record.PaperVariant = variant;
     record.PaperSeed = static_cast<uint32_t>(paper.value("seed").toInteger(0));
     for (const QJsonValue& value : boundedArray(paper, "chosen", MostQuestionsInRecord)) {
