@@ -117,6 +117,7 @@ struct TLibreOfficeWordApplication::State
         std::map<int32_t, uno::Reference<text::XTextCursor>> anchors;
         uno::Reference<text::XText> body; // once asked for
         bool viewHeldStill = false;       // see controllerOf
+        bool layoutHeld = false;          // a new document filled with the screen not updating
         // The footnotes that each piece pasted at the end brought, for the page to show under the piece.
         std::vector<TPieceFootnotes> pieceFootnotes;
     };
@@ -139,6 +140,7 @@ struct TLibreOfficeWordApplication::State
     // The office went away on its own; the next Connect or DocumentsOpenOld starts a new one.
     bool lost = false;
     bool visible = false;
+    bool screenUpdating = true; // see SetScreenUpdating
     uno::Reference<uno::XComponentContext> remoteContext;
     uno::Reference<frame::XDesktop2> desktop;
     rtl::Reference<TInteractionHandler> interactionHandler;
@@ -225,6 +227,7 @@ struct TLibreOfficeWordApplication::State
     uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target,
                                                     bool fromTextStart);
     void modified(Document& document);
+    void releaseLayout(Document& document);
     void notePastedFootnotes(Document& document, int32_t footnotesBefore);
     void releaseTransferable();
 };
@@ -598,6 +601,13 @@ void TLibreOfficeWordApplication::State::notePastedFootnotes(Document& document,
         {footnotesBefore, footnotes - footnotesBefore, BodyElementCount(document.component) - 1});
 }
 
+// A new document held still while the screen did not update is laid out before anything reads its pages.
+void TLibreOfficeWordApplication::State::releaseLayout(Document& document)
+{
+    if (std::exchange(document.layoutHeld, false))
+        uno::Reference<frame::XModel>(document.component, uno::UNO_QUERY_THROW)->unlockControllers();
+}
+
 void TLibreOfficeWordApplication::State::modified(Document& document)
 {
     document.contentKey.clear();
@@ -666,6 +676,18 @@ QString TLibreOfficeWordApplication::OfficePipeSocket() const
 {
     const std::lock_guard lock(state_->mutex);
     return state_->process.pipeSocket();
+}
+
+void TLibreOfficeWordApplication::SetScreenUpdating(bool updating)
+{
+    const std::lock_guard lock(state_->mutex);
+    state_->screenUpdating = updating;
+    if (!updating)
+        return;
+    const QString what = QString::fromUtf8("Не удалось разметить страницы документа");
+    for (State::Document& document : state_->documents)
+        if (document.layoutHeld)
+            state_->remote(what, [&] { state_->releaseLayout(document); });
 }
 
 void TLibreOfficeWordApplication::SetVisible(bool visible)
@@ -1192,13 +1214,28 @@ void TLibreOfficeWordApplication::SelectionInsertTable(const std::vector<QString
     state_->modified(document);
 }
 
+void TLibreOfficeWordApplication::SelectionInsertFile(const QString& fileName)
+{
+    const std::lock_guard lock(state_->mutex);
+    const QString what = QString::fromUtf8("Не удалось вставить документ «%1»").arg(fileName);
+    State::Document& document = state_->activeDocument(what);
+    if (!QFileInfo(fileName).isFile())
+        throw DocumentServerError(what + QString::fromUtf8(": нет файла"));
+    state_->selectPending(document);
+    state_->remote(what, [&] { InsertDocumentAtCursor(state_->viewCursorOf(document), fileUrl(fileName)); });
+    state_->modified(document);
+}
+
 int32_t TLibreOfficeWordApplication::ActiveDocumentPageCount()
 {
     const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось узнать число страниц документа");
     State::Document& document = state_->activeDocument(what);
     state_->selectPending(document);
-    return state_->remote(what, [&] { return PageCountOf(state_->controllerOf(document)); });
+    return state_->remote(what, [&] {
+        state_->releaseLayout(document);
+        return PageCountOf(document.component, state_->controllerOf(document));
+    });
 }
 
 void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat)
@@ -1215,12 +1252,14 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
         filter = "writer_pdf_Export";
     else if (fileFormat == wdFormatOpenDocumentText)
         filter = "writer8";
+
     else
         throw DocumentServerError(what + QString::fromUtf8(": формат %1 не поддерживается").arg(fileFormat));
     const QFileInfo target(fileName);
     if (!target.absoluteDir().exists())
         throw DocumentServerError(what + QString::fromUtf8(": нет каталога «%1»").arg(target.absolutePath()));
     state_->remote(what, [&] {
+        state_->releaseLayout(document);
         if (fileFormat == wdFormatHTML) {
             DrawEquationsSharply(document.component, state_->remoteContext, state_->profile);
             AnchorFloatingObjectsForTheExport(document.component);
@@ -1232,10 +1271,15 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
             }
         }
         const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
+        // A PDF holds the pages the document counts (ActiveDocumentPageCount): not the blank ones the
+        // office would put in for a left or right page of its own.
+        const beans::PropertyValue pdfOptions[] = {property("IsSkipEmptyPages", uno::Any(true))};
         const beans::PropertyValue properties[] = {
             property("FilterName", uno::Any(OUString::createFromAscii(filter))),
-            property("Overwrite", uno::Any(true))};
-        storable->storeToURL(fileUrl(fileName), uno::Sequence<beans::PropertyValue>(properties, 2));
+            property("Overwrite", uno::Any(true)),
+            property("FilterData", uno::Any(uno::Sequence<beans::PropertyValue>(pdfOptions, 1)))};
+        storable->storeToURL(fileUrl(fileName), uno::Sequence<beans::PropertyValue>(
+                                                    properties, fileFormat == wdFormatPDF ? 3 : 2));
     });
 }
 

@@ -3,17 +3,20 @@
 
 #include <algorithm>
 
+#include <com/sun/star/awt/XDevice.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
-#include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
-#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/view/XRenderable.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 
 #include "docserver/UnoStrings.h"
@@ -65,20 +68,23 @@ void InsertTableAtCursor(const uno::Reference<lang::XComponent>& document,
     cursor->gotoEnd(false);
 }
 
-int PageCountOf(const uno::Reference<frame::XController>& controller)
+void InsertDocumentAtCursor(const uno::Reference<text::XTextViewCursor>& cursor, const rtl::OUString& url)
 {
-    const uno::Reference<text::XTextViewCursorSupplier> supplier(controller, uno::UNO_QUERY_THROW);
-    const uno::Reference<text::XTextViewCursor> viewCursor = supplier->getViewCursor();
-    // The page cursor is the view cursor itself: it is taken back to where it stood.
-    const uno::Reference<text::XText> body = viewCursor->getText();
-    const uno::Reference<text::XTextRange> start = viewCursor->getStart();
-    const uno::Reference<text::XTextRange> end = viewCursor->getEnd();
-    const uno::Reference<text::XTextCursor> kept = body->createTextCursorByRange(start);
-    kept->gotoRange(end, true);
-    const uno::Reference<text::XPageCursor> pages(viewCursor, uno::UNO_QUERY_THROW);
-    pages->jumpToLastPage();
-    const int count = pages->getPage();
-    viewCursor->gotoRange(kept->getStart(), false);
-    viewCursor->gotoRange(kept->getEnd(), true);
-    return count;
+    cursor->collapseToEnd();
+    const uno::Reference<text::XTextCursor> at = cursor->getText()->createTextCursorByRange(cursor->getEnd());
+    const uno::Reference<document::XDocumentInsertable> insertable(at, uno::UNO_QUERY_THROW);
+    insertable->insertDocumentFromURL(url, {});
+    cursor->gotoEnd(false);
+}
+
+int PageCountOf(const uno::Reference<lang::XComponent>& document,
+                const uno::Reference<frame::XController>& controller)
+{
+    // The count that printing takes, on the view's own device: the office lays the whole document out for
+    // it first, where a count through the view cursor may come before the layout of what was last inserted.
+    const uno::Reference<awt::XDevice> device(controller->getFrame()->getContainerWindow(),
+                                              uno::UNO_QUERY_THROW);
+    const uno::Reference<view::XRenderable> renderable(document, uno::UNO_QUERY_THROW);
+    const beans::PropertyValue options[] = {property("RenderDevice", uno::Any(device))};
+    return renderable->getRendererCount(uno::Any(document), uno::Sequence<beans::PropertyValue>(options, 1));
 }

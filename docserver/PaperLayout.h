@@ -8,6 +8,7 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
+#include <rtl/ustring.hxx>
 
 // What a printed paper needs of a Writer document beyond the pages' copying: its text always runs on at the
 // document's end, where the view cursor stands.
@@ -21,6 +22,10 @@ void InsertTableAtCursor(const css::uno::Reference<css::lang::XComponent>& docum
                          const css::uno::Reference<css::text::XTextViewCursor>& cursor,
                          const std::vector<QStringList>& rows, double fontPoints);
 
-// The pages of the document as laid out now: the layout is brought up to date first, since a hidden
-// document is laid out only when asked.
-int PageCountOf(const css::uno::Reference<css::frame::XController>& controller);
+// The document at `url` inserted whole at the cursor; the cursor then stands at the document's end.
+void InsertDocumentAtCursor(const css::uno::Reference<css::text::XTextViewCursor>& cursor,
+                            const rtl::OUString& url);
+
+// The pages of the document as it prints, all of it laid out first.
+int PageCountOf(const css::uno::Reference<css::lang::XComponent>& document,
+                const css::uno::Reference<css::frame::XController>& controller);

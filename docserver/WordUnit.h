@@ -126,6 +126,11 @@ public:
     // Added after the selection, which grows to include it.
     virtual void SelectionInsertAfter(const QString& text) = 0;
 
+    // Application.ScreenUpdating: while false, the documents added are not laid out as they fill, until a
+    // call needs their pages (ActiveDocumentPageCount, a save) or it is true again; many pastes into many
+    // documents go faster so. A server that lays out nothing ignores it.
+    virtual void SetScreenUpdating(bool updating) { (void)updating; }
+
     // For printed papers, whose text runs on at the document's end:
     // Selection.InsertBreak(wdPageBreak): a new paragraph at the caret that starts a new page, the caret in
     // it.
@@ -142,6 +147,12 @@ public:
         (void)fontPoints;
         throw DocumentServerError(
             QStringLiteral("This document server inserts no tables (%1 rows)").arg(rows.size()));
+    }
+    // Selection.InsertFile(FileName): the whole of a document the server saved (an ODF text) inserted at
+    // the caret, the caret then at the document's end.
+    virtual void SelectionInsertFile(const QString& fileName)
+    {
+        throw DocumentServerError(QStringLiteral("This document server inserts no files (%1)").arg(fileName));
     }
     // ActiveDocument.ComputeStatistics(wdStatisticPages): the pages of the active document as laid out.
     virtual int32_t ActiveDocumentPageCount()

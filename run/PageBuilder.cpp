@@ -24,23 +24,33 @@ void TPageBuilder::Open()
 
 void TPageBuilder::CopyPiece(const TPagePiece& piece)
 {
-    TWordApplication& wordApp = *state_.WordApp;
-    state_.DocumentIndex = TestDocument;
-    wordApp.DocumentsItemActivate(state_.DocumentIndex);
+    CopyPieceContent(state_, piece, TestDocument);
+    PastePiece(state_, piece, ScratchDocument);
+}
+
+void CopyPieceContent(TRunState& state, const TPagePiece& piece, int32_t testDocument)
+{
+    TWordApplication& wordApp = *state.WordApp;
+    state.DocumentIndex = testDocument;
+    wordApp.DocumentsItemActivate(state.DocumentIndex);
     const TContentPositions content =
         ContentPositions(wordApp, piece.FirstWord, piece.ContentInMarkerWord, piece.LastWord);
     wordApp.SelectionSetRange(content.Start, content.End);
     wordApp.SelectionCopy();
+}
 
-    state_.DocumentIndex = ScratchDocument;
-    wordApp.DocumentsItemActivate(state_.DocumentIndex);
+void PastePiece(TRunState& state, const TPagePiece& piece, int32_t target)
+{
+    TWordApplication& wordApp = *state.WordApp;
+    state.DocumentIndex = target;
+    wordApp.DocumentsItemActivate(state.DocumentIndex);
     if (piece.Typed) {
-        wordApp.SelectionCollapse(state_.CollapseDirection);
+        wordApp.SelectionCollapse(state.CollapseDirection);
         wordApp.SelectionTypeText(piece.Separator);
-        wordApp.SelectionCollapse(state_.CollapseDirection);
+        wordApp.SelectionCollapse(state.CollapseDirection);
     } else {
         wordApp.SelectionInsertAfter(piece.Separator);
-        wordApp.SelectionCollapse(state_.CollapseDirection);
+        wordApp.SelectionCollapse(state.CollapseDirection);
     }
     wordApp.SelectionPaste();
 }

@@ -46,6 +46,12 @@ private:
     TRunState& state_;
 };
 
+// The two halves of TPageBuilder::CopyPiece, for a piece that goes into several documents at once: the
+// piece's content selected and copied in the test document (at `testDocument` in the list), and its
+// separator and the copy put at the end of document `target`.
+void CopyPieceContent(TRunState& state, const TPagePiece& piece, int32_t testDocument);
+void PastePiece(TRunState& state, const TPagePiece& piece, int32_t target);
+
 // The pages built with a single list of pieces: Open, the pieces, Save, `onSaveFailed` when the save
 // failed, Close.
 void BuildPage(TRunState& state, const std::vector<TPagePiece>& pieces,

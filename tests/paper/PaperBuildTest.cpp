@@ -52,15 +52,25 @@ TEST_F(PaperBuildFixture, EachVariantTakesAnEvenNumberOfPagesAndTheFilesAreWritt
                                      return true;
                                  }),
               TPaperOutcome::Written);
-    EXPECT_EQ(told, (std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    // Told as the questions are copied, never backwards, to the end.
+    ASSERT_GE(told.size(), 4u);
+    EXPECT_EQ(told.front(), std::make_pair(0, 3));
+    EXPECT_EQ(told.back(), std::make_pair(3, 3));
+    for (size_t i = 1; i < told.size(); ++i)
+        EXPECT_LE(told[i - 1].first, told[i].first);
     EXPECT_EQ(folderEntries(), (QStringList{PaperVariantsOdtName, PaperVariantsPdfName, PaperKeyPdfName}));
 
     // The variants' document: a page break before each variant after the first, and one more after each
     // variant that ended on an odd page; the recording server counts a page per break.
+    // Each variant's own document, then the variants together, then the key.
     const QStringList saves = server.callsNamed({"ActiveDocumentSaveAs"});
-    ASSERT_EQ(saves.size(), 3);
-    EXPECT_TRUE(saves[0].endsWith(QStringLiteral("/Варианты.pdf, 17)"))) << saves[0].toStdString();
-    EXPECT_TRUE(saves[1].endsWith(QStringLiteral("/Варианты.odt, 23)"))) << saves[1].toStdString();
+    ASSERT_EQ(saves.size(), 6);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_TRUE(saves[k - 1].endsWith(QStringLiteral("/variant-%1.odt, 23)").arg(k)))
+            << saves[k - 1].toStdString();
+    EXPECT_TRUE(saves[3].endsWith(QStringLiteral("/Варианты.pdf, 17)"))) << saves[3].toStdString();
+    EXPECT_TRUE(saves[4].endsWith(QStringLiteral("/Варианты.odt, 23)"))) << saves[4].toStdString();
+    EXPECT_TRUE(saves[5].endsWith(QStringLiteral("/Ключ.pdf, 17)"))) << saves[5].toStdString();
     const QString pdf =
         QString::fromUtf8(testsupport::readBytes(QDir(folder).filePath(PaperVariantsPdfName)));
     EXPECT_EQ(pdf.count(u'\f'), 5);
@@ -97,7 +107,7 @@ TEST_F(PaperBuildFixture, CancelledOrFailedLeavesTheFolderAsItWas)
     EXPECT_EQ(server.openDocumentCount(), 0);
 
     // The office cannot write the key.
-    server.failOn("ActiveDocumentSaveAs", 3, "the printer driver failed");
+    server.failOn("ActiveDocumentSaveAs", 6, "the printer driver failed");
     try {
         BuildPaperVariants(server, request);
         ADD_FAILURE() << "a save that failed fails the build";

@@ -66,8 +66,8 @@ TEST_F(VariantsDialogFixture, BuildsTheVariantsAndTellsItsProgress)
     findControl<QLineEdit>(dialog.get(), "EditSeed")->setText("12");
     findControl<QCheckBox>(dialog.get(), "CheckBoxQualitative")->setChecked(true);
     EXPECT_FALSE(dialog->ButtonPrint->isEnabled());
-    // The first variant's last page break waits in the office until the test has seen the dialog meanwhile.
-    server.blockOn("SelectionInsertBreak");
+    // The first paste waits in the office until the test has seen the dialog meanwhile.
+    server.blockOn("SelectionPaste");
     testsupport::mouseClick(dialog->ButtonBuild);
     ASSERT_TRUE(server.waitUntilBlocked());
     ASSERT_TRUE(testsupport::waitFor([&] {
@@ -83,14 +83,13 @@ TEST_F(VariantsDialogFixture, BuildsTheVariantsAndTellsItsProgress)
     EXPECT_TRUE(dialog->ButtonPrint->isEnabled());
     for (const QString& name : {PaperVariantsPdfName, PaperVariantsOdtName, PaperKeyPdfName})
         EXPECT_TRUE(QFileInfo::exists(QDir(ownFolder()).filePath(name))) << name.toStdString();
-    const QStringList saves = server.callsNamed({"ActiveDocumentSaveAs"});
-    ASSERT_EQ(saves.size(), 3);
+    EXPECT_EQ(server.callsNamed({"ActiveDocumentSaveAs"}).size(), 6);
 }
 
 TEST_F(VariantsDialogFixture, CancelLeavesNothingWritten)
 {
     findControl<QSpinBox>(dialog.get(), "SpinBoxCount")->setValue(5);
-    server.blockOn("SelectionInsertBreak");
+    server.blockOn("SelectionPaste");
     testsupport::mouseClick(dialog->ButtonBuild);
     ASSERT_TRUE(server.waitUntilBlocked());
     testsupport::mouseClick(dialog->ButtonCancel);

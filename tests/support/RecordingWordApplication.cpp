@@ -309,6 +309,17 @@ void RecordingWordApplication::SelectionInsertTable(const std::vector<QStringLis
     document.selectionStart = document.selectionEnd = static_cast<int32_t>(document.text.size());
 }
 
+void RecordingWordApplication::SelectionInsertFile(const QString& fileName)
+{
+    record("SelectionInsertFile", {fileName});
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DocumentServerError("cannot read " + fileName);
+    Document& document = active();
+    document.text += u'\r' + insertedFiles_.value(fileName);
+    document.selectionStart = document.selectionEnd = static_cast<int32_t>(document.text.size());
+}
+
 int32_t RecordingWordApplication::ActiveDocumentPageCount()
 {
     record("ActiveDocumentPageCount");
@@ -320,6 +331,7 @@ void RecordingWordApplication::ActiveDocumentSaveAs(const QString& fileName, int
     record("ActiveDocumentSaveAs", {fileName, QString::number(fileFormat)});
     const Document& document = active();
     lastSaved_ = document.text;
+    insertedFiles_[fileName] = document.text;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw DocumentServerError("cannot write " + fileName);
