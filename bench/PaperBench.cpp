@@ -43,7 +43,8 @@ int variantsToPrint()
 }
 
 // `work` on the office's thread, waited for.
-void onTheOffice(TDocumentServerWorker& worker, QObject& context, const std::function<void(TWordApplication&)>& work)
+void onTheOffice(TDocumentServerWorker& worker, QObject& context,
+                 const std::function<void(TWordApplication&)>& work)
 {
     bool done = false;
     std::exception_ptr failed;
@@ -79,18 +80,20 @@ int main(int argc, char** argv)
             request.TestName = "bench";
             onTheOffice(worker, context, [&](TWordApplication& office) {
                 office.Connect();
-                const TLoadOutcome loaded =
-                    LoadTestDocument(office, test, request.Password, request.Test, request.AdditionalQuestions);
+                const TLoadOutcome loaded = LoadTestDocument(office, test, request.Password, request.Test,
+                                                             request.AdditionalQuestions);
                 if (loaded.Status != TLoadStatus::Loaded)
                     throw std::runtime_error("the test document did not load: " +
                                              loaded.ServerMessage.toStdString());
             });
             const int variants = variantsToPrint();
-            benchsupport::printRow("Printed variants: %d variants of a test of %d questions with a picture each\n",
-                                   variants, Questions);
-            benchsupport::printRow("%-10s %12s %12s %10s\n", "build", "seconds", "pages", "target");
+            benchsupport::printRow(
+                "Printed variants: %d variants of a test of %d questions with a picture each\n", variants,
+                Questions);
+            benchsupport::printRow("%-10s %12s %10s\n", "build", "seconds", "target");
             benchsupport::StallMeter stalls;
             std::vector<double> seconds;
+            stalls.begin("the dialog while the office builds");
             for (int run = 1; run <= Runs; ++run) {
                 request.OutputFolder = directory + QStringLiteral("/out%1").arg(run);
                 TPaperVariantsDialog dialog(worker, request);
@@ -99,19 +102,18 @@ int main(int argc, char** argv)
                 dialog.show();
                 bool ended = false;
                 QObject::connect(&dialog, &TPaperVariantsDialog::BuildEnded, [&] { ended = true; });
-                stalls.begin("the dialog while the office builds");
                 const auto start = Clock::now();
                 dialog.ButtonBuild->click();
                 if (!testsupport::waitFor([&] { return ended; }, 600000))
                     throw std::runtime_error("the build did not end");
                 const double took = std::chrono::duration<double>(Clock::now() - start).count();
-                stalls.end();
                 if (!dialog.LabelState->text().startsWith(QString::fromUtf8("Готово")))
                     throw std::runtime_error(dialog.LabelState->text().toStdString());
                 seconds.push_back(took);
-                benchsupport::printRow("%-10d %12.2f %12s %10s\n", run, took, "-",
+                benchsupport::printRow("%-10d %12.2f %10s\n", run, took,
                                        took <= TargetSeconds ? "met" : "missed");
             }
+            stalls.end();
             benchsupport::printRow("median %.2f s (target: under %.0f s)\n\n",
                                    benchsupport::percentile(seconds, 0.5), TargetSeconds);
             stalls.print();

@@ -45,7 +45,7 @@ TPaperAnswersDialog::TPaperAnswersDialog(TPaperTest test, QString reportsFolder,
         field->setAccessibleName(label->text().remove(u'&').remove(u':'));
         form->addRow(label, field);
     };
-    row("Ч&исло вариантов:", EditSeed);
+    row("Ч&исло для выбора вопросов:", EditSeed);
     row("&Фамилия, имя:", EditName);
     row("&Группа:", EditGroup);
     row("&Вариант:", SpinBoxVariant);

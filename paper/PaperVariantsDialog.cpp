@@ -74,7 +74,9 @@ TPaperVariantsDialog::TPaperVariantsDialog(TDocumentServerWorker& worker, TPaper
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(EditFolder, 1);
     folderRow->addWidget(ButtonFolder);
-    form->addRow(QString::fromUtf8("&Папка:"), folderRow);
+    auto* folderLabel = new QLabel(QString::fromUtf8("&Папка:"), this);
+    folderLabel->setBuddy(EditFolder);
+    form->addRow(folderLabel, folderRow);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonBuild);
     buttons->addWidget(ButtonCancel);
@@ -93,7 +95,6 @@ TPaperVariantsDialog::TPaperVariantsDialog(TDocumentServerWorker& worker, TPaper
                                                     : nullptr))
             if (label->buddy())
                 label->buddy()->setAccessibleName(label->text().remove(u'&').remove(u':'));
-    EditFolder->setAccessibleName(QString::fromUtf8("Папка"));
 
     connect(ButtonBuild, &QPushButton::clicked, this, &TPaperVariantsDialog::ButtonBuildClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TPaperVariantsDialog::ButtonCancelClick);
