@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -224,6 +225,19 @@ void TPaperVariantsDialog::ButtonPrintClick()
     dialog.setWindowTitle(QString::fromUtf8("Печать вариантов"));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // Without a printer the system's dialog prints into a PDF file: the variants' own, copied.
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString target = printer.outputFileName();
+        if (QFileInfo(target).absoluteFilePath() != QFileInfo(pdf).absoluteFilePath()) {
+            QFile::remove(target);
+            if (!QFile::copy(pdf, target)) {
+                LabelState->setText(QString::fromUtf8("Не удалось записать «%1»").arg(target));
+                return;
+            }
+        }
+        LabelState->setText(QString::fromUtf8("Варианты записаны в «%1»").arg(target));
+        return;
+    }
     QString failure;
     if (printPdf_(pdf, printer.printerName(), printer.duplex() != QPrinter::DuplexNone, &failure))
         LabelState->setText(QString::fromUtf8("Отправлено на принтер «%1»").arg(printer.printerName()));

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -18,6 +19,8 @@
 #include "tests/support/RecordedTestDocument.h"
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/WindowTesting.h"
 
 namespace {
@@ -236,6 +239,37 @@ TEST_F(AnswersDialogFixture, PapersAreEnteredRefusedTwiceCorrectedAndRemoved)
     testsupport::mouseClick(dialog->ButtonRemove);
     EXPECT_EQ(dialog->ListPapers->count(), 0);
     EXPECT_TRUE(EnteredPapers(ownFolder(), test).empty());
+}
+
+} // namespace
+
+namespace {
+
+// "Печать" asks for the printer in the system's print dialog and sends Варианты.pdf there; on a computer
+// without printers, as here, the dialog prints into a file, which gets the variants' PDF.
+TEST_F(VariantsDialogFixture, PrintsThePdfOnThePrinterChosen)
+{
+    findControl<QSpinBox>(dialog.get(), "SpinBoxCount")->setValue(2);
+    testsupport::mouseClick(dialog->ButtonBuild);
+    ASSERT_TRUE(testsupport::waitFor([&] { return dialog->ButtonPrint->isEnabled(); }));
+    QStringList printed;
+    dialog->SetPdfPrinter([&](const QString& pdf, const QString&, bool twoSided, QString*) {
+        printed << pdf << (twoSided ? "two-sided" : "one-sided");
+        return true;
+    });
+    const QString file = testsupport::temporaryDirectory() + "/printed.pdf";
+    {
+        testsupport::ModalAnswers answers;
+        answers.expect(QString::fromUtf8("Печать вариантов")).type(file).press(Qt::Key_Return);
+        testsupport::mouseClick(dialog->ButtonPrint);
+    }
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        EXPECT_EQ(testsupport::readBytes(file),
+                  testsupport::readBytes(QDir(ownFolder()).filePath(PaperVariantsPdfName)));
+        EXPECT_EQ(dialog->LabelState->text(), QString::fromUtf8("Варианты записаны в «%1»").arg(file));
+    } else {
+        EXPECT_EQ(printed, (QStringList{QDir(ownFolder()).filePath(PaperVariantsPdfName), "two-sided"}));
+    }
 }
 
 } // namespace
