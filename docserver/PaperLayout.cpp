@@ -22,6 +22,7 @@
 #include "docserver/UnoStrings.h"
 
 using namespace css;
+using rtl::OUString;
 
 void InsertPageBreakAtCursor(const uno::Reference<text::XTextViewCursor>& cursor)
 {
@@ -63,6 +64,15 @@ void InsertTableAtCursor(const uno::Reference<lang::XComponent>& document,
                 whole->gotoEnd(true);
                 const uno::Reference<beans::XPropertySet> characters(whole, uno::UNO_QUERY_THROW);
                 characters->setPropertyValue("CharHeight", uno::Any(static_cast<float>(fontPoints)));
+                characters->setPropertyValue("ParaTopMargin", uno::Any(sal_Int32(0)));
+                characters->setPropertyValue("ParaBottomMargin", uno::Any(sal_Int32(0)));
+                // Small print goes with narrow cells: the padding, a millimetre a side, would double the
+                // height of a row.
+                const uno::Reference<beans::XPropertySet> padding(cell, uno::UNO_QUERY_THROW);
+                for (const char* side : {"TopBorderDistance", "BottomBorderDistance"})
+                    padding->setPropertyValue(OUString::createFromAscii(side), uno::Any(sal_Int32(0)));
+                for (const char* side : {"LeftBorderDistance", "RightBorderDistance"})
+                    padding->setPropertyValue(OUString::createFromAscii(side), uno::Any(sal_Int32(50)));
             }
         }
     cursor->gotoEnd(false);

@@ -17,7 +17,8 @@
 void InsertPageBreakAtCursor(const css::uno::Reference<css::text::XTextViewCursor>& cursor);
 
 // A table of plain text at the cursor, one row per element of `rows` (as many columns as the longest),
-// each cell in `fontPoints` points unless 0; the cursor then stands at the document's end, after it.
+// each cell in `fontPoints` points unless 0 (and then with narrow padding); the cursor then stands at the
+// document's end, after it.
 void InsertTableAtCursor(const css::uno::Reference<css::lang::XComponent>& document,
                          const css::uno::Reference<css::text::XTextViewCursor>& cursor,
                          const std::vector<QStringList>& rows, double fontPoints);

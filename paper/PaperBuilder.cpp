@@ -18,8 +18,10 @@ namespace {
 
 // A row of the answer grid and of the key's table holds this many answers: they fit a portrait page.
 constexpr size_t GridColumns = 20;
-constexpr size_t KeyColumns = 25;
-constexpr double KeyFontPoints = 8.0;
+// The key's tables: a row per variant, 20 questions a table, small print, so that 30 variants of 40
+// questions take one page.
+constexpr size_t KeyColumns = 20;
+constexpr double KeyFontPoints = 7.0;
 constexpr int WritingLines = 6;
 // The variants whose documents are open at once: enough that a piece is copied once for many of them, few
 // enough that 500 variants do not hold thousands of pictures in the office at a time.
@@ -251,14 +253,15 @@ private:
 void buildKey(TWordApplication& server, TPageBuilder& builder, const TPaperRequest& request,
               const std::vector<TPaperVariant>& variants)
 {
-    type(server, QString::fromUtf8("Ключ к вариантам теста «%1» (число для вариантов: %2)\r"
-                                   "В таблице — номер правильного варианта ответа на каждый вопрос")
-                     .arg(request.TestName)
-                     .arg(request.Seed));
-    for (size_t first = 0; first < variants.size(); first += KeyColumns) {
+    type(server,
+         QString::fromUtf8("Ключ к вариантам теста «%1» (число для вариантов: %2)\r"
+                           "Строка — вариант, столбец — вопрос, в клетке — номер правильного варианта ответа")
+             .arg(request.TestName)
+             .arg(request.Seed));
+    const size_t places = variants.empty() ? 0 : variants.front().Questions.size();
+    for (size_t first = 0; first < places; first += KeyColumns) {
         type(server, QStringLiteral("\r"));
-        server.SelectionInsertTable(
-            PaperKeyRows(variants, first, std::min(KeyColumns, variants.size() - first)), KeyFontPoints);
+        server.SelectionInsertTable(PaperKeyRows(variants, first, KeyColumns), KeyFontPoints);
     }
     std::map<int32_t, QStringList> variantsOfItem;
     for (const TPaperVariant& variant : variants)
@@ -321,20 +324,19 @@ TPaperError::TPaperError(const QString& message)
 {
 }
 
-std::vector<QStringList> PaperKeyRows(const std::vector<TPaperVariant>& variants, size_t firstVariant,
+std::vector<QStringList> PaperKeyRows(const std::vector<TPaperVariant>& variants, size_t firstQuestion,
                                       size_t count)
 {
-    const size_t last = std::min(variants.size(), firstVariant + count);
-    std::vector<QStringList> rows;
-    QStringList header{QString::fromUtf8("Вопрос")};
-    for (size_t variant = firstVariant; variant < last; ++variant)
-        header << QString::fromUtf8("В%1").arg(variants[variant].Number);
-    rows.push_back(header);
     const size_t places = variants.empty() ? 0 : variants.front().Questions.size();
-    for (size_t place = 0; place < places; ++place) {
-        QStringList row{QString::number(place + 1)};
-        for (size_t variant = firstVariant; variant < last; ++variant)
-            row << QString::number(variants[variant].Questions.at(place).RightPosition());
+    const size_t last = std::min(places, firstQuestion + count);
+    QStringList header{QString()};
+    for (size_t place = firstQuestion; place < last; ++place)
+        header << QString::number(place + 1);
+    std::vector<QStringList> rows{header};
+    for (const TPaperVariant& variant : variants) {
+        QStringList row{QString::fromUtf8("В%1").arg(variant.Number)};
+        for (size_t place = firstQuestion; place < last; ++place)
+            row << QString::number(variant.Questions.at(place).RightPosition());
         rows.push_back(row);
     }
     return rows;

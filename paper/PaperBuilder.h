@@ -63,9 +63,10 @@ enum class TPaperOutcome
 TPaperOutcome BuildPaperVariants(TWordApplication& server, const TPaperRequest& request,
                                  const TPaperProgress& progress = {});
 
-// The key's table: a header row "Вопрос", then one row per place on the paper, each cell the position of
-// the right variant in that variant; the variants (columns) `firstVariant` .. `firstVariant + count - 1`.
-std::vector<QStringList> PaperKeyRows(const std::vector<TPaperVariant>& variants, size_t firstVariant,
+// A table of the key: a header row of the paper's question numbers `firstQuestion + 1` ..
+// `firstQuestion + count` (those the paper has), then a row per variant ("В7"), each cell the position at
+// which that question's right variant is printed in it.
+std::vector<QStringList> PaperKeyRows(const std::vector<TPaperVariant>& variants, size_t firstQuestion,
                                       size_t count);
 
 // "вариант 7 из 30"

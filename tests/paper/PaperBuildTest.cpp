@@ -85,15 +85,17 @@ TEST_F(PaperBuildFixture, TheKeyGivesTheRightPositionOfEveryQuestionOfEveryVaria
 {
     const std::vector<TPaperVariant> variants =
         DrawPaperVariants(request.Test, request.AdditionalQuestions, request.Seed, 30, false);
-    const std::vector<QStringList> rows = PaperKeyRows(variants, 25, 25);
-    ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[0],
-              (QStringList{QString::fromUtf8("Вопрос"), QString::fromUtf8("В26"), QString::fromUtf8("В27"),
-                           QString::fromUtf8("В28"), QString::fromUtf8("В29"), QString::fromUtf8("В30")}));
-    for (size_t place = 0; place < 4; ++place)
-        for (size_t column = 0; column < 5; ++column)
-            EXPECT_EQ(rows[place + 1][qsizetype(column) + 1],
-                      QString::number(variants[25 + column].Questions[place].RightPosition()));
+    const std::vector<QStringList> rows = PaperKeyRows(variants, 2, 20);
+    ASSERT_EQ(rows.size(), 31u);
+    EXPECT_EQ(rows[0], (QStringList{QString(), "3", "4"}));
+    for (size_t variant = 0; variant < 30; ++variant) {
+        SCOPED_TRACE(variant + 1);
+        ASSERT_EQ(rows[variant + 1].size(), 3);
+        EXPECT_EQ(rows[variant + 1][0], QString::fromUtf8("В%1").arg(variant + 1));
+        for (size_t place = 2; place < 4; ++place)
+            EXPECT_EQ(rows[variant + 1][qsizetype(place) - 1],
+                      QString::number(variants[variant].Questions[place].RightPosition()));
+    }
 }
 
 TEST_F(PaperBuildFixture, CancelledOrFailedLeavesTheFolderAsItWas)

@@ -191,12 +191,13 @@ TEST_F(PaperOfficeTest, EachVariantHoldsItsDrawnQuestionsAndTheKeyAgreesWithThem
         const QStringList keyPages = pdfPages(folder.filePath(PaperKeyPdfName));
         ASSERT_EQ(keyPages.size(), 1);
         std::map<int, std::vector<int>> rightInKey;
-        static const QRegularExpression row("^\\s*(\\d+)((\\s+\\d+){6})\\s*$",
+        // A row per variant, "В3  2  1  4", its cells the positions of the right variants in paper order.
+        static const QRegularExpression row(QString::fromUtf8("^\\s*В(\\d+)((\\s+\\d+)+)\\s*$"),
                                             QRegularExpression::MultilineOption);
         for (QRegularExpressionMatchIterator it = row.globalMatch(keyPages[0]); it.hasNext();) {
-            const QStringList numbers = it.next().captured(2).split(' ', Qt::SkipEmptyParts);
-            for (qsizetype variant = 0; variant < numbers.size(); ++variant)
-                rightInKey[static_cast<int>(variant) + 1].push_back(numbers[variant].toInt());
+            const QRegularExpressionMatch match = it.next();
+            for (const QString& number : match.captured(2).split(' ', Qt::SkipEmptyParts))
+                rightInKey[match.captured(1).toInt()].push_back(number.toInt());
         }
         EXPECT_EQ(rightInKey, rightOnPaper);
         for (int k = 1; k <= 3; ++k)
