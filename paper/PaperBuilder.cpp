@@ -42,6 +42,17 @@ TRunState copyingState(TWordApplication& server, const TPaperRequest& request)
     return state;
 }
 
+// The clearing up after a failure, whose own failure (the office gone) is logged: the first one is the one
+// the teacher is told.
+void afterFailure(const std::function<void()>& clearUp)
+{
+    try {
+        clearUp();
+    } catch (const DocumentServerError& error) {
+        qWarning("Clearing up after a paper that failed failed too: %s", qUtf8Printable(error.message()));
+    }
+}
+
 void type(TWordApplication& server, const QString& text)
 {
     server.SelectionCollapse(0);
@@ -117,8 +128,10 @@ public:
             closeAll();
             return built;
         } catch (...) {
-            server_.SetScreenUpdating(true);
-            CloseOpenDocuments(state_);
+            afterFailure([&] {
+                server_.SetScreenUpdating(true);
+                CloseOpenDocuments(state_);
+            });
             throw;
         }
     }
@@ -294,7 +307,7 @@ void buildDocument(TWordApplication& server, const TPaperRequest& request,
             for (const auto& [file, format] : saves)
                 server.ActiveDocumentSaveAs(file, format);
     } catch (...) {
-        CloseOpenDocuments(state);
+        afterFailure([&] { CloseOpenDocuments(state); });
         throw;
     }
     builder.Close();
@@ -400,7 +413,7 @@ TPaperOutcome BuildPaperVariants(TWordApplication& server, const TPaperRequest& 
         server.ActiveDocumentSaveAs(variantsPdf, wdFormatPDF);
         server.ActiveDocumentSaveAs(variantsOdt, wdFormatOpenDocumentText);
     } catch (...) {
-        server.ActiveDocumentClose(false);
+        afterFailure([&] { server.ActiveDocumentClose(false); });
         throw;
     }
     server.ActiveDocumentClose(false);
