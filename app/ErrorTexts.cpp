@@ -89,6 +89,16 @@ QString callText(const TError& error)
         return QString::fromUtf8("Не удалось подготовить документ «%1» к страницам").arg(file);
     case TErrorCall::Convert:
         return QString::fromUtf8("Не удалось преобразовать «%1» в «%2»").arg(file, error.OtherFile);
+    case TErrorCall::LayOutPages:
+        return QString::fromUtf8("Не удалось разметить страницы документа");
+    case TErrorCall::InsertBreak:
+        return QString::fromUtf8("Не удалось вставить разрыв страницы");
+    case TErrorCall::InsertTable:
+        return QString::fromUtf8("Не удалось вставить таблицу");
+    case TErrorCall::InsertFile:
+        return QString::fromUtf8("Не удалось вставить документ «%1»").arg(file);
+    case TErrorCall::CountPages:
+        return QString::fromUtf8("Не удалось узнать число страниц документа");
     }
     return {};
 }
@@ -155,6 +165,10 @@ QString reasonText(const TError& error)
         return QString::fromUtf8("ничего не скопировано");
     case TErrorKind::UnknownDirection:
         return QString::fromUtf8("неизвестное направление %1").arg(numberOf(error, 0));
+    case TErrorKind::UnknownBreak:
+        return QString::fromUtf8("неизвестный вид разрыва %1").arg(numberOf(error, 0));
+    case TErrorKind::NoSuchFile:
+        return QString::fromUtf8("нет файла");
     case TErrorKind::UnsupportedFormat:
         return QString::fromUtf8("формат %1 не поддерживается").arg(numberOf(error, 0));
     case TErrorKind::NoFolder:

@@ -4,6 +4,7 @@
 // all of them with an index to leaf through; or rebuilds the class table of a folder of reports.
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +16,9 @@
 #include <optional>
 #include <random>
 
+#include <csignal>
+
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCommandLineOption>
@@ -24,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
@@ -35,6 +40,7 @@
 #include "model/Loader.h"
 #include "model/LoaderSettings.h"
 #include "model/RunState.h"
+#include "paper/PaperBuilder.h"
 #include "report/ClassTable.h"
 #include "report/ClassTableCache.h"
 #include "report/Ledger.h"
@@ -64,6 +70,9 @@ const char* const Usage =
     "       testirovanie-check [--password P | --no-password] --page N --out PAGE [--seed S] [--] FILE\n"
     "       testirovanie-check [--password P | --no-password] --answer N --out PAGE [--] FILE\n"
     "       testirovanie-check [--password P | --no-password] --pages DIR [--seed S] [--] FILE\n"
+    "       testirovanie-check [--password P | --no-password] --paper N --out DIR [--seed S] "
+    "[--qualitative]\n"
+    "                          [--] FILE\n"
     "       testirovanie-check --results DIR [--ledger LEDGER]\n"
     "       testirovanie-check --help\n"
     "       testirovanie-check --version\n";
@@ -84,6 +93,12 @@ const char* const Help =
     "  testirovanie-check [пароль] --pages ПАПКА [--seed ЧИСЛО] ФАЙЛ\n"
     "      Все страницы теста и оглавление ПАПКА/index.htm: вопросы, варианты, правильные\n"
     "      ответы и предупреждения.\n"
+    "  testirovanie-check [пароль] --paper N --out ПАПКА [--seed ЧИСЛО] [--qualitative] ФАЙЛ\n"
+    "      N бумажных вариантов теста (от 1 до 500) из самого документа: ПАПКА/Варианты.pdf\n"
+    "      (каждый вариант — на чётном числе страниц, для двусторонней печати),\n"
+    "      ПАПКА/Ключ.pdf с номерами правильных ответов и ПАПКА/Варианты.odt для правки.\n"
+    "      Вариант k при том же --seed всегда один и тот же; с --qualitative в каждом\n"
+    "      варианте ещё вопрос с письменным ответом. Ctrl+C прерывает работу, ничего не записав.\n"
     "  testirovanie-check --results ПАПКА [--ledger ЖУРНАЛ]\n"
     "      Заново собрать сводную таблицу класса (Итоги.htm, Итоги.csv, Итоги_вопросы.csv)\n"
     "      из отчётов в папке и показать, как ученики ответили на каждый вопрос: сколько\n"
@@ -102,6 +117,7 @@ const char* const Help =
     "  --no-password      у документа нет пароля (так же, если пароль не указан)\n"
     "  --json             вывод в формате JSON, для программ\n"
     "  --seed ЧИСЛО       один и тот же порядок вариантов при каждом запуске\n"
+    "  --qualitative      в бумажных вариантах — вопрос с письменным ответом\n"
     "  --                 дальше только имя файла, даже если оно начинается с «-»\n"
     "\n"
     "Файл больше %1 не читается: такой тест задержал бы программу на минуты.\n"
@@ -110,7 +126,8 @@ const char* const Help =
     "\n"
     "Код завершения:\n"
     "  0  тест прочитан (или страницы и таблица записаны)\n"
-    "  1  неверная командная строка, или в тесте нет вопроса с таким номером\n"
+    "  1  неверная командная строка, в тесте нет вопроса с таким номером, или бумажные\n"
+    "     варианты нельзя сделать так, как просили (число вариантов, разделы, папка)\n"
     "  2  файл не открылся: нет файла или доступа к нему, это не документ, файл слишком\n"
     "     велик, неверный или не указанный пароль\n"
     "  3  в документе нет тестовых вопросов или он оформлен неправильно; что именно не так,\n"
@@ -130,7 +147,10 @@ struct Options
     int page = 0;   // question number for a preview, from 1
     int answer = 0; // question number for a correct-answer preview, from 1
     QString out;
-    QString pagesDirectory; // every question's pages with an index, for leafing through
+    QString pagesDirectory;  // every question's pages with an index, for leafing through
+    bool paperGiven = false; // printed variants into `out`
+    int paper = 0;
+    bool qualitative = false;
     std::optional<unsigned> seed;
 };
 
@@ -197,11 +217,14 @@ struct TCheckerOptions
     QCommandLineOption seed{QStringLiteral("seed"), QString(), QStringLiteral("S")};
     QCommandLineOption results{QStringLiteral("results"), QString(), QStringLiteral("DIR")};
     QCommandLineOption ledger{QStringLiteral("ledger"), QString(), QStringLiteral("LEDGER")};
+    QCommandLineOption paper{QStringLiteral("paper"), QString(), QStringLiteral("N")};
+    QCommandLineOption qualitative{QStringLiteral("qualitative")};
 
     void addTo(QCommandLineParser& parser) const
     {
-        for (const QCommandLineOption* option : {&help, &version, &password, &noPassword, &json, &page,
-                                                 &answer, &out, &pages, &seed, &results, &ledger})
+        for (const QCommandLineOption* option :
+             {&help, &version, &password, &noPassword, &json, &page, &answer, &out, &pages, &seed, &results,
+              &ledger, &paper, &qualitative})
             parser.addOption(*option);
         // "-password" is the option a teacher meant, not seven letters of short options ("-h" among them).
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -227,6 +250,15 @@ std::optional<Options> optionsOfCheck(const QCommandLineParser& parser, const TC
     };
     if (!number(known.page, options.page) || !number(known.answer, options.answer))
         return std::nullopt;
+    // Any whole number: one out of bounds is told in the teacher's words, not as a usage error.
+    if (parser.isSet(known.paper)) {
+        bool ok = false;
+        options.paper = arguments.text(parser.value(known.paper)).toInt(&ok);
+        options.paperGiven = true;
+        if (!ok)
+            return std::nullopt;
+    }
+    options.qualitative = parser.isSet(known.qualitative);
     const bool passwordGiven = parser.isSet(known.password);
     options.password = arguments.text(parser.value(known.password));
     options.json = parser.isSet(known.json);
@@ -243,6 +275,19 @@ std::optional<Options> optionsOfCheck(const QCommandLineParser& parser, const TC
             return std::nullopt;
         options.seed = seed;
     }
+    const bool paper = parser.isSet(known.paper);
+    if (paper) {
+        if ((passwordGiven && parser.isSet(known.noPassword)) || !parser.isSet(known.out) ||
+            options.out.isEmpty() || options.page > 0 || options.answer > 0 ||
+            !options.pagesDirectory.isEmpty() || options.json)
+            return std::nullopt;
+        options.passwordGiven = passwordGiven;
+        if (!passwordGiven)
+            options.password = TLoaderSettings{}.NoPasswordValue;
+        return options;
+    }
+    if (options.qualitative)
+        return std::nullopt;
     const bool preview = options.page > 0 || options.answer > 0;
     const bool allPages = !options.pagesDirectory.isEmpty();
     if ((passwordGiven && parser.isSet(known.noPassword)) || (options.page > 0 && options.answer > 0) ||
@@ -262,8 +307,9 @@ bool resultsOptionsGoTogether(const QCommandLineParser& parser, const TCheckerOp
     if (!parser.positionalArguments().isEmpty() || arguments.text(parser.value(known.results)).isEmpty() ||
         (parser.isSet(known.ledger) && arguments.text(parser.value(known.ledger)).isEmpty()))
         return false;
-    for (const QCommandLineOption* other : {&known.password, &known.noPassword, &known.json, &known.page,
-                                            &known.answer, &known.out, &known.pages, &known.seed})
+    for (const QCommandLineOption* other :
+         {&known.password, &known.noPassword, &known.json, &known.page, &known.answer, &known.out,
+          &known.pages, &known.seed, &known.paper, &known.qualitative})
         if (parser.isSet(*other))
             return false;
     return true;
@@ -352,6 +398,58 @@ int previewAll(TRunState& state, const Options& options, const TTestListing& lis
     }
     std::printf("%s\n", qUtf8Printable(indexFile.fileName()));
     return pages.exitStatus();
+}
+
+// Ctrl+C during a paper's build: the build stops at its next variant and leaves nothing behind.
+std::atomic<bool> paperInterrupted{false};
+
+extern "C" void interruptPaper(int)
+{
+    paperInterrupted = true;
+}
+
+// Printed variants with their key, the progress told on the terminal.
+int printPaper(TWordApplication& server, const TRunState& state, const Options& options)
+{
+    TPaperRequest request;
+    request.TestFile = state.TestFileName;
+    request.Password = state.DocumentPassword;
+    request.TestName = QFileInfo(options.file).completeBaseName();
+    request.Test = state.Test;
+    request.AdditionalQuestions = state.AdditionalQuestions;
+    request.Seed = options.seed.value_or(std::random_device{}());
+    request.Count = options.paper;
+    request.Qualitative = options.qualitative;
+    request.OutputFolder = options.out;
+    struct sigaction interrupt
+    {
+    };
+    interrupt.sa_handler = interruptPaper;
+    sigemptyset(&interrupt.sa_mask);
+    struct sigaction before
+    {
+    };
+    sigaction(SIGINT, &interrupt, &before);
+    const auto restore = qScopeGuard([&] { sigaction(SIGINT, &before, nullptr); });
+    try {
+        const TPaperOutcome outcome = BuildPaperVariants(server, request, [](int32_t done, int32_t count) {
+            if (done < count)
+                printError(PaperProgressText(done + 1, count));
+            return !paperInterrupted;
+        });
+        if (outcome == TPaperOutcome::Cancelled) {
+            printError(QString::fromUtf8("Прервано: варианты не записаны"));
+            return ServerFailed;
+        }
+    } catch (const TPaperError& error) {
+        printError(error.message());
+        return UsageError;
+    }
+    const QDir folder(QFileInfo(options.out).absoluteFilePath());
+    std::printf("%s\n", qUtf8Printable(QString::fromUtf8("Число для вариантов: %1").arg(request.Seed)));
+    for (const QString& name : {PaperVariantsPdfName, PaperKeyPdfName, PaperVariantsOdtName})
+        std::printf("%s\n", qUtf8Printable(folder.filePath(name)));
+    return Listed;
 }
 
 // The records of the folder held against the teacher's ledger (`ledgerGiven`, else the one «Класс» keeps):
@@ -610,6 +708,8 @@ int main(int argc, char** argv)
         }
         if (options->page > 0 || options->answer > 0)
             return preview(state, *options);
+        if (options->paperGiven)
+            return printPaper(wordApp, state, *options);
 
         const TTestListing listing = ListTest(wordApp, state.TestFileName, state.DocumentPassword, state.Test,
                                               state.AdditionalQuestions, outcome.Remarks);

@@ -57,6 +57,7 @@
 #include "docserver/PageEquations.h"
 #include "docserver/PageFootnotes.h"
 #include "docserver/PageOutlineLabels.h"
+#include "docserver/PaperLayout.h"
 #include "docserver/PlainTextReader.h"
 #include "docserver/PrintedReading.h"
 #include "docserver/RtfIncludedPictures.h"
@@ -138,6 +139,7 @@ struct TLibreOfficeWordApplication::State
         std::map<int32_t, uno::Reference<text::XTextCursor>> anchors;
         uno::Reference<text::XText> body; // once asked for
         bool viewHeldStill = false;       // see controllerOf
+        bool layoutHeld = false;          // a new document filled with the screen not updating
         // The footnotes that each piece pasted at the end brought, for the page to show under the piece.
         std::vector<TPieceFootnotes> pieceFootnotes;
     };
@@ -159,6 +161,7 @@ struct TLibreOfficeWordApplication::State
     // The office went away on its own; the next Connect or DocumentsOpenOld starts a new one.
     bool lost = false;
     bool visible = false;
+    bool screenUpdating = true; // see SetScreenUpdating
     uno::Reference<uno::XComponentContext> remoteContext;
     uno::Reference<frame::XDesktop2> desktop;
     rtl::Reference<TInteractionHandler> interactionHandler;
@@ -245,6 +248,7 @@ struct TLibreOfficeWordApplication::State
     uno::Reference<text::XTextCursor> cursorAtStart(Document& document, const TTextTarget& target,
                                                     bool fromTextStart);
     void modified(Document& document);
+    void releaseLayout(Document& document);
     void notePastedFootnotes(Document& document, int32_t footnotesBefore);
     void releaseTransferable();
 };
@@ -616,6 +620,13 @@ void TLibreOfficeWordApplication::State::notePastedFootnotes(Document& document,
         {footnotesBefore, footnotes - footnotesBefore, BodyElementCount(document.component) - 1});
 }
 
+// A new document held still while the screen did not update is laid out before anything reads its pages.
+void TLibreOfficeWordApplication::State::releaseLayout(Document& document)
+{
+    if (std::exchange(document.layoutHeld, false))
+        uno::Reference<frame::XModel>(document.component, uno::UNO_QUERY_THROW)->unlockControllers();
+}
+
 void TLibreOfficeWordApplication::State::modified(Document& document)
 {
     document.contentKey.clear();
@@ -681,6 +692,18 @@ QString TLibreOfficeWordApplication::OfficePipeSocket() const
 {
     const std::lock_guard lock(state_->mutex);
     return state_->process.pipeSocket();
+}
+
+void TLibreOfficeWordApplication::SetScreenUpdating(bool updating)
+{
+    const std::lock_guard lock(state_->mutex);
+    state_->screenUpdating = updating;
+    if (!updating)
+        return;
+    const TError what = callOf(TErrorCall::LayOutPages);
+    for (State::Document& document : state_->documents)
+        if (document.layoutHeld)
+            state_->remote(what, [&] { state_->releaseLayout(document); });
 }
 
 void TLibreOfficeWordApplication::SetVisible(bool visible)
@@ -1169,6 +1192,55 @@ void TLibreOfficeWordApplication::SelectionInsertAfter(const QString& text)
     state_->modified(document);
 }
 
+void TLibreOfficeWordApplication::SelectionInsertBreak(int32_t type)
+{
+    const std::lock_guard lock(state_->mutex);
+    const TError what = callOf(TErrorCall::InsertBreak);
+    State::Document& document = state_->activeDocument(what);
+    if (type != wdPageBreak)
+        throw failed(callOf(TErrorCall::InsertBreak, {}, {type}), TErrorKind::UnknownBreak);
+    state_->selectPending(document);
+    state_->remote(what, [&] { InsertPageBreakAtCursor(state_->viewCursorOf(document)); });
+    state_->modified(document);
+}
+
+void TLibreOfficeWordApplication::SelectionInsertTable(const std::vector<QStringList>& rows,
+                                                       double fontPoints)
+{
+    const std::lock_guard lock(state_->mutex);
+    const TError what = callOf(TErrorCall::InsertTable);
+    State::Document& document = state_->activeDocument(what);
+    state_->selectPending(document);
+    state_->remote(what, [&] {
+        InsertTableAtCursor(document.component, state_->viewCursorOf(document), rows, fontPoints);
+    });
+    state_->modified(document);
+}
+
+void TLibreOfficeWordApplication::SelectionInsertFile(const QString& fileName)
+{
+    const std::lock_guard lock(state_->mutex);
+    const TError what = callOf(TErrorCall::InsertFile, fileName);
+    State::Document& document = state_->activeDocument(what);
+    if (!QFileInfo(fileName).isFile())
+        throw failed(what, TErrorKind::NoSuchFile);
+    state_->selectPending(document);
+    state_->remote(what, [&] { InsertDocumentAtCursor(state_->viewCursorOf(document), fileUrl(fileName)); });
+    state_->modified(document);
+}
+
+int32_t TLibreOfficeWordApplication::ActiveDocumentPageCount()
+{
+    const std::lock_guard lock(state_->mutex);
+    const TError what = callOf(TErrorCall::CountPages);
+    State::Document& document = state_->activeDocument(what);
+    state_->selectPending(document);
+    return state_->remote(what, [&] {
+        state_->releaseLayout(document);
+        return PageCountOf(document.component, state_->controllerOf(document));
+    });
+}
+
 void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat)
 {
     const std::lock_guard lock(state_->mutex);
@@ -1179,6 +1251,11 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
         filter = "HTML (StarWriter)";
     else if (fileFormat == FormatDocument)
         filter = "MS Word 97";
+    else if (fileFormat == wdFormatPDF)
+        filter = "writer_pdf_Export";
+    else if (fileFormat == wdFormatOpenDocumentText)
+        filter = "writer8";
+
     else
         throw failed(callOf(TErrorCall::SaveAs, fileName, {fileFormat}), TErrorKind::UnsupportedFormat);
     const QFileInfo target(fileName);
@@ -1188,6 +1265,7 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
         throw failed(std::move(missing), TErrorKind::NoFolder);
     }
     state_->remote(what, [&] {
+        state_->releaseLayout(document);
         if (fileFormat == wdFormatHTML) {
             DrawEquationsSharply(document.component, state_->remoteContext, state_->profile);
             AnchorFloatingObjectsForTheExport(document.component);
@@ -1199,10 +1277,15 @@ void TLibreOfficeWordApplication::ActiveDocumentSaveAs(const QString& fileName, 
             }
         }
         const uno::Reference<frame::XStorable> storable(document.component, uno::UNO_QUERY_THROW);
+        // A PDF holds the pages the document counts (ActiveDocumentPageCount): not the blank ones the
+        // office would put in for a left or right page of its own.
+        const beans::PropertyValue pdfOptions[] = {property("IsSkipEmptyPages", uno::Any(true))};
         const beans::PropertyValue properties[] = {
             property("FilterName", uno::Any(OUString::createFromAscii(filter))),
-            property("Overwrite", uno::Any(true))};
-        storable->storeToURL(fileUrl(fileName), uno::Sequence<beans::PropertyValue>(properties, 2));
+            property("Overwrite", uno::Any(true)),
+            property("FilterData", uno::Any(uno::Sequence<beans::PropertyValue>(pdfOptions, 1)))};
+        storable->storeToURL(fileUrl(fileName), uno::Sequence<beans::PropertyValue>(
+                                                    properties, fileFormat == wdFormatPDF ? 3 : 2));
     });
 }
 

@@ -60,6 +60,11 @@ public:
     void SelectionCollapse(int32_t direction) override;
     void SelectionTypeText(const QString& text) override;
     void SelectionInsertAfter(const QString& text) override;
+    void SetScreenUpdating(bool updating) override;
+    void SelectionInsertBreak(int32_t type) override;
+    void SelectionInsertTable(const std::vector<QStringList>& rows, double fontPoints) override;
+    void SelectionInsertFile(const QString& fileName) override;
+    int32_t ActiveDocumentPageCount() override;
     void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override;
     void ActiveDocumentClose(bool saveChanges) override;
     // Makes the view of the document kept for its next opening, which lays the document out, before it

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "docserver/DocumentServerError.h"
 
@@ -125,7 +126,42 @@ public:
     // Added after the selection, which grows to include it.
     virtual void SelectionInsertAfter(const QString& text) = 0;
 
-    // ActiveDocument.SaveAs(FileName, FileFormat): format 8 writes an HTML page, pictures as files beside it.
+    // Application.ScreenUpdating: while false, the documents added are not laid out as they fill, until a
+    // call needs their pages (ActiveDocumentPageCount, a save) or it is true again; many pastes into many
+    // documents go faster so. A server that lays out nothing ignores it.
+    virtual void SetScreenUpdating(bool updating) { (void)updating; }
+
+    // For printed papers, whose text runs on at the document's end:
+    // Selection.InsertBreak(wdPageBreak): a new paragraph at the caret that starts a new page, the caret in
+    // it.
+    virtual void SelectionInsertBreak(int32_t type)
+    {
+        throw DocumentServerError(
+            QStringLiteral("This document server inserts no breaks (type %1)").arg(type));
+    }
+    // ActiveDocument.Tables.Add at the caret, filled: one row per element of `rows`, each cell's plain text
+    // in `fontPoints` points (0: the document's own size); the caret then stands after the table, at the
+    // document's end.
+    virtual void SelectionInsertTable(const std::vector<QStringList>& rows, double fontPoints)
+    {
+        (void)fontPoints;
+        throw DocumentServerError(
+            QStringLiteral("This document server inserts no tables (%1 rows)").arg(rows.size()));
+    }
+    // Selection.InsertFile(FileName): the whole of a document the server saved (an ODF text) inserted at
+    // the caret, the caret then at the document's end.
+    virtual void SelectionInsertFile(const QString& fileName)
+    {
+        throw DocumentServerError(QStringLiteral("This document server inserts no files (%1)").arg(fileName));
+    }
+    // ActiveDocument.ComputeStatistics(wdStatisticPages): the pages of the active document as laid out.
+    virtual int32_t ActiveDocumentPageCount()
+    {
+        throw DocumentServerError(QStringLiteral("This document server counts no pages"));
+    }
+
+    // ActiveDocument.SaveAs(FileName, FileFormat): format 8 writes an HTML page, pictures as files beside it;
+    // wdFormatPDF a PDF as printed, wdFormatOpenDocumentText an ODF text document.
     virtual void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) = 0;
     // ActiveDocument.Close(SaveChanges): the document opened before it becomes active.
     virtual void ActiveDocumentClose(bool saveChanges) = 0;
@@ -146,3 +182,7 @@ public:
 
 // The document format code of an HTML page for ActiveDocumentSaveAs.
 inline constexpr int32_t wdFormatHTML = 8;
+inline constexpr int32_t wdFormatPDF = 17;
+inline constexpr int32_t wdFormatOpenDocumentText = 23;
+// The break type of SelectionInsertBreak.
+inline constexpr int32_t wdPageBreak = 7;

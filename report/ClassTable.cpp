@@ -80,9 +80,12 @@ QString notRightAtOnceText(const TRunRecord& run)
     return numbersText(shown) + QString::fromUtf8("; не показаны: ") + numbersText(run.NotShown);
 }
 
-QString endText(TRunEnd end)
+QString endText(const TRunRecord& run)
 {
-    switch (end) {
+    // A paper's answers are entered whole: how it ended is which printed variant it was.
+    if (IsPaperRecord(run))
+        return QString::fromUtf8("бумажный вариант %1").arg(run.PaperVariant);
+    switch (run.End) {
     case TRunEnd::Completed:
         return QString::fromUtf8("завершено");
     case TRunEnd::BrokenOff:
@@ -538,7 +541,7 @@ QString pageRow(const TRunRecord& run, const TRegionalSettings& regionalSettings
            (marks ? escaped(marks->OwnerAccount) + "</td><td>" : QString()) + escaped(run.GroupNumber) +
            "</td><td>" + escaped(markText(run.Score, regionalSettings)) + "</td><td>" +
            escaped(run.TimeSpentText) + "</td><td>" + escaped(notRightAtOnceText(run)) + "</td><td>" +
-           escaped(run.QualitativeQuestion) + "</td><td>" + answer + "</td><td>" + escaped(endText(run.End)) +
+           escaped(run.QualitativeQuestion) + "</td><td>" + answer + "</td><td>" + escaped(endText(run)) +
            "</td><td>" + escaped(FocusLossText(run.FocusLosses, run.FocusLostSeconds)) +
            "</td><td><a href=\"" + escaped(QString::fromLatin1(QUrl::toPercentEncoding(run.ReportFile))) +
            "\">" + QString::fromUtf8("отчет") + "</a></td>" +
@@ -550,7 +553,7 @@ QString csvRow(const TRunRecord& run, const TRegionalSettings& regionalSettings)
     return csvLine({run.TestName, run.TestFile, regionalSettings.FormatShortDateTime(run.Started),
                     run.LearnerName, run.GroupNumber, markText(run.Score, regionalSettings),
                     run.TimeSpentText, notRightAtOnceText(run), run.QualitativeQuestion, run.Answer,
-                    endText(run.End), run.Host, run.ReportFile, QString(), QFileInfo(run.TestFile).fileName(),
+                    endText(run), run.Host, run.ReportFile, QString(), QFileInfo(run.TestFile).fileName(),
                     FocusLossText(run.FocusLosses, run.FocusLostSeconds)});
 }
 

@@ -25,7 +25,7 @@ const QByteArray Magic("TSTCLTC\n");
 constexpr QCryptographicHash::Algorithm CheckAlgorithm = QCryptographicHash::Sha1;
 // A change of what an entry holds (a field of TRunRecord added) is a new format: a cache of the old one is
 // ignored and rebuilt, never read as the new.
-constexpr quint32 Format = 1;
+constexpr quint32 Format = 2;
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
 
 QDataStream& operator<<(QDataStream& out, TQuestionOutcome outcome)
@@ -73,8 +73,9 @@ void writeRecord(QDataStream& out, const TRunRecord& record)
     writeList(out, record.NotRightAtOnce);
     writeList(out, record.NotShown);
     out << record.QualitativeShown << record.QualitativeQuestion << record.Answer << record.ReportFile
-        << qint64(record.ReportBytes) << record.RunId << record.FocusLosses
-        << qint64(record.FocusLostSeconds);
+        << qint64(record.ReportBytes) << record.RunId << record.FocusLosses << qint64(record.FocusLostSeconds)
+        << record.PaperVariant << record.PaperSeed;
+    writeList(out, record.PaperChosen);
 }
 
 void readRecord(QDataStream& in, TRunRecord& record)
@@ -98,6 +99,8 @@ void readRecord(QDataStream& in, TRunRecord& record)
         reportBytes >> record.RunId >> record.FocusLosses >> focusLostSeconds;
     record.ReportBytes = reportBytes;
     record.FocusLostSeconds = focusLostSeconds;
+    in >> record.PaperVariant >> record.PaperSeed;
+    readList(in, record.PaperChosen);
 }
 
 QString folderKey(const QString& folder)

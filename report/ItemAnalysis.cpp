@@ -78,6 +78,8 @@ TItemAnalysis AnalyseItems(const std::vector<const TRunRecord*>& runs)
     for (const TRunRecord* run : runs) {
         if (run->End == TRunEnd::Completed) {
             completed.push_back(run);
+            if (IsPaperRecord(*run))
+                ++analysis.PaperRuns;
             if (ScoreAddsUp(run->Score))
                 ranked.push_back(run);
         }
@@ -178,6 +180,10 @@ QString ItemFlagsText(const std::vector<TItemFlag>& flags)
 QString ItemAnalysisNote(const TItemAnalysis& analysis)
 {
     QString note = QString::fromUtf8("Завершённых прохождений: %1.").arg(analysis.CompletedRuns);
+    if (analysis.PaperRuns > 0)
+        note = QString::fromUtf8("Завершённых прохождений: %1, из них на бумаге: %2.")
+                   .arg(analysis.CompletedRuns)
+                   .arg(analysis.PaperRuns);
     if (analysis.Rough())
         note +=
             QString::fromUtf8(" Их меньше %1, поэтому цифры приблизительные.").arg(RoughBelowCompletedRuns);

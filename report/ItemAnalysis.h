@@ -55,6 +55,8 @@ struct TItemAnalysis
 {
     int Runs = 0;
     int CompletedRuns = 0;
+    // Of the completed runs, the papers entered by the teacher (IsPaperRecord).
+    int PaperRuns = 0;
     // Places in each of the top and bottom groups; 0 without groups.
     int GroupPlaces = 0;
     std::vector<TItemFigures> Questions; // by their number in the test

@@ -74,6 +74,13 @@ struct TRun
     QString QualitativeQuestion; // the question's plain text, its paragraph marks as carriage returns
     QString Answer;              // as typed, lines separated by CR LF
 
+    // A paper's answers entered by the teacher, rather than a run on a computer: the printed variant's
+    // number (0 for a computer run, and in records written before papers were entered), the seed its
+    // variants were drawn from, and the position chosen for each question asked (0: not answered).
+    int32_t PaperVariant = 0;
+    uint32_t PaperSeed = 0;
+    std::vector<int32_t> PaperChosen;
+
     // Where a run going stands, for the room; no record keeps it.
     // The question on screen: its place among the questions the run asks, from 1; 0 before the first page.
     std::optional<int32_t> QuestionShown;
@@ -84,6 +91,11 @@ struct TRun
     // The run's last action that its journal keeps; invalid where it is its end.
     QDateTime LastAction;
 };
+
+inline bool IsPaperRecord(const TRun& run)
+{
+    return run.PaperVariant > 0;
+}
 
 // Of the run's questions.
 int32_t AnsweredCount(const TRun& run);

@@ -147,6 +147,27 @@ void readNotShown(const QJsonObject& object, TRunRecord& record)
     }
 }
 
+// The paper's variant, seed and choices; none in a computer run's record.
+void readPaper(const QJsonObject& object, TRunRecord& record)
+{
+    if (!object.contains("paper"))
+        return;
+    const QJsonObject paper = field(object, "paper", QJsonValue::Object).toObject();
+    const int variant = paper.value("variant").toInt(0);
+    if (variant < 1 || variant > MostQuestionsInRecord)
+        throw Unreadable{
+            QStringLiteral("the paper's variant is not a number from 1 to %1").arg(MostQuestionsInRecord)};
+    record.PaperVariant = variant;
+    record.PaperSeed = static_cast<uint32_t>(paper.value("seed").toInteger(0));
+    for (const QJsonValue& value : boundedArray(paper, "chosen", MostQuestionsInRecord)) {
+        if (!value.isDouble() || value.toInt() < 0 || value.toInt() > MostQuestionsInRecord)
+            throw Unreadable{QStringLiteral("a paper's choice is not a variant's number")};
+        record.PaperChosen.push_back(value.toInt());
+    }
+    if (record.PaperChosen.size() != record.Questions.size())
+        throw Unreadable{QStringLiteral("the paper's choices do not match the questions")};
+}
+
 } // namespace
 
 QString TestContentDigest(const TTest& test, const TAdditionalQuestions& additionalQuestions)
@@ -330,6 +351,15 @@ QJsonObject RunRecordToJsonObject(const TRunRecord& record)
         object.insert("question_beginnings", questionBeginnings);
     if (record.QuestionsInTest > 0)
         object.insert("questions_in_test", record.QuestionsInTest);
+    // A field of its own, which older programs pass over: they show the paper as a completed run.
+    if (IsPaperRecord(record)) {
+        QJsonArray chosen;
+        for (int32_t position : record.PaperChosen)
+            chosen.append(position);
+        object.insert("paper", QJsonObject{{"variant", record.PaperVariant},
+                                           {"seed", static_cast<qint64>(record.PaperSeed)},
+                                           {"chosen", chosen}});
+    }
     return object;
 }
 
@@ -416,6 +446,7 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
         }
         record.ReportFile = text(object, "report");
         record.ReportBytes = std::max<qint64>(0, object.value("report_bytes").toInteger(0));
+        readPaper(object, record);
         return record;
     } catch (const Unreadable& unreadable) {
         if (why)

@@ -36,11 +36,7 @@ void TPageBuilder::Open()
 
 void TPageBuilder::CopyPiece(const TPagePiece& piece)
 {
-    office_.DocumentsItemActivate(TestDocument);
-    const TContentPositions content =
-        ContentPositions(office_, piece.FirstWord, piece.ContentInMarkerWord, piece.LastWord);
-    office_.SelectionSetRange(content.Start, content.End);
-    office_.SelectionCopy();
+    CopyPieceContent(office_, piece, TestDocument);
 
     office_.DocumentsItemActivate(ScratchDocument);
     if (piece.Typed) {
@@ -52,6 +48,15 @@ void TPageBuilder::CopyPiece(const TPagePiece& piece)
         office_.SelectionCollapse(CollapseDirection);
     }
     office_.SelectionPaste();
+}
+
+void CopyPieceContent(TWordApplication& office, const TPagePiece& piece, int32_t testDocument)
+{
+    office.DocumentsItemActivate(testDocument);
+    const TContentPositions content =
+        ContentPositions(office, piece.FirstWord, piece.ContentInMarkerWord, piece.LastWord);
+    office.SelectionSetRange(content.Start, content.End);
+    office.SelectionCopy();
 }
 
 TResult<void> TPageBuilder::Save()

@@ -71,6 +71,10 @@ void BuildPage(TWordApplication& office, const TPageSource& source, const std::v
 bool BuildPageAhead(TWordApplication& office, const TPageSource& source,
                     const std::vector<TPagePiece>& pieces);
 
+// The first half of TPageBuilder::CopyPiece, for a piece that goes into several documents at once: the
+// piece's content selected and copied in the test document (at `testDocument` in the list).
+void CopyPieceContent(TWordApplication& office, const TPagePiece& piece, int32_t testDocument);
+
 // The pages built with a single list of pieces: Open, the pieces, Save, `onSaveFailed` when the save
 // failed, Close.
 void BuildPage(TRunState& state, const std::vector<TPagePiece>& pieces,

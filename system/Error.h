@@ -43,6 +43,10 @@ enum class TErrorKind
     NothingCopied,
     // Numbers: the direction asked for.
     UnknownDirection,
+    // Numbers: the kind of break asked for.
+    UnknownBreak,
+    // File: the file that is not there.
+    NoSuchFile,
     // Numbers: the format asked for.
     UnsupportedFormat,
     // OtherFile: the folder that is missing.
@@ -134,6 +138,13 @@ enum class TErrorCall
     PrepareForPages,
     // File: the source; OtherFile: the target.
     Convert,
+    // The pages laid out again once the screen is updated.
+    LayOutPages,
+    InsertBreak,
+    InsertTable,
+    // File: the document inserted.
+    InsertFile,
+    CountPages,
 };
 
 // One failure: its kind, what was being done, and the facts, each empty where the failure has none.

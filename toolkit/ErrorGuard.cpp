@@ -25,10 +25,15 @@ void report(const QString& message)
 
 } // namespace
 
-void ShowException(const std::exception& failure)
+QString FailureWords(const std::exception& failure)
 {
     const TApplication* application = TApplication::Instance();
-    report(application ? application->FailureText(failure) : QString::fromUtf8(failure.what()));
+    return application ? application->FailureText(failure) : QString::fromUtf8(failure.what());
+}
+
+void ShowException(const std::exception& failure)
+{
+    report(FailureWords(failure));
 }
 
 bool RunGuarded(const std::function<void()>& handler)

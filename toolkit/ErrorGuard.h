@@ -4,6 +4,8 @@
 #include <exception>
 #include <functional>
 
+#include <QString>
+
 // Runs an event handler to its end or to its first failure. A failure that escapes the handler (any
 // std::exception, the document server's DocumentServerError among them) ends that handler only: the
 // default error report shows its words (TApplication::FailureText) in a box titled with the application's
@@ -14,3 +16,7 @@ bool RunGuarded(const std::function<void()>& handler);
 
 // The default error report of one failure.
 void ShowException(const std::exception& failure);
+
+// The words of one failure as the program gives them (TApplication::FailureText), for a window that tells
+// it in a place of its own rather than in a box.
+QString FailureWords(const std::exception& failure);

@@ -290,11 +290,48 @@ void RecordingWordApplication::SelectionInsertAfter(const QString& text)
     document.selectionEnd += text.size();
 }
 
+void RecordingWordApplication::SelectionInsertBreak(int32_t type)
+{
+    record("SelectionInsertBreak", {QString::number(type)});
+    Document& document = active();
+    document.text.insert(document.selectionEnd, QStringLiteral("\f"));
+    document.selectionStart = document.selectionEnd = document.selectionEnd + 1;
+}
+
+void RecordingWordApplication::SelectionInsertTable(const std::vector<QStringList>& rows, double fontPoints)
+{
+    QStringList lines;
+    for (const QStringList& row : rows)
+        lines << row.join(u'\t');
+    record("SelectionInsertTable", {lines.join(u'|'), QString::number(fontPoints)});
+    Document& document = active();
+    document.text += u'\r' + lines.join(u'\r') + u'\r';
+    document.selectionStart = document.selectionEnd = static_cast<int32_t>(document.text.size());
+}
+
+void RecordingWordApplication::SelectionInsertFile(const QString& fileName)
+{
+    record("SelectionInsertFile", {fileName});
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DocumentServerError("cannot read " + fileName);
+    Document& document = active();
+    document.text += u'\r' + insertedFiles_.value(fileName);
+    document.selectionStart = document.selectionEnd = static_cast<int32_t>(document.text.size());
+}
+
+int32_t RecordingWordApplication::ActiveDocumentPageCount()
+{
+    record("ActiveDocumentPageCount");
+    return 1 + static_cast<int32_t>(active().text.count(u'\f'));
+}
+
 void RecordingWordApplication::ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat)
 {
     record("ActiveDocumentSaveAs", {fileName, QString::number(fileFormat)});
     const Document& document = active();
     lastSaved_ = document.text;
+    insertedFiles_[fileName] = document.text;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw DocumentServerError("cannot write " + fileName);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,13 @@ public:
     void SelectionCollapse(int32_t direction) override;
     void SelectionTypeText(const QString& text) override;
     void SelectionInsertAfter(const QString& text) override;
+    // A break is a form feed in the text, a table its rows as lines of tab-separated cells, and the
+    // pages are one more than the breaks.
+    void SelectionInsertBreak(int32_t type) override;
+    void SelectionInsertTable(const std::vector<QStringList>& rows, double fontPoints) override;
+    // The text the file was saved with by this server.
+    void SelectionInsertFile(const QString& fileName) override;
+    int32_t ActiveDocumentPageCount() override;
     void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override;
     void ActiveDocumentClose(bool saveChanges) override;
 
@@ -110,6 +118,7 @@ private:
     int activeIndex_ = -1;      // index into open_
     QString clipboard_;
     QString lastSaved_;
+    QMap<QString, QString> insertedFiles_; // the text each file was saved with
     QStringList calls_;
     struct Failure
     {

@@ -23,23 +23,29 @@ struct XSession
     // Whether Xvfb came up; the reason it did not in `failure`.
     bool startX(QString* failure)
     {
-        for (int number = 140; number < 240 && display.isEmpty(); ++number)
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
-                !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+        // Tests run in parallel may look for a free display at once: a server that finds its display taken
+        // ends without saying it is ready (it says so on its standard output when it takes connections), and
+        // the next display is tried, so that no two tests share a server the first to end takes away.
+        for (int number = 140; number < 240 && display.isEmpty(); ++number) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            QProcess* server = start("Xvfb", {QStringLiteral(":%1").arg(number), "-displayfd", "1", "-screen",
+                                              "0", "1024x768x24", "-nolisten", "tcp"});
+            QByteArray said;
+            QElapsedTimer waited;
+            waited.start();
+            while (!said.contains('\n') && server->state() == QProcess::Running && waited.elapsed() < 20000) {
+                server->waitForReadyRead(100);
+                said += server->readAllStandardOutput();
+            }
+            if (said.trimmed() == QByteArray::number(number))
                 display = QStringLiteral(":%1").arg(number);
-        if (display.isEmpty()) {
-            *failure = QStringLiteral("no free display");
-            return false;
+            else
+                *failure = QStringLiteral("Xvfb did not start: ") +
+                           QString::fromLocal8Bit(server->readAllStandardError());
         }
-        start("Xvfb", {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFileInfo::exists("/tmp/.X11-unix/X" + display.mid(1)) && waited.elapsed() < 10000)
-            QThread::msleep(50);
-        if (!QFileInfo::exists("/tmp/.X11-unix/X" + display.mid(1))) {
-            *failure = QStringLiteral("Xvfb did not start");
+        if (display.isEmpty())
             return false;
-        }
         environment.insert("DISPLAY", display);
         environment.insert("QT_QPA_PLATFORM", "xcb");
         return true;
