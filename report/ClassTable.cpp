@@ -60,6 +60,20 @@ QString meanText(const TClassTableSummary::Test& test, const TRegionalSettings& 
                                          : QString::fromUtf8("—");
 }
 
+// A run's mark by the teacher's rule, or "—" for a score that does not add up.
+QString wholeMarkText(const TRunRecord& run, const TTeacherColumns& teacher)
+{
+    if (!ScoreAddsUp(run.Score))
+        return QString::fromUtf8("—");
+    return QString::number(MarkOf(teacher.Rule, ScoreWithAddition(run.Score, teacher.Additions.Of(run.RunId))));
+}
+
+QString totalText(const TRunRecord& run, const TTeacherColumns& teacher,
+                  const TRegionalSettings& regionalSettings)
+{
+    return markText(ScoreWithAddition(run.Score, teacher.Additions.Of(run.RunId)), regionalSettings);
+}
+
 QString numbersText(const std::vector<int32_t>& numbers)
 {
     QStringList texts;
@@ -68,8 +82,9 @@ QString numbersText(const std::vector<int32_t>& numbers)
     return texts.isEmpty() ? QString::fromUtf8("нет") : texts.join(QStringLiteral(", "));
 }
 
-// A run's questions not right at once, as its report lists them: those it never showed apart.
-QString notRightAtOnceText(const TRunRecord& run)
+} // namespace
+
+QString NotRightAtOnceText(const TRunRecord& run)
 {
     if (run.NotShown.empty())
         return numbersText(run.NotRightAtOnce);
@@ -80,7 +95,7 @@ QString notRightAtOnceText(const TRunRecord& run)
     return numbersText(shown) + QString::fromUtf8("; не показаны: ") + numbersText(run.NotShown);
 }
 
-QString endText(TRunEnd end)
+QString RunEndText(TRunEnd end)
 {
     switch (end) {
     case TRunEnd::Completed:
@@ -93,6 +108,13 @@ QString endText(TRunEnd end)
     return QString::fromUtf8("прервано");
 }
 
+std::pair<QString, QString> TestKeyOf(const TRunRecord& record)
+{
+    return {record.TestName, record.TestDigest.isEmpty() ? u'f' + record.TestFile : u'd' + record.TestDigest};
+}
+
+namespace {
+
 // Runs of one test together, the groups in the order of the tests' names, newest run first in each.
 std::vector<std::vector<const TRunRecord*>> groupedByTest(const std::vector<TRunRecord>& records)
 {
@@ -100,9 +122,7 @@ std::vector<std::vector<const TRunRecord*>> groupedByTest(const std::vector<TRun
     // tests apart by their file.
     std::map<std::pair<QString, QString>, std::vector<const TRunRecord*>> groups;
     for (const TRunRecord& record : records)
-        groups[{record.TestName,
-                record.TestDigest.isEmpty() ? u'f' + record.TestFile : u'd' + record.TestDigest}]
-            .push_back(&record);
+        groups[TestKeyOf(record)].push_back(&record);
     std::vector<std::vector<const TRunRecord*>> result;
     for (auto& [test, runs] : groups) {
         std::stable_sort(runs.begin(), runs.end(),
@@ -149,7 +169,9 @@ QString csvLine(const QStringList& fields)
 // The names that QDir's listing of "*.json" files (and system files) gives, in its order, without the file
 // information it gathers for each: a share lists twenty thousand records slowly enough as it is. Pipes and
 // links to nothing too, so that the teacher hears of them; no hidden file and no folder.
-QStringList recordFileNames(const QString& folder)
+} // namespace
+
+QStringList RecordFileNames(const QString& folder)
 {
     QStringList names;
     DIR* directory = ::opendir(QFile::encodeName(folder).constData());
@@ -174,6 +196,8 @@ QStringList recordFileNames(const QString& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+namespace {
 
 // One field after another of one line of the class table's CSV, as ClassTableCsv writes it.
 QStringList csvFields(QStringView line)
@@ -470,17 +494,22 @@ QStringList skippedFileLines(const std::vector<TSkippedFile>& skipped)
 
 TRecordsOfFolder ReadRunRecords(const QString& folder)
 {
-    return ReadRunRecords(folder, recordFileNames(folder));
+    return ReadRunRecords(folder, RecordFileNames(folder));
 }
 
-TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames)
+TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames, TClassTableCache* cache)
 {
-    return readRunRecords(folder, recordNames, nullptr);
+    return readRunRecords(folder, recordNames, cache);
+}
+
+TTeacherColumns TeacherColumnsOf(const QString& folder)
+{
+    return {ReadTeacherAdditions(folder), ConfiguredMarkRule()};
 }
 
 TRecordsOfFolder ReadRunRecordsWithCache(const QString& folder, TClassTableCache& cache)
 {
-    TRecordsOfFolder records = readRunRecords(folder, recordFileNames(folder), &cache);
+    TRecordsOfFolder records = readRunRecords(folder, RecordFileNames(folder), &cache);
     cache.Save();
     return records;
 }
@@ -494,7 +523,7 @@ bool FolderCanBeListed(const QString& folder)
     return true;
 }
 
-TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
+TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records, const TTeacherColumns& teacher)
 {
     TClassTableSummary summary;
     summary.Records = static_cast<int>(records.Records.size());
@@ -514,6 +543,9 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
                 if (ScoreAddsUp(run->Score)) {
                     total += run->Score;
                     ++scored;
+                    ++test.Marks[static_cast<size_t>(
+                        MarkOf(teacher.Rule, ScoreWithAddition(run->Score, teacher.Additions.Of(run->RunId))) -
+                        2)];
                 }
             } else {
                 ++test.BrokenOff;
@@ -530,8 +562,11 @@ namespace {
 
 // The page of `records`, whose summary (SummarizeRuns) the rebuild has worked out once for all three files.
 QString classTablePage(const TRecordsOfFolder& records, const TClassTableSummary& summary,
-                       const TRegionalSettings& regionalSettings, const std::vector<TRecordMarks>* marks)
+                       const TRegionalSettings& regionalSettings, const std::vector<TRecordMarks>* marks,
+                       const TTeacherColumns& teacher)
 {
+    const QString ruleLine =
+        "<p>" + escaped(MarkRuleText(teacher.Rule, regionalSettings.DecimalSeparator())) + "</p>\n";
     const auto marksOf = [&](const TRunRecord* run) -> const TRecordMarks& {
         return marks->at(static_cast<size_t>(run - records.Records.data()));
     };
@@ -563,7 +598,8 @@ QString classTablePage(const TRecordsOfFolder& records, const TClassTableSummary
                     "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
                     "<th>Фамилия и инициалы</th>") +
                 (marks ? QString::fromUtf8("<th>Учетная запись</th>") : QString()) +
-                QString::fromUtf8("<th>Группа</th><th>Оценка</th><th>Время</th>"
+                QString::fromUtf8("<th>Группа</th><th>Баллы</th><th>Добавка преподавателя</th><th>Итого</th>"
+                                  "<th>Оценка</th><th>Время</th>"
                                   "<th>Не с первого раза</th><th>Теоретический вопрос</th><th>Ответ</th>"
                                   "<th>Итог</th><th>Переключался на другие окна</th><th>Отчет</th>") +
                 (marks ? QString::fromUtf8("<th>Отметки</th>") : QString()) + "</tr>\n";
@@ -575,16 +611,18 @@ QString classTablePage(const TRecordsOfFolder& records, const TClassTableSummary
                     (marks ? escaped(marksOf(run).OwnerAccount) + "</td><td>" : QString()) +
                     escaped(run->GroupNumber) + "</td><td>" +
                     escaped(markText(run->Score, regionalSettings)) + "</td><td>" +
-                    escaped(run->TimeSpentText) + "</td><td>" + escaped(notRightAtOnceText(*run)) +
+                    escaped(AdditionText(teacher.Additions.Of(run->RunId), regionalSettings.DecimalSeparator())) +
+                    "</td><td>" + escaped(totalText(*run, teacher, regionalSettings)) + "</td><td>" +
+                    escaped(wholeMarkText(*run, teacher)) + "</td><td>" + escaped(run->TimeSpentText) + "</td><td>" + escaped(NotRightAtOnceText(*run)) +
                     "</td><td>" + escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
-                    escaped(endText(run->End)) + "</td><td>" +
+                    escaped(RunEndText(run->End)) + "</td><td>" +
                     escaped(FocusLossText(run->FocusLosses, run->FocusLostSeconds)) + "</td><td><a href=\"" +
                     escaped(QString::fromLatin1(QUrl::toPercentEncoding(run->ReportFile))) + "\">" +
                     QString::fromUtf8("отчет") + "</a></td>" +
                     (marks ? "<td>" + escaped(RecordMarksText(marksOf(run).Marks)) + "</td>" : QString()) +
                     "</tr>\n";
         }
-        page += "</table>\n" + itemTablePage(test.Items, regionalSettings);
+        page += "</table>\n" + ruleLine + itemTablePage(test.Items, regionalSettings);
     }
     return page + "</body></html>\n";
 }
@@ -592,19 +630,20 @@ QString classTablePage(const TRecordsOfFolder& records, const TClassTableSummary
 } // namespace
 
 QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
-                       const std::vector<TRecordMarks>* marks)
+                       const std::vector<TRecordMarks>* marks, const TTeacherColumns& teacher)
 {
-    return classTablePage(records, SummarizeRuns(records), regionalSettings, marks);
+    return classTablePage(records, SummarizeRuns(records, teacher), regionalSettings, marks, teacher);
 }
 
-QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings)
+QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
+                         const TTeacherColumns& teacher)
 {
     const QStringList header{QString::fromUtf8("Тест"),
                              QString::fromUtf8("Файл теста"),
                              QString::fromUtf8("Дата и время"),
                              QString::fromUtf8("Фамилия и инициалы"),
                              QString::fromUtf8("Группа"),
-                             QString::fromUtf8("Оценка"),
+                             QString::fromUtf8("Баллы"),
                              QString::fromUtf8("Время"),
                              QString::fromUtf8("Не с первого раза"),
                              QString::fromUtf8("Теоретический вопрос"),
@@ -614,7 +653,9 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
                              CsvReportHeader,
                              QString::fromUtf8("Добавка преподавателя"),
                              QString::fromUtf8("Имя файла теста"),
-                             QString::fromUtf8("Переключался на другие окна")};
+                             QString::fromUtf8("Переключался на другие окна"),
+                             QString::fromUtf8("Итого"),
+                             QString::fromUtf8("Оценка")};
     QString text = csvLine(header);
     for (const std::vector<const TRunRecord*>& runs : groupedByTest(records.Records)) {
         for (const TRunRecord* run : runs) {
@@ -625,15 +666,18 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
                                      run->GroupNumber,
                                      markText(run->Score, regionalSettings),
                                      run->TimeSpentText,
-                                     notRightAtOnceText(*run),
+                                     NotRightAtOnceText(*run),
                                      run->QualitativeQuestion,
                                      run->Answer,
-                                     endText(run->End),
+                                     RunEndText(run->End),
                                      run->Host,
                                      run->ReportFile,
-                                     QString(),
+                                     AdditionText(teacher.Additions.Of(run->RunId),
+                                                  regionalSettings.DecimalSeparator()),
                                      QFileInfo(run->TestFile).fileName(),
-                                     FocusLossText(run->FocusLosses, run->FocusLostSeconds)};
+                                     FocusLossText(run->FocusLosses, run->FocusLostSeconds),
+                                     totalText(*run, teacher, regionalSettings),
+                                     wholeMarkText(*run, teacher)};
             text += csvLine(fields);
         }
     }
@@ -671,7 +715,8 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
         unlisted.FolderListed = false;
         return unlisted;
     }
-    const auto listed = [&] { return listRecords ? listRecords(folder) : recordFileNames(folder); };
+    const auto listed = [&] { return listRecords ? listRecords(folder) : RecordFileNames(folder); };
+    const TTeacherColumns teacher = TeacherColumnsOf(folder);
     TRecordsOfFolder records;
     TClassTableSummary summary;
     QStringList seen;
@@ -682,10 +727,11 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
             reader.read(name);
         addRunsOfTableOnDisk(folder, seen, reader);
         records = reader.takeRecords();
-        summary = SummarizeRuns(records);
+        summary = SummarizeRuns(records, teacher);
         WriteFileReplacing(directory.filePath(ClassTablePageName),
-                           classTablePage(records, summary, regionalSettings, nullptr).toUtf8());
-        WriteFileReplacing(directory.filePath(ClassTableCsvName), ClassTableCsv(records, regionalSettings));
+                           classTablePage(records, summary, regionalSettings, nullptr, teacher).toUtf8());
+        WriteFileReplacing(directory.filePath(ClassTableCsvName),
+                           ClassTableCsv(records, regionalSettings, teacher));
         WriteFileReplacing(directory.filePath(ItemTableCsvName), itemTableCsv(summary, regionalSettings));
         if (cache)
             cache->Save();
@@ -711,6 +757,22 @@ QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegional
     for (const QString& line : skippedFileLines(summary.Skipped))
         text += "  " + line + u'\n';
     return text;
+}
+
+QString MarksSummaryText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings,
+                         const TMarkRule& rule)
+{
+    if (summary.Tests.empty())
+        return {};
+    QString text = QString::fromUtf8("\nОценки завершённых прохождений:\n");
+    for (const TClassTableSummary::Test& test : summary.Tests)
+        text += QString::fromUtf8("  %1 (%2): «5» — %3, «4» — %4, «3» — %5, «2» — %6\n")
+                    .arg(test.Name, test.File)
+                    .arg(test.Marks[3])
+                    .arg(test.Marks[2])
+                    .arg(test.Marks[1])
+                    .arg(test.Marks[0]);
+    return text + MarkRuleText(rule, regionalSettings.DecimalSeparator()) + u'\n';
 }
 
 QString ItemTableText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings)
