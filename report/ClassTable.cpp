@@ -158,12 +158,21 @@ QString csvField(const QString& value)
     return u'"' + oneLine.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
-QString csvLine(const QStringList& fields)
+} // namespace
+
+QString ClassTableCsvLine(const QStringList& fields)
 {
     QStringList quoted;
     for (const QString& field : fields)
         quoted << csvField(field);
     return quoted.join(u';') + QStringLiteral("\r\n");
+}
+
+namespace {
+
+QString csvLine(const QStringList& fields)
+{
+    return ClassTableCsvLine(fields);
 }
 
 // The names that QDir's listing of "*.json" files (and system files) gives, in its order, without the file

@@ -140,6 +140,9 @@ QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings&
 QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
                          const TTeacherColumns& teacher = {});
 
+// One line of such a file, CR LF at its end, each field as ClassTableCsv writes it.
+QString ClassTableCsvLine(const QStringList& fields);
+
 // The table of each test's questions, with the same conventions as ClassTableCsv: a line per question,
 // the numbers as the regional settings write them.
 QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include "results/ResultsModel.h"
+
+// Reads reports folders for the teacher's desk on a thread of its own, so that a folder of twenty thousand
+// records, or a share that answers slowly, never holds up the window: the records in batches (a small one
+// first, so that the first table shows at once), each folder's additions and its ledger's marks, taking from
+// the class table's cache (TClassTableCache) what it holds of the records unchanged since. Every result is
+// handed to the reader's own thread (the one that made it) as a queued call, and none after the reader is
+// gone. A folder that goes away while it is read (a share dropped) ends its reading with a problem; what
+// was read of it stays.
+class TResultsReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct THandlers
+    {
+        std::function<void(TResultsBatch)> BatchRead;
+        std::function<void(int folder, TTeacherAdditions)> AdditionsRead;
+        // Files looked at so far, and how many the folders listed.
+        std::function<void(int done, int total)> Progress;
+        // In the teacher's words: "Папка «…» стала недоступна во время чтения: …".
+        std::function<void(QString)> Problem;
+        std::function<void(bool cancelled)> Finished;
+    };
+
+    TResultsReader(QStringList folders, THandlers handlers, QObject* parent = nullptr);
+    // Cancels and waits for the thread, which stops after the file it reads.
+    ~TResultsReader() override;
+
+    void Start();
+    // Stops after the file being read; Finished(true) follows.
+    void Cancel() { cancelled_ = true; }
+    bool Running() const { return thread_ && thread_->isRunning(); }
+
+    // Records in the first batch, and in each after it.
+    static constexpr int FirstBatch = 200;
+    static constexpr int LaterBatch = 2000;
+
+private:
+    void read();
+    void post(std::function<void()> call);
+
+    QStringList folders_;
+    THandlers handlers_;
+    std::atomic<bool> cancelled_ = false;
+    std::unique_ptr<QThread> thread_;
+};
