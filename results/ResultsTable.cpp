@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/ResultsTable.h"
 
+#include <algorithm>
+
+#include <QCollator>
 #include <QDir>
 
 #include "report/ReportText.h"
@@ -15,6 +18,7 @@ void TResultsTable::SetRows(std::vector<size_t> rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
+    sortRows();
     endResetModel();
 }
 
@@ -148,4 +152,82 @@ QVariant TResultsTable::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     return Header(static_cast<TColumn>(section));
+}
+
+void TResultsTable::sort(int column, Qt::SortOrder order)
+{
+    sortColumn_ = column;
+    sortOrder_ = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<size_t> rowsBefore;
+    for (const QModelIndex& index : before)
+        rowsBefore.push_back(rows_[static_cast<size_t>(index.row())]);
+    sortRows();
+    QModelIndexList after;
+    for (size_t i = 0; i < rowsBefore.size(); ++i) {
+        const auto found = std::find(rows_.begin(), rows_.end(), rowsBefore[i]);
+        after << index(static_cast<int>(found - rows_.begin()), before[static_cast<qsizetype>(i)].column());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TResultsTable::sortRows()
+{
+    if (sortColumn_ < 0 || sortColumn_ >= ColumnCount)
+        return;
+    const auto column = static_cast<TColumn>(sortColumn_);
+    const bool descending = sortOrder_ == Qt::DescendingOrder;
+    if (column == Date || column == Score || column == Addition || column == Total || column == Mark ||
+        column == TimeSpent || column == LeftTheWindow) {
+        std::vector<std::pair<double, size_t>> numbers;
+        numbers.reserve(rows_.size());
+        for (size_t row : rows_) {
+            const TRunRecord& record = results_.Record(row);
+            double value = 0.0;
+            switch (column) {
+            case Date:
+                value = static_cast<double>(record.Started.toMSecsSinceEpoch());
+                break;
+            case Score:
+                value = record.Score;
+                break;
+            case Addition:
+                value = results_.Addition(row).value_or(0);
+                break;
+            case Total:
+                value = results_.Total(row);
+                break;
+            case Mark:
+                value = results_.Mark(row).value_or(0);
+                break;
+            case TimeSpent:
+                value = static_cast<double>(record.TimeSpentSeconds);
+                break;
+            default:
+                value = static_cast<double>(record.FocusLostSeconds);
+                break;
+            }
+            numbers.emplace_back(value, row);
+        }
+        std::stable_sort(numbers.begin(), numbers.end(), [&](const auto& a, const auto& b) {
+            return descending ? a.first > b.first : a.first < b.first;
+        });
+        for (size_t i = 0; i < numbers.size(); ++i)
+            rows_[i] = numbers[i].second;
+        return;
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::vector<std::pair<QCollatorSortKey, size_t>> texts;
+    texts.reserve(rows_.size());
+    for (size_t row : rows_)
+        texts.emplace_back(collator.sortKey(Text(row, column)), row);
+    std::stable_sort(texts.begin(), texts.end(), [&](const auto& a, const auto& b) {
+        return descending ? b.first.compare(a.first) < 0 : a.first.compare(b.first) < 0;
+    });
+    for (size_t i = 0; i < texts.size(); ++i)
+        rows_[i] = texts[i].second;
 }

@@ -10,7 +10,7 @@
 
 // The rows of TResults that a view shows: one test's runs as the filters leave them, or one learner's
 // history. Each cell's display text is as the class table writes it; SortRole gives the value a column
-// sorts by (numbers as numbers, dates by time), so that a sorting proxy orders runs rightly.
+// sorts by (numbers as numbers, dates by time); the table sorts itself (sort), faster than a proxy would.
 class TResultsTable : public QAbstractTableModel
 {
     Q_OBJECT
@@ -49,13 +49,20 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Orders the rows by the column, and keeps that order through later SetRows: numbers and dates by
+    // their values, texts as the locale orders them; ties keep the rows' order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // The display text of a cell of TResults' row `row`.
     QString Text(size_t row, TColumn column) const;
     static QString Header(TColumn column);
 
 private:
+    void sortRows();
+
     const TResults& results_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     TRegionalSettings regionalSettings_;
     std::vector<size_t> rows_;
 };

@@ -16,7 +16,7 @@
 # Runs as root or through sudo; does nothing when every package and locale is already there.
 set -eu
 
-PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-charts-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
+PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
 libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool
 sshfs openssh-server strace lintian appstream librsvg2-bin
