@@ -105,7 +105,14 @@ TResultsPage::TResultsPage(const QStringList& reportsFolders, QWidget* parent)
     Reload();
 }
 
-TResultsPage::~TResultsPage() = default;
+TResultsPage::~TResultsPage()
+{
+    reader_.reset();
+    // The views ask their tables for cells as they close, in QWidget's destructor, after the results the
+    // tables read are gone.
+    tableView_->setModel(nullptr);
+    historyView_->setModel(nullptr);
+}
 
 void TResultsPage::buildControls()
 {
