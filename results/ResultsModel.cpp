@@ -21,6 +21,7 @@ void TResults::Add(TResultsBatch batch)
     for (size_t t = 0; t < tests_.size(); ++t)
         testOf[tests_[t].Key] = t;
     bool newTest = false;
+    QSet<QString> repeatKeys;
     for (size_t i = 0; i < batch.Records.Records.size(); ++i) {
         TRunRecord& record = batch.Records.Records[i];
         if (!record.RunId.isEmpty()) {
@@ -48,6 +49,9 @@ void TResults::Add(TResultsBatch batch)
             newTest = true;
         }
         tests_[test->second].Rows.push_back(records_.size());
+        const QString repeatKey = RepeatKeyOf(record);
+        byRepeatKey_[repeatKey].push_back(records_.size());
+        repeatKeys.insert(repeatKey);
         records_.push_back(std::move(record));
         rows_.push_back(std::move(row));
     }
@@ -55,19 +59,24 @@ void TResults::Add(TResultsBatch batch)
         std::stable_sort(tests_.begin(), tests_.end(), [](const TResultsTest& a, const TResultsTest& b) {
             return a.Key < b.Key;
         });
-    markRepeats();
+    markRepeats(repeatKeys);
 }
 
-void TResults::markRepeats()
+void TResults::markRepeats(const QSet<QString>& keys)
 {
     // The repeats are the ledger's rule, over every folder's runs at once: one learner's second run may lie
-    // in another room's folder.
-    const std::vector<TRecordMarks> marks = MarkRecords(records_, {}, nullptr, [](uint32_t) { return QString(); });
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        std::vector<TRecordMark>& these = rows_[i].Marks;
-        these.erase(std::remove(these.begin(), these.end(), TRecordMark::Repeated), these.end());
-        if (std::find(marks[i].Marks.begin(), marks[i].Marks.end(), TRecordMark::Repeated) != marks[i].Marks.end())
-            these.push_back(TRecordMark::Repeated);
+    // in another room's folder. Only the keys a batch touched are judged again.
+    for (const QString& key : keys) {
+        const std::vector<size_t>& rows = byRepeatKey_[key];
+        const size_t first = *std::min_element(rows.begin(), rows.end(), [&](size_t a, size_t b) {
+            return RunCameFirst(records_[a], records_[b]);
+        });
+        for (size_t row : rows) {
+            std::vector<TRecordMark>& these = rows_[row].Marks;
+            these.erase(std::remove(these.begin(), these.end(), TRecordMark::Repeated), these.end());
+            if (row != first)
+                these.push_back(TRecordMark::Repeated);
+        }
     }
 }
 
@@ -128,10 +137,9 @@ QStringList TResults::Groups(size_t test) const
 {
     QHash<QString, QString> byKey;
     for (size_t row : tests_[test].Rows) {
-        const QString& group = records_[row].GroupNumber;
-        const QString key = ResultsMatchKey(group);
+        const QString& key = rows_[row].GroupKey;
         if (!key.isEmpty() && !byKey.contains(key))
-            byKey.insert(key, group);
+            byKey.insert(key, records_[row].GroupNumber);
     }
     QStringList groups = byKey.values();
     std::sort(groups.begin(), groups.end(),

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -113,7 +114,8 @@ public:
     const std::vector<std::pair<int, TSkippedFile>>& Skipped() const { return skippedFiles_; }
 
 private:
-    void markRepeats();
+    // Marks "повтор" anew among the runs of the keys (RepeatKeyOf) that got a run.
+    void markRepeats(const QSet<QString>& keys);
 
     QStringList folders_;
     TMarkRule rule_;
@@ -122,6 +124,8 @@ private:
     std::vector<TTeacherAdditions> additions_;
     std::vector<TResultsTest> tests_;
     QHash<QString, size_t> runIds_;
+    // The rows of each learner's runs of each test, in the order they came.
+    QHash<QString, std::vector<size_t>> byRepeatKey_;
     int skipped_ = 0;
     std::vector<std::pair<int, TSkippedFile>> skippedFiles_;
 };

@@ -51,6 +51,8 @@
 
 namespace {
 
+constexpr int ColumnFitRows = 50;
+
 // The columns of the table of one test's runs; the test's name stands above it.
 const std::vector<TResultsTable::TColumn> TestColumns{
     TResultsTable::Learner,   TResultsTable::Group,         TResultsTable::Date,   TResultsTable::Score,
@@ -198,7 +200,8 @@ void TResultsPage::buildControls()
     tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableView_->setColumnHidden(TResultsTable::Test, true);
     tableView_->setColumnHidden(TResultsTable::Folder, folders_.size() < 2);
-    tableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Fitted to a sample of the rows once they come, never to each of thousands at every batch.
+    tableView_->horizontalHeader()->setResizeContentsPrecision(ColumnFitRows);
     tableView_->installEventFilter(new TEnterOpens(tableView_, [this] { OpenSelectedReport(); }));
     tableLayout->addWidget(tableView_);
     summaryLabel_ = new QLabel(tablePane);
@@ -304,7 +307,7 @@ void TResultsPage::buildControls()
     historyView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     historyView_->setColumnHidden(TResultsTable::Folder, folders_.size() < 2);
     historyView_->horizontalHeader()->moveSection(TResultsTable::Test, 0);
-    historyView_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    historyView_->horizontalHeader()->setResizeContentsPrecision(ColumnFitRows);
     historyLayout->addWidget(historyView_);
     tabs_->addTab(historyPane, QString::fromUtf8("История слушателя"));
     splitter->addWidget(tabs_);
@@ -318,7 +321,8 @@ void TResultsPage::buildControls()
     connect(testBox_, &QComboBox::currentIndexChanged, this, [this] {
         fillGroups();
         applyFilter();
-        showItems();
+        if (!Reading())
+            showItems();
     });
     connect(groupBox_, &QComboBox::currentIndexChanged, this, &TResultsPage::applyFilter);
     connect(fromCheck_, &QCheckBox::toggled, this, &TResultsPage::applyFilter);
@@ -380,6 +384,7 @@ void TResultsPage::Reload()
         connect(tableView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &TResultsPage::showSelected);
     };
+    reading_ = true;
     progress_->setRange(0, 0);
     progress_->show();
     cancelButton_->show();
@@ -414,22 +419,26 @@ void TResultsPage::Reload()
 
 bool TResultsPage::Reading() const
 {
-    return reader_ && reader_->Running();
+    return reading_;
 }
 
 void TResultsPage::batchRead(TResultsBatch batch)
 {
     const size_t testsBefore = results_->Tests().size();
     const QString shownKey = testBox_->currentData().toString();
+    const bool firstRows = results_->RowCount() == 0;
     results_->Add(std::move(batch));
     if (results_->Tests().size() != testsBefore)
         fillTests();
     if (testBox_->currentData().toString() == shownKey)
         applyFilter();
+    if (firstRows)
+        tableView_->resizeColumnsToContents();
 }
 
 void TResultsPage::readingFinished(bool cancelled)
 {
+    reading_ = false;
     progress_->hide();
     cancelButton_->hide();
     reloadButton_->setEnabled(true);
@@ -446,8 +455,26 @@ void TResultsPage::readingFinished(bool cancelled)
         qInfo("Skipped in %s: %s (%s)", qUtf8Printable(folders_.value(folder)), qUtf8Printable(file.Name),
               qUtf8Printable(file.Reason));
     say(lines.join(u'\n'));
-    showItems();
-    emit ReadingFinished();
+    // One piece a turn of the event loop, so that none holds up the window more than a frame or so.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            tableView_->resizeColumnsToContents();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    showCharts();
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            showItems();
+                            emit ReadingFinished();
+                        },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void TResultsPage::fillTests()
@@ -467,7 +494,6 @@ void TResultsPage::fillTests()
     if (again < 0) {
         fillGroups();
         applyFilter();
-        showItems();
     }
 }
 
@@ -519,7 +545,10 @@ void TResultsPage::applyFilter()
             tableView_->selectRow(static_cast<int>(found - rows.begin()));
     }
     showSummary();
-    showCharts();
+    // While the folders are read the charts wait for the end: drawn at every batch they would hold up the
+    // window for nothing.
+    if (!Reading())
+        showCharts();
     showSelected();
 }
 

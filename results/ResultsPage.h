@@ -106,6 +106,7 @@ private:
     TShellOpener* shell_ = nullptr;
     std::unique_ptr<TShellOpener> desktopShell_;
     QStringList problems_;
+    bool reading_ = false;
 
     TResultsTable* table_ = nullptr;
     TResultsTable* historyTable_ = nullptr;

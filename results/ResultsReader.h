@@ -46,7 +46,7 @@ public:
 
     // Records in the first batch, and in each after it.
     static constexpr int FirstBatch = 200;
-    static constexpr int LaterBatch = 2000;
+    static constexpr int LaterBatch = 1000;
 
 private:
     void read();
