@@ -72,10 +72,10 @@ TMarkRuleEditor::TMarkRuleEditor(QWidget* parent) : QWidget(parent)
     layout->addStretch(1);
     connect(saveButton_, &QPushButton::clicked, this, &TMarkRuleEditor::Save);
     connect(defaultButton_, &QPushButton::clicked, this, &TMarkRuleEditor::UseProgramsRule);
-    show(ConfiguredMarkRule());
+    showRule(ConfiguredMarkRule());
 }
 
-void TMarkRuleEditor::show(const TMarkRule& rule)
+void TMarkRuleEditor::showRule(const TMarkRule& rule)
 {
     fiveFrom_->setText(thresholdText(rule.FiveFrom));
     fourFrom_->setText(thresholdText(rule.FourFrom));
@@ -127,6 +127,6 @@ void TMarkRuleEditor::UseProgramsRule()
         return;
     }
     const TMarkRule rule = ConfiguredMarkRule();
-    show(rule);
+    showRule(rule);
     emit RuleSaved(rule);
 }

@@ -29,7 +29,7 @@ signals:
     void RuleSaved(const TMarkRule& rule);
 
 private:
-    void show(const TMarkRule& rule);
+    void showRule(const TMarkRule& rule);
     void entered();
 
     QLineEdit* fiveFrom_ = nullptr;

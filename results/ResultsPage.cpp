@@ -158,14 +158,16 @@ void TResultsPage::buildControls()
     groupLabel->setBuddy(groupBox_);
     filters->addWidget(groupLabel);
     filters->addWidget(groupBox_, 1);
-    fromCheck_ = new QCheckBox(QString::fromUtf8("&с"), this);
+    fromCheck_ = new QCheckBox(QString::fromUtf8("с"), this);
     fromCheck_->setObjectName(QStringLiteral("FromCheck"));
+    fromCheck_->setAccessibleName(QString::fromUtf8("Только с даты"));
     fromDate_ = new QDateEdit(QDate::currentDate().addMonths(-1), this);
     fromDate_->setObjectName(QStringLiteral("FromDate"));
     fromDate_->setCalendarPopup(true);
     fromDate_->setAccessibleName(QString::fromUtf8("С даты"));
-    toCheck_ = new QCheckBox(QString::fromUtf8("&по"), this);
+    toCheck_ = new QCheckBox(QString::fromUtf8("по"), this);
     toCheck_->setObjectName(QStringLiteral("ToCheck"));
+    toCheck_->setAccessibleName(QString::fromUtf8("Только по дату"));
     toDate_ = new QDateEdit(QDate::currentDate(), this);
     toDate_->setObjectName(QStringLiteral("ToDate"));
     toDate_->setCalendarPopup(true);
@@ -599,6 +601,7 @@ void TResultsPage::showItems()
 
     auto* chart = new QChart;
     chart->setTitle(QString::fromUtf8("Доля сразу верно и различение сильных и слабых по вопросам"));
+    chart->setLocalizeNumbers(true);
     chart->legend()->hide();
     auto* points = new QScatterSeries(chart);
     points->setName(QString::fromUtf8("Вопросы"));
@@ -639,6 +642,7 @@ void TResultsPage::showCharts()
     const TResultsSummary summary = results_->Summary(shownRows());
     auto* chart = new QChart;
     chart->setTitle(QString::fromUtf8("Оценки завершённых прохождений"));
+    chart->setLocalizeNumbers(true);
     chart->legend()->hide();
     auto* series = new QBarSeries(chart);
     auto* runs = new QBarSet(QString::fromUtf8("Прохождений"), series);
@@ -652,7 +656,12 @@ void TResultsPage::showCharts()
     marks->setTitleText(QString::fromUtf8("Оценка"));
     auto* counts = new QValueAxis(chart);
     counts->setLabelFormat(QStringLiteral("%d"));
-    counts->setRange(0, std::max(1, *std::max_element(summary.Marks.begin(), summary.Marks.end())));
+    const int most = std::max(1, *std::max_element(summary.Marks.begin(), summary.Marks.end()));
+    counts->setRange(0, most);
+    // Whole runs only: ticks at whole steps, some eight of them at most.
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(std::max(1, (most + 7) / 8));
     chart->addAxis(marks, Qt::AlignBottom);
     chart->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(marks);
