@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/ResultsReader.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "report/ClassTableCache.h"
@@ -12,6 +15,15 @@ namespace {
 // Long enough for the file under way on a slow share; a share that hangs outright is left to the system.
 constexpr unsigned long ThreadEndWaitMs = 10000;
 
+// What stands at the folder's path: a share unmounted leaves its mount-point, another folder.
+std::optional<std::pair<dev_t, ino_t>> folderIdentity(const QString& folder)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return std::nullopt;
+    return std::make_pair(status.st_dev, status.st_ino);
+}
+
 } // namespace
 
 TResultsReader::TResultsReader(QStringList folders, THandlers handlers, QObject* parent)
@@ -21,7 +33,7 @@ TResultsReader::TResultsReader(QStringList folders, THandlers handlers, QObject*
 
 TResultsReader::~TResultsReader()
 {
-    cancelled_ = true;
+    Cancel();
     if (thread_ && !thread_->wait(ThreadEndWaitMs)) {
         qWarning("The reading of the reports folders did not stop within %lu ms; its thread is left to end",
                  ThreadEndWaitMs);
@@ -38,9 +50,33 @@ void TResultsReader::Start()
     thread_->start();
 }
 
+void TResultsReader::Cancel()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+    takenChanged_.notify_all();
+}
+
 void TResultsReader::post(std::function<void()> call)
 {
     QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+void TResultsReader::taken()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        --waiting_;
+    }
+    takenChanged_.notify_all();
+}
+
+void TResultsReader::waitUntilTaken(int ahead)
+{
+    std::unique_lock lock(mutex_);
+    takenChanged_.wait(lock, [&] { return cancelled_ || waiting_ <= ahead; });
 }
 
 void TResultsReader::read()
@@ -78,6 +114,7 @@ void TResultsReader::read()
         if (!ledger)
             qInfo("The desk reads %s without a ledger: %s", qUtf8Printable(folder), qUtf8Printable(why));
         TClassTableCache cache(ClassTableCacheFile(folder), folder);
+        const auto identity = folderIdentity(folder);
         for (qsizetype at = 0; at < ofFolder.size() && !cancelled_;) {
             const qsizetype count = std::min<qsizetype>(done == 0 ? FirstBatch : LaterBatch, ofFolder.size() - at);
             TResultsBatch batch;
@@ -86,14 +123,20 @@ void TResultsReader::read()
             batch.Marks = MarkRecords(batch.Records.Records, batch.Records.Files, ledger ? &*ledger : nullptr);
             at += count;
             done += static_cast<int>(count);
+            {
+                const std::lock_guard lock(mutex_);
+                ++waiting_;
+            }
             post([this, batch = std::move(batch), done, total]() mutable {
                 if (handlers_.BatchRead)
                     handlers_.BatchRead(std::move(batch));
                 if (handlers_.Progress)
                     handlers_.Progress(done, total);
+                taken();
             });
+            waitUntilTaken(1);
             // A share that dropped leaves its mount-point, or nothing: what was read of it stays shown.
-            if (at < ofFolder.size() && !FolderCanBeListed(folder)) {
+            if (at < ofFolder.size() && (!FolderCanBeListed(folder) || folderIdentity(folder) != identity)) {
                 qWarning("The reports folder %s went away while it was read", qUtf8Printable(folder));
                 post([this, text = QString::fromUtf8("Папка «%1» стала недоступна во время чтения: показано "
                                                      "прочитанное до того (%2 из %3 файлов)")

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include <QObject>
 #include <QString>
@@ -17,8 +19,10 @@
 // first, so that the first table shows at once), each folder's additions and its ledger's marks, taking from
 // the class table's cache (TClassTableCache) what it holds of the records unchanged since. Every result is
 // handed to the reader's own thread (the one that made it) as a queued call, and none after the reader is
-// gone. A folder that goes away while it is read (a share dropped) ends its reading with a problem; what
-// was read of it stays.
+// gone; a batch is read while the one before waits to be taken, never further ahead, so that a window busy
+// with a batch is not handed a queue of them. A folder that goes away while it is read (a share dropped: it
+// lists no more, or its mount-point stands bare in its place) ends its reading with a problem; what was
+// read of it stays.
 class TResultsReader : public QObject
 {
     Q_OBJECT
@@ -41,7 +45,7 @@ public:
 
     void Start();
     // Stops after the file being read; Finished(true) follows.
-    void Cancel() { cancelled_ = true; }
+    void Cancel();
     bool Running() const { return thread_ && thread_->isRunning(); }
 
     // Records in the first batch, and in each after it.
@@ -51,9 +55,16 @@ public:
 private:
     void read();
     void post(std::function<void()> call);
+    // A batch handed over has been taken (its handler has run).
+    void taken();
+    // Waits until no more than `ahead` batches handed over wait to be taken, or the reading is cancelled.
+    void waitUntilTaken(int ahead);
 
     QStringList folders_;
     THandlers handlers_;
     std::atomic<bool> cancelled_ = false;
+    std::mutex mutex_;
+    std::condition_variable takenChanged_;
+    int waiting_ = 0; // batches handed over and not yet taken
     std::unique_ptr<QThread> thread_;
 };

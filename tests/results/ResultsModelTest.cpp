@@ -29,8 +29,8 @@ struct TRead
     int Batches = 0;
 };
 
-// Reads the folders as the desk does, and waits for the end.
-TRead readFolders(const QStringList& folders)
+// Reads the folders as the desk does, and waits for the end; `afterBatch` is told of each batch taken.
+TRead readFolders(const QStringList& folders, const std::function<void(int batches)>& afterBatch = {})
 {
     TRead read;
     read.Results = std::make_unique<TResults>(folders);
@@ -38,6 +38,8 @@ TRead readFolders(const QStringList& folders)
     TResultsReader reader(folders, {[&](TResultsBatch batch) {
                                         ++read.Batches;
                                         results.Add(std::move(batch));
+                                        if (afterBatch)
+                                            afterBatch(read.Batches);
                                     },
                                     [&](int folder, TTeacherAdditions additions) {
                                         results.SetAdditions(folder, std::move(additions));
@@ -226,6 +228,28 @@ TEST(Results, ALargeFolderComesInASmallFirstBatchAndTheRestBehindIt)
     const TRead read = readFolders({room.path()});
     EXPECT_EQ(read.Results->RowCount(), static_cast<size_t>(records));
     EXPECT_EQ(read.Batches, 2);
+}
+
+TEST(Results, AShareThatGoesAwayWhileReadIsSaidAndWhatWasReadStays)
+{
+    QTemporaryDir mount;
+    const QString share = mount.filePath("share");
+    ASSERT_TRUE(QDir().mkpath(share));
+    const int records = TResultsReader::FirstBatch + 2 * TResultsReader::LaterBatch;
+    for (int i = 0; i < records; ++i)
+        place(share, run("Физика", QString("Ученик %1").arg(i), "101", i % 6, 1 + i % 28));
+    // Unmounted after the first batch: the share's own folder is gone, a bare mount-point in its place.
+    const TRead read = readFolders({share}, [&](int batches) {
+        if (batches == 1) {
+            ASSERT_TRUE(QDir().rename(share, mount.filePath("away")));
+            ASSERT_TRUE(QDir().mkpath(share));
+        }
+    });
+    ASSERT_EQ(read.Problems.size(), 1);
+    EXPECT_TRUE(read.Problems[0].contains(QString::fromUtf8("стала недоступна во время чтения")))
+        << read.Problems[0].toStdString();
+    EXPECT_GE(read.Results->RowCount(), static_cast<size_t>(TResultsReader::FirstBatch)) << "what was read stays";
+    EXPECT_LT(read.Results->RowCount(), static_cast<size_t>(records));
 }
 
 TEST(Results, TheAdditionsAndMarksReachTheClassTables)
