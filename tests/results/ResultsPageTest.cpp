@@ -200,6 +200,22 @@ TEST_F(ResultsPageTest, ExportsTheShownTableAsCsvAndThroughTheDocumentServer)
     EXPECT_TRUE(lines[2].contains("\t3.2\t\t3.2\t3\t")) << "score, no addition, total, mark as numbers";
 }
 
+TEST(ResultsPage, SaysHowManyFilesItSkippedAndWhichFolderItCouldNotRead)
+{
+    QTemporaryDir folder;
+    testsupport::place(folder.path(), testsupport::run("Физика", "Иванов", "101", 5, 1));
+    testsupport::writeBytes(folder.filePath("Отчет_мусор.json"), "{ not json");
+    testsupport::makePipe(folder.filePath("Отчет_труба.json"));
+    TResultsPage page(QStringList{folder.path(), folder.filePath("gone")});
+    ASSERT_TRUE(testsupport::waitFor([&] { return !page.Reading(); }));
+    const QString status = findControl<QLabel>(&page, "ResultsStatus")->text();
+    EXPECT_TRUE(status.contains(QString::fromUtf8("пропущено файлов: 2"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QString::fromUtf8("Нет папки"))) << status.toStdString();
+    EXPECT_EQ(page.Results().RowCount(), 1u);
+    EXPECT_FALSE(findControl<QTableView>(&page, "ResultsTable")->isColumnHidden(TResultsTable::Folder))
+        << "with two folders, each row names its own";
+}
+
 TEST_F(ResultsPageTest, ARuleSavedInTheEditorGivesTheMarksAtOnce)
 {
     TMarkRuleEditor editor;
