@@ -49,7 +49,8 @@ void writeRecords(const QString& folder, int count)
         record.Started = record.Started.addDays(i % 60);
         record.RunId = QStringLiteral("%1").arg(i + 1, 32, 16, QLatin1Char('0'));
         record.ReportFile = QString::fromUtf8("Отчет_Ученик_%1.htm").arg(i);
-        WriteFileReplacing(QDir(folder).filePath(RecordFileNameOf(record.ReportFile)), RunRecordToJson(record));
+        WriteFileReplacing(QDir(folder).filePath(RecordFileNameOf(record.ReportFile)),
+                           RunRecordToJson(record));
     }
 }
 
@@ -108,16 +109,18 @@ int main(int argc, char** argv)
 
     TLibreOfficeSettings settings;
     settings.profileParent = home.filePath("office");
-    TDocumentServerWorker office([settings] { return std::make_unique<TLibreOfficeWordApplication>(settings); });
+    TDocumentServerWorker office(
+        [settings] { return std::make_unique<TLibreOfficeWordApplication>(settings); });
     bool connected = false;
-    office.Post(&application, [](TWordApplication& server) { server.Connect(); },
-                [&](std::exception_ptr failure) { connected = !failure; });
+    office.Post(
+        &application, [](TWordApplication& server) { server.Connect(); },
+        [&](std::exception_ptr failure) { connected = !failure; });
     while (office.Pending() > 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 
-    benchsupport::printRow("%8s %10s %10s %10s %10s %9s %9s %9s %9s %9s %9s\n", "records", "first ms", "read ms",
-                           "1st cache", "read cache", "stall ms", "filter ms", "charts ms", "history", "csv ms",
-                           "xlsx ms");
+    benchsupport::printRow("%8s %10s %10s %10s %10s %9s %9s %9s %9s %9s %9s\n", "records", "first ms",
+                           "read ms", "1st cache", "read cache", "stall ms", "filter ms", "charts ms",
+                           "history", "csv ms", "xlsx ms");
     for (const int size : sizes) {
         QTemporaryDir folder;
         writeRecords(folder.path(), size);

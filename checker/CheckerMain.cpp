@@ -400,13 +400,12 @@ int rebuildResults(const QString& folder, const QString& ledgerGiven)
             printError(QString::fromUtf8("Папку «%1» нельзя просмотреть: нет права на чтение").arg(folder));
             return ResultsFailed;
         }
-        std::fputs(
-            (ClassTableSummaryText(summary, regionalSettings) +
-             MarksSummaryText(summary, regionalSettings, ConfiguredMarkRule()) +
-             ItemTableText(summary, regionalSettings))
-                .toUtf8()
-                .constData(),
-            stdout);
+        std::fputs((ClassTableSummaryText(summary, regionalSettings) +
+                    MarksSummaryText(summary, regionalSettings, ConfiguredMarkRule()) +
+                    ItemTableText(summary, regionalSettings))
+                       .toUtf8()
+                       .constData(),
+                   stdout);
         markResults(folder, ledgerGiven, cache, regionalSettings);
         return Listed;
     } catch (const std::runtime_error& failure) {

@@ -1293,8 +1293,9 @@ void TLibreOfficeWordApplication::ConvertDocument(const QString& sourceFile, con
     state_->remote(what, [&] { state_->closeComponent(component); });
 }
 
-void TLibreOfficeWordApplication::SaveTableAsSpreadsheet(const std::vector<std::vector<TSpreadsheetCell>>& rows,
-                                                         const QString& fileName, TSpreadsheetFormat format)
+void TLibreOfficeWordApplication::SaveTableAsSpreadsheet(
+    const std::vector<std::vector<TSpreadsheetCell>>& rows, const QString& fileName,
+    TSpreadsheetFormat format)
 {
     const std::lock_guard lock(state_->mutex);
     const QString what = QString::fromUtf8("Не удалось сохранить таблицу в файл «%1»").arg(fileName);
@@ -1320,8 +1321,7 @@ void TLibreOfficeWordApplication::SaveTableAsSpreadsheet(const std::vector<std::
         }
         cells.getArray()[r] = line;
     }
-    const uno::Reference<lang::XComponent> component =
-        state_->load(what, "private:factory/scalc", {});
+    const uno::Reference<lang::XComponent> component = state_->load(what, "private:factory/scalc", {});
     if (!component.is())
         throw DocumentServerError(what + QString::fromUtf8(": таблица LibreOffice Calc не создалась"));
     const auto closeIt = qScopeGuard([&] {
@@ -1345,8 +1345,8 @@ void TLibreOfficeWordApplication::SaveTableAsSpreadsheet(const std::vector<std::
         }
         const beans::PropertyValue properties[] = {
             property("FilterName",
-                     uno::Any(OUString::createFromAscii(format == TSpreadsheetFormat::Xlsx ? "Calc MS Excel 2007 XML"
-                                                                                           : "calc8"))),
+                     uno::Any(OUString::createFromAscii(
+                         format == TSpreadsheetFormat::Xlsx ? "Calc MS Excel 2007 XML" : "calc8"))),
             property("Overwrite", uno::Any(true))};
         const uno::Reference<frame::XStorable> storable(component, uno::UNO_QUERY_THROW);
         storable->storeToURL(fileUrl(fileName), uno::Sequence<beans::PropertyValue>(properties, 2));

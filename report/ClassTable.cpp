@@ -65,7 +65,8 @@ QString wholeMarkText(const TRunRecord& run, const TTeacherColumns& teacher)
 {
     if (!ScoreAddsUp(run.Score))
         return QString::fromUtf8("—");
-    return QString::number(MarkOf(teacher.Rule, ScoreWithAddition(run.Score, teacher.Additions.Of(run.RunId))));
+    return QString::number(
+        MarkOf(teacher.Rule, ScoreWithAddition(run.Score, teacher.Additions.Of(run.RunId))));
 }
 
 QString totalText(const TRunRecord& run, const TTeacherColumns& teacher,
@@ -506,7 +507,8 @@ TRecordsOfFolder ReadRunRecords(const QString& folder)
     return ReadRunRecords(folder, RecordFileNames(folder));
 }
 
-TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames, TClassTableCache* cache)
+TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames,
+                                TClassTableCache* cache)
 {
     return readRunRecords(folder, recordNames, cache);
 }
@@ -553,7 +555,8 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records, const TTeacher
                     total += run->Score;
                     ++scored;
                     ++test.Marks[static_cast<size_t>(
-                        MarkOf(teacher.Rule, ScoreWithAddition(run->Score, teacher.Additions.Of(run->RunId))) -
+                        MarkOf(teacher.Rule,
+                               ScoreWithAddition(run->Score, teacher.Additions.Of(run->RunId))) -
                         2)];
                 }
             } else {
@@ -615,21 +618,23 @@ QString classTablePage(const TRecordsOfFolder& records, const TClassTableSummary
         for (const TRunRecord* run : groups[g]) {
             const QString answer =
                 escaped(run->Answer).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-            page += "<tr><td>" + escaped(regionalSettings.FormatShortDateTime(run->Started)) + "</td><td>" +
-                    escaped(run->LearnerName) + "</td><td>" +
-                    (marks ? escaped(marksOf(run).OwnerAccount) + "</td><td>" : QString()) +
-                    escaped(run->GroupNumber) + "</td><td>" +
-                    escaped(markText(run->Score, regionalSettings)) + "</td><td>" +
-                    escaped(AdditionText(teacher.Additions.Of(run->RunId), regionalSettings.DecimalSeparator())) +
-                    "</td><td>" + escaped(totalText(*run, teacher, regionalSettings)) + "</td><td>" +
-                    escaped(wholeMarkText(*run, teacher)) + "</td><td>" + escaped(run->TimeSpentText) + "</td><td>" + escaped(NotRightAtOnceText(*run)) +
-                    "</td><td>" + escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
-                    escaped(RunEndText(run->End)) + "</td><td>" +
-                    escaped(FocusLossText(run->FocusLosses, run->FocusLostSeconds)) + "</td><td><a href=\"" +
-                    escaped(QString::fromLatin1(QUrl::toPercentEncoding(run->ReportFile))) + "\">" +
-                    QString::fromUtf8("отчет") + "</a></td>" +
-                    (marks ? "<td>" + escaped(RecordMarksText(marksOf(run).Marks)) + "</td>" : QString()) +
-                    "</tr>\n";
+            page +=
+                "<tr><td>" + escaped(regionalSettings.FormatShortDateTime(run->Started)) + "</td><td>" +
+                escaped(run->LearnerName) + "</td><td>" +
+                (marks ? escaped(marksOf(run).OwnerAccount) + "</td><td>" : QString()) +
+                escaped(run->GroupNumber) + "</td><td>" + escaped(markText(run->Score, regionalSettings)) +
+                "</td><td>" +
+                escaped(AdditionText(teacher.Additions.Of(run->RunId), regionalSettings.DecimalSeparator())) +
+                "</td><td>" + escaped(totalText(*run, teacher, regionalSettings)) + "</td><td>" +
+                escaped(wholeMarkText(*run, teacher)) + "</td><td>" + escaped(run->TimeSpentText) +
+                "</td><td>" + escaped(NotRightAtOnceText(*run)) + "</td><td>" +
+                escaped(run->QualitativeQuestion) + "</td><td>" + answer + "</td><td>" +
+                escaped(RunEndText(run->End)) + "</td><td>" +
+                escaped(FocusLossText(run->FocusLosses, run->FocusLostSeconds)) + "</td><td><a href=\"" +
+                escaped(QString::fromLatin1(QUrl::toPercentEncoding(run->ReportFile))) + "\">" +
+                QString::fromUtf8("отчет") + "</a></td>" +
+                (marks ? "<td>" + escaped(RecordMarksText(marksOf(run).Marks)) + "</td>" : QString()) +
+                "</tr>\n";
         }
         page += "</table>\n" + ruleLine + itemTablePage(test.Items, regionalSettings);
     }
@@ -668,25 +673,25 @@ QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSetting
     QString text = csvLine(header);
     for (const std::vector<const TRunRecord*>& runs : groupedByTest(records.Records)) {
         for (const TRunRecord* run : runs) {
-            const QStringList fields{run->TestName,
-                                     run->TestFile,
-                                     regionalSettings.FormatShortDateTime(run->Started),
-                                     run->LearnerName,
-                                     run->GroupNumber,
-                                     markText(run->Score, regionalSettings),
-                                     run->TimeSpentText,
-                                     NotRightAtOnceText(*run),
-                                     run->QualitativeQuestion,
-                                     run->Answer,
-                                     RunEndText(run->End),
-                                     run->Host,
-                                     run->ReportFile,
-                                     AdditionText(teacher.Additions.Of(run->RunId),
-                                                  regionalSettings.DecimalSeparator()),
-                                     QFileInfo(run->TestFile).fileName(),
-                                     FocusLossText(run->FocusLosses, run->FocusLostSeconds),
-                                     totalText(*run, teacher, regionalSettings),
-                                     wholeMarkText(*run, teacher)};
+            const QStringList fields{
+                run->TestName,
+                run->TestFile,
+                regionalSettings.FormatShortDateTime(run->Started),
+                run->LearnerName,
+                run->GroupNumber,
+                markText(run->Score, regionalSettings),
+                run->TimeSpentText,
+                NotRightAtOnceText(*run),
+                run->QualitativeQuestion,
+                run->Answer,
+                RunEndText(run->End),
+                run->Host,
+                run->ReportFile,
+                AdditionText(teacher.Additions.Of(run->RunId), regionalSettings.DecimalSeparator()),
+                QFileInfo(run->TestFile).fileName(),
+                FocusLossText(run->FocusLosses, run->FocusLostSeconds),
+                totalText(*run, teacher, regionalSettings),
+                wholeMarkText(*run, teacher)};
             text += csvLine(fields);
         }
     }

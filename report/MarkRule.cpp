@@ -77,9 +77,9 @@ TMarkRule ConfiguredMarkRule()
         anyGiven = anyGiven || settings.contains(QString::fromLatin1(key));
     if (!anyGiven)
         return {};
-    const std::optional<TMarkRule> rule = ruleOfValues(settingText(settings, ThresholdKeys[0]),
-                                                       settingText(settings, ThresholdKeys[1]),
-                                                       settingText(settings, ThresholdKeys[2]));
+    const std::optional<TMarkRule> rule =
+        ruleOfValues(settingText(settings, ThresholdKeys[0]), settingText(settings, ThresholdKeys[1]),
+                     settingText(settings, ThresholdKeys[2]));
     if (!rule) {
         qWarning("The settings' mark thresholds (mark-5, mark-4, mark-3) make no rule; the program's own "
                  "rule gives the marks");
@@ -97,7 +97,7 @@ TSettingSource ConfiguredMarkRuleSource()
     const QSettings everyone(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("testirovanie"),
                              QStringLiteral("testirovanie"));
     return everyone.contains(QString::fromLatin1(ThresholdKeys[0])) ? TSettingSource::SystemSettings
-                                                                     : TSettingSource::ProgramDefault;
+                                                                    : TSettingSource::ProgramDefault;
 }
 
 void SaveMarkRule(const std::optional<TMarkRule>& rule)
@@ -113,9 +113,8 @@ void SaveMarkRule(const std::optional<TMarkRule>& rule)
     }
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw std::runtime_error(QString::fromUtf8("Не удалось записать настройки в «%1»")
-                                     .arg(settings.fileName())
-                                     .toStdString());
+        throw std::runtime_error(
+            QString::fromUtf8("Не удалось записать настройки в «%1»").arg(settings.fileName()).toStdString());
 }
 
 std::optional<int64_t> ThresholdHundredths(const QString& text)

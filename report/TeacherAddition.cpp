@@ -101,7 +101,8 @@ TTeacherAdditions ReadTeacherAdditions(const QString& reportsFolder)
         return additions;
     DIR* directory = ::opendir(QFile::encodeName(folder).constData());
     if (!directory) {
-        qWarning("The teacher's additions in %s are not read: %s", qUtf8Printable(folder), std::strerror(errno));
+        qWarning("The teacher's additions in %s are not read: %s", qUtf8Printable(folder),
+                 std::strerror(errno));
         return additions;
     }
     QStringList names;
@@ -138,7 +139,8 @@ void WriteTeacherAddition(const QString& reportsFolder, const QString& runId,
     const QString file = AdditionFileOf(reportsFolder, runId);
     if (file.isEmpty())
         throw std::runtime_error(
-            QString::fromUtf8("У этого прохождения нет номера: добавку к нему сохранить нельзя").toStdString());
+            QString::fromUtf8("У этого прохождения нет номера: добавку к нему сохранить нельзя")
+                .toStdString());
     if (tenths && (*tenths < 1 || *tenths > LargestAdditionTenths))
         throw std::invalid_argument("an addition is 1 to 4 tenths");
     if (!tenths) {
@@ -149,12 +151,12 @@ void WriteTeacherAddition(const QString& reportsFolder, const QString& runId,
         return;
     }
     makeAdditionsFolder(reportsFolder, AdditionsFolderOf(reportsFolder));
-    const QJsonObject object{{QStringLiteral("format"), FormatName},
-                             {QStringLiteral("version"), FormatVersion},
-                             {QStringLiteral("run_id"), runId},
-                             {QStringLiteral("tenths"), *tenths},
-                             {QStringLiteral("entered"),
-                              QDateTime::currentDateTime().toString(Qt::ISODateWithMs)}};
+    const QJsonObject object{
+        {QStringLiteral("format"), FormatName},
+        {QStringLiteral("version"), FormatVersion},
+        {QStringLiteral("run_id"), runId},
+        {QStringLiteral("tenths"), *tenths},
+        {QStringLiteral("entered"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs)}};
     WriteFileReplacing(file, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 

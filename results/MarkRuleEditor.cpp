@@ -23,10 +23,12 @@ QString sourceText(TSettingSource source)
 {
     switch (source) {
     case TSettingSource::UserSettings:
-        return QString::fromUtf8("Правило взято из ваших настроек (~/.config/testirovanie/testirovanie.conf).");
+        return QString::fromUtf8(
+            "Правило взято из ваших настроек (~/.config/testirovanie/testirovanie.conf).");
     case TSettingSource::SystemSettings:
-        return QString::fromUtf8("Правило взято из общих настроек компьютера (/etc/xdg/testirovanie/testirovanie.conf, "
-                                 "их меняет техник с правами root); сохранённое здесь действует для вас.");
+        return QString::fromUtf8(
+            "Правило взято из общих настроек компьютера (/etc/xdg/testirovanie/testirovanie.conf, "
+            "их меняет техник с правами root); сохранённое здесь действует для вас.");
     case TSettingSource::ProgramDefault:
         break;
     }
@@ -111,7 +113,8 @@ void TMarkRuleEditor::Save()
     try {
         SaveMarkRule(rule);
     } catch (const std::runtime_error& failure) {
-        QMessageBox::warning(this, QString::fromUtf8("Правило не сохранено"), QString::fromUtf8(failure.what()));
+        QMessageBox::warning(this, QString::fromUtf8("Правило не сохранено"),
+                             QString::fromUtf8(failure.what()));
         return;
     }
     source_->setText(sourceText(ConfiguredMarkRuleSource()));
@@ -123,7 +126,8 @@ void TMarkRuleEditor::UseProgramsRule()
     try {
         SaveMarkRule(std::nullopt);
     } catch (const std::runtime_error& failure) {
-        QMessageBox::warning(this, QString::fromUtf8("Правило не сохранено"), QString::fromUtf8(failure.what()));
+        QMessageBox::warning(this, QString::fromUtf8("Правило не сохранено"),
+                             QString::fromUtf8(failure.what()));
         return;
     }
     const TMarkRule rule = ConfiguredMarkRule();

@@ -32,8 +32,8 @@ std::optional<double> numberOf(const TResults& results, size_t row, TResultsTabl
 
 } // namespace
 
-std::vector<std::vector<TSpreadsheetCell>> SpreadsheetOfTable(const TShownTable& shown, const TResults& results,
-                                                              const QString& ruleText)
+std::vector<std::vector<TSpreadsheetCell>>
+SpreadsheetOfTable(const TShownTable& shown, const TResults& results, const QString& ruleText)
 {
     std::vector<std::vector<TSpreadsheetCell>> rows;
     std::vector<TSpreadsheetCell> header;
@@ -70,7 +70,8 @@ QByteArray CsvOfTable(const TShownTable& shown)
 
 QString ExportFileName(const QString& folder, const QString& testName, const QString& extension)
 {
-    QString name = testName.isEmpty() ? QString::fromUtf8("Итоги") : QString::fromUtf8("Итоги «%1»").arg(testName);
+    QString name =
+        testName.isEmpty() ? QString::fromUtf8("Итоги") : QString::fromUtf8("Итоги «%1»").arg(testName);
     for (QChar& unit : name)
         if (unit == u'/' || unit == u'\\' || unit.category() == QChar::Other_Control)
             unit = u'_';

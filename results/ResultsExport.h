@@ -22,8 +22,8 @@ struct TShownTable
     std::vector<size_t> Rows;
 };
 
-std::vector<std::vector<TSpreadsheetCell>> SpreadsheetOfTable(const TShownTable& shown, const TResults& results,
-                                                              const QString& ruleText);
+std::vector<std::vector<TSpreadsheetCell>>
+SpreadsheetOfTable(const TShownTable& shown, const TResults& results, const QString& ruleText);
 QByteArray CsvOfTable(const TShownTable& shown);
 
 // "…/Итоги «Физика».xlsx": a name for the export of `testName`'s table, the characters a file name cannot

@@ -56,9 +56,8 @@ void TResults::Add(TResultsBatch batch)
         rows_.push_back(std::move(row));
     }
     if (newTest)
-        std::stable_sort(tests_.begin(), tests_.end(), [](const TResultsTest& a, const TResultsTest& b) {
-            return a.Key < b.Key;
-        });
+        std::stable_sort(tests_.begin(), tests_.end(),
+                         [](const TResultsTest& a, const TResultsTest& b) { return a.Key < b.Key; });
     markRepeats(repeatKeys);
 }
 

@@ -55,9 +55,9 @@ constexpr int ColumnFitRows = 50;
 
 // The columns of the table of one test's runs; the test's name stands above it.
 const std::vector<TResultsTable::TColumn> TestColumns{
-    TResultsTable::Learner,   TResultsTable::Group,         TResultsTable::Date,   TResultsTable::Score,
-    TResultsTable::Addition,  TResultsTable::Total,         TResultsTable::Mark,   TResultsTable::Ending,
-    TResultsTable::TimeSpent, TResultsTable::LeftTheWindow, TResultsTable::Marks,  TResultsTable::Folder};
+    TResultsTable::Learner,   TResultsTable::Group,         TResultsTable::Date,  TResultsTable::Score,
+    TResultsTable::Addition,  TResultsTable::Total,         TResultsTable::Mark,  TResultsTable::Ending,
+    TResultsTable::TimeSpent, TResultsTable::LeftTheWindow, TResultsTable::Marks, TResultsTable::Folder};
 
 QString marksText(const std::array<int, 4>& marks)
 {
@@ -124,7 +124,8 @@ void TResultsPage::buildControls()
     QStringList shownFolders;
     for (const QString& folder : folders_)
         shownFolders << QDir::toNativeSeparators(folder);
-    foldersLabel_ = new QLabel(QString::fromUtf8("Папки отчетов: ") + shownFolders.join(QStringLiteral("; ")), this);
+    foldersLabel_ =
+        new QLabel(QString::fromUtf8("Папки отчетов: ") + shownFolders.join(QStringLiteral("; ")), this);
     foldersLabel_->setWordWrap(true);
     top->addWidget(foldersLabel_, 1);
     progress_ = new QProgressBar(this);
@@ -273,10 +274,11 @@ void TResultsPage::buildControls()
     itemsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     itemsTable_->setColumnCount(9);
     itemsTable_->setHorizontalHeaderLabels(
-        {QString::fromUtf8("№ в тесте"), QString::fromUtf8("Начало вопроса"), QString::fromUtf8("Задавался, раз"),
-         QString::fromUtf8("Сразу верно"), QString::fromUtf8("Доля сразу верно"),
-         QString::fromUtf8("Верно после повтора или показа ответа"), QString::fromUtf8("Не закончен"),
-         QString::fromUtf8("Различение сильных и слабых"), QString::fromUtf8("Замечание")});
+        {QString::fromUtf8("№ в тесте"), QString::fromUtf8("Начало вопроса"),
+         QString::fromUtf8("Задавался, раз"), QString::fromUtf8("Сразу верно"),
+         QString::fromUtf8("Доля сразу верно"), QString::fromUtf8("Верно после повтора или показа ответа"),
+         QString::fromUtf8("Не закончен"), QString::fromUtf8("Различение сильных и слабых"),
+         QString::fromUtf8("Замечание")});
     itemsTable_->verticalHeader()->hide();
     itemsLayout->addWidget(itemsTable_);
     tabs_->addTab(itemsPane, QString::fromUtf8("Вопросы"));
@@ -294,8 +296,8 @@ void TResultsPage::buildControls()
 
     auto* historyPane = new QWidget(tabs_);
     auto* historyLayout = new QVBoxLayout(historyPane);
-    historyLabel_ = new QLabel(QString::fromUtf8("Выберите прохождение и нажмите «История слушателя»."),
-                               historyPane);
+    historyLabel_ =
+        new QLabel(QString::fromUtf8("Выберите прохождение и нажмите «История слушателя»."), historyPane);
     historyLabel_->setObjectName(QStringLiteral("HistoryLabel"));
     historyLabel_->setWordWrap(true);
     historyLayout->addWidget(historyLabel_);
@@ -343,7 +345,8 @@ void TResultsPage::buildControls()
     connect(tableView_, &QTableView::doubleClicked, this, [this] { OpenSelectedReport(); });
     connect(additionBox_, &QComboBox::activated, this, [this](int index) {
         const QVariant tenths = additionBox_->itemData(index);
-        SetAdditionOfSelected(tenths.isValid() ? std::optional<TAdditionTenths>(tenths.toInt()) : std::nullopt);
+        SetAdditionOfSelected(tenths.isValid() ? std::optional<TAdditionTenths>(tenths.toInt())
+                                               : std::nullopt);
     });
     connect(openButton_, &QPushButton::clicked, this, &TResultsPage::OpenSelectedReport);
     connect(historyButton_, &QPushButton::clicked, this, &TResultsPage::ShowHistoryOfSelected);
@@ -394,27 +397,26 @@ void TResultsPage::Reload()
     say(QString::fromUtf8("Чтение папок отчетов…"));
     reader_ = std::make_unique<TResultsReader>(
         folders_,
-        TResultsReader::THandlers{
-            [this, swap](TResultsBatch batch) {
-                swap();
-                batchRead(std::move(batch));
-            },
-            [this, swap](int folder, TTeacherAdditions additions) {
-                swap();
-                results_->SetAdditions(folder, std::move(additions));
-            },
-            [this](int done, int total) {
-                progress_->setRange(0, std::max(total, 1));
-                progress_->setValue(done);
-            },
-            [this](QString problem) {
-                problems_ << problem;
-                qWarning("%s", qUtf8Printable(problem));
-            },
-            [this, swap](bool cancelled) {
-                swap();
-                readingFinished(cancelled);
-            }},
+        TResultsReader::THandlers{[this, swap](TResultsBatch batch) {
+                                      swap();
+                                      batchRead(std::move(batch));
+                                  },
+                                  [this, swap](int folder, TTeacherAdditions additions) {
+                                      swap();
+                                      results_->SetAdditions(folder, std::move(additions));
+                                  },
+                                  [this](int done, int total) {
+                                      progress_->setRange(0, std::max(total, 1));
+                                      progress_->setValue(done);
+                                  },
+                                  [this](QString problem) {
+                                      problems_ << problem;
+                                      qWarning("%s", qUtf8Printable(problem));
+                                  },
+                                  [this, swap](bool cancelled) {
+                                      swap();
+                                      readingFinished(cancelled);
+                                  }},
         this);
     reader_->Start();
 }
@@ -563,7 +565,8 @@ void TResultsPage::showSummary()
 {
     const TResultsSummary summary = results_->Summary(shownRows());
     summaryLabel_->setText(
-        QString::fromUtf8("Прохождений: %1, завершено: %2, средний итог завершённых: %3. Оценки завершённых: %4.")
+        QString::fromUtf8(
+            "Прохождений: %1, завершено: %2, средний итог завершённых: %3. Оценки завершённых: %4.")
             .arg(summary.Runs)
             .arg(summary.Completed)
             .arg(std::isfinite(summary.MeanOfCompleted)
@@ -630,7 +633,8 @@ void TResultsPage::showItems()
         const QList<QPointF> all = points->points();
         for (qsizetype i = 0; i < all.size() && i < static_cast<qsizetype>(numbers.size()); ++i)
             if (all[i] == point)
-                QToolTip::showText(QCursor::pos(), QString::fromUtf8("Вопрос №%1").arg(numbers[static_cast<size_t>(i)]));
+                QToolTip::showText(QCursor::pos(),
+                                   QString::fromUtf8("Вопрос №%1").arg(numbers[static_cast<size_t>(i)]));
     });
     QChart* old = itemsChart_->chart();
     itemsChart_->setChart(chart);
@@ -693,16 +697,19 @@ void TResultsPage::showSelected()
     }
     const TRunRecord& record = results_->Record(*row);
     const bool answered = record.QualitativeShown;
-    questionLabel_->setText(answered ? QString::fromUtf8("Теоретический вопрос: ") + record.QualitativeQuestion
-                                     : QString::fromUtf8("Теоретического вопроса в этом прохождении не было."));
+    questionLabel_->setText(answered
+                                ? QString::fromUtf8("Теоретический вопрос: ") + record.QualitativeQuestion
+                                : QString::fromUtf8("Теоретического вопроса в этом прохождении не было."));
     answerText_->setPlainText(record.Answer);
-    const bool canAdd = answered && !AdditionFileOf(folders_.value(results_->Row(*row).Folder), record.RunId).isEmpty();
+    const bool canAdd =
+        answered && !AdditionFileOf(folders_.value(results_->Row(*row).Folder), record.RunId).isEmpty();
     additionBox_->setEnabled(canAdd);
     const std::optional<TAdditionTenths> addition = results_->Addition(*row);
     additionBox_->setCurrentIndex(addition ? additionBox_->findData(*addition) : 0);
     additionNote_->setText(
-        canAdd ? QString::fromUtf8("Образцовый ответ — в документе теста (страница «Проверка теста»). Итого: %1, "
-                                   "оценка: %2.")
+        canAdd ? QString::fromUtf8(
+                     "Образцовый ответ — в документе теста (страница «Проверка теста»). Итого: %1, "
+                     "оценка: %2.")
                      .arg(table_->Text(*row, TResultsTable::Total), table_->Text(*row, TResultsTable::Mark))
         : answered ? QString::fromUtf8("Запись сделана прежней версией программы, без номера прохождения: "
                                        "добавку можно внести только в таблицу вручную.")
@@ -718,7 +725,8 @@ void TResultsPage::SetAdditionOfSelected(std::optional<TAdditionTenths> tenths)
     try {
         WriteTeacherAddition(folder, results_->Record(*row).RunId, tenths);
     } catch (const std::runtime_error& failure) {
-        QMessageBox::warning(this, QString::fromUtf8("Добавка не сохранена"), QString::fromUtf8(failure.what()));
+        QMessageBox::warning(this, QString::fromUtf8("Добавка не сохранена"),
+                             QString::fromUtf8(failure.what()));
         showSelected();
         return;
     }
@@ -774,7 +782,8 @@ void TResultsPage::OpenSelectedReport()
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, reportDialog_);
         auto* print = buttons->addButton(QString::fromUtf8("&Печать…"), QDialogButtonBox::ActionRole);
         print->setObjectName(QStringLiteral("PrintReport"));
-        auto* browser = buttons->addButton(QString::fromUtf8("Открыть в &браузере"), QDialogButtonBox::ActionRole);
+        auto* browser =
+            buttons->addButton(QString::fromUtf8("Открыть в &браузере"), QDialogButtonBox::ActionRole);
         browser->setObjectName(QStringLiteral("OpenInBrowser"));
         layout->addWidget(buttons);
         connect(buttons, &QDialogButtonBox::rejected, reportDialog_, &QDialog::hide);
@@ -789,8 +798,9 @@ void TResultsPage::OpenSelectedReport()
     }
     reportDialog_->setWindowTitle(QString::fromUtf8("Отчет: %1").arg(results_->Record(*row).LearnerName));
     if (!QFileInfo::exists(report))
-        QMessageBox::warning(this, QString::fromUtf8("Отчет"),
-                             QString::fromUtf8("Файла отчета «%1» нет в папке.").arg(QDir::toNativeSeparators(report)));
+        QMessageBox::warning(
+            this, QString::fromUtf8("Отчет"),
+            QString::fromUtf8("Файла отчета «%1» нет в папке.").arg(QDir::toNativeSeparators(report)));
     reportView_->Navigate(report);
     reportDialog_->show();
     reportDialog_->raise();
@@ -799,7 +809,8 @@ void TResultsPage::OpenSelectedReport()
 QString TResultsPage::tableHtml() const
 {
     const QString testName = results_->Tests().empty() ? QString() : results_->Tests()[currentTest()].Name;
-    QString html = QString::fromUtf8("<html><head><meta charset=\"utf-8\"></head><body><h2>") + testName.toHtmlEscaped() +
+    QString html = QString::fromUtf8("<html><head><meta charset=\"utf-8\"></head><body><h2>") +
+                   testName.toHtmlEscaped() +
                    "</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>";
     std::vector<TResultsTable::TColumn> columns;
     for (TResultsTable::TColumn column : TestColumns)
@@ -856,14 +867,16 @@ void TResultsPage::exportClicked()
     const QString ods = QString::fromUtf8("Таблица OpenDocument (*.ods)");
     const QString csv = QString::fromUtf8("Текст CSV (*.csv)");
     QString chosen = xlsx;
-    const QString file = QFileDialog::getSaveFileName(
-        this, QString::fromUtf8("Экспорт таблицы"), ExportFileName(folders_.value(0), testName, QStringLiteral("xlsx")),
-        QStringList{xlsx, ods, csv}.join(QStringLiteral(";;")), &chosen);
+    const QString file =
+        QFileDialog::getSaveFileName(this, QString::fromUtf8("Экспорт таблицы"),
+                                     ExportFileName(folders_.value(0), testName, QStringLiteral("xlsx")),
+                                     QStringList{xlsx, ods, csv}.join(QStringLiteral(";;")), &chosen);
     if (file.isEmpty())
         return;
     QString named = file;
-    const QString wanted = chosen == ods ? QStringLiteral("ods") : chosen == csv ? QStringLiteral("csv")
-                                                                                 : QStringLiteral("xlsx");
+    const QString wanted = chosen == ods   ? QStringLiteral("ods")
+                           : chosen == csv ? QStringLiteral("csv")
+                                           : QStringLiteral("xlsx");
     if (QFileInfo(named).suffix().isEmpty())
         named += u'.' + wanted;
     ExportTo(named);
@@ -883,21 +896,24 @@ void TResultsPage::ExportTo(const QString& file)
         } catch (const std::runtime_error& error) {
             failure = QString::fromUtf8(error.what());
         }
-        say(failure.isEmpty() ? QString::fromUtf8("Таблица записана: %1").arg(QDir::toNativeSeparators(file)) : failure);
+        say(failure.isEmpty() ? QString::fromUtf8("Таблица записана: %1").arg(QDir::toNativeSeparators(file))
+                              : failure);
         emit ExportFinished(file, failure);
         return;
     }
     if (!documentServer_) {
-        const QString failure = QString::fromUtf8("Таблицу в формате %1 пишет LibreOffice, а он здесь не подключен; "
-                                                  "сохраните ее как CSV")
-                                    .arg(suffix);
+        const QString failure =
+            QString::fromUtf8("Таблицу в формате %1 пишет LibreOffice, а он здесь не подключен; "
+                              "сохраните ее как CSV")
+                .arg(suffix);
         say(failure);
         emit ExportFinished(file, failure);
         return;
     }
     auto cells = std::make_shared<std::vector<std::vector<TSpreadsheetCell>>>(SpreadsheetOfTable(
         shown, *results_, MarkRuleText(results_->Rule(), regionalSettings_.DecimalSeparator())));
-    const TSpreadsheetFormat format = suffix == QStringLiteral("ods") ? TSpreadsheetFormat::Ods : TSpreadsheetFormat::Xlsx;
+    const TSpreadsheetFormat format =
+        suffix == QStringLiteral("ods") ? TSpreadsheetFormat::Ods : TSpreadsheetFormat::Xlsx;
     exportButton_->setEnabled(false);
     say(QString::fromUtf8("Запись таблицы %1…").arg(QDir::toNativeSeparators(file)));
     documentServer_->Post(
@@ -919,7 +935,8 @@ void TResultsPage::ExportTo(const QString& file)
                     why = QString::fromUtf8(error.what());
                 }
             }
-            say(why.isEmpty() ? QString::fromUtf8("Таблица записана: %1").arg(QDir::toNativeSeparators(file)) : why);
+            say(why.isEmpty() ? QString::fromUtf8("Таблица записана: %1").arg(QDir::toNativeSeparators(file))
+                              : why);
             emit ExportFinished(file, why);
         });
 }

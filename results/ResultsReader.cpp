@@ -86,9 +86,10 @@ void TResultsReader::read()
     for (qsizetype f = 0; f < folders_.size(); ++f) {
         const QString& folder = folders_[f];
         if (!QFileInfo(folder).isDir() || !FolderCanBeListed(folder)) {
-            const QString problem = QFileInfo::exists(folder)
-                                        ? QString::fromUtf8("Папку «%1» нельзя просмотреть: нет права на чтение")
-                                        : QString::fromUtf8("Нет папки «%1»");
+            const QString problem =
+                QFileInfo::exists(folder)
+                    ? QString::fromUtf8("Папку «%1» нельзя просмотреть: нет права на чтение")
+                    : QString::fromUtf8("Нет папки «%1»");
             post([this, text = problem.arg(QDir::toNativeSeparators(folder))] {
                 if (handlers_.Problem)
                     handlers_.Problem(text);
@@ -110,17 +111,20 @@ void TResultsReader::read()
                 handlers_.AdditionsRead(folderIndex, std::move(additions));
         });
         QString why;
-        const std::optional<TLedgerContents> ledger = ReadLedger(LedgerFolderOf(ChosenLedgerRoot(), folder), &why);
+        const std::optional<TLedgerContents> ledger =
+            ReadLedger(LedgerFolderOf(ChosenLedgerRoot(), folder), &why);
         if (!ledger)
             qInfo("The desk reads %s without a ledger: %s", qUtf8Printable(folder), qUtf8Printable(why));
         TClassTableCache cache(ClassTableCacheFile(folder), folder);
         const auto identity = folderIdentity(folder);
         for (qsizetype at = 0; at < ofFolder.size() && !cancelled_;) {
-            const qsizetype count = std::min<qsizetype>(done == 0 ? FirstBatch : LaterBatch, ofFolder.size() - at);
+            const qsizetype count =
+                std::min<qsizetype>(done == 0 ? FirstBatch : LaterBatch, ofFolder.size() - at);
             TResultsBatch batch;
             batch.Folder = folderIndex;
             batch.Records = ReadRunRecords(folder, ofFolder.mid(at, count), &cache);
-            batch.Marks = MarkRecords(batch.Records.Records, batch.Records.Files, ledger ? &*ledger : nullptr);
+            batch.Marks =
+                MarkRecords(batch.Records.Records, batch.Records.Files, ledger ? &*ledger : nullptr);
             at += count;
             done += static_cast<int>(count);
             {

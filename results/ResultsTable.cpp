@@ -122,7 +122,8 @@ QVariant TResultsTable::data(const QModelIndex& index, int role) const
         return Text(row, column);
     if (role == RowRole)
         return QVariant::fromValue<qulonglong>(row);
-    if (role == Qt::TextAlignmentRole && (column == Score || column == Addition || column == Total || column == Mark))
+    if (role == Qt::TextAlignmentRole &&
+        (column == Score || column == Addition || column == Total || column == Mark))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != SortRole)
         return {};

@@ -652,10 +652,12 @@ TEST(Checker, ResultsGiveTheAdditionTheTotalAndTheMarkByTheSettingsRule)
 {
     const QString folder = path(QString::fromUtf8("итоги с добавками"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    TRunRecord added = runOf(QString::fromUtf8("Химия"), QString::fromUtf8("Иванов И.И."), 4.25, TRunEnd::Completed);
+    TRunRecord added =
+        runOf(QString::fromUtf8("Химия"), QString::fromUtf8("Иванов И.И."), 4.25, TRunEnd::Completed);
     added.RunId = "00000000000000000000000000000aaa";
     added.Questions = {TQuestionOutcome::RightAtOnce, TQuestionOutcome::RightAfterRetry};
-    TRunRecord plain = runOf(QString::fromUtf8("Химия"), QString::fromUtf8("Петрова П.П."), 4.25, TRunEnd::Completed);
+    TRunRecord plain =
+        runOf(QString::fromUtf8("Химия"), QString::fromUtf8("Петрова П.П."), 4.25, TRunEnd::Completed);
     plain.RunId = "00000000000000000000000000000bbb";
     plain.Started = plain.Started.addSecs(60);
     for (const TRunRecord& run : {added, plain})
@@ -668,11 +670,13 @@ TEST(Checker, ResultsGiveTheAdditionTheTotalAndTheMarkByTheSettingsRule)
     const CheckerRun run = check({"--results", folder}, russian);
     SaveMarkRule(std::nullopt);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(QString::fromUtf8("Химия (/tests/Химия.doc): «5» — 1, «4» — 1, «3» — 0, «2» — 0\n"
-                                                   "Оценка (по баллам с добавкой преподавателя): 5 — от 4,40")))
+    EXPECT_TRUE(
+        run.out.contains(QString::fromUtf8("Химия (/tests/Химия.doc): «5» — 1, «4» — 1, «3» — 0, «2» — 0\n"
+                                           "Оценка (по баллам с добавкой преподавателя): 5 — от 4,40")))
         << run.out.toStdString();
     const QString teachers = readPage(QDir(folder).filePath(TeacherTablePageName));
-    EXPECT_TRUE(teachers.contains("<td>4,25</td><td>0,2</td><td>4,45</td><td>5</td>")) << teachers.toStdString();
+    EXPECT_TRUE(teachers.contains("<td>4,25</td><td>0,2</td><td>4,45</td><td>5</td>"))
+        << teachers.toStdString();
     EXPECT_TRUE(teachers.contains("<td>4,25</td><td></td><td>4,25</td><td>4</td>"));
     EXPECT_TRUE(teachers.contains(QString::fromUtf8("5 — от 4,40, 4 — от 3,50, 3 — от 2,50, ниже — 2.")));
 }

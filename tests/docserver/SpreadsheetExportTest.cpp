@@ -37,9 +37,11 @@ TEST_P(SpreadsheetExportTest, TheOfficeReadsBackTheCellsWithTheirNumbersAsNumber
     // The office writes a number cell's value with the separator of the locale it runs in.
     for (const char* number : {"4[.,]4", "0[.,]1", "5", "2"}) {
         SCOPED_TRACE(number);
-        EXPECT_TRUE(html.contains(QRegularExpression(QString("sdval=\"%1\"").arg(number)))) << "a number cell";
+        EXPECT_TRUE(html.contains(QRegularExpression(QString("sdval=\"%1\"").arg(number))))
+            << "a number cell";
     }
-    EXPECT_FALSE(html.contains(QRegularExpression("sdval=[^>]*>=1\\+1"))) << "a text that looks like a formula stays text";
+    EXPECT_FALSE(html.contains(QRegularExpression("sdval=[^>]*>=1\\+1")))
+        << "a text that looks like a formula stays text";
     EXPECT_EQ(office->DocumentsCount(), 0) << "nothing left open";
 }
 

@@ -110,9 +110,8 @@ TEST(ClassTable, CsvReadsBackAsTheValuesWithTheRegionalDecimalSeparator)
     EXPECT_EQ(rows[1][column("Ответ")], "Первая строка вторая; с \"кавычками\"");
     EXPECT_EQ(rows[1][column("Добавка преподавателя")], "");
     EXPECT_EQ(rows[1][column("Имя файла теста")], "Физика; 8 класс.doc");
-    EXPECT_EQ(header.mid(13),
-              (QStringList{"Добавка преподавателя", "Имя файла теста", "Переключался на другие окна", "Итого",
-                           "Оценка"}))
+    EXPECT_EQ(header.mid(13), (QStringList{"Добавка преподавателя", "Имя файла теста",
+                                           "Переключался на другие окна", "Итого", "Оценка"}))
         << "new columns come last, so that the earlier ones keep their places";
     EXPECT_EQ(rows[1][column("Переключался на другие окна")], "3 раза, всего 0:01:12");
     EXPECT_EQ(rows[2][column("Переключался на другие окна")], "") << "a window never left says nothing";

@@ -13,7 +13,7 @@ namespace testsupport {
 // A run of five questions, `right` of them right at once and the rest left unanswered: its score, 2 + 0,6
 // for each right one, adds up.
 inline TRunRecord run(const QString& test, const QString& learner, const QString& group, int right, int day,
-               TRunEnd end = TRunEnd::Completed, const QString& digest = "d1")
+                      TRunEnd end = TRunEnd::Completed, const QString& digest = "d1")
 {
     static int next = 0;
     TRunRecord record;
@@ -38,7 +38,8 @@ inline TRunRecord run(const QString& test, const QString& learner, const QString
 
 inline void place(const QString& folder, const TRunRecord& record)
 {
-    testsupport::writeBytes(QDir(folder).filePath(RecordFileNameOf(record.ReportFile)), RunRecordToJson(record));
+    testsupport::writeBytes(QDir(folder).filePath(RecordFileNameOf(record.ReportFile)),
+                            RunRecordToJson(record));
 }
 
 } // namespace testsupport

@@ -44,7 +44,8 @@ TRead readFolders(const QStringList& folders, const std::function<void(int batch
                                     [&](int folder, TTeacherAdditions additions) {
                                         results.SetAdditions(folder, std::move(additions));
                                     },
-                                    {}, [&](QString problem) { read.Problems << problem; },
+                                    {},
+                                    [&](QString problem) { read.Problems << problem; },
                                     [&](bool) { read.Finished = true; }});
     reader.Start();
     testsupport::coreApplication();
@@ -114,10 +115,12 @@ TEST(Results, MarksARepeatAcrossFoldersAndAScoreThatDoesNotAddUp)
         SCOPED_TRACE(record.LearnerName.toStdString());
         const std::vector<TRecordMark>& marks = results.Row(row).Marks;
         const bool repeated = std::find(marks.begin(), marks.end(), TRecordMark::Repeated) != marks.end();
-        const bool notAddingUp = std::find(marks.begin(), marks.end(), TRecordMark::DoesNotAddUp) != marks.end();
+        const bool notAddingUp =
+            std::find(marks.begin(), marks.end(), TRecordMark::DoesNotAddUp) != marks.end();
         EXPECT_EQ(repeated, record.LearnerName == "иванов  иван") << "the later run of one learner";
         EXPECT_EQ(notAddingUp, record.LearnerName == "Петров");
-        EXPECT_TRUE(results.Mark(row).has_value()) << "within the marks' range, the mark stands beside its flag";
+        EXPECT_TRUE(results.Mark(row).has_value())
+            << "within the marks' range, the mark stands beside its flag";
     }
 }
 
@@ -125,8 +128,9 @@ TEST(Results, FiltersByGroupDatesAndTheNameAsTyped)
 {
     TResults results({"/room"});
     TResultsBatch batch;
-    batch.Records.Records = {run("Физика", "Ёлкин Пётр", "10-А", 5, 1), run("Физика", "Елкина Анна", "10-а", 4, 5),
-                             run("Физика", "Петров", "10-Б", 3, 9), run("Физика", "Пётр Сидоров", "10-Б", 3, 12)};
+    batch.Records.Records = {
+        run("Физика", "Ёлкин Пётр", "10-А", 5, 1), run("Физика", "Елкина Анна", "10-а", 4, 5),
+        run("Физика", "Петров", "10-Б", 3, 9), run("Физика", "Пётр Сидоров", "10-Б", 3, 12)};
     results.Add(batch);
     const struct
     {
@@ -172,7 +176,8 @@ TEST(Results, TheSummaryAndMarksTakeTheTeachersAdditions)
     TResults results({"/room"});
     TResultsBatch batch;
     batch.Records.Records = {run("Физика", "А", "1", 4, 1), run("Физика", "Б", "1", 4, 2),
-                             run("Физика", "В", "1", 1, 3), run("Физика", "Г", "1", 5, 4, TRunEnd::BrokenOff)};
+                             run("Физика", "В", "1", 1, 3),
+                             run("Физика", "Г", "1", 5, 4, TRunEnd::BrokenOff)};
     results.Add(batch);
     TTeacherAdditions additions;
     additions.ByRunId.insert(results.Record(0).RunId, 1);
@@ -216,7 +221,8 @@ TEST(Results, AFolderThatIsNotThereIsSaidAndTheOthersAreRead)
     const TRead read = readFolders({room.filePath("gone"), room.path()});
     EXPECT_EQ(read.Results->RowCount(), 1u);
     ASSERT_EQ(read.Problems.size(), 1);
-    EXPECT_TRUE(read.Problems[0].startsWith(QString::fromUtf8("Нет папки"))) << read.Problems[0].toStdString();
+    EXPECT_TRUE(read.Problems[0].startsWith(QString::fromUtf8("Нет папки")))
+        << read.Problems[0].toStdString();
 }
 
 TEST(Results, ALargeFolderComesInASmallFirstBatchAndTheRestBehindIt)
@@ -248,7 +254,8 @@ TEST(Results, AShareThatGoesAwayWhileReadIsSaidAndWhatWasReadStays)
     ASSERT_EQ(read.Problems.size(), 1);
     EXPECT_TRUE(read.Problems[0].contains(QString::fromUtf8("стала недоступна во время чтения")))
         << read.Problems[0].toStdString();
-    EXPECT_GE(read.Results->RowCount(), static_cast<size_t>(TResultsReader::FirstBatch)) << "what was read stays";
+    EXPECT_GE(read.Results->RowCount(), static_cast<size_t>(TResultsReader::FirstBatch))
+        << "what was read stays";
     EXPECT_LT(read.Results->RowCount(), static_cast<size_t>(records));
 }
 
@@ -264,7 +271,9 @@ TEST(Results, TheAdditionsAndMarksReachTheClassTables)
     const QList<QStringList> rows = testsupport::parseCsv(
         QString::fromUtf8(testsupport::readBytes(room.filePath(ClassTableCsvName)).mid(3)));
     ASSERT_EQ(rows.size(), 3);
-    const auto cell = [&](int row, const char* column) { return rows[row][rows[0].indexOf(QString::fromUtf8(column))]; };
+    const auto cell = [&](int row, const char* column) {
+        return rows[row][rows[0].indexOf(QString::fromUtf8(column))];
+    };
     EXPECT_EQ(cell(2, "Фамилия и инициалы"), "Иванов");
     EXPECT_EQ(cell(2, "Баллы"), "4,40");
     EXPECT_EQ(cell(2, "Добавка преподавателя"), "0,1");
@@ -286,8 +295,9 @@ TEST(Results, TheExportedTableHasTheShownColumnsWithNumbersAsNumbers)
     results.Add(batch);
     results.SetAddition(0, 2);
     const TResultsTable table(results, TRegionalSettings(QLocale(QLocale::Russian, QLocale::Russia)));
-    const TShownTable shown{&table, {TResultsTable::Learner, TResultsTable::Score, TResultsTable::Addition,
-                                     TResultsTable::Total, TResultsTable::Mark},
+    const TShownTable shown{&table,
+                            {TResultsTable::Learner, TResultsTable::Score, TResultsTable::Addition,
+                             TResultsTable::Total, TResultsTable::Mark},
                             {1, 0}};
     const auto cells = SpreadsheetOfTable(shown, results, "rule");
     ASSERT_EQ(cells.size(), 5u);

@@ -42,13 +42,15 @@ protected:
                 testsupport::run("Физика", "Сидоров", "10-А", 2, 3)};
         for (const TRunRecord& run : runs) {
             testsupport::place(folder.path(), run);
-            testsupport::writeBytes(folder.filePath(run.ReportFile),
-                                    ("<html><body><p>Отчет: " + run.LearnerName + "</p></body></html>").toUtf8());
+            testsupport::writeBytes(
+                folder.filePath(run.ReportFile),
+                ("<html><body><p>Отчет: " + run.LearnerName + "</p></body></html>").toUtf8());
         }
         page = std::make_unique<TResultsPage>(QStringList{folder.path()});
         page->resize(1000, 700);
         page->show();
-        ASSERT_TRUE(testsupport::waitFor([&] { return !page->Reading() && page->Results().RowCount() == 3; }));
+        ASSERT_TRUE(
+            testsupport::waitFor([&] { return !page->Reading() && page->Results().RowCount() == 3; }));
         view = findControl<QTableView>(page.get(), "ResultsTable");
     }
 
@@ -95,16 +97,19 @@ TEST_F(ResultsPageTest, FiltersAsTheTeacherTypesAndSortsByAClickedColumn)
     ASSERT_EQ(groups->count(), 3);
     groups->setCurrentIndex(groups->findText("10-А"));
     EXPECT_EQ(shownLearners(), (QStringList{"Сидоров", "Иванов Иван"}));
-    EXPECT_TRUE(findControl<QLabel>(page.get(), "Summary")->text().startsWith(
-        QString::fromUtf8("Прохождений: 2, завершено: 2")));
+    EXPECT_TRUE(findControl<QLabel>(page.get(), "Summary")
+                    ->text()
+                    .startsWith(QString::fromUtf8("Прохождений: 2, завершено: 2")));
     groups->setCurrentIndex(0);
 
     QHeaderView* header = view->horizontalHeader();
-    testsupport::mouseClick(header->viewport(),
-                            QPoint(header->sectionViewportPosition(TResultsTable::Score) + 5, header->height() / 2));
+    testsupport::mouseClick(
+        header->viewport(),
+        QPoint(header->sectionViewportPosition(TResultsTable::Score) + 5, header->height() / 2));
     const QStringList once = shownLearners();
-    testsupport::mouseClick(header->viewport(),
-                            QPoint(header->sectionViewportPosition(TResultsTable::Score) + 5, header->height() / 2));
+    testsupport::mouseClick(
+        header->viewport(),
+        QPoint(header->sectionViewportPosition(TResultsTable::Score) + 5, header->height() / 2));
     const QStringList twice = shownLearners();
     EXPECT_EQ(once, (QStringList{"Сидоров", "Иванов Иван", "Петров Пётр"})) << "by the score, lowest first";
     EXPECT_EQ(twice, (QStringList{"Петров Пётр", "Иванов Иван", "Сидоров"}));
@@ -231,7 +236,8 @@ TEST_F(ResultsPageTest, ARuleSavedInTheEditorGivesTheMarksAtOnce)
     EXPECT_EQ(ConfiguredMarkRule(), *MarkRuleOf(450, 430, 250));
     EXPECT_EQ(cell("Иванов Иван", TResultsTable::Mark), "4");
     EXPECT_EQ(cell("Сидоров", TResultsTable::Mark), "3");
-    EXPECT_TRUE(findControl<QLabel>(page.get(), "MarkRule")->text().contains(QString::fromUtf8("4 — от 4,30")));
+    EXPECT_TRUE(
+        findControl<QLabel>(page.get(), "MarkRule")->text().contains(QString::fromUtf8("4 — от 4,30")));
     testsupport::mouseClick(findControl<QWidget>(&editor, "ProgramsRule"));
     EXPECT_EQ(ConfiguredMarkRule(), TMarkRule{});
 }

@@ -93,9 +93,9 @@ TEST(MarkRule, GivesTheMarksOfItsThresholds)
         const TMarkRule* rule;
         int mark;
     } cases[] = {
-        {4.55, {}, &own, 5}, {3.49, {}, &own, 3}, {4.50, {}, &own, 5}, {4.49, {}, &own, 4},
-        {2.50, {}, &own, 3}, {2.49, {}, &own, 2}, {5.00, 4, &own, 5},  {4.40, 1, &own, 5},
-        {3.3, 2, &own, 4},   {1.00, {}, &own, 2}, {4.55, {}, &strict, 4}, {4.50, 1, &strict, 5},
+        {4.55, {}, &own, 5},    {3.49, {}, &own, 3}, {4.50, {}, &own, 5},    {4.49, {}, &own, 4},
+        {2.50, {}, &own, 3},    {2.49, {}, &own, 2}, {5.00, 4, &own, 5},     {4.40, 1, &own, 5},
+        {3.3, 2, &own, 4},      {1.00, {}, &own, 2}, {4.55, {}, &strict, 4}, {4.50, 1, &strict, 5},
         {2.59, {}, &strict, 2},
     };
     for (const auto& c : cases) {
@@ -117,8 +117,8 @@ TEST(MarkRule, TakesOnlyThresholdsThatMakeARule)
     {
         const char* text;
         std::optional<int64_t> hundredths;
-    } thresholds[] = {{"4,5", 450}, {"4.50", 450}, {" 3,05 ", 305}, {"4", 400}, {"45", {}},
-                      {"4,555", {}}, {"", {}},     {"-3", {}},     {"4,5x", {}}};
+    } thresholds[] = {{"4,5", 450},  {"4.50", 450}, {" 3,05 ", 305}, {"4", 400},  {"45", {}},
+                      {"4,555", {}}, {"", {}},      {"-3", {}},      {"4,5x", {}}};
     for (const auto& c : thresholds) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ThresholdHundredths(QString::fromUtf8(c.text)), c.hundredths);

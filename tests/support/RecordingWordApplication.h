@@ -81,8 +81,8 @@ public:
     void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override;
     // Records the call and writes the cells to the file as lines of tab-separated texts, a number as
     // QString::number writes it; a format name first ("xlsx", "ods").
-    void SaveTableAsSpreadsheet(const std::vector<std::vector<TSpreadsheetCell>>& rows, const QString& fileName,
-                                TSpreadsheetFormat format) override;
+    void SaveTableAsSpreadsheet(const std::vector<std::vector<TSpreadsheetCell>>& rows,
+                                const QString& fileName, TSpreadsheetFormat format) override;
     void ActiveDocumentClose(bool saveChanges) override;
 
 private:
