@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/ResultsReader.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
 #include <sys/stat.h>
 
 #include <QDir>
@@ -26,14 +31,68 @@ std::optional<std::pair<dev_t, ino_t>> folderIdentity(const QString& folder)
 
 } // namespace
 
-TResultsReader::TResultsReader(QStringList folders, THandlers handlers, QObject* parent)
-    : QObject(parent), folders_(std::move(folders)), handlers_(std::move(handlers))
+struct TResultsReader::TShared
 {
+    QStringList Folders;
+    std::atomic<bool> Cancelled = false;
+    std::mutex Mutex;
+    std::condition_variable TakenChanged;
+    int Waiting = 0; // batches handed over and not yet taken
+    // The reader while it lives; the thread posts to it under the lock, and the reader's end clears it.
+    std::mutex PostMutex;
+    TResultsReader* Receiver = nullptr;
+
+    void cancel()
+    {
+        {
+            const std::lock_guard lock(Mutex);
+            Cancelled = true;
+        }
+        TakenChanged.notify_all();
+    }
+    // `call` runs on the reader's thread with the reader, unless the reader is gone by then.
+    void post(std::function<void(TResultsReader&)> call)
+    {
+        const std::lock_guard lock(PostMutex);
+        if (TResultsReader* receiver = Receiver)
+            QMetaObject::invokeMethod(
+                receiver, [receiver, call = std::move(call)] { call(*receiver); }, Qt::QueuedConnection);
+    }
+    void handOver()
+    {
+        const std::lock_guard lock(Mutex);
+        ++Waiting;
+    }
+    void taken()
+    {
+        {
+            const std::lock_guard lock(Mutex);
+            --Waiting;
+        }
+        TakenChanged.notify_all();
+    }
+    // Until no more than `ahead` batches handed over wait to be taken, or the reading is cancelled.
+    void waitUntilTaken(int ahead)
+    {
+        std::unique_lock lock(Mutex);
+        TakenChanged.wait(lock, [&] { return Cancelled || Waiting <= ahead; });
+    }
+};
+
+TResultsReader::TResultsReader(QStringList folders, THandlers handlers, QObject* parent)
+    : QObject(parent), shared_(std::make_shared<TShared>()), handlers_(std::move(handlers))
+{
+    shared_->Folders = std::move(folders);
+    shared_->Receiver = this;
 }
 
 TResultsReader::~TResultsReader()
 {
-    Cancel();
+    shared_->cancel();
+    {
+        const std::lock_guard lock(shared_->PostMutex);
+        shared_->Receiver = nullptr;
+    }
     if (thread_ && !thread_->wait(ThreadEndWaitMs)) {
         qWarning("The reading of the reports folders did not stop within %lu ms; its thread is left to end",
                  ThreadEndWaitMs);
@@ -46,53 +105,31 @@ void TResultsReader::Start()
 {
     if (thread_)
         return;
-    thread_.reset(QThread::create([this] { read(); }));
+    thread_.reset(QThread::create([shared = shared_] { read(shared); }));
     thread_->start();
 }
 
 void TResultsReader::Cancel()
 {
-    {
-        const std::lock_guard lock(mutex_);
-        cancelled_ = true;
-    }
-    takenChanged_.notify_all();
+    shared_->cancel();
 }
 
-void TResultsReader::post(std::function<void()> call)
+void TResultsReader::read(const std::shared_ptr<TShared>& shared)
 {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-}
-
-void TResultsReader::taken()
-{
-    {
-        const std::lock_guard lock(mutex_);
-        --waiting_;
-    }
-    takenChanged_.notify_all();
-}
-
-void TResultsReader::waitUntilTaken(int ahead)
-{
-    std::unique_lock lock(mutex_);
-    takenChanged_.wait(lock, [&] { return cancelled_ || waiting_ <= ahead; });
-}
-
-void TResultsReader::read()
-{
-    std::vector<QStringList> names(static_cast<size_t>(folders_.size()));
+    const QStringList& folders = shared->Folders;
+    const std::atomic<bool>& cancelled = shared->Cancelled;
+    std::vector<QStringList> names(static_cast<size_t>(folders.size()));
     int total = 0;
-    for (qsizetype f = 0; f < folders_.size(); ++f) {
-        const QString& folder = folders_[f];
+    for (qsizetype f = 0; f < folders.size(); ++f) {
+        const QString& folder = folders[f];
         if (!QFileInfo(folder).isDir() || !FolderCanBeListed(folder)) {
             const QString problem =
                 QFileInfo::exists(folder)
                     ? QString::fromUtf8("Папку «%1» нельзя просмотреть: нет права на чтение")
                     : QString::fromUtf8("Нет папки «%1»");
-            post([this, text = problem.arg(QDir::toNativeSeparators(folder))] {
-                if (handlers_.Problem)
-                    handlers_.Problem(text);
+            shared->post([text = problem.arg(QDir::toNativeSeparators(folder))](TResultsReader& reader) {
+                if (reader.handlers_.Problem)
+                    reader.handlers_.Problem(text);
             });
             continue;
         }
@@ -100,15 +137,15 @@ void TResultsReader::read()
         total += static_cast<int>(names[static_cast<size_t>(f)].size());
     }
     int done = 0;
-    for (qsizetype f = 0; f < folders_.size() && !cancelled_; ++f) {
-        const QString& folder = folders_[f];
+    for (qsizetype f = 0; f < folders.size() && !cancelled; ++f) {
+        const QString& folder = folders[f];
         const QStringList& ofFolder = names[static_cast<size_t>(f)];
         if (ofFolder.isEmpty())
             continue;
         const int folderIndex = static_cast<int>(f);
-        post([this, folderIndex, additions = ReadTeacherAdditions(folder)]() mutable {
-            if (handlers_.AdditionsRead)
-                handlers_.AdditionsRead(folderIndex, std::move(additions));
+        shared->post([folderIndex, additions = ReadTeacherAdditions(folder)](TResultsReader& reader) mutable {
+            if (reader.handlers_.AdditionsRead)
+                reader.handlers_.AdditionsRead(folderIndex, std::move(additions));
         });
         QString why;
         const std::optional<TLedgerContents> ledger =
@@ -117,7 +154,7 @@ void TResultsReader::read()
             qInfo("The desk reads %s without a ledger: %s", qUtf8Printable(folder), qUtf8Printable(why));
         TClassTableCache cache(ClassTableCacheFile(folder), folder);
         const auto identity = folderIdentity(folder);
-        for (qsizetype at = 0; at < ofFolder.size() && !cancelled_;) {
+        for (qsizetype at = 0; at < ofFolder.size() && !cancelled;) {
             const qsizetype count =
                 std::min<qsizetype>(done == 0 ? FirstBatch : LaterBatch, ofFolder.size() - at);
             TResultsBatch batch;
@@ -127,36 +164,34 @@ void TResultsReader::read()
                 MarkRecords(batch.Records.Records, batch.Records.Files, ledger ? &*ledger : nullptr);
             at += count;
             done += static_cast<int>(count);
-            {
-                const std::lock_guard lock(mutex_);
-                ++waiting_;
-            }
-            post([this, batch = std::move(batch), done, total]() mutable {
-                if (handlers_.BatchRead)
-                    handlers_.BatchRead(std::move(batch));
-                if (handlers_.Progress)
-                    handlers_.Progress(done, total);
-                taken();
+            shared->handOver();
+            shared->post([shared, batch = std::move(batch), done, total](TResultsReader& reader) mutable {
+                if (reader.handlers_.BatchRead)
+                    reader.handlers_.BatchRead(std::move(batch));
+                if (reader.handlers_.Progress)
+                    reader.handlers_.Progress(done, total);
+                shared->taken();
             });
-            waitUntilTaken(1);
+            shared->waitUntilTaken(1);
             // A share that dropped leaves its mount-point, or nothing: what was read of it stays shown.
             if (at < ofFolder.size() && (!FolderCanBeListed(folder) || folderIdentity(folder) != identity)) {
                 qWarning("The reports folder %s went away while it was read", qUtf8Printable(folder));
-                post([this, text = QString::fromUtf8("Папка «%1» стала недоступна во время чтения: показано "
-                                                     "прочитанное до того (%2 из %3 файлов)")
-                                       .arg(QDir::toNativeSeparators(folder))
-                                       .arg(at)
-                                       .arg(ofFolder.size())] {
-                    if (handlers_.Problem)
-                        handlers_.Problem(text);
-                });
+                shared->post(
+                    [text = QString::fromUtf8("Папка «%1» стала недоступна во время чтения: показано "
+                                              "прочитанное до того (%2 из %3 файлов)")
+                                .arg(QDir::toNativeSeparators(folder))
+                                .arg(at)
+                                .arg(ofFolder.size())](TResultsReader& reader) {
+                        if (reader.handlers_.Problem)
+                            reader.handlers_.Problem(text);
+                    });
                 break;
             }
         }
         cache.Save();
     }
-    post([this, cancelled = cancelled_.load()] {
-        if (handlers_.Finished)
-            handlers_.Finished(cancelled);
+    shared->post([wasCancelled = cancelled.load()](TResultsReader& reader) {
+        if (reader.handlers_.Finished)
+            reader.handlers_.Finished(wasCancelled);
     });
 }

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include <QObject>
 #include <QString>
@@ -53,18 +50,12 @@ public:
     static constexpr int LaterBatch = 1000;
 
 private:
-    void read();
-    void post(std::function<void()> call);
-    // A batch handed over has been taken (its handler has run).
-    void taken();
-    // Waits until no more than `ahead` batches handed over wait to be taken, or the reading is cancelled.
-    void waitUntilTaken(int ahead);
+    // What the reading thread uses: it outlives the reader when a share holds the thread past the reader's
+    // end, and then posts nothing more.
+    struct TShared;
+    static void read(const std::shared_ptr<TShared>& shared);
 
-    QStringList folders_;
+    std::shared_ptr<TShared> shared_;
     THandlers handlers_;
-    std::atomic<bool> cancelled_ = false;
-    std::mutex mutex_;
-    std::condition_variable takenChanged_;
-    int waiting_ = 0; // batches handed over and not yet taken
     std::unique_ptr<QThread> thread_;
 };
