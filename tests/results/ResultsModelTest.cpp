@@ -3,6 +3,9 @@
 // history, the teacher's additions and marks, and what the reading refuses.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -212,6 +215,38 @@ TEST(Results, SkipsWhatIsNoRecordWithoutHangingOnAPipeOrLeavingTheFolder)
     ASSERT_TRUE(read.Results);
     EXPECT_EQ(read.Results->RowCount(), 1u);
     EXPECT_EQ(read.Results->SkippedFiles(), 3);
+}
+
+TEST(Results, ACancelledReadingEndsAfterTheBatchUnderWayAndKeepsWhatItRead)
+{
+    QTemporaryDir room;
+    const int records = TResultsReader::FirstBatch + 2 * TResultsReader::LaterBatch;
+    for (int i = 0; i < records; ++i)
+        place(room.path(), run("Физика", QString("Ученик %1").arg(i), "101", i % 6, 1 + i % 28));
+    TResults results({room.path()});
+    std::optional<bool> cancelled;
+    std::unique_ptr<TResultsReader> reader;
+    reader = std::make_unique<TResultsReader>(
+        QStringList{room.path()},
+        TResultsReader::THandlers{[&](TResultsBatch batch) {
+                                      results.Add(std::move(batch));
+                                      reader->Cancel();
+                                  },
+                                  {},
+                                  {},
+                                  {},
+                                  [&](bool wasCancelled) { cancelled = wasCancelled; }});
+    reader->Start();
+    testsupport::coreApplication();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return cancelled.has_value();
+        },
+        20000));
+    EXPECT_TRUE(*cancelled);
+    EXPECT_GE(results.RowCount(), static_cast<size_t>(TResultsReader::FirstBatch));
+    EXPECT_LT(results.RowCount(), static_cast<size_t>(records)) << "the batches after it are not read";
 }
 
 TEST(Results, AFolderThatIsNotThereIsSaidAndTheOthersAreRead)

@@ -3,7 +3,13 @@
 // an addition entered, a report opened with Enter and printed to a PDF file, the table exported.
 #include <gtest/gtest.h>
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QScatterSeries>
+#include <QTableWidget>
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
@@ -114,6 +120,32 @@ TEST_F(ResultsPageTest, FiltersAsTheTeacherTypesAndSortsByAClickedColumn)
     EXPECT_EQ(once, (QStringList{"Сидоров", "Иванов Иван", "Петров Пётр"})) << "by the score, lowest first";
     EXPECT_EQ(twice, (QStringList{"Петров Пётр", "Иванов Иван", "Сидоров"}));
     EXPECT_TRUE(findControl<QLabel>(page.get(), "MarkRule")->text().startsWith(QString::fromUtf8("Оценка")));
+}
+
+TEST_F(ResultsPageTest, TheTestsQuestionsAndBothChartsFollowTheShownRuns)
+{
+    auto* items = findControl<QTableWidget>(page.get(), "ItemAnalysis");
+    ASSERT_TRUE(testsupport::waitFor([&] { return items->rowCount() == 5; }));
+    EXPECT_EQ(items->item(0, 2)->text(), "3") << "asked in each of the three runs";
+    EXPECT_EQ(items->item(0, 3)->text(), "3") << "right at once in each";
+    const auto barsOf = [&] {
+        const auto* chart = findControl<QChartView>(page.get(), "MarksChart")->chart();
+        const auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+        QList<qreal> values;
+        if (bars && !bars->barSets().isEmpty())
+            for (int i = 0; i < bars->barSets()[0]->count(); ++i)
+                values << bars->barSets()[0]->at(i);
+        return values;
+    };
+    EXPECT_EQ(barsOf(), (QList<qreal>{0, 1, 1, 1})) << "one 3, one 4 and one 5";
+    testsupport::typeText(findControl<QLineEdit>(page.get(), "NameFilter"), "ов");
+    EXPECT_EQ(barsOf(), (QList<qreal>{0, 1, 1, 1})) << "Сидоров, Петров and Иванов all match";
+    findControl<QLineEdit>(page.get(), "NameFilter")->setText("Петров");
+    EXPECT_EQ(barsOf(), (QList<qreal>{0, 0, 0, 1}));
+    const auto* points = qobject_cast<QScatterSeries*>(
+        findControl<QChartView>(page.get(), "ItemsChart")->chart()->series().value(0));
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->count(), 5) << "a point for each question with its discrimination";
 }
 
 TEST_F(ResultsPageTest, AnAdditionEnteredIsKeptInTheTeachersFileAndChangesTotalAndMark)
