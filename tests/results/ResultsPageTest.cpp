@@ -167,6 +167,10 @@ TEST_F(ResultsPageTest, AnAdditionEnteredIsKeptInTheTeachersFileAndChangesTotalA
     EXPECT_EQ(ReadTeacherAdditions(folder.path()).Of(runs[0].RunId), 1);
     EXPECT_EQ(testsupport::readBytes(folder.filePath(RecordFileNameOf(runs[0].ReportFile))), record)
         << "the learner's record stays as the learner's program wrote it";
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return QString::fromUtf8(testsupport::readBytes(folder.filePath(ClassTableCsvName)))
+            .contains("\"0,1\"");
+    })) << "the class table is rebuilt with the addition";
 
     TResultsPage again(QStringList{folder.path()});
     ASSERT_TRUE(testsupport::waitFor([&] { return !again.Reading() && again.Results().RowCount() == 3; }));
