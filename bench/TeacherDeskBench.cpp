@@ -4,8 +4,8 @@
 // folder read, from the page's making, with no cache of the class table and with the one the first reading
 // left; a filter typed (the median of five); the test chosen again with its item analysis and both charts
 // drawn; a learner's history; the export as CSV and, through a real office, as .xlsx; and the longest stall
-// of the window thread while the folder was read, once the page was made. Targets: the first table within 1 s at 5000 records, a
-// filter within 50 ms, no stall over 16 ms.
+// of the window thread while the folder was read, once the page was made. Targets: the first table within
+// 1 s at 5000 records, a filter within 50 ms, no stall over 16 ms.
 
 #include <algorithm>
 #include <vector>
