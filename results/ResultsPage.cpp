@@ -3,10 +3,6 @@
 
 #include <cmath>
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,20 +24,18 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
-#include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include "docserver/DocumentServerError.h"
 #include "docserver/DocumentServerWorker.h"
 #include "report/ClassTableRebuilder.h"
 #include "report/ItemAnalysis.h"
+#include "results/ResultsCharts.h"
 #include "results/ResultsExport.h"
 #include "results/ResultsReader.h"
 #include "results/ResultsTable.h"
@@ -602,40 +596,7 @@ void TResultsPage::showItems()
     }
     itemsTable_->resizeColumnsToContents();
 
-    auto* chart = new QChart;
-    chart->setTitle(QString::fromUtf8("Доля сразу верно и различение сильных и слабых по вопросам"));
-    chart->setLocalizeNumbers(true);
-    chart->legend()->hide();
-    auto* points = new QScatterSeries(chart);
-    points->setName(QString::fromUtf8("Вопросы"));
-    points->setMarkerSize(10);
-    for (const TItemFigures& item : items.Questions)
-        if (item.Discrimination && item.Asked > 0)
-            points->append(item.Facility, *item.Discrimination);
-    chart->addSeries(points);
-    auto* facility = new QValueAxis(chart);
-    facility->setRange(0, 1);
-    facility->setTitleText(QString::fromUtf8("Доля сразу верно"));
-    auto* discrimination = new QValueAxis(chart);
-    discrimination->setRange(-1, 1);
-    discrimination->setTitleText(QString::fromUtf8("Различение"));
-    chart->addAxis(facility, Qt::AlignBottom);
-    chart->addAxis(discrimination, Qt::AlignLeft);
-    points->attachAxis(facility);
-    points->attachAxis(discrimination);
-    std::vector<int> numbers;
-    for (const TItemFigures& item : items.Questions)
-        if (item.Discrimination && item.Asked > 0)
-            numbers.push_back(item.Number);
-    connect(points, &QScatterSeries::hovered, this, [numbers, points](const QPointF& point, bool state) {
-        if (!state)
-            return QToolTip::hideText();
-        const QList<QPointF> all = points->points();
-        for (qsizetype i = 0; i < all.size() && i < static_cast<qsizetype>(numbers.size()); ++i)
-            if (all[i] == point)
-                QToolTip::showText(QCursor::pos(),
-                                   QString::fromUtf8("Вопрос №%1").arg(numbers[static_cast<size_t>(i)]));
-    });
+    QChart* chart = ItemsChart(items);
     QChart* old = itemsChart_->chart();
     itemsChart_->setChart(chart);
     delete old;
@@ -644,32 +605,7 @@ void TResultsPage::showItems()
 void TResultsPage::showCharts()
 {
     const TResultsSummary summary = results_->Summary(shownRows());
-    auto* chart = new QChart;
-    chart->setTitle(QString::fromUtf8("Оценки завершённых прохождений"));
-    chart->setLocalizeNumbers(true);
-    chart->legend()->hide();
-    auto* series = new QBarSeries(chart);
-    auto* runs = new QBarSet(QString::fromUtf8("Прохождений"), series);
-    for (int count : summary.Marks)
-        *runs << count;
-    series->append(runs);
-    series->setLabelsVisible(true);
-    chart->addSeries(series);
-    auto* marks = new QBarCategoryAxis(chart);
-    marks->append({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
-    marks->setTitleText(QString::fromUtf8("Оценка"));
-    auto* counts = new QValueAxis(chart);
-    counts->setLabelFormat(QStringLiteral("%d"));
-    const int most = std::max(1, *std::max_element(summary.Marks.begin(), summary.Marks.end()));
-    counts->setRange(0, most);
-    // Whole runs only: ticks at whole steps, some eight of them at most.
-    counts->setTickType(QValueAxis::TicksDynamic);
-    counts->setTickAnchor(0);
-    counts->setTickInterval(std::max(1, (most + 7) / 8));
-    chart->addAxis(marks, Qt::AlignBottom);
-    chart->addAxis(counts, Qt::AlignLeft);
-    series->attachAxis(marks);
-    series->attachAxis(counts);
+    QChart* chart = MarksChart(summary.Marks);
     QChart* old = marksChart_->chart();
     marksChart_->setChart(chart);
     delete old;
