@@ -407,7 +407,16 @@ void TResultsPage::Reload()
                                       problems_ << problem;
                                       qWarning("%s", qUtf8Printable(problem));
                                   },
-                                  [this, swap](bool cancelled) {
+                                  [this, swap, pending](bool cancelled) {
+                                      // Nothing read anew, and a folder missing or gone: what the page had
+                                      // stays, rather than an empty table.
+                                      const bool keepOld = *pending && (!problems_.isEmpty() || cancelled) &&
+                                                           results_->RowCount() > 0;
+                                      if (keepOld) {
+                                          pending->reset();
+                                          problems_ << QString::fromUtf8(
+                                              "Показано прочитанное при прошлом чтении.");
+                                      }
                                       swap();
                                       readingFinished(cancelled);
                                   }},

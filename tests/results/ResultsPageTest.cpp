@@ -241,6 +241,21 @@ TEST_F(ResultsPageTest, ExportsTheShownTableAsCsvAndThroughTheDocumentServer)
     EXPECT_TRUE(lines[2].contains("\t3.2\t\t3.2\t3\t")) << "score, no addition, total, mark as numbers";
 }
 
+TEST_F(ResultsPageTest, AFolderGoneAtTheNextReadingLeavesWhatWasShown)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir().rename(folder.path(), elsewhere.filePath("away")));
+    testsupport::mouseClick(findControl<QWidget>(page.get(), "Reload"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !page->Reading(); }));
+    EXPECT_EQ(page->Results().RowCount(), 3u);
+    EXPECT_EQ(shownLearners().size(), 3);
+    const QString status = findControl<QLabel>(page.get(), "ResultsStatus")->text();
+    EXPECT_TRUE(status.contains(QString::fromUtf8("Нет папки"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QString::fromUtf8("Показано прочитанное при прошлом чтении")))
+        << status.toStdString();
+    ASSERT_TRUE(QDir().rename(elsewhere.filePath("away"), folder.path()));
+}
+
 TEST(ResultsPage, SaysHowManyFilesItSkippedAndWhichFolderItCouldNotRead)
 {
     QTemporaryDir folder;
