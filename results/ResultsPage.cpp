@@ -7,8 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,11 +35,11 @@
 #include "report/ItemAnalysis.h"
 #include "results/ResultsCharts.h"
 #include "results/ResultsExport.h"
+#include "results/ReportViewDialog.h"
 #include "results/ResultsReader.h"
 #include "results/ResultsTable.h"
 #include "system/AtomicFile.h"
 #include "toolkit/ShellOpener.h"
-#include "toolkit/WebBrowser.h"
 
 namespace {
 
@@ -715,40 +713,17 @@ void TResultsPage::OpenSelectedReport()
     const std::optional<size_t> row = SelectedRow();
     if (!row)
         return;
-    const QString report =
-        QDir(folders_.value(results_->Row(*row).Folder)).filePath(results_->Record(*row).ReportFile);
-    if (!reportDialog_) {
-        reportDialog_ = new QDialog(this);
-        reportDialog_->setObjectName(QStringLiteral("ReportDialog"));
-        reportDialog_->resize(800, 600);
-        auto* layout = new QVBoxLayout(reportDialog_);
-        reportView_ = new TWebBrowser(reportDialog_, QStringLiteral("ReportView"));
-        layout->addWidget(reportView_);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, reportDialog_);
-        auto* print = buttons->addButton(QString::fromUtf8("&Печать…"), QDialogButtonBox::ActionRole);
-        print->setObjectName(QStringLiteral("PrintReport"));
-        auto* browser =
-            buttons->addButton(QString::fromUtf8("Открыть в &браузере"), QDialogButtonBox::ActionRole);
-        browser->setObjectName(QStringLiteral("OpenInBrowser"));
-        layout->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::rejected, reportDialog_, &QDialog::hide);
-        connect(print, &QPushButton::clicked, this, &TResultsPage::printReportClicked);
-        connect(browser, &QPushButton::clicked, this, [this] {
+    if (!reportDialog_)
+        reportDialog_ = new TReportViewDialog(this, [this]() -> TShellOpener& {
             if (!shell_) {
                 desktopShell_ = std::make_unique<TDesktopShellOpener>();
                 shell_ = desktopShell_.get();
             }
-            shell_->Open(reportView_->LocationPath());
+            return *shell_;
         });
-    }
-    reportDialog_->setWindowTitle(QString::fromUtf8("Отчет: %1").arg(results_->Record(*row).LearnerName));
-    if (!QFileInfo::exists(report))
-        QMessageBox::warning(
-            this, QString::fromUtf8("Отчет"),
-            QString::fromUtf8("Файла отчета «%1» нет в папке.").arg(QDir::toNativeSeparators(report)));
-    reportView_->Navigate(report);
-    reportDialog_->show();
-    reportDialog_->raise();
+    reportDialog_->ShowReport(
+        QDir(folders_.value(results_->Row(*row).Folder)).filePath(results_->Record(*row).ReportFile),
+        results_->Record(*row).LearnerName);
 }
 
 QString TResultsPage::tableHtml() const
@@ -781,10 +756,15 @@ void TResultsPage::PrintTable(QPrinter& printer) const
     document.print(&printer);
 }
 
+TWebBrowser* TResultsPage::ReportView() const
+{
+    return reportDialog_ ? reportDialog_->View() : nullptr;
+}
+
 void TResultsPage::PrintReport(QPrinter& printer) const
 {
-    if (reportView_)
-        reportView_->document()->print(&printer);
+    if (reportDialog_)
+        reportDialog_->Print(printer);
 }
 
 void TResultsPage::printClicked()
@@ -794,15 +774,6 @@ void TResultsPage::printClicked()
     dialog.setWindowTitle(QString::fromUtf8("Печать таблицы"));
     if (dialog.exec() == QDialog::Accepted)
         PrintTable(printer);
-}
-
-void TResultsPage::printReportClicked()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, reportDialog_);
-    dialog.setWindowTitle(QString::fromUtf8("Печать отчета"));
-    if (dialog.exec() == QDialog::Accepted)
-        PrintReport(printer);
 }
 
 void TResultsPage::exportClicked()

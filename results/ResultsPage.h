@@ -16,7 +16,6 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -29,6 +28,7 @@ class QTableWidget;
 class QChartView;
 class TClassTableRebuilder;
 class TDocumentServerWorker;
+class TReportViewDialog;
 class TResultsReader;
 class TResultsTable;
 class TShellOpener;
@@ -70,7 +70,7 @@ public:
     // TResults' row selected in the table; nothing without a selection.
     std::optional<size_t> SelectedRow() const;
     // The report's view, once a report was opened.
-    TWebBrowser* ReportView() const { return reportView_; }
+    TWebBrowser* ReportView() const;
 
 signals:
     void ReadingFinished();
@@ -94,7 +94,6 @@ private:
     QString tableHtml() const;
     void exportClicked();
     void printClicked();
-    void printReportClicked();
     void say(const QString& text);
 
     QStringList folders_;
@@ -141,6 +140,5 @@ private:
     QPushButton* historyButton_ = nullptr;
     QPushButton* exportButton_ = nullptr;
     QPushButton* printButton_ = nullptr;
-    QDialog* reportDialog_ = nullptr;
-    TWebBrowser* reportView_ = nullptr;
+    TReportViewDialog* reportDialog_ = nullptr;
 };
