@@ -233,11 +233,21 @@ void TResultsPage::buildControls()
     questionLabel_->setWordWrap(true);
     questionLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     answerLayout->addWidget(questionLabel_);
+    // The learner's answer beside the model answer, as the teacher compares them.
+    auto* answers = new QHBoxLayout;
     answerText_ = new QPlainTextEdit(answerPane);
     answerText_->setObjectName(QStringLiteral("LearnersAnswer"));
     answerText_->setReadOnly(true);
     answerText_->setAccessibleName(QString::fromUtf8("Ответ слушателя"));
-    answerLayout->addWidget(answerText_);
+    answerText_->setPlaceholderText(QString::fromUtf8("Ответ слушателя"));
+    answers->addWidget(answerText_);
+    modelAnswerText_ = new QPlainTextEdit(answerPane);
+    modelAnswerText_->setObjectName(QStringLiteral("ModelAnswer"));
+    modelAnswerText_->setReadOnly(true);
+    modelAnswerText_->setAccessibleName(QString::fromUtf8("Образцовый ответ"));
+    modelAnswerText_->setPlaceholderText(QString::fromUtf8("Образцовый ответ"));
+    answers->addWidget(modelAnswerText_);
+    answerLayout->addLayout(answers);
     auto* additionRow = new QHBoxLayout;
     auto* additionLabel = new QLabel(QString::fromUtf8("&Добавка преподавателя:"), answerPane);
     additionBox_ = new QComboBox(answerPane);
@@ -634,6 +644,7 @@ void TResultsPage::showSelected()
     if (!row) {
         questionLabel_->setText(QString::fromUtf8("Выберите прохождение в таблице."));
         answerText_->clear();
+        modelAnswerText_->clear();
         additionBox_->setEnabled(false);
         additionNote_->clear();
         return;
@@ -644,16 +655,20 @@ void TResultsPage::showSelected()
                                 ? QString::fromUtf8("Теоретический вопрос: ") + record.QualitativeQuestion
                                 : QString::fromUtf8("Теоретического вопроса в этом прохождении не было."));
     answerText_->setPlainText(record.Answer);
+    const QString modelAnswer = answered && modelAnswers_ ? modelAnswers_(record) : QString();
+    modelAnswerText_->setPlainText(modelAnswer);
     const bool canAdd =
         answered && !AdditionFileOf(folders_.value(results_->Row(*row).Folder), record.RunId).isEmpty();
     additionBox_->setEnabled(canAdd);
     const std::optional<TAdditionTenths> addition = results_->Addition(*row);
     additionBox_->setCurrentIndex(addition ? additionBox_->findData(*addition) : 0);
     additionNote_->setText(
-        canAdd ? QString::fromUtf8(
-                     "Образцовый ответ — в документе теста (страница «Проверка теста»). Итого: %1, "
-                     "оценка: %2.")
-                     .arg(table_->Text(*row, TResultsTable::Total), table_->Text(*row, TResultsTable::Mark))
+        canAdd
+            ? (modelAnswer.isEmpty() && answered
+                   ? QString::fromUtf8("Образцовый ответ — в документе теста (страница «Проверка теста»). ")
+                   : QString()) +
+                  QString::fromUtf8("Итого: %1, оценка: %2.")
+                      .arg(table_->Text(*row, TResultsTable::Total), table_->Text(*row, TResultsTable::Mark))
         : answered ? QString::fromUtf8("Запись сделана прежней версией программы, без номера прохождения: "
                                        "добавку можно внести только в таблицу вручную.")
                    : QString());

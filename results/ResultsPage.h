@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,6 +51,13 @@ public:
     void SetDocumentServer(TDocumentServerWorker* worker) { documentServer_ = worker; }
     // "Открыть в браузере" of a report; the desktop's opener unless one is given.
     void SetShellOpener(TShellOpener* shell) { shell_ = shell; }
+    // The model answer of a run's qualitative question, shown beside the learner's answer: the record keeps
+    // the question, the test's document its model answer, which the desk has read where it has the test
+    // open; empty where it has not.
+    void SetModelAnswers(std::function<QString(const TRunRecord&)> lookup)
+    {
+        modelAnswers_ = std::move(lookup);
+    }
     // The rule the settings now hold (TMarkRuleEditor saved it).
     void SetMarkRule(const TMarkRule& rule);
 
@@ -104,6 +112,7 @@ private:
     TDocumentServerWorker* documentServer_ = nullptr;
     TShellOpener* shell_ = nullptr;
     std::unique_ptr<TShellOpener> desktopShell_;
+    std::function<QString(const TRunRecord&)> modelAnswers_;
     QStringList problems_;
     bool reading_ = false;
 
@@ -128,6 +137,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     QLabel* questionLabel_ = nullptr;
     QPlainTextEdit* answerText_ = nullptr;
+    QPlainTextEdit* modelAnswerText_ = nullptr;
     QComboBox* additionBox_ = nullptr;
     QLabel* additionNote_ = nullptr;
     QTableWidget* itemsTable_ = nullptr;

@@ -157,6 +157,16 @@ TEST_F(ResultsPageTest, AnAdditionEnteredIsKeptInTheTeachersFileAndChangesTotalA
     ASSERT_TRUE(addition->isEnabled());
     EXPECT_EQ(findControl<QWidget>(page.get(), "LearnersAnswer")->property("plainText").toString(),
               "Мера взаимодействия тел");
+    page->SetModelAnswers([](const TRunRecord& run) {
+        return run.QualitativeQuestion == "Что такое сила?"
+                   ? QString("Мера воздействия одного тела на другое")
+                   : QString();
+    });
+    select("Сидоров");
+    select("Иванов Иван");
+    EXPECT_EQ(findControl<QWidget>(page.get(), "ModelAnswer")->property("plainText").toString(),
+              "Мера воздействия одного тела на другое")
+        << "beside the learner's answer";
     EXPECT_EQ(cell("Иванов Иван", TResultsTable::Mark), "4");
     const QByteArray record = testsupport::readBytes(folder.filePath(RecordFileNameOf(runs[0].ReportFile)));
     addition->setCurrentIndex(addition->findText("0,1"));
