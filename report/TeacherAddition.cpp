@@ -3,9 +3,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QStringList>
 
 #include "report/ScoreFormat.h"
+#include "system/AccountName.h"
 #include "system/AtomicFile.h"
 #include "system/FolderFile.h"
 
@@ -44,15 +47,36 @@ std::optional<TAdditionTenths> additionOfFile(const QByteArray& content, const Q
     return tenths;
 }
 
+// Why the subfolder is no teacher's, or nothing when it is: in a drop box a learner may make a folder of
+// that name before any teacher does, and fill it with additions of the learner's own. It is taken when
+// this account or the reports folder's owner owns it and no other account may write it.
+std::optional<QString> notTheTeachers(const QString& reportsFolder, const QString& folder)
+{
+    struct stat status = {};
+    struct stat parent = {};
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 ||
+        ::stat(QFile::encodeName(reportsFolder).constData(), &parent) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(status.st_mode))
+        return QString::fromUtf8("это не папка");
+    if (status.st_uid != ::geteuid() && status.st_uid != parent.st_uid)
+        return QString::fromUtf8("ее создала учетная запись %1, а не преподаватель")
+            .arg(AccountName(status.st_uid));
+    if ((status.st_mode & S_IWOTH) != 0)
+        return QString::fromUtf8("в нее могут писать все");
+    return std::nullopt;
+}
+
 // Owner and group only; the group handed down where the reports folder hands its own down.
 void makeAdditionsFolder(const QString& reportsFolder, const QString& folder)
 {
     const QByteArray path = QFile::encodeName(folder);
     struct stat existing = {};
     if (::lstat(path.constData(), &existing) == 0) {
-        if (!S_ISDIR(existing.st_mode))
-            throw std::runtime_error(
-                QString::fromUtf8("«%1» не папка").arg(QDir::toNativeSeparators(folder)).toStdString());
+        if (const std::optional<QString> why = notTheTeachers(reportsFolder, folder))
+            throw std::runtime_error(QString::fromUtf8("Добавки не записываются в папку «%1»: %2")
+                                         .arg(QDir::toNativeSeparators(folder), *why)
+                                         .toStdString());
         return;
     }
     struct stat parent = {};
@@ -96,9 +120,17 @@ TTeacherAdditions ReadTeacherAdditions(const QString& reportsFolder)
     TTeacherAdditions additions;
     const QString folder = AdditionsFolderOf(reportsFolder);
     struct stat status = {};
-    // A link in the learners' folder named as the subfolder leads nowhere the teacher chose.
-    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0)
         return additions;
+    // A link in the learners' folder named as the subfolder leads nowhere the teacher chose, and a folder a
+    // learner made holds additions of the learner's choosing.
+    if (const std::optional<QString> why = notTheTeachers(reportsFolder, folder)) {
+        qWarning("The teacher's additions in %s are not read: %s", qUtf8Printable(folder),
+                 qUtf8Printable(*why));
+        additions.Refused = QString::fromUtf8("Добавки из папки «%1» не прочитаны: %2")
+                                .arg(QDir::toNativeSeparators(folder), *why);
+        return additions;
+    }
     DIR* directory = ::opendir(QFile::encodeName(folder).constData());
     if (!directory) {
         qWarning("The teacher's additions in %s are not read: %s", qUtf8Printable(folder),

@@ -25,6 +25,9 @@ struct TTeacherAdditions
     QHash<QString, TAdditionTenths> ByRunId;
     // Files of the subfolder that were not read (a link, damaged, foreign); each is named in the log.
     int Skipped = 0;
+    // Why the subfolder was not read at all, in the teacher's words: a link, or a folder neither this
+    // account nor the reports folder's owner made, or one every account may write. Empty when it was.
+    QString Refused;
 
     std::optional<TAdditionTenths> Of(const QString& runId) const;
 };
@@ -34,12 +37,13 @@ QString AdditionsFolderOf(const QString& reportsFolder);
 // the hexadecimal of NewRunId), so that no record's id leads a write out of the subfolder.
 QString AdditionFileOf(const QString& reportsFolder, const QString& runId);
 
-// Every addition the subfolder holds; none when it does not exist. Files are read as ReadFolderFile reads
-// the learners' (no link followed, no pipe waited on, a small bound).
+// Every addition the subfolder holds; none when it does not exist or is no teacher's (Refused says why).
+// Files are read as ReadFolderFile reads the learners' (no link followed, no pipe waited on, a small bound).
 TTeacherAdditions ReadTeacherAdditions(const QString& reportsFolder);
 
-// Sets the addition of the run `runId` (nothing removes it), making the subfolder when missing; the file
-// is replaced whole. Throws std::runtime_error with a Russian message naming the file when it cannot.
+// Sets the addition of the run `runId` (nothing removes it), making the subfolder when missing, and
+// refusing one that is no teacher's; the file is replaced whole. Throws std::runtime_error with a Russian
+// message naming the file when it cannot.
 void WriteTeacherAddition(const QString& reportsFolder, const QString& runId,
                           std::optional<TAdditionTenths> tenths);
 

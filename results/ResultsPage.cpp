@@ -405,6 +405,8 @@ void TResultsPage::Reload()
                                   },
                                   [this, swap](int folder, TTeacherAdditions additions) {
                                       swap();
+                                      if (!additions.Refused.isEmpty())
+                                          problems_ << additions.Refused;
                                       results_->SetAdditions(folder, std::move(additions));
                                   },
                                   [this](int done, int total) {

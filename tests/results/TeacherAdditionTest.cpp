@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,8 @@ TEST(TeacherAddition, NoRunIdLeadsOutOfItsFolderAndNoForeignFileCounts)
     ASSERT_TRUE(QFile::link(AdditionsFolderOf(elsewhere.path()), AdditionsFolderOf(folder.path())));
     EXPECT_TRUE(ReadTeacherAdditions(folder.path()).ByRunId.isEmpty());
 
+    EXPECT_FALSE(ReadTeacherAdditions(folder.path()).Refused.isEmpty());
+
     QTemporaryDir damaged;
     WriteTeacherAddition(damaged.path(), RunId, 1);
     const QString other = QStringLiteral("fedcba9876543210fedcba9876543210");
@@ -80,6 +83,28 @@ TEST(TeacherAddition, NoRunIdLeadsOutOfItsFolderAndNoForeignFileCounts)
     const TTeacherAdditions read = ReadTeacherAdditions(damaged.path());
     EXPECT_EQ(read.ByRunId.size(), 1) << "a copy under another run's name names its own run inside";
     EXPECT_EQ(read.Skipped, 2);
+}
+
+// In a drop box a learner may make the subfolder before any teacher, and drop additions of the learner's
+// own into it.
+TEST(TeacherAddition, AFolderOfAnotherAccountIsNeitherReadNorWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a folder to another account";
+    QTemporaryDir folder;
+    WriteTeacherAddition(folder.path(), RunId, 4);
+    const QByteArray additions = QFile::encodeName(AdditionsFolderOf(folder.path()));
+    ASSERT_EQ(::chown(additions.constData(), 54321, 54321), 0);
+    const TTeacherAdditions read = ReadTeacherAdditions(folder.path());
+    EXPECT_TRUE(read.ByRunId.isEmpty());
+    EXPECT_TRUE(read.Refused.contains(QString::fromUtf8("а не преподаватель"))) << read.Refused.toStdString();
+    EXPECT_THROW(WriteTeacherAddition(folder.path(), RunId, 1), std::runtime_error);
+
+    ASSERT_EQ(::chown(additions.constData(), ::geteuid(), ::getegid()), 0);
+    ASSERT_EQ(::chmod(additions.constData(), 0777), 0);
+    EXPECT_FALSE(ReadTeacherAdditions(folder.path()).Refused.isEmpty()) << "every account may write it";
+    ASSERT_EQ(::chmod(additions.constData(), 02770), 0);
+    EXPECT_EQ(ReadTeacherAdditions(folder.path()).Of(RunId), 4);
 }
 
 TEST(MarkRule, GivesTheMarksOfItsThresholds)
