@@ -1298,11 +1298,14 @@ void TLibreOfficeWordApplication::SaveTableAsSpreadsheet(
     TSpreadsheetFormat format)
 {
     const std::lock_guard lock(state_->mutex);
-    const QString what = QString::fromUtf8("Не удалось сохранить таблицу в файл «%1»").arg(fileName);
+    const TError what = callOf(TErrorCall::SaveAs, fileName);
     state_->requireConnection(what);
     const QFileInfo target(fileName);
-    if (!target.absoluteDir().exists())
-        throw DocumentServerError(what + QString::fromUtf8(": нет каталога «%1»").arg(target.absolutePath()));
+    if (!target.absoluteDir().exists()) {
+        TError missing = what;
+        missing.OtherFile = target.absolutePath();
+        throw failed(std::move(missing), TErrorKind::NoFolder);
+    }
     size_t columns = 0;
     for (const std::vector<TSpreadsheetCell>& row : rows)
         columns = std::max(columns, row.size());
@@ -1323,13 +1326,13 @@ void TLibreOfficeWordApplication::SaveTableAsSpreadsheet(
     }
     const uno::Reference<lang::XComponent> component = state_->load(what, "private:factory/scalc", {});
     if (!component.is())
-        throw DocumentServerError(what + QString::fromUtf8(": таблица LibreOffice Calc не создалась"));
+        throw failed(what, TErrorKind::NotOpened);
     const auto closeIt = qScopeGuard([&] {
         if (state_->connected)
             try {
                 state_->remote(what, [&] { state_->closeComponent(component); });
             } catch (const DocumentServerError& error) {
-                qWarning("%s", qUtf8Printable(error.message()));
+                qWarning("The spreadsheet %s was not closed: %s", qUtf8Printable(fileName), error.what());
             }
     });
     state_->remote(what, [&] {

@@ -29,7 +29,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "docserver/DocumentServerError.h"
 #include "docserver/DocumentServerWorker.h"
 #include "report/ClassTableRebuilder.h"
 #include "report/ItemAnalysis.h"
@@ -685,8 +684,7 @@ void TResultsPage::SetAdditionOfSelected(std::optional<TAdditionTenths> tenths)
     try {
         WriteTeacherAddition(folder, results_->Record(*row).RunId, tenths);
     } catch (const std::runtime_error& failure) {
-        QMessageBox::warning(this, QString::fromUtf8("Добавка не сохранена"),
-                             QString::fromUtf8(failure.what()));
+        QMessageBox::warning(this, QString::fromUtf8("Добавка не сохранена"), failureText_(failure));
         showSelected();
         return;
     }
@@ -827,7 +825,7 @@ void TResultsPage::ExportTo(const QString& file)
         try {
             WriteFileReplacing(file, CsvOfTable(shown));
         } catch (const std::runtime_error& error) {
-            failure = QString::fromUtf8(error.what());
+            failure = failureText_(error);
         }
         say(failure.isEmpty() ? QString::fromUtf8("Таблица записана: %1").arg(QDir::toNativeSeparators(file))
                               : failure);
@@ -862,10 +860,8 @@ void TResultsPage::ExportTo(const QString& file)
             if (failure) {
                 try {
                     std::rethrow_exception(failure);
-                } catch (const DocumentServerError& error) {
-                    why = error.message();
                 } catch (const std::exception& error) {
-                    why = QString::fromUtf8(error.what());
+                    why = failureText_(error);
                 }
             }
             say(why.isEmpty() ? QString::fromUtf8("Таблица записана: %1").arg(QDir::toNativeSeparators(file))

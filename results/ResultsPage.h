@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,12 @@ public:
     {
         modelAnswers_ = std::move(lookup);
     }
+    // The words for a failure of the export or of an addition's file; the program's own (FailureText) where
+    // the desk wires the page, else the failure's what().
+    void SetFailureText(std::function<QString(const std::exception&)> text)
+    {
+        failureText_ = std::move(text);
+    }
     // The rule the settings now hold (TMarkRuleEditor saved it).
     void SetMarkRule(const TMarkRule& rule);
 
@@ -113,6 +120,9 @@ private:
     TShellOpener* shell_ = nullptr;
     std::unique_ptr<TShellOpener> desktopShell_;
     std::function<QString(const TRunRecord&)> modelAnswers_;
+    std::function<QString(const std::exception&)> failureText_ = [](const std::exception& failure) {
+        return QString::fromUtf8(failure.what());
+    };
     QStringList problems_;
     bool reading_ = false;
 

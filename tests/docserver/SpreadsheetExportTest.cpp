@@ -45,14 +45,17 @@ TEST_P(SpreadsheetExportTest, TheOfficeReadsBackTheCellsWithTheirNumbersAsNumber
     EXPECT_EQ(office->DocumentsCount(), 0) << "nothing left open";
 }
 
-TEST_P(SpreadsheetExportTest, AFolderThatIsNotThereFailsWithItsName)
+TEST_P(SpreadsheetExportTest, AFolderThatIsNotThereFailsNamingTheFileAndTheFolder)
 {
     const QString file = testsupport::temporaryDirectory() + "/нет/table.xlsx";
     try {
         office->SaveTableAsSpreadsheet({{{"a", {}}}}, file, GetParam());
         ADD_FAILURE() << "no failure";
     } catch (const DocumentServerError& error) {
-        EXPECT_TRUE(error.message().contains(file)) << error.message().toStdString();
+        EXPECT_EQ(error.Error().Kind, TErrorKind::NoFolder);
+        EXPECT_EQ(error.Error().Call, TErrorCall::SaveAs);
+        EXPECT_EQ(error.Error().File, file);
+        EXPECT_EQ(error.Error().OtherFile, testsupport::temporaryDirectory() + "/нет");
     }
 }
 

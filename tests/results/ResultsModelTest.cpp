@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "report/ClassTable.h"
@@ -18,6 +19,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/results/ResultRecords.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -52,12 +54,7 @@ TRead readFolders(const QStringList& folders, const std::function<void(int batch
                                     [&](bool) { read.Finished = true; }});
     reader.Start();
     testsupport::coreApplication();
-    EXPECT_TRUE(testsupport::waitUntil(
-        [&] {
-            QCoreApplication::processEvents();
-            return read.Finished;
-        },
-        20000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return read.Finished; }, "the reading's end"));
     return read;
 }
 
@@ -208,11 +205,12 @@ TEST(Results, SkipsWhatIsNoRecordWithoutHangingOnAPipeOrLeavingTheFolder)
     ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath(RecordFileNameOf(elsewhere.ReportFile)),
                             room.filePath("Отчет_ссылка.json")));
     testsupport::writeBytes(room.filePath("Отчет_мусор.json"), "{\"not\": \"a record\"}");
-    TRead read;
-    ASSERT_TRUE(testsupport::finishesWithin(
-        20000, [&] { read = readFolders({room.path()}); },
-        [&] { testsupport::releasePipeReaders(room.filePath("Отчет_труба.json")); }));
-    ASSERT_TRUE(read.Results);
+    // A reader that waited on the pipe would never end: the wait for its end fails, and then the pipe is let
+    // go so that the reader's thread ends too.
+    const auto release =
+        qScopeGuard([&] { testsupport::releasePipeReaders(room.filePath("Отчет_труба.json")); });
+    const TRead read = readFolders({room.path()});
+    ASSERT_TRUE(read.Finished);
     EXPECT_EQ(read.Results->RowCount(), 1u);
     EXPECT_EQ(read.Results->SkippedFiles(), 3);
 }
@@ -238,12 +236,7 @@ TEST(Results, ACancelledReadingEndsAfterTheBatchUnderWayAndKeepsWhatItRead)
                                   [&](bool wasCancelled) { cancelled = wasCancelled; }});
     reader->Start();
     testsupport::coreApplication();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            QCoreApplication::processEvents();
-            return cancelled.has_value();
-        },
-        20000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cancelled.has_value(); }, "the reading's end"));
     EXPECT_TRUE(*cancelled);
     EXPECT_GE(results.RowCount(), static_cast<size_t>(TResultsReader::FirstBatch));
     EXPECT_LT(results.RowCount(), static_cast<size_t>(records)) << "the batches after it are not read";

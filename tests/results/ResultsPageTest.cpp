@@ -28,6 +28,7 @@
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/RecordingWordApplication.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
 #include "toolkit/WebBrowser.h"
 
@@ -55,8 +56,8 @@ protected:
         page = std::make_unique<TResultsPage>(QStringList{folder.path()});
         page->resize(1000, 700);
         page->show();
-        ASSERT_TRUE(
-            testsupport::waitFor([&] { return !page->Reading() && page->Results().RowCount() == 3; }));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return !page->Reading() && page->Results().RowCount() == 3; }, "the three runs read"));
         view = findControl<QTableView>(page.get(), "ResultsTable");
     }
 
@@ -125,7 +126,8 @@ TEST_F(ResultsPageTest, FiltersAsTheTeacherTypesAndSortsByAClickedColumn)
 TEST_F(ResultsPageTest, TheTestsQuestionsAndBothChartsFollowTheShownRuns)
 {
     auto* items = findControl<QTableWidget>(page.get(), "ItemAnalysis");
-    ASSERT_TRUE(testsupport::waitFor([&] { return items->rowCount() == 5; }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return items->rowCount() == 5; }, "the five questions' figures"));
     EXPECT_EQ(items->item(0, 2)->text(), "3") << "asked in each of the three runs";
     EXPECT_EQ(items->item(0, 3)->text(), "3") << "right at once in each";
     const auto barsOf = [&] {
@@ -177,13 +179,16 @@ TEST_F(ResultsPageTest, AnAdditionEnteredIsKeptInTheTeachersFileAndChangesTotalA
     EXPECT_EQ(ReadTeacherAdditions(folder.path()).Of(runs[0].RunId), 1);
     EXPECT_EQ(testsupport::readBytes(folder.filePath(RecordFileNameOf(runs[0].ReportFile))), record)
         << "the learner's record stays as the learner's program wrote it";
-    EXPECT_TRUE(testsupport::waitFor([&] {
-        return QString::fromUtf8(testsupport::readBytes(folder.filePath(ClassTableCsvName)))
-            .contains("\"0,1\"");
-    })) << "the class table is rebuilt with the addition";
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            return QString::fromUtf8(testsupport::readBytes(folder.filePath(ClassTableCsvName)))
+                .contains("\"0,1\"");
+        },
+        "the class table rebuilt with the addition"));
 
     TResultsPage again(QStringList{folder.path()});
-    ASSERT_TRUE(testsupport::waitFor([&] { return !again.Reading() && again.Results().RowCount() == 3; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !again.Reading() && again.Results().RowCount() == 3; },
+                                       "the folder read again"));
     bool found = false;
     for (size_t row = 0; row < again.Results().RowCount(); ++row)
         if (again.Results().Record(row).RunId == runs[0].RunId) {
@@ -241,7 +246,7 @@ TEST_F(ResultsPageTest, ExportsTheShownTableAsCsvAndThroughTheDocumentServer)
     TDocumentServerWorker worker(server);
     page->SetDocumentServer(&worker);
     page->ExportTo(xlsx);
-    ASSERT_TRUE(testsupport::waitFor([&] { return finished.size() == 3; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return finished.size() == 3; }, "the third export's end"));
     EXPECT_EQ(finished.last(), xlsx + ":");
     EXPECT_TRUE(server.calls().contains("SaveTableAsSpreadsheet(" + xlsx + ", xlsx, 6)"))
         << server.calls().join('\n').toStdString();
@@ -256,7 +261,7 @@ TEST_F(ResultsPageTest, AFolderGoneAtTheNextReadingLeavesWhatWasShown)
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QDir().rename(folder.path(), elsewhere.filePath("away")));
     testsupport::mouseClick(findControl<QWidget>(page.get(), "Reload"));
-    ASSERT_TRUE(testsupport::waitFor([&] { return !page->Reading(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->Reading(); }, "the reading's end"));
     EXPECT_EQ(page->Results().RowCount(), 3u);
     EXPECT_EQ(shownLearners().size(), 3);
     const QString status = findControl<QLabel>(page.get(), "ResultsStatus")->text();
@@ -273,7 +278,7 @@ TEST(ResultsPage, SaysHowManyFilesItSkippedAndWhichFolderItCouldNotRead)
     testsupport::writeBytes(folder.filePath("Отчет_мусор.json"), "{ not json");
     testsupport::makePipe(folder.filePath("Отчет_труба.json"));
     TResultsPage page(QStringList{folder.path(), folder.filePath("gone")});
-    ASSERT_TRUE(testsupport::waitFor([&] { return !page.Reading(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.Reading(); }, "the reading's end"));
     const QString status = findControl<QLabel>(&page, "ResultsStatus")->text();
     EXPECT_TRUE(status.contains(QString::fromUtf8("пропущено файлов: 2"))) << status.toStdString();
     EXPECT_TRUE(status.contains(QString::fromUtf8("Нет папки"))) << status.toStdString();
