@@ -38,9 +38,6 @@ struct TResultsReader::TShared
     std::mutex Mutex;
     std::condition_variable TakenChanged;
     int Waiting = 0; // batches handed over and not yet taken
-    // The reader while it lives; the thread posts to it under the lock, and the reader's end clears it.
-    std::mutex PostMutex;
-    TResultsReader* Receiver = nullptr;
 
     void cancel()
     {
@@ -49,14 +46,6 @@ struct TResultsReader::TShared
             Cancelled = true;
         }
         TakenChanged.notify_all();
-    }
-    // `call` runs on the reader's thread with the reader, unless the reader is gone by then.
-    void post(std::function<void(TResultsReader&)> call)
-    {
-        const std::lock_guard lock(PostMutex);
-        if (TResultsReader* receiver = Receiver)
-            QMetaObject::invokeMethod(
-                receiver, [receiver, call = std::move(call)] { call(*receiver); }, Qt::QueuedConnection);
     }
     void handOver()
     {
@@ -80,33 +69,28 @@ struct TResultsReader::TShared
 };
 
 TResultsReader::TResultsReader(QStringList folders, THandlers handlers, QObject* parent)
-    : QObject(parent), shared_(std::make_shared<TShared>()), handlers_(std::move(handlers))
+    : QObject(parent), shared_(std::make_shared<TShared>()), handlers_(std::move(handlers)),
+      thread_(QStringLiteral("results reader"))
 {
     shared_->Folders = std::move(folders);
-    shared_->Receiver = this;
+    thread_.SetLongestEnd(std::chrono::milliseconds(ThreadEndWaitMs));
 }
 
 TResultsReader::~TResultsReader()
 {
     shared_->cancel();
-    {
-        const std::lock_guard lock(shared_->PostMutex);
-        shared_->Receiver = nullptr;
-    }
-    if (thread_ && !thread_->wait(ThreadEndWaitMs)) {
-        qWarning("The reading of the reports folders did not stop within %lu ms; its thread is left to end",
-                 ThreadEndWaitMs);
-        // Destroying a running QThread ends the program: it is let go instead, and ends with its file.
-        (void)thread_.release();
-    }
+    // The answers stop as the end begins: none reaches the reader, or its handlers, once it goes.
+    thread_.End(std::chrono::milliseconds(ThreadEndWaitMs),
+                [] { return QStringLiteral("a record of a reports folder, read on a share that hangs"); });
 }
 
 void TResultsReader::Start()
 {
-    if (thread_)
+    if (started_)
         return;
-    thread_.reset(QThread::create([shared = shared_] { read(shared); }));
-    thread_->start();
+    started_ = true;
+    running_ = true;
+    thread_.Post([shared = shared_, answer = thread_.Answerer(), this] { read(shared, answer, this); });
 }
 
 void TResultsReader::Cancel()
@@ -114,7 +98,9 @@ void TResultsReader::Cancel()
     shared_->cancel();
 }
 
-void TResultsReader::read(const std::shared_ptr<TShared>& shared)
+// The reader itself is touched only in the answers, which run on its thread while it lives.
+void TResultsReader::read(const std::shared_ptr<TShared>& shared, const TOwnedThread::TAnswerer& answer,
+                          TResultsReader* reader)
 {
     const QStringList& folders = shared->Folders;
     const std::atomic<bool>& cancelled = shared->Cancelled;
@@ -127,9 +113,9 @@ void TResultsReader::read(const std::shared_ptr<TShared>& shared)
                 QFileInfo::exists(folder)
                     ? QString::fromUtf8("Папку «%1» нельзя просмотреть: нет права на чтение")
                     : QString::fromUtf8("Нет папки «%1»");
-            shared->post([text = problem.arg(QDir::toNativeSeparators(folder))](TResultsReader& reader) {
-                if (reader.handlers_.Problem)
-                    reader.handlers_.Problem(text);
+            answer([reader, text = problem.arg(QDir::toNativeSeparators(folder))] {
+                if (reader->handlers_.Problem)
+                    reader->handlers_.Problem(text);
             });
             continue;
         }
@@ -143,9 +129,9 @@ void TResultsReader::read(const std::shared_ptr<TShared>& shared)
         if (ofFolder.isEmpty())
             continue;
         const int folderIndex = static_cast<int>(f);
-        shared->post([folderIndex, additions = ReadTeacherAdditions(folder)](TResultsReader& reader) mutable {
-            if (reader.handlers_.AdditionsRead)
-                reader.handlers_.AdditionsRead(folderIndex, std::move(additions));
+        answer([reader, folderIndex, additions = ReadTeacherAdditions(folder)]() mutable {
+            if (reader->handlers_.AdditionsRead)
+                reader->handlers_.AdditionsRead(folderIndex, std::move(additions));
         });
         QString why;
         const std::optional<TLedgerContents> ledger =
@@ -165,33 +151,34 @@ void TResultsReader::read(const std::shared_ptr<TShared>& shared)
             at += count;
             done += static_cast<int>(count);
             shared->handOver();
-            shared->post([shared, batch = std::move(batch), done, total](TResultsReader& reader) mutable {
-                if (reader.handlers_.BatchRead)
-                    reader.handlers_.BatchRead(std::move(batch));
-                if (reader.handlers_.Progress)
-                    reader.handlers_.Progress(done, total);
+            answer([reader, shared, batch = std::move(batch), done, total]() mutable {
+                if (reader->handlers_.BatchRead)
+                    reader->handlers_.BatchRead(std::move(batch));
+                if (reader->handlers_.Progress)
+                    reader->handlers_.Progress(done, total);
                 shared->taken();
             });
             shared->waitUntilTaken(1);
             // A share that dropped leaves its mount-point, or nothing: what was read of it stays shown.
             if (at < ofFolder.size() && (!FolderCanBeListed(folder) || folderIdentity(folder) != identity)) {
                 qWarning("The reports folder %s went away while it was read", qUtf8Printable(folder));
-                shared->post(
-                    [text = QString::fromUtf8("Папка «%1» стала недоступна во время чтения: показано "
-                                              "прочитанное до того (%2 из %3 файлов)")
-                                .arg(QDir::toNativeSeparators(folder))
-                                .arg(at)
-                                .arg(ofFolder.size())](TResultsReader& reader) {
-                        if (reader.handlers_.Problem)
-                            reader.handlers_.Problem(text);
+                answer(
+                    [reader, text = QString::fromUtf8("Папка «%1» стала недоступна во время чтения: показано "
+                                                      "прочитанное до того (%2 из %3 файлов)")
+                                        .arg(QDir::toNativeSeparators(folder))
+                                        .arg(at)
+                                        .arg(ofFolder.size())] {
+                        if (reader->handlers_.Problem)
+                            reader->handlers_.Problem(text);
                     });
                 break;
             }
         }
         cache.Save();
     }
-    shared->post([wasCancelled = cancelled.load()](TResultsReader& reader) {
-        if (reader.handlers_.Finished)
-            reader.handlers_.Finished(wasCancelled);
+    answer([reader, wasCancelled = cancelled.load()] {
+        reader->running_ = false;
+        if (reader->handlers_.Finished)
+            reader->handlers_.Finished(wasCancelled);
     });
 }
