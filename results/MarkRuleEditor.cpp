@@ -63,9 +63,9 @@ TMarkRuleEditor::TMarkRuleEditor(QWidget* parent) : QWidget(parent)
     source_->setWordWrap(true);
     layout->addWidget(source_);
     auto* buttons = new QHBoxLayout;
-    saveButton_ = new QPushButton(QString::fromUtf8("&Сохранить"), this);
+    saveButton_ = new QPushButton(QString::fromUtf8("Со&хранить правило"), this);
     saveButton_->setObjectName(QStringLiteral("SaveRule"));
-    defaultButton_ = new QPushButton(QString::fromUtf8("Как в &программе"), this);
+    defaultButton_ = new QPushButton(QString::fromUtf8("Как в про&грамме"), this);
     defaultButton_->setObjectName(QStringLiteral("ProgramsRule"));
     buttons->addWidget(saveButton_);
     buttons->addWidget(defaultButton_);

@@ -10,9 +10,9 @@ class QLineEdit;
 class QPushButton;
 
 // Edits the rule of the mark in the user's settings: the lowest score with the addition that gives a 5, a 4
-// and a 3, with where the rule now comes from, and the rule's text as the tables will say it. "Сохранить"
-// writes the user's settings (RuleSaved follows); "Как в программе" goes back to the program's own rule,
-// or to the system-wide one where a technician set it.
+// and a 3, with where the rule now comes from, and the rule's text as the tables will say it. "Сохранить
+// правило" writes the user's settings (RuleSaved follows); "Как в программе" goes back to the program's own
+// rule, or to the system-wide one where a technician set it.
 class TMarkRuleEditor : public QWidget
 {
     Q_OBJECT

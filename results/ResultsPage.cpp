@@ -213,7 +213,7 @@ void TResultsPage::buildControls()
     historyButton_->setObjectName(QStringLiteral("History"));
     exportButton_ = new QPushButton(QString::fromUtf8("&Экспорт…"), tablePane);
     exportButton_->setObjectName(QStringLiteral("Export"));
-    printButton_ = new QPushButton(QString::fromUtf8("&Печать…"), tablePane);
+    printButton_ = new QPushButton(QString::fromUtf8("Пе&чать…"), tablePane);
     printButton_->setObjectName(QStringLiteral("Print"));
     buttons->addWidget(openButton_);
     buttons->addWidget(historyButton_);
