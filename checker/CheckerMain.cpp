@@ -476,7 +476,8 @@ void markResults(const QString& folder, const QString& ledgerGiven, TClassTableC
     if (ledger)
         text += GoneRecordsText(*ledger, records.Files, regionalSettings);
     const QString page = QDir(folder).filePath(TeacherTablePageName);
-    WriteFileReplacing(page, ClassTablePage(records, regionalSettings, &marks).toUtf8());
+    WriteFileReplacing(page,
+                       ClassTablePage(records, regionalSettings, &marks, TeacherColumnsOf(folder)).toUtf8());
     text += QString::fromUtf8("Таблица с отметками и учетными записями: %1\n").arg(page);
     std::fputs(text.toUtf8().constData(), stdout);
 }
@@ -497,11 +498,12 @@ int rebuildResults(const QString& folder, const QString& ledgerGiven)
             printError(QString::fromUtf8("Папку «%1» нельзя просмотреть: нет права на чтение").arg(folder));
             return ResultsFailed;
         }
-        std::fputs(
-            (ClassTableSummaryText(summary, regionalSettings) + ItemTableText(summary, regionalSettings))
-                .toUtf8()
-                .constData(),
-            stdout);
+        std::fputs((ClassTableSummaryText(summary, regionalSettings) +
+                    MarksSummaryText(summary, regionalSettings, ConfiguredMarkRule()) +
+                    ItemTableText(summary, regionalSettings))
+                       .toUtf8()
+                       .constData(),
+                   stdout);
         markResults(folder, ledgerGiven, cache, regionalSettings);
         return Listed;
     } catch (const std::runtime_error& failure) {

@@ -28,6 +28,10 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -1370,4 +1374,67 @@ void TLibreOfficeWordApplication::ConvertDocument(const QString& sourceFile, con
         throw;
     }
     state_->remote(what, [&] { state_->closeComponent(component); });
+}
+
+void TLibreOfficeWordApplication::SaveTableAsSpreadsheet(
+    const std::vector<std::vector<TSpreadsheetCell>>& rows, const QString& fileName,
+    TSpreadsheetFormat format)
+{
+    const std::lock_guard lock(state_->mutex);
+    const TError what = callOf(TErrorCall::SaveAs, fileName);
+    state_->requireConnection(what);
+    const QFileInfo target(fileName);
+    if (!target.absoluteDir().exists()) {
+        TError missing = what;
+        missing.OtherFile = target.absolutePath();
+        throw failed(std::move(missing), TErrorKind::NoFolder);
+    }
+    size_t columns = 0;
+    for (const std::vector<TSpreadsheetCell>& row : rows)
+        columns = std::max(columns, row.size());
+    // Every row as wide as the widest: the office takes a rectangle of cells at once.
+    uno::Sequence<uno::Sequence<uno::Any>> cells(static_cast<sal_Int32>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        uno::Sequence<uno::Any> line(static_cast<sal_Int32>(columns));
+        uno::Any* values = line.getArray();
+        for (size_t c = 0; c < columns; ++c) {
+            if (c >= rows[r].size())
+                values[c] <<= OUString();
+            else if (rows[r][c].Number)
+                values[c] <<= *rows[r][c].Number;
+            else
+                values[c] <<= toOUString(rows[r][c].Text);
+        }
+        cells.getArray()[r] = line;
+    }
+    const uno::Reference<lang::XComponent> component = state_->load(what, "private:factory/scalc", {});
+    if (!component.is())
+        throw failed(what, TErrorKind::NotOpened);
+    const auto closeIt = qScopeGuard([&] {
+        if (state_->connected)
+            try {
+                state_->remote(what, [&] { state_->closeComponent(component); });
+            } catch (const DocumentServerError& error) {
+                qWarning("The spreadsheet %s was not closed: %s", qUtf8Printable(fileName), error.what());
+            }
+    });
+    state_->remote(what, [&] {
+        const uno::Reference<sheet::XSpreadsheetDocument> document(component, uno::UNO_QUERY_THROW);
+        const uno::Reference<container::XIndexAccess> sheets(document->getSheets(), uno::UNO_QUERY_THROW);
+        const uno::Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(0), uno::UNO_QUERY_THROW);
+        if (!rows.empty() && columns > 0) {
+            const uno::Reference<sheet::XCellRangeData> range(
+                sheet->getCellRangeByPosition(0, 0, static_cast<sal_Int32>(columns) - 1,
+                                              static_cast<sal_Int32>(rows.size()) - 1),
+                uno::UNO_QUERY_THROW);
+            range->setDataArray(cells);
+        }
+        const beans::PropertyValue properties[] = {
+            property("FilterName",
+                     uno::Any(OUString::createFromAscii(
+                         format == TSpreadsheetFormat::Xlsx ? "Calc MS Excel 2007 XML" : "calc8"))),
+            property("Overwrite", uno::Any(true))};
+        const uno::Reference<frame::XStorable> storable(component, uno::UNO_QUERY_THROW);
+        storable->storeToURL(fileUrl(fileName), uno::Sequence<beans::PropertyValue>(properties, 2));
+    });
 }

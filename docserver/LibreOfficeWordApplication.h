@@ -71,6 +71,9 @@ public:
     // returns, as every call does: the program makes it on the office's thread (TDocumentServerWorker),
     // in the learner's waiting time, and the calls posted after it wait in the worker's queue.
     void PrepareForPagesInBackground() override;
+    // A new hidden spreadsheet of the office, its cells given in one call, stored and closed.
+    void SaveTableAsSpreadsheet(const std::vector<std::vector<TSpreadsheetCell>>& rows,
+                                const QString& fileName, TSpreadsheetFormat format) override;
     // Kills the office as the call watchdog does when a call overruns.
     void AbandonCall() override;
 

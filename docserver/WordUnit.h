@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -57,6 +58,20 @@ struct TLinkedPicture
 {
     QString Name;
     QString Address;
+};
+
+// One cell of a table written as a spreadsheet: a number where Number is given (a spreadsheet sums and sorts
+// it, and shows it with the desktop's decimal separator), else the text.
+struct TSpreadsheetCell
+{
+    QString Text;
+    std::optional<double> Number;
+};
+
+enum class TSpreadsheetFormat
+{
+    Xlsx, // Office Open XML, for Excel and every other spreadsheet
+    Ods,  // OpenDocument
 };
 
 // The document server as the program drives it: the few operations of the word processor's object model
@@ -165,6 +180,19 @@ public:
     virtual void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) = 0;
     // ActiveDocument.Close(SaveChanges): the document opened before it becomes active.
     virtual void ActiveDocumentClose(bool saveChanges) = 0;
+
+    // Beyond the object model, for the teacher's desk: writes `rows` (the first being the header) to
+    // `fileName` as a spreadsheet of one sheet in `format`, through the office's own spreadsheet filters, and
+    // leaves nothing open. Needs a connection; a server without a spreadsheet fails.
+    virtual void SaveTableAsSpreadsheet(const std::vector<std::vector<TSpreadsheetCell>>& rows,
+                                        const QString& fileName, TSpreadsheetFormat format)
+    {
+        (void)rows;
+        (void)format;
+        throw DocumentServerError(QString::fromUtf8("Не удалось сохранить таблицу в файл «%1»: сервер "
+                                                    "документов не пишет таблиц")
+                                      .arg(fileName));
+    }
 
     // Beyond the object model, for the learner's waiting time: gets the document last closed unchanged ready
     // for the pages built from it. The program makes it on the office's thread, so that only the calls after

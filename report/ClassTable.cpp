@@ -85,15 +85,28 @@ QString endText(const TRunRecord& run)
     // A paper's answers are entered whole: how it ended is which printed variant it was.
     if (IsPaperRecord(run))
         return QString::fromUtf8("бумажный вариант %1").arg(run.PaperVariant);
-    switch (run.End) {
-    case TRunEnd::Completed:
-        return QString::fromUtf8("завершено");
-    case TRunEnd::BrokenOff:
-        return QString::fromUtf8("прервано");
-    case TRunEnd::TimeUp:
-        return QString::fromUtf8("прервано: время истекло");
-    }
-    return QString::fromUtf8("прервано");
+    return RunEndText(run.End);
+}
+
+// A run's mark by the teacher's rule, or "—" for a score that does not add up.
+QString wholeMarkText(const TRunRecord& run, const TTeacherColumns& teacher)
+{
+    if (!ScoreAddsUp(run.Score))
+        return QString::fromUtf8("—");
+    return QString::number(
+        MarkOf(teacher.Rule, ScoreWithAddition(run.Score, teacher.Additions.Of(run.RunId))));
+}
+
+QString totalText(const TRunRecord& run, const TTeacherColumns& teacher,
+                  const TRegionalSettings& regionalSettings)
+{
+    return markText(ScoreWithAddition(run.Score, teacher.Additions.Of(run.RunId)), regionalSettings);
+}
+
+QString additionText(const TRunRecord& run, const TTeacherColumns& teacher,
+                     const TRegionalSettings& regionalSettings)
+{
+    return AdditionText(teacher.Additions.Of(run.RunId), regionalSettings.DecimalSeparator());
 }
 
 // Runs of one test together, the groups in the order of the tests' names, newest run first in each.
@@ -103,9 +116,7 @@ std::vector<std::vector<const TRunRecord*>> groupedByTest(const std::vector<TRun
     // tests apart by their file.
     std::map<std::pair<QString, QString>, std::vector<const TRunRecord*>> groups;
     for (const TRunRecord& record : records)
-        groups[{record.TestName,
-                record.TestDigest.isEmpty() ? u'f' + record.TestFile : u'd' + record.TestDigest}]
-            .push_back(&record);
+        groups[TestKeyOf(record)].push_back(&record);
     std::vector<std::vector<const TRunRecord*>> result;
     for (auto& [test, runs] : groups) {
         std::stable_sort(runs.begin(), runs.end(),
@@ -471,14 +482,53 @@ QStringList skippedFileLines(const std::vector<TSkippedFile>& skipped)
 
 } // namespace
 
+QString NotRightAtOnceText(const TRunRecord& run)
+{
+    return notRightAtOnceText(run);
+}
+
+QString RunEndText(TRunEnd end)
+{
+    switch (end) {
+    case TRunEnd::Completed:
+        return QString::fromUtf8("завершено");
+    case TRunEnd::BrokenOff:
+        return QString::fromUtf8("прервано");
+    case TRunEnd::TimeUp:
+        return QString::fromUtf8("прервано: время истекло");
+    }
+    return QString::fromUtf8("прервано");
+}
+
+std::pair<QString, QString> TestKeyOf(const TRunRecord& record)
+{
+    return {record.TestName, record.TestDigest.isEmpty() ? u'f' + record.TestFile : u'd' + record.TestDigest};
+}
+
+QString ClassTableCsvLine(const QStringList& fields)
+{
+    return csvLine(fields);
+}
+
+QStringList RecordFileNames(const QString& folder)
+{
+    return recordFileNames(folder);
+}
+
 TRecordsOfFolder ReadRunRecords(const QString& folder)
 {
     return ReadRunRecords(folder, recordFileNames(folder));
 }
 
-TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames)
+TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames,
+                                TClassTableCache* cache)
 {
-    return readRunRecords(folder, recordNames, nullptr);
+    return readRunRecords(folder, recordNames, cache);
+}
+
+TTeacherColumns TeacherColumnsOf(const QString& folder)
+{
+    return {ReadTeacherAdditions(folder), ConfiguredMarkRule()};
 }
 
 TRecordsOfFolder ReadRunRecordsWithCache(const QString& folder, TClassTableCache& cache)
@@ -497,7 +547,7 @@ bool FolderCanBeListed(const QString& folder)
     return true;
 }
 
-TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
+TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records, const TTeacherColumns& teacher)
 {
     TClassTableSummary summary;
     summary.Records = static_cast<int>(records.Records.size());
@@ -517,6 +567,10 @@ TClassTableSummary SummarizeRuns(const TRecordsOfFolder& records)
                 if (ScoreAddsUp(run->Score)) {
                     total += run->Score;
                     ++scored;
+                    ++test.Marks[static_cast<size_t>(
+                        MarkOf(teacher.Rule,
+                               ScoreWithAddition(run->Score, teacher.Additions.Of(run->RunId))) -
+                        2)];
                 }
             } else {
                 ++test.BrokenOff;
@@ -533,28 +587,34 @@ namespace {
 
 // A run's row of the page; with `marks`, the teacher's: the account that owns the record's file and the
 // marks in columns of their own.
-QString pageRow(const TRunRecord& run, const TRegionalSettings& regionalSettings, const TRecordMarks* marks)
+QString pageRow(const TRunRecord& run, const TRegionalSettings& regionalSettings, const TRecordMarks* marks,
+                const TTeacherColumns& teacher)
 {
     const QString answer = escaped(run.Answer).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     return "<tr><td>" + escaped(regionalSettings.FormatShortDateTime(run.Started)) + "</td><td>" +
            escaped(run.LearnerName) + "</td><td>" +
            (marks ? escaped(marks->OwnerAccount) + "</td><td>" : QString()) + escaped(run.GroupNumber) +
            "</td><td>" + escaped(markText(run.Score, regionalSettings)) + "</td><td>" +
-           escaped(run.TimeSpentText) + "</td><td>" + escaped(notRightAtOnceText(run)) + "</td><td>" +
-           escaped(run.QualitativeQuestion) + "</td><td>" + answer + "</td><td>" + escaped(endText(run)) +
-           "</td><td>" + escaped(FocusLossText(run.FocusLosses, run.FocusLostSeconds)) +
-           "</td><td><a href=\"" + escaped(QString::fromLatin1(QUrl::toPercentEncoding(run.ReportFile))) +
-           "\">" + QString::fromUtf8("отчет") + "</a></td>" +
+           escaped(additionText(run, teacher, regionalSettings)) + "</td><td>" +
+           escaped(totalText(run, teacher, regionalSettings)) + "</td><td>" +
+           escaped(wholeMarkText(run, teacher)) + "</td><td>" + escaped(run.TimeSpentText) + "</td><td>" +
+           escaped(notRightAtOnceText(run)) + "</td><td>" + escaped(run.QualitativeQuestion) + "</td><td>" +
+           answer + "</td><td>" + escaped(endText(run)) + "</td><td>" +
+           escaped(FocusLossText(run.FocusLosses, run.FocusLostSeconds)) + "</td><td><a href=\"" +
+           escaped(QString::fromLatin1(QUrl::toPercentEncoding(run.ReportFile))) + "\">" +
+           QString::fromUtf8("отчет") + "</a></td>" +
            (marks ? "<td>" + escaped(RecordMarksText(marks->Marks)) + "</td>" : QString()) + "</tr>\n";
 }
 
-QString csvRow(const TRunRecord& run, const TRegionalSettings& regionalSettings)
+QString csvRow(const TRunRecord& run, const TRegionalSettings& regionalSettings,
+               const TTeacherColumns& teacher)
 {
     return csvLine({run.TestName, run.TestFile, regionalSettings.FormatShortDateTime(run.Started),
                     run.LearnerName, run.GroupNumber, markText(run.Score, regionalSettings),
                     run.TimeSpentText, notRightAtOnceText(run), run.QualitativeQuestion, run.Answer,
-                    endText(run), run.Host, run.ReportFile, QString(), QFileInfo(run.TestFile).fileName(),
-                    FocusLossText(run.FocusLosses, run.FocusLostSeconds)});
+                    endText(run), run.Host, run.ReportFile, additionText(run, teacher, regionalSettings),
+                    QFileInfo(run.TestFile).fileName(), FocusLossText(run.FocusLosses, run.FocusLostSeconds),
+                    totalText(run, teacher, regionalSettings), wholeMarkText(run, teacher)});
 }
 
 // The rows of each of `records`, in their order, in UTF-8.
@@ -567,37 +627,43 @@ struct TTableRows
 // The page's rows with `marks` (MarkRecords of the records), or without them.
 std::vector<QByteArray> markedPageRows(const TRecordsOfFolder& records,
                                        const TRegionalSettings& regionalSettings,
-                                       const std::vector<TRecordMarks>* marks)
+                                       const std::vector<TRecordMarks>* marks, const TTeacherColumns& teacher)
 {
     std::vector<QByteArray> rows;
     rows.reserve(records.Records.size());
     for (size_t i = 0; i < records.Records.size(); ++i)
         rows.push_back(
-            pageRow(records.Records[i], regionalSettings, marks ? &marks->at(i) : nullptr).toUtf8());
+            pageRow(records.Records[i], regionalSettings, marks ? &marks->at(i) : nullptr, teacher).toUtf8());
     return rows;
 }
 
 // Both tables' rows, those the cache holds of its records taken from it, the others made and kept there.
 TTableRows tableRows(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
-                     TClassTableCache* cache)
+                     const TTeacherColumns& teacher, TClassTableCache* cache)
 {
     TTableRows rows;
     rows.Page.reserve(records.Records.size());
     rows.Csv.reserve(records.Records.size());
+    // A row shows the teacher's addition and the mark by the rule as well as the record: a row kept is
+    // used only while both are what they were when it was made.
+    const QString rule = MarkRuleText(teacher.Rule, regionalSettings.DecimalSeparator());
     for (size_t i = 0; i < records.Records.size(); ++i) {
         const TRecordFile& file = records.Files[i];
+        const TRunRecord& run = records.Records[i];
+        const QString teacherKey = additionText(run, teacher, regionalSettings) + u'\n' + rule;
         if (cache)
             if (const TClassTableCache::TRows* kept =
-                    cache->RowsOf(file.Name, file.ContentDigest, regionalSettings)) {
+                    cache->RowsOf(file.Name, file.ContentDigest, regionalSettings);
+                kept && kept->TeacherKey == teacherKey) {
                 rows.Page.push_back(kept->Page);
                 rows.Csv.push_back(kept->Csv);
                 continue;
             }
-        rows.Page.push_back(pageRow(records.Records[i], regionalSettings, nullptr).toUtf8());
-        rows.Csv.push_back(csvRow(records.Records[i], regionalSettings).toUtf8());
+        rows.Page.push_back(pageRow(run, regionalSettings, nullptr, teacher).toUtf8());
+        rows.Csv.push_back(csvRow(run, regionalSettings, teacher).toUtf8());
         if (cache)
             cache->KeepRows(file.Name, file.ContentDigest, regionalSettings,
-                            {rows.Page.back(), rows.Csv.back()});
+                            {rows.Page.back(), rows.Csv.back(), teacherKey});
     }
     return rows;
 }
@@ -615,8 +681,10 @@ qsizetype totalSize(const std::vector<QByteArray>& rows)
 // twenty thousand runs is some ten megabytes.
 QByteArray classTablePage(const TRecordsOfFolder& records, const TClassTableSummary& summary,
                           const TRegionalSettings& regionalSettings, bool withMarks,
-                          const std::vector<QByteArray>& rows)
+                          const std::vector<QByteArray>& rows, const TTeacherColumns& teacher)
 {
+    const QString ruleLine =
+        "<p>" + escaped(MarkRuleText(teacher.Rule, regionalSettings.DecimalSeparator())) + "</p>\n";
     constexpr qsizetype RoomForHeadings = 64 * 1024;
     QByteArray page;
     page.reserve(totalSize(rows) + RoomForHeadings);
@@ -651,14 +719,15 @@ QByteArray classTablePage(const TRecordsOfFolder& records, const TClassTableSumm
                      "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>Дата и время</th>"
                      "<th>Фамилия и инициалы</th>") +
                  (withMarks ? QString::fromUtf8("<th>Учетная запись</th>") : QString()) +
-                 QString::fromUtf8("<th>Группа</th><th>Оценка</th><th>Время</th>"
+                 QString::fromUtf8("<th>Группа</th><th>Баллы</th><th>Добавка преподавателя</th><th>Итого</th>"
+                                   "<th>Оценка</th><th>Время</th>"
                                    "<th>Не с первого раза</th><th>Теоретический вопрос</th><th>Ответ</th>"
                                    "<th>Итог</th><th>Переключался на другие окна</th><th>Отчет</th>") +
                  (withMarks ? QString::fromUtf8("<th>Отметки</th>") : QString()) + "</tr>\n")
                     .toUtf8();
         for (const TRunRecord* run : groups[g])
             page += rows[static_cast<size_t>(run - records.Records.data())];
-        page += ("</table>\n" + itemTablePage(test.Items, regionalSettings)).toUtf8();
+        page += ("</table>\n" + ruleLine + itemTablePage(test.Items, regionalSettings)).toUtf8();
     }
     return page + "</body></html>\n";
 }
@@ -668,7 +737,7 @@ const QStringList CsvHeader{QString::fromUtf8("Тест"),
                             QString::fromUtf8("Дата и время"),
                             QString::fromUtf8("Фамилия и инициалы"),
                             QString::fromUtf8("Группа"),
-                            QString::fromUtf8("Оценка"),
+                            QString::fromUtf8("Баллы"),
                             QString::fromUtf8("Время"),
                             QString::fromUtf8("Не с первого раза"),
                             QString::fromUtf8("Теоретический вопрос"),
@@ -678,7 +747,9 @@ const QStringList CsvHeader{QString::fromUtf8("Тест"),
                             CsvReportHeader,
                             QString::fromUtf8("Добавка преподавателя"),
                             QString::fromUtf8("Имя файла теста"),
-                            QString::fromUtf8("Переключался на другие окна")};
+                            QString::fromUtf8("Переключался на другие окна"),
+                            QString::fromUtf8("Итого"),
+                            QString::fromUtf8("Оценка")};
 
 QByteArray classTableCsv(const TRecordsOfFolder& records, const std::vector<QByteArray>& rows)
 {
@@ -696,19 +767,20 @@ QByteArray classTableCsv(const TRecordsOfFolder& records, const std::vector<QByt
 } // namespace
 
 QString ClassTablePage(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
-                       const std::vector<TRecordMarks>* marks)
+                       const std::vector<TRecordMarks>* marks, const TTeacherColumns& teacher)
 {
-    return QString::fromUtf8(classTablePage(records, SummarizeRuns(records), regionalSettings,
-                                            marks != nullptr,
-                                            markedPageRows(records, regionalSettings, marks)));
+    return QString::fromUtf8(
+        classTablePage(records, SummarizeRuns(records, teacher), regionalSettings, marks != nullptr,
+                       markedPageRows(records, regionalSettings, marks, teacher), teacher));
 }
 
-QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings)
+QByteArray ClassTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings,
+                         const TTeacherColumns& teacher)
 {
     std::vector<QByteArray> rows;
     rows.reserve(records.Records.size());
     for (const TRunRecord& run : records.Records)
-        rows.push_back(csvRow(run, regionalSettings).toUtf8());
+        rows.push_back(csvRow(run, regionalSettings, teacher).toUtf8());
     return classTableCsv(records, rows);
 }
 
@@ -744,6 +816,7 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
         return unlisted;
     }
     const auto listed = [&] { return listRecords ? listRecords(folder) : recordFileNames(folder); };
+    const TTeacherColumns teacher = TeacherColumnsOf(folder);
     TRecordsOfFolder records;
     TClassTableSummary summary;
     QStringList seen;
@@ -754,10 +827,10 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
             reader.read(name);
         addRunsOfTableOnDisk(folder, seen, reader);
         records = reader.takeRecords();
-        summary = SummarizeRuns(records);
-        const TTableRows rows = tableRows(records, regionalSettings, cache);
+        summary = SummarizeRuns(records, teacher);
+        const TTableRows rows = tableRows(records, regionalSettings, teacher, cache);
         WriteFileReplacing(directory.filePath(ClassTablePageName),
-                           classTablePage(records, summary, regionalSettings, false, rows.Page));
+                           classTablePage(records, summary, regionalSettings, false, rows.Page, teacher));
         WriteFileReplacing(directory.filePath(ClassTableCsvName), classTableCsv(records, rows.Csv));
         WriteFileReplacing(directory.filePath(ItemTableCsvName), itemTableCsv(summary, regionalSettings));
         if (cache)
@@ -784,6 +857,22 @@ QString ClassTableSummaryText(const TClassTableSummary& summary, const TRegional
     for (const QString& line : skippedFileLines(summary.Skipped))
         text += "  " + line + u'\n';
     return text;
+}
+
+QString MarksSummaryText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings,
+                         const TMarkRule& rule)
+{
+    if (summary.Tests.empty())
+        return {};
+    QString text = QString::fromUtf8("\nОценки завершённых прохождений:\n");
+    for (const TClassTableSummary::Test& test : summary.Tests)
+        text += QString::fromUtf8("  %1 (%2): «5» — %3, «4» — %4, «3» — %5, «2» — %6\n")
+                    .arg(test.Name, test.File)
+                    .arg(test.Marks[3])
+                    .arg(test.Marks[2])
+                    .arg(test.Marks[1])
+                    .arg(test.Marks[0]);
+    return text + MarkRuleText(rule, regionalSettings.DecimalSeparator()) + u'\n';
 }
 
 QString ItemTableText(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings)

@@ -56,6 +56,8 @@ public:
     {
         QByteArray Page;
         QByteArray Csv;
+        // The teacher's columns the rows were made with (the run's addition, the mark's rule).
+        QString TeacherKey;
     };
     // The rows kept for `settings` of the record `name`, while the entry holds the record whose content had
     // `contentDigest`; nothing otherwise. Rows of other settings are forgotten.

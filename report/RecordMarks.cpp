@@ -29,16 +29,13 @@ bool seenAtItsEnd(const TLedgerCopy& copy, const QDateTime& ended)
 // The records that repeat an earlier one of the same learner's name and test: all but the first started.
 std::vector<bool> repeats(const std::vector<TRunRecord>& records)
 {
-    std::map<std::tuple<QString, QString, QString>, std::vector<size_t>> byLearnerAndTest;
+    std::map<QString, std::vector<size_t>> byLearnerAndTest;
     for (size_t i = 0; i < records.size(); ++i)
-        byLearnerAndTest[{LearnerKey(records[i].LearnerName), records[i].TestName, records[i].TestDigest}]
-            .push_back(i);
+        byLearnerAndTest[RepeatKeyOf(records[i])].push_back(i);
     std::vector<bool> repeated(records.size(), false);
     for (auto& [key, indices] : byLearnerAndTest) {
-        std::stable_sort(indices.begin(), indices.end(), [&](size_t a, size_t b) {
-            return std::tie(records[a].Started, records[a].Ended) <
-                   std::tie(records[b].Started, records[b].Ended);
-        });
+        std::stable_sort(indices.begin(), indices.end(),
+                         [&](size_t a, size_t b) { return RunCameFirst(records[a], records[b]); });
         for (size_t i = 1; i < indices.size(); ++i)
             repeated[indices[i]] = true;
     }
@@ -140,6 +137,18 @@ QString GoneRecordsText(const TLedgerContents& ledger, const std::vector<TRecord
                            : QString::fromUtf8("Записи из журнала, которых в папке больше нет или которые не "
                                                "читаются:\n") +
                                  lines;
+}
+
+QString RepeatKeyOf(const TRunRecord& record)
+{
+    // Neither a name's key nor a test's name holds a line feed of its own: the tables drop control
+    // characters from both.
+    return LearnerKey(record.LearnerName) + u'\n' + record.TestName + u'\n' + record.TestDigest;
+}
+
+bool RunCameFirst(const TRunRecord& a, const TRunRecord& b)
+{
+    return std::tie(a.Started, a.Ended) < std::tie(b.Started, b.Ended);
 }
 
 QString LearnerKey(const QString& name)

@@ -60,5 +60,11 @@ QString MarkedRecordsText(const std::vector<TRunRecord>& records, const std::vec
 QString GoneRecordsText(const TLedgerContents& ledger, const std::vector<TRecordFile>& files,
                         const TRegionalSettings& regionalSettings);
 
+// What two runs of one learner of one test share, which a repeat is told by: the learner's name as
+// LearnerKey compares it, the test's name and digest.
+QString RepeatKeyOf(const TRunRecord& record);
+// Of one learner's runs of one test, `a` came first: started, then ended, earlier. The first is no repeat.
+bool RunCameFirst(const TRunRecord& a, const TRunRecord& b);
+
 // A learner's name as two records of one learner compare: without regard to case, "ё" or "е", and blanks.
 QString LearnerKey(const QString& name);

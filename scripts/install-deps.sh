@@ -1,9 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, from Debian's packages, whatever the build, the tests and the program need (xdg-open opens the
-# help page and the reports; Qt's SVG plugins draw the windows' icon) and is not yet present. The office's
-# spreadsheet is for the tests only: they open the class table's CSV in it as a teacher would; so are the X
-# server, the window manager and xdotool, with which a test leaves the test window as a learner would.
+# help page and the reports; Qt's SVG plugins draw the windows' icon; Qt Charts, with the OpenGL files its
+# build needs, draws the teacher's desk's charts) and is not yet present. The office's
+# spreadsheet writes the desk's .xlsx and .ods, and the tests open the class table's CSV in it as a teacher
+# would. The X server, the window manager and xdotool are for the tests, with which a test leaves the test
+# window as a learner would.
 # The tests of a shared reports folder mount one over sshfs from an sshd of their own on 127.0.0.1, and slow
 # the placing of a file with strace to kill a writer at each step (strace also shows that the office opens no
 # connection and no file outside a test); the system's own sshd, which the package
@@ -17,7 +19,7 @@
 # Runs as root or through sudo; does nothing when every package and locale is already there.
 set -eu
 
-PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
+PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
 libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool
 sshfs openssh-server strace lintian appstream librsvg2-bin

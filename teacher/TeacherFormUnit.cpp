@@ -1,53 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "teacher/TeacherFormUnit.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "report/ClassTable.h"
+#include "app/ErrorTexts.h"
+#include "docserver/DocumentServerWorker.h"
+#include "results/MarkRuleEditor.h"
+#include "results/ResultsPage.h"
 #include "room/RoomFormUnit.h"
 #include "teacher/CheckTestPage.h"
 #include "teacher/SettingsPage.h"
-#include "toolkit/BitBtn.h"
 
 QWidget* MakeResultsPage(const QStringList& reportsFolders, TShellOpener& shell, QWidget* parent)
 {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("ResultsPagePlaceholder"));
-    const QString table = QDir(reportsFolders.value(0)).filePath(ClassTablePageName);
-    auto* label = new QLabel(QString::fromUtf8("Сводная таблица прохождений: %1").arg(table), page);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* open = new TBitBtn(page, QStringLiteral("BitBtnOpenTable"));
-    open->setText(QString::fromUtf8("Открыть сводную таблицу"));
-    open->OnClick = [&shell, table, label] {
-        if (QFileInfo::exists(table))
-            shell.Open(table);
-        else
-            label->setText(
-                QString::fromUtf8("Сводной таблицы %1 пока нет: ее строит программа слушателя после "
-                                  "каждого отчета.")
-                    .arg(table));
-    };
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(label);
-    layout->addWidget(open, 0, Qt::AlignLeft);
-    layout->addStretch();
+    auto* page = new TResultsPage(reportsFolders, parent);
+    page->SetShellOpener(&shell);
+    page->SetFailureText([](const std::exception& failure) { return FailureText(failure); });
     return page;
 }
 
 QWidget* MakeMarkRuleGroup(QWidget* parent)
 {
     auto* group = new QGroupBox(QString::fromUtf8("Оценка"), parent);
-    group->setObjectName(QStringLiteral("MarkRuleGroupPlaceholder"));
+    group->setObjectName(QStringLiteral("MarkRuleGroup"));
     auto* layout = new QVBoxLayout(group);
-    auto* label =
-        new QLabel(QString::fromUtf8("Правило, по которому баллы становятся оценкой от 2 до 5."), group);
+    auto* label = new QLabel(
+        QString::fromUtf8("Правило, по которому баллы с добавкой становятся оценкой от 2 до 5."), group);
     label->setWordWrap(true);
     layout->addWidget(label);
+    layout->addWidget(new TMarkRuleEditor(group));
     return group;
 }
 
@@ -70,6 +53,11 @@ TTeacherForm::TTeacherForm(const TServices& services)
     TabPages->addTab(SettingsPage, QString::fromUtf8("&Настройки"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TabPages);
+    auto* results = static_cast<TResultsPage*>(ResultsPage);
+    results->SetDocumentServer(services.Server.get());
+    // A rule saved in "Настройки" gives the marks of "Результаты" at once.
+    if (auto* editor = SettingsPage->findChild<TMarkRuleEditor*>())
+        connect(editor, &TMarkRuleEditor::RuleSaved, results, &TResultsPage::SetMarkRule);
     // A teacher comes to the desk to check a test, first of all.
     CheckTestPage->BitBtnOpen->setFocus(Qt::OtherFocusReason);
 }

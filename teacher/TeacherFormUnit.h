@@ -14,10 +14,10 @@ class TCheckTestPage;
 class TRoomForm;
 class TSettingsPage;
 
-// The place of the results of the reports folders in "Результаты". Until the results' own page is built,
-// it says where the class table lies and opens it.
+// The page "Результаты" over the reports folders (TResultsPage), its reports opened in the desktop's browser
+// through `shell` and its failures told in the program's words.
 QWidget* MakeResultsPage(const QStringList& reportsFolders, TShellOpener& shell, QWidget* parent);
-// The group of "Настройки" for the mark's rule.
+// The group of "Настройки" for the mark's rule (TMarkRuleEditor).
 QWidget* MakeMarkRuleGroup(QWidget* parent);
 
 // The teacher's window "Преподаватель": four pages, "Проверка теста", "Результаты", "Класс" (the room's

@@ -19,6 +19,8 @@
 #include "checker/TestListing.h"
 #include "report/ClassTable.h"
 #include "report/Ledger.h"
+#include "report/MarkRule.h"
+#include "report/TeacherAddition.h"
 #include "report/RunRecord.h"
 #include "system/AccountName.h"
 #include "tests/support/DocumentFactory.h"
@@ -643,6 +645,40 @@ TEST(Checker, RebuildsTheClassTableOfAResultsFolder)
     QFile csv(QDir(folder).filePath(QString::fromUtf8("Итоги.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readAll().count("\r\n"), 4) << "a header and three runs";
+}
+
+// The teacher's additions and the settings' rule of the mark reach the terminal and the teacher's table.
+TEST(Checker, ResultsGiveTheAdditionTheTotalAndTheMarkByTheSettingsRule)
+{
+    const QString folder = path(QString::fromUtf8("итоги с добавками"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TRunRecord added =
+        runOf(QString::fromUtf8("Химия"), QString::fromUtf8("Иванов И.И."), 4.25, TRunEnd::Completed);
+    added.RunId = "00000000000000000000000000000aaa";
+    added.Questions = {TQuestionOutcome::RightAtOnce, TQuestionOutcome::RightAfterRetry};
+    TRunRecord plain =
+        runOf(QString::fromUtf8("Химия"), QString::fromUtf8("Петрова П.П."), 4.25, TRunEnd::Completed);
+    plain.RunId = "00000000000000000000000000000bbb";
+    plain.Started = plain.Started.addSecs(60);
+    for (const TRunRecord& run : {added, plain})
+        writeFile(QDir(folder).filePath(RecordFileNameOf(run.ReportFile)), RunRecordToJson(run));
+    WriteTeacherAddition(folder, added.RunId, 2);
+    SaveMarkRule(MarkRuleOf(440, 350, 250));
+
+    QProcessEnvironment russian = QProcessEnvironment::systemEnvironment();
+    russian.insert("LC_ALL", "ru_RU.UTF-8");
+    const CheckerRun run = check({"--results", folder}, russian);
+    SaveMarkRule(std::nullopt);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.out.contains(QString::fromUtf8("Химия (/tests/Химия.doc): «5» — 1, «4» — 1, «3» — 0, «2» — 0\n"
+                                           "Оценка (по баллам с добавкой преподавателя): 5 — от 4,40")))
+        << run.out.toStdString();
+    const QString teachers = readPage(QDir(folder).filePath(TeacherTablePageName));
+    EXPECT_TRUE(teachers.contains("<td>4,25</td><td>0,2</td><td>4,45</td><td>5</td>"))
+        << teachers.toStdString();
+    EXPECT_TRUE(teachers.contains("<td>4,25</td><td></td><td>4,25</td><td>4</td>"));
+    EXPECT_TRUE(teachers.contains(QString::fromUtf8("5 — от 4,40, 4 — от 3,50, 3 — от 2,50, ниже — 2.")));
 }
 
 // What learners who try to cheat leave in the drop box: a link to a pipe under a record's name, a sparse

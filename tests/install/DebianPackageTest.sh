@@ -40,7 +40,7 @@ dpkg-deb -f "$package" Description | grep -qF '.fodt' || fail "the description d
 # Depends, one package a line, versions dropped.
 dpkg-deb -f "$package" Depends | sed 's/([^)]*)//g; s/[,|]/\n/g' | sed 's/^ *//; s/ *$//' | sort -u \
     >"$tmp/depends"
-for needed in libreoffice-writer libreoffice-math qt6-translations-l10n libqt6svg6 xdg-utils fonts-dejavu-core libqt6widgets6 \
+for needed in libreoffice-writer libreoffice-math libreoffice-calc libqt6charts6 qt6-translations-l10n libqt6svg6 xdg-utils fonts-dejavu-core libqt6widgets6 \
     libuno-sal3; do
     grep -qx "$needed" "$tmp/depends" || fail "Depends lacks $needed"
 done

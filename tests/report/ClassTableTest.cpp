@@ -106,20 +106,20 @@ TEST(ClassTable, CsvReadsBackAsTheValuesWithTheRegionalDecimalSeparator)
     const auto column = [&](const char* name) { return header.indexOf(QString::fromUtf8(name)); };
     EXPECT_EQ(rows[1][column("Фамилия и инициалы")], "Иванов \"Ваня\"");
     EXPECT_EQ(rows[1][column("Тест")], "Физика; 8 класс");
-    EXPECT_EQ(rows[1][column("Оценка")], "4,63");
+    EXPECT_EQ(rows[1][column("Баллы")], "4,63");
     EXPECT_EQ(rows[1][column("Ответ")], "Первая строка вторая; с \"кавычками\"");
     EXPECT_EQ(rows[1][column("Добавка преподавателя")], "");
     EXPECT_EQ(rows[1][column("Имя файла теста")], "Физика; 8 класс.doc");
-    EXPECT_EQ(header.mid(13),
-              (QStringList{"Добавка преподавателя", "Имя файла теста", "Переключался на другие окна"}))
+    EXPECT_EQ(header.mid(13), (QStringList{"Добавка преподавателя", "Имя файла теста",
+                                           "Переключался на другие окна", "Итого", "Оценка"}))
         << "new columns come last, so that the earlier ones keep their places";
     EXPECT_EQ(rows[1][column("Переключался на другие окна")], "3 раза, всего 0:01:12");
     EXPECT_EQ(rows[2][column("Переключался на другие окна")], "") << "a window never left says nothing";
     EXPECT_EQ(rows[1][column("Не с первого раза")], "2");
     EXPECT_EQ(rows[1][column("Дата и время")], "22.12.2026 09:05");
-    EXPECT_EQ(rows[2][column("Оценка")], "2,00");
+    EXPECT_EQ(rows[2][column("Баллы")], "2,00");
     EXPECT_EQ(rows[2][column("Итог")], "прервано");
-    EXPECT_EQ(parseCsv(QString::fromUtf8(ClassTableCsv(records, American).mid(3)))[1][column("Оценка")],
+    EXPECT_EQ(parseCsv(QString::fromUtf8(ClassTableCsv(records, American).mid(3)))[1][column("Баллы")],
               "4.63");
 }
 
@@ -145,14 +145,14 @@ TEST(ClassTable, CsvOpensInTheSpreadsheetWithEveryValueUnderItsHeader)
         EXPECT_EQ(row.size(), header.size()) << row.join(" | ").toStdString();
     EXPECT_EQ(cell(1, "Тест"), "Физика, 8 класс");
     EXPECT_EQ(cell(1, "Фамилия и инициалы"), "Иванов, \"Ваня\"");
-    EXPECT_DOUBLE_EQ(cell(1, "Оценка").replace(',', '.').toDouble(), 4.63);
+    EXPECT_DOUBLE_EQ(cell(1, "Баллы").replace(',', '.').toDouble(), 4.63);
     EXPECT_EQ(cell(1, "Не с первого раза"), "2, 3");
     EXPECT_EQ(cell(1, "Теоретический вопрос"), "Почему небо голубое?");
     // The page the cells are read from shows a tab as a space.
     EXPECT_EQ(cell(1, "Ответ"), "Рассеяние, света; по Рэлею");
     EXPECT_EQ(cell(1, "Отчет"), "Отчет_Иванов, \"Ваня\".htm");
     EXPECT_EQ(cell(2, "Фамилия и инициалы"), "Петров");
-    EXPECT_DOUBLE_EQ(cell(2, "Оценка").replace(',', '.').toDouble(), 3.5);
+    EXPECT_DOUBLE_EQ(cell(2, "Баллы").replace(',', '.').toDouble(), 3.5);
     EXPECT_EQ(cell(2, "Итог"), "прервано");
 }
 

@@ -113,7 +113,7 @@ TEST_P(InEveryLocale, TheRecordKeepsTheNumberAndTheTableShowsItRegionally)
         const auto markIn = [&](const TRegionalSettings& settings) {
             const QList<QStringList> rows =
                 parseCsv(QString::fromUtf8(ClassTableCsv(records, settings).mid(3)));
-            return rows.value(1).value(rows.value(0).indexOf(QString::fromUtf8("Оценка")));
+            return rows.value(1).value(rows.value(0).indexOf(QString::fromUtf8("Баллы")));
         };
         EXPECT_EQ(markIn(Russian), QString::fromUtf8(c.shown));
         EXPECT_EQ(markIn(American), QString::fromUtf8(c.shown).replace(',', '.'));

@@ -316,7 +316,7 @@ TEST_F(WholeRunTest, ARussianComputerShowsAndRecordsTheScoresThatAnyOtherDoes)
     const QList<QStringList> rows =
         parseCsv(readUtf8(QDir(folder).filePath(QString::fromUtf8("Итоги.csv"))).mid(1));
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].value(rows[0].indexOf(QString::fromUtf8("Оценка"))), "4,63");
+    EXPECT_EQ(rows[1].value(rows[0].indexOf(QString::fromUtf8("Баллы"))), "4,63");
     const QString table = readUtf8(QDir(folder).filePath(QString::fromUtf8("Итоги.htm")));
     EXPECT_TRUE(table.contains("<td>4,63</td>")) << table.toStdString();
     // The run was broken off at its last question: its mark stands in its row, not in the mean.
@@ -376,7 +376,7 @@ TEST_F(WholeRunTest, TwoProgramsShareOneReportsFolder)
     const QStringList& header = rows[0];
     const qsizetype nameColumn = header.indexOf(QString::fromUtf8("Фамилия и инициалы"));
     const qsizetype groupColumn = header.indexOf(QString::fromUtf8("Группа"));
-    const qsizetype scoreColumn = header.indexOf(QString::fromUtf8("Оценка"));
+    const qsizetype scoreColumn = header.indexOf(QString::fromUtf8("Баллы"));
     const qsizetype reportColumn = header.indexOf(QString::fromUtf8("Отчет"));
     ASSERT_TRUE(nameColumn >= 0 && groupColumn >= 0 && scoreColumn >= 0 && reportColumn >= 0)
         << header.join(u'|').toStdString();

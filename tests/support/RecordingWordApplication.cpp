@@ -340,6 +340,24 @@ void RecordingWordApplication::ActiveDocumentSaveAs(const QString& fileName, int
     file.write(("<html><body>" + html + "</body></html>").toUtf8());
 }
 
+void RecordingWordApplication::SaveTableAsSpreadsheet(const std::vector<std::vector<TSpreadsheetCell>>& rows,
+                                                      const QString& fileName, TSpreadsheetFormat format)
+{
+    const QString formatName = format == TSpreadsheetFormat::Xlsx ? "xlsx" : "ods";
+    record("SaveTableAsSpreadsheet", {fileName, formatName, QString::number(rows.size())});
+    QString text = formatName + '\n';
+    for (const std::vector<TSpreadsheetCell>& row : rows) {
+        QStringList cells;
+        for (const TSpreadsheetCell& cell : row)
+            cells << (cell.Number ? QString::number(*cell.Number) : cell.Text);
+        text += cells.join('\t') + '\n';
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DocumentServerError("cannot write " + fileName);
+    file.write(text.toUtf8());
+}
+
 void RecordingWordApplication::ActiveDocumentClose(bool saveChanges)
 {
     record("ActiveDocumentClose", {saveChanges ? "true" : "false"});

@@ -87,6 +87,10 @@ public:
     void SelectionInsertFile(const QString& fileName) override;
     int32_t ActiveDocumentPageCount() override;
     void ActiveDocumentSaveAs(const QString& fileName, int32_t fileFormat) override;
+    // Records the call and writes the cells to the file as lines of tab-separated texts, a number as
+    // QString::number writes it; a format name first ("xlsx", "ods").
+    void SaveTableAsSpreadsheet(const std::vector<std::vector<TSpreadsheetCell>>& rows,
+                                const QString& fileName, TSpreadsheetFormat format) override;
     void ActiveDocumentClose(bool saveChanges) override;
 
 private:

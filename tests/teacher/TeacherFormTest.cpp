@@ -117,8 +117,8 @@ TEST_F(TeacherForm, HasTheFourPagesWithTheRoomsOwnWindowAsOne)
     EXPECT_EQ(form->TabPages->widget(2), form->RoomPage);
     EXPECT_FALSE(form->RoomPage->isWindow())
         << "the room's window is a page of the desk, not a window beside it";
-    EXPECT_NE(form->findChild<QWidget*>("ResultsPagePlaceholder"), nullptr);
-    EXPECT_NE(form->findChild<QWidget*>("MarkRuleGroupPlaceholder"), nullptr);
+    EXPECT_EQ(form->TabPages->widget(1)->objectName(), "ResultsPage");
+    EXPECT_NE(form->SettingsPage->findChild<QWidget*>("MarkRuleEditor"), nullptr);
 }
 
 TEST_F(TeacherForm, ListsTheTestAsTheCheckerDoesWithTheWarningsFirst)
