@@ -13,6 +13,7 @@
 
 #include "report/ClassTable.h"
 #include "report/ClassTableCache.h"
+#include "report/TeacherAddition.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -56,7 +57,8 @@ TRunRecord fullRecord(const QString& learner, int minute)
     record.Answer = u("Заряд за единицу\r\nвремени");
     record.ReportFile = u("Отчет_") + learner + ".htm";
     record.ReportBytes = 1234;
-    record.RunId = "run-" + learner.toUtf8().toHex();
+    // Hexadecimal, as a program's run ids are, so that the teacher's additions can name it.
+    record.RunId = QString::fromLatin1(learner.toUtf8().toHex());
     record.FocusLosses = 2;
     record.FocusLostSeconds = 17;
     return record;
@@ -401,6 +403,9 @@ TEST(ClassTableCache, TheRowsKeptAreThoseOfTheRecordsShown)
          },
          &Russian},
         {"other regional settings", {}, &american},
+        {"the teacher's addition entered",
+         [](const QString& folder) { WriteTeacherAddition(folder, fullRecord(u("Ученик 2"), 2).RunId, 3); },
+         &Russian},
     };
     for (const TKeptRowsCase& testCase : cases) {
         SCOPED_TRACE(testCase.Name);
