@@ -458,22 +458,6 @@ void TIntroForm::BeginLoadedTest(const TLoadOutcome& outcome)
     program_.TestForm->BeginTest();
 }
 
-QString TIntroForm::TestCaptionFor(const QString& fileName)
-{
-    const QString base = QFileInfo(fileName).fileName();
-    // Formats other than Word's ".doc" lose their whole extension, whatever its length.
-    for (const QString& extension :
-         {QStringLiteral(".docx"), QStringLiteral(".odt"), QStringLiteral(".fodt"), QStringLiteral(".rtf")})
-        if (base.endsWith(extension, Qt::CaseInsensitive) && base.size() > extension.size())
-            return base.left(base.size() - extension.size());
-    // Counted in characters, not UTF-16 units, so that a name outside the basic plane is cut where it
-    // would be cut letter by letter.
-    const QList<uint> name = base.toUcs4();
-    if (name.size() <= 4)
-        return {};
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(name.constData()), name.size() - 4);
-}
-
 void TIntroForm::BitBtn3Click()
 {
     const QString helpPath = program_.State.tempDir() + "help.htm";

@@ -90,7 +90,6 @@ private:
     // The test window's caption for a chosen test file: its name without the directory, less its last
     // four characters (the ".doc"), or less its extension for the other formats; a name of four characters
     // or fewer gives an empty caption.
-    static QString TestCaptionFor(const QString& fileName);
 
     TProgram& program_;
     TBusyIndicator* busy_;

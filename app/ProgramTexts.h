@@ -47,3 +47,6 @@ inline const QString TestDocumentsFilter =
 // home folder when none is remembered or it is gone. The learner's start and the teacher's desk share it.
 QString LastTestFolder();
 void RememberTestFolder(const QString& fileName);
+
+// The test's name as the run, its report and the tables give it: the file's name without its extension.
+QString TestCaptionFor(const QString& fileName);

@@ -61,6 +61,10 @@ public:
     // Reads `fileName` off the window thread and shows its listing; `password` for a protected document.
     void OpenTest(const QString& fileName, const QString& password = {});
     QString TestFile() const { return file_; }
+    // The test read last, as the run would ask it, and the password it opened with.
+    const TTest& Test() const { return test_; }
+    const TAdditionalQuestions& AdditionalQuestions() const { return additional_; }
+    QString Password() const { return password_; }
     const TTestListing& Listing() const { return listing_; }
     // Selects question `number` (from 1) in the list, which shows its pages.
     void GoToQuestion(int number);

@@ -12,6 +12,10 @@
 #include "room/RoomFormUnit.h"
 #include "teacher/CheckTestPage.h"
 #include "teacher/SettingsPage.h"
+#include "app/ProgramTexts.h"
+#include "paper/PaperAnswersDialog.h"
+#include "paper/PaperVariantsDialog.h"
+#include "toolkit/MessageBoxes.h"
 
 QWidget* MakeResultsPage(const QStringList& reportsFolders, TShellOpener& shell, QWidget* parent)
 {
@@ -40,7 +44,10 @@ TTeacherForm::TTeacherForm(const TServices& services)
       ResultsPage(MakeResultsPage({services.ReportsFolder}, services.Shell, TabPages)),
       RoomPage(
           new TRoomForm(services.ReportsFolder, services.Shell, services.RoomInterval, services.LedgerRoot)),
-      SettingsPage(new TSettingsPage(MakeMarkRuleGroup(nullptr), TabPages))
+      SettingsPage(new TSettingsPage(MakeMarkRuleGroup(nullptr), TabPages)),
+      BitBtnPaperVariants(new TBitBtn(CheckTestPage, QStringLiteral("BitBtnPaperVariants"))),
+      BitBtnPaperAnswers(new TBitBtn(CheckTestPage, QStringLiteral("BitBtnPaperAnswers"))),
+      server_(services.Server), reportsFolder_(services.ReportsFolder)
 {
     setObjectName(QStringLiteral("TeacherForm"));
     setWindowTitle(QString::fromUtf8("Преподаватель"));
@@ -58,8 +65,57 @@ TTeacherForm::TTeacherForm(const TServices& services)
     // A rule saved in "Настройки" gives the marks of "Результаты" at once.
     if (auto* editor = SettingsPage->findChild<TMarkRuleEditor*>())
         connect(editor, &TMarkRuleEditor::RuleSaved, results, &TResultsPage::SetMarkRule);
+    BitBtnPaperVariants->setText(QString::fromUtf8("&Бумажные варианты..."));
+    BitBtnPaperAnswers->setText(QString::fromUtf8("&Ввод ответов с бланков..."));
+    // Before the stretch that ends the row, beside the check's own buttons.
+    CheckTestPage->ButtonRow->insertWidget(2, BitBtnPaperVariants);
+    CheckTestPage->ButtonRow->insertWidget(3, BitBtnPaperAnswers);
+    BitBtnPaperVariants->OnClick = [this] { BitBtnPaperVariantsClick(); };
+    BitBtnPaperAnswers->OnClick = [this] { BitBtnPaperAnswersClick(); };
     // A teacher comes to the desk to check a test, first of all.
     CheckTestPage->BitBtnOpen->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<TPaperTest> TTeacherForm::paperTest()
+{
+    if (CheckTestPage->TestFile().isEmpty() || CheckTestPage->Test().Questions.empty()) {
+        ShowMessageBox(this, windowTitle(),
+                       QString::fromUtf8("Сначала откройте тест на странице «Проверка теста»."),
+                       QMessageBox::Information, QMessageBox::Ok);
+        return std::nullopt;
+    }
+    TPaperTest test;
+    // Named as a run names it, so that the papers and the computer runs of the test are one test in the
+    // tables.
+    test.Name = TestCaptionFor(CheckTestPage->TestFile());
+    test.File = CheckTestPage->TestFile();
+    test.Test = CheckTestPage->Test();
+    test.AdditionalQuestions = CheckTestPage->AdditionalQuestions();
+    return test;
+}
+
+void TTeacherForm::BitBtnPaperVariantsClick()
+{
+    const std::optional<TPaperTest> test = paperTest();
+    if (!test)
+        return;
+    TPaperRequest request;
+    request.TestFile = test->File;
+    request.Password = CheckTestPage->Password();
+    request.TestName = test->Name;
+    request.Test = test->Test;
+    request.AdditionalQuestions = test->AdditionalQuestions;
+    TPaperVariantsDialog dialog(*server_, std::move(request), this);
+    dialog.exec();
+}
+
+void TTeacherForm::BitBtnPaperAnswersClick()
+{
+    std::optional<TPaperTest> test = paperTest();
+    if (!test)
+        return;
+    TPaperAnswersDialog dialog(std::move(*test), reportsFolder_, regionalSettings_, this);
+    dialog.exec();
 }
 
 TTeacherForm::~TTeacherForm() = default;

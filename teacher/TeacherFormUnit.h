@@ -3,10 +3,15 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
+#include <QLocale>
 #include <QTabWidget>
 
 #include "docserver/DocumentServerWorker.h"
+#include "paper/PaperRecord.h"
+#include "system/RegionalSettings.h"
+#include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"
 #include "toolkit/ShellOpener.h"
 
@@ -47,4 +52,17 @@ public:
     QWidget* ResultsPage;
     TRoomForm* RoomPage;
     TSettingsPage* SettingsPage;
+    // On "Проверка теста": the test read there, printed as variants, and its papers' answers entered.
+    TBitBtn* BitBtnPaperVariants;
+    TBitBtn* BitBtnPaperAnswers;
+
+private:
+    void BitBtnPaperVariantsClick();
+    void BitBtnPaperAnswersClick();
+    // The test read on "Проверка теста" for paper, or nothing (and the teacher told) before one is read.
+    std::optional<TPaperTest> paperTest();
+
+    std::shared_ptr<TDocumentServerWorker> server_;
+    QString reportsFolder_;
+    TRegionalSettings regionalSettings_{QLocale::system()};
 };
