@@ -34,13 +34,19 @@ QString callText(const TError& error)
     case TErrorCall::ShowWindow:
         return QCoreApplication::translate("ErrorTexts", "Не удалось показать или скрыть окно LibreOffice");
     case TErrorCall::CloseDocument:
-        return named(QCoreApplication::translate("ErrorTexts", "Не удалось закрыть документ"), QCoreApplication::translate("ErrorTexts", "Не удалось закрыть документ «%1»"));
+        return named(QCoreApplication::translate("ErrorTexts", "Не удалось закрыть документ"),
+                     QCoreApplication::translate("ErrorTexts", "Не удалось закрыть документ «%1»"));
     case TErrorCall::ReadDocumentText:
-        return named(QCoreApplication::translate("ErrorTexts", "Не удалось прочитать текст документа"), QCoreApplication::translate("ErrorTexts", "Не удалось прочитать текст документа «%1»"));
+        return named(QCoreApplication::translate("ErrorTexts", "Не удалось прочитать текст документа"),
+                     QCoreApplication::translate("ErrorTexts", "Не удалось прочитать текст документа «%1»"));
     case TErrorCall::ReadIndexesAndFormulas:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось прочитать индексы и формулы документа «%1»").arg(file);
+        return QCoreApplication::translate("ErrorTexts",
+                                           "Не удалось прочитать индексы и формулы документа «%1»")
+            .arg(file);
     case TErrorCall::ReplaceCharts:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось заменить диаграммы рисунками в документе «%1»").arg(file);
+        return QCoreApplication::translate("ErrorTexts",
+                                           "Не удалось заменить диаграммы рисунками в документе «%1»")
+            .arg(file);
     case TErrorCall::OpenFile:
         return QCoreApplication::translate("ErrorTexts", "Не удалось открыть файл «%1»").arg(file);
     case TErrorCall::NewDocument:
@@ -48,7 +54,8 @@ QString callText(const TError& error)
     case TErrorCall::CountDocuments:
         return QCoreApplication::translate("ErrorTexts", "Не удалось узнать число открытых документов");
     case TErrorCall::ActivateDocument:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось перейти к документу %1").arg(numberOf(error, 0));
+        return QCoreApplication::translate("ErrorTexts", "Не удалось перейти к документу %1")
+            .arg(numberOf(error, 0));
     case TErrorCall::CountRevisions:
         return QCoreApplication::translate("ErrorTexts", "Не удалось узнать число исправлений");
     case TErrorCall::CountFormulas:
@@ -58,24 +65,30 @@ QString callText(const TError& error)
     case TErrorCall::CountWords:
         return QCoreApplication::translate("ErrorTexts", "Не удалось сосчитать слова");
     case TErrorCall::ReadWord:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось прочитать слово %1").arg(numberOf(error, 0));
+        return QCoreApplication::translate("ErrorTexts", "Не удалось прочитать слово %1")
+            .arg(numberOf(error, 0));
     case TErrorCall::SelectCharacters: {
         const QString select = QCoreApplication::translate("ErrorTexts", "Не удалось выделить знаки %1–%2")
                                    .arg(numberOf(error, 0))
                                    .arg(numberOf(error, 1));
-        return file.isEmpty() ? select : select + QCoreApplication::translate("ErrorTexts", " в документе «%1»").arg(file);
+        return file.isEmpty()
+                   ? select
+                   : select + QCoreApplication::translate("ErrorTexts", " в документе «%1»").arg(file);
     }
     case TErrorCall::ReadSelection:
         return QCoreApplication::translate("ErrorTexts", "Не удалось прочитать выделенный текст");
     case TErrorCall::ReadSelectedText:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось прочитать текст, выделенный в документе");
+        return QCoreApplication::translate("ErrorTexts",
+                                           "Не удалось прочитать текст, выделенный в документе");
     case TErrorCall::ReadSelectionIndexes:
         return QCoreApplication::translate("ErrorTexts", "Не удалось прочитать индексы выделенного текста");
     case TErrorCall::ReadSelectionFormulasAndTables:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось прочитать формулы и таблицы выделенного текста");
+        return QCoreApplication::translate("ErrorTexts",
+                                           "Не удалось прочитать формулы и таблицы выделенного текста");
     case TErrorCall::CopySelection:
         return named(QCoreApplication::translate("ErrorTexts", "Не удалось скопировать выделенный фрагмент"),
-                     QCoreApplication::translate("ErrorTexts", "Не удалось скопировать выделенный фрагмент документа «%1»"));
+                     QCoreApplication::translate(
+                         "ErrorTexts", "Не удалось скопировать выделенный фрагмент документа «%1»"));
     case TErrorCall::Paste:
         return QCoreApplication::translate("ErrorTexts", "Не удалось вставить скопированный фрагмент");
     case TErrorCall::CollapseSelection:
@@ -85,11 +98,14 @@ QString callText(const TError& error)
     case TErrorCall::InsertAfter:
         return QCoreApplication::translate("ErrorTexts", "Не удалось добавить текст после выделения");
     case TErrorCall::SaveAs:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось сохранить документ в файл «%1»").arg(file);
+        return QCoreApplication::translate("ErrorTexts", "Не удалось сохранить документ в файл «%1»")
+            .arg(file);
     case TErrorCall::PrepareForPages:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось подготовить документ «%1» к страницам").arg(file);
+        return QCoreApplication::translate("ErrorTexts", "Не удалось подготовить документ «%1» к страницам")
+            .arg(file);
     case TErrorCall::Convert:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось преобразовать «%1» в «%2»").arg(file, error.OtherFile);
+        return QCoreApplication::translate("ErrorTexts", "Не удалось преобразовать «%1» в «%2»")
+            .arg(file, error.OtherFile);
     }
     return {};
 }
@@ -100,7 +116,8 @@ QString stepText(TErrorCall step)
     case TErrorCall::ReplaceLinkedPictures:
         return QCoreApplication::translate("ErrorTexts", ": не удалось заменить связанные рисунки");
     case TErrorCall::AcceptRevisions:
-        return QCoreApplication::translate("ErrorTexts", ": не удалось принять исправления и убрать примечания");
+        return QCoreApplication::translate("ErrorTexts",
+                                           ": не удалось принять исправления и убрать примечания");
     default:
         return {};
     }
@@ -117,7 +134,8 @@ QString reasonText(const TError& error)
     const QString& file = error.File;
     switch (error.Kind) {
     case TErrorKind::Unexpected:
-        return error.SystemText.isEmpty() ? QCoreApplication::translate("ErrorTexts", "Неизвестная ошибка") : error.SystemText;
+        return error.SystemText.isEmpty() ? QCoreApplication::translate("ErrorTexts", "Неизвестная ошибка")
+                                          : error.SystemText;
     case TErrorKind::OfficeFailed:
         return error.SystemText;
     case TErrorKind::NoDocumentServer:
@@ -136,7 +154,8 @@ QString reasonText(const TError& error)
     case TErrorKind::FileNotReadable:
         return QCoreApplication::translate("ErrorTexts", "нет доступа к файлу (%1)").arg(error.SystemText);
     case TErrorKind::CopyNotWritten:
-        return QCoreApplication::translate("ErrorTexts", "не удалось записать копию документа (%1)").arg(error.SystemText);
+        return QCoreApplication::translate("ErrorTexts", "не удалось записать копию документа (%1)")
+            .arg(error.SystemText);
     case TErrorKind::NotADocument:
         return QCoreApplication::translate("ErrorTexts", "файл повреждён или не является документом");
     case TErrorKind::PasswordNeeded:
@@ -148,105 +167,141 @@ QString reasonText(const TError& error)
     case TErrorKind::NoSuchDocument:
         return QCoreApplication::translate("ErrorTexts", "открыто документов: %1").arg(numberOf(error, 1));
     case TErrorKind::NoSuchWord:
-        return QCoreApplication::translate("ErrorTexts", "В документе «%1» нет слова с номером %2 (всего слов: %3)")
+        return QCoreApplication::translate("ErrorTexts",
+                                           "В документе «%1» нет слова с номером %2 (всего слов: %3)")
             .arg(file)
             .arg(numberOf(error, 0))
             .arg(numberOf(error, 1));
     case TErrorKind::NothingCopied:
         return QCoreApplication::translate("ErrorTexts", "ничего не скопировано");
     case TErrorKind::UnknownDirection:
-        return QCoreApplication::translate("ErrorTexts", "неизвестное направление %1").arg(numberOf(error, 0));
+        return QCoreApplication::translate("ErrorTexts", "неизвестное направление %1")
+            .arg(numberOf(error, 0));
     case TErrorKind::UnsupportedFormat:
-        return QCoreApplication::translate("ErrorTexts", "формат %1 не поддерживается").arg(numberOf(error, 0));
+        return QCoreApplication::translate("ErrorTexts", "формат %1 не поддерживается")
+            .arg(numberOf(error, 0));
     case TErrorKind::NoFolder:
         return QCoreApplication::translate("ErrorTexts", "нет каталога «%1»").arg(error.OtherFile);
     case TErrorKind::NewDocumentWithoutFile:
-        return QCoreApplication::translate("ErrorTexts", "у нового документа нет файла, сохраните его через «Сохранить как»");
+        return QCoreApplication::translate(
+            "ErrorTexts", "у нового документа нет файла, сохраните его через «Сохранить как»");
     case TErrorKind::ReadOnlyDocument:
         return QCoreApplication::translate("ErrorTexts", "документ открыт только для чтения");
     case TErrorKind::NotOpened:
         return QCoreApplication::translate("ErrorTexts", "файл не открылся");
     case TErrorKind::OfficeNotInstalled:
-        return QCoreApplication::translate("ErrorTexts", "LibreOffice не установлен: не найдена программа «%1»").arg(file);
+        return QCoreApplication::translate("ErrorTexts",
+                                           "LibreOffice не установлен: не найдена программа «%1»")
+            .arg(file);
     case TErrorKind::OfficeNotExecutable:
-        return QCoreApplication::translate("ErrorTexts", "LibreOffice не удаётся запустить: программа «%1» не исполняемая").arg(file);
+        return QCoreApplication::translate("ErrorTexts",
+                                           "LibreOffice не удаётся запустить: программа «%1» не исполняемая")
+            .arg(file);
     case TErrorKind::OfficeNotStarted:
-        return QCoreApplication::translate("ErrorTexts", "LibreOffice не удаётся запустить: %1").arg(error.SystemText);
+        return QCoreApplication::translate("ErrorTexts", "LibreOffice не удаётся запустить: %1")
+            .arg(error.SystemText);
     case TErrorKind::ProfileSettingsNotWritten:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось запустить LibreOffice: не записываются настройки профиля «%1» (%2)")
+        return QCoreApplication::translate(
+                   "ErrorTexts",
+                   "Не удалось запустить LibreOffice: не записываются настройки профиля «%1» (%2)")
             .arg(file, error.SystemText);
     case TErrorKind::ProfileFolderNotMade:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось запустить LibreOffice: не создаётся каталог профиля «%1»")
+        return QCoreApplication::translate(
+                   "ErrorTexts", "Не удалось запустить LibreOffice: не создаётся каталог профиля «%1»")
             .arg(file);
     case TErrorKind::ProfileNotMade:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось запустить LibreOffice: нельзя создать профиль в каталоге «%1» (%2)")
+        return QCoreApplication::translate(
+                   "ErrorTexts",
+                   "Не удалось запустить LibreOffice: нельзя создать профиль в каталоге «%1» (%2)")
             .arg(file, error.SystemText);
     case TErrorKind::SharedExtensionsClosed:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось запустить LibreOffice: программа завершилась с кодом %1, потому "
+        return QCoreApplication::translate(
+                   "ErrorTexts",
+                   "Не удалось запустить LibreOffice: программа завершилась с кодом %1, потому "
                    "что общая папка расширений LibreOffice «%2» закрыта для этого пользователя "
                    "(её создал LibreOffice, запущенный от имени другого пользователя с закрытой "
                    "маской прав). Исправление: от имени root выполните chmod -R a+rX \"%2\"")
             .arg(numberOf(error, 0))
             .arg(file);
     case TErrorKind::OfficeExitedAtStart:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось запустить LibreOffice: программа завершилась с кодом %1 "
+        return QCoreApplication::translate(
+                   "ErrorTexts", "Не удалось запустить LibreOffice: программа завершилась с кодом %1 "
                                  "(профиль «%2»)")
             .arg(numberOf(error, 0))
             .arg(file);
     case TErrorKind::OfficeStartTimedOut:
-        return QCoreApplication::translate("ErrorTexts", "LibreOffice не запустился за %1 с").arg(secondsText(error.Milliseconds));
+        return QCoreApplication::translate("ErrorTexts", "LibreOffice не запустился за %1 с")
+            .arg(secondsText(error.Milliseconds));
     case TErrorKind::PositionsOffTheCursor: {
         const QString refused =
-            QCoreApplication::translate("ErrorTexts", "Тест «%1» не может быть открыт: программа не может точно найти слова ")
+            QCoreApplication::translate(
+                "ErrorTexts", "Тест «%1» не может быть открыт: программа не может точно найти слова ")
                 .arg(file);
-        const QString garbled = QCoreApplication::translate("ErrorTexts", ", и страницы вопросов показали бы не те слова.");
+        const QString garbled =
+            QCoreApplication::translate("ErrorTexts", ", и страницы вопросов показали бы не те слова.");
         if (error.Numbers.isEmpty())
             return refused + QCoreApplication::translate("ErrorTexts", "в этом документе") + garbled;
-        return refused + QCoreApplication::translate("ErrorTexts", "в таблице №%1").arg(numberOf(error, 0) + 1) +
-               (error.Quote.isEmpty() ? QString()
-                                      : QCoreApplication::translate("ErrorTexts", " (начинается словами «%1»)").arg(error.Quote)) +
+        return refused +
+               QCoreApplication::translate("ErrorTexts", "в таблице №%1").arg(numberOf(error, 0) + 1) +
+               (error.Quote.isEmpty()
+                    ? QString()
+                    : QCoreApplication::translate("ErrorTexts", " (начинается словами «%1»)")
+                          .arg(error.Quote)) +
                garbled +
-               QCoreApplication::translate("ErrorTexts", " Упростите эту таблицу: разъедините объединённые ячейки или вынесите из "
+               QCoreApplication::translate(
+                   "ErrorTexts", " Упростите эту таблицу: разъедините объединённые ячейки или вынесите из "
                                  "них вложенные таблицы.");
     }
     case TErrorKind::FileNotWritten:
         return QCoreApplication::translate("ErrorTexts", "Не удалось записать файл «%1»: %2")
             .arg(nativePath(file), error.Cause ? reasonText(*error.Cause) : error.SystemText);
     case TErrorKind::NotInCp1251:
-        return QCoreApplication::translate("ErrorTexts", "знак %1 нельзя записать в кодировке Windows-1251").arg(error.Quote);
+        return QCoreApplication::translate("ErrorTexts", "знак %1 нельзя записать в кодировке Windows-1251")
+            .arg(error.Quote);
     case TErrorKind::LoneSurrogate:
-        return QCoreApplication::translate("ErrorTexts", "одиночная половина суррогатной пары %1 не является знаком")
+        return QCoreApplication::translate("ErrorTexts",
+                                           "одиночная половина суррогатной пары %1 не является знаком")
             .arg(error.Quote);
     case TErrorKind::ReportNamesTaken:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось записать файл «%1»: в папке уже %2 отчетов с этим именем")
+        return QCoreApplication::translate(
+                   "ErrorTexts", "Не удалось записать файл «%1»: в папке уже %2 отчетов с этим именем")
             .arg(nativePath(file))
             .arg(numberOf(error, 0));
     case TErrorKind::FolderGone:
         return QCoreApplication::translate("ErrorTexts", "папка пропала (сетевая папка отключена?)");
     case TErrorKind::FolderReplaced:
-        return QCoreApplication::translate("ErrorTexts", "на ее месте теперь другая папка (сетевая папка отключена?)");
+        return QCoreApplication::translate("ErrorTexts",
+                                           "на ее месте теперь другая папка (сетевая папка отключена?)");
     case TErrorKind::NotAFolder:
         return QCoreApplication::translate("ErrorTexts", "это не папка");
     case TErrorKind::FolderNotMade:
         return QCoreApplication::translate("ErrorTexts", "не удалось создать папку");
     case TErrorKind::PrivateFolderParentNotMade:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось подготовить папку программы %1: не удалось создать %2")
+        return QCoreApplication::translate("ErrorTexts",
+                                           "Не удалось подготовить папку программы %1: не удалось создать %2")
             .arg(file, error.OtherFile);
     case TErrorKind::PrivateFolderNotAFolder:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось подготовить папку программы %1: это не папка").arg(file);
+        return QCoreApplication::translate("ErrorTexts",
+                                           "Не удалось подготовить папку программы %1: это не папка")
+            .arg(file);
     case TErrorKind::PrivateFolderOfAnotherUser:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось подготовить папку программы %1: папка принадлежит другому "
+        return QCoreApplication::translate(
+                   "ErrorTexts", "Не удалось подготовить папку программы %1: папка принадлежит другому "
                                  "пользователю")
             .arg(file);
     case TErrorKind::NoHomeFolder:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось подготовить папку программы %1: не найдена домашняя папка")
+        return QCoreApplication::translate(
+                   "ErrorTexts", "Не удалось подготовить папку программы %1: не найдена домашняя папка")
             .arg(file);
     case TErrorKind::ReportKept:
         return (error.Cause ? ErrorText(*error.Cause) : QString()) +
-               QCoreApplication::translate("ErrorTexts", "\nРезультаты тестирования сохранены: программа запишет отчет позже, когда "
+               QCoreApplication::translate(
+                   "ErrorTexts", "\nРезультаты тестирования сохранены: программа запишет отчет позже, когда "
                                  "папка станет доступна.");
     case TErrorKind::ReportWentElsewhere:
-        return QCoreApplication::translate("ErrorTexts", "Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3». Программа "
+        return QCoreApplication::translate(
+                   "ErrorTexts",
+                   "Не удалось записать отчет в папку «%1»: %2\nОтчет сохранен в «%3». Программа "
                    "сама перенесет его в папку позже.")
             .arg(nativePath(file), error.Cause ? ErrorText(*error.Cause) : QString(),
                  nativePath(error.OtherFile));

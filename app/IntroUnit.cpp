@@ -49,11 +49,12 @@ constexpr int AbandonedLoadGraceMs = 1000;
 
 QString serverStartFailedMessage(const std::exception& failure)
 {
-    return QCoreApplication::translate("IntroForm", "Не удалось запустить LibreOffice Writer: без него программа не может открывать "
-                             "тесты.\n"
-                             "Установите его командой\n"
-                             "    sudo apt install libreoffice-writer\n"
-                             "и нажмите «Начать тестирование» ещё раз.\n\n") +
+    return QCoreApplication::translate(
+               "IntroForm", "Не удалось запустить LibreOffice Writer: без него программа не может открывать "
+                            "тесты.\n"
+                            "Установите его командой\n"
+                            "    sudo apt install libreoffice-writer\n"
+                            "и нажмите «Начать тестирование» ещё раз.\n\n") +
            FailureText(failure);
 }
 
@@ -210,7 +211,8 @@ void TIntroForm::TellOfRecoveredRuns()
         return;
     QStringList lines;
     for (const QString& learner : std::exchange(program_.RecoveredLearners, {}))
-        lines << QCoreApplication::translate("IntroForm", "Восстановлен отчет прерванного тестирования: ") + learner;
+        lines << QCoreApplication::translate("IntroForm", "Восстановлен отчет прерванного тестирования: ") +
+                     learner;
     ShowInformation(this, lines.join(u'\n'));
 }
 
@@ -440,9 +442,10 @@ void TIntroForm::BeginLoadedTest(const TLoadOutcome& outcome)
         // dialog asks again, for the same file.
         qInfo().noquote() << "The test document did not open with the password given:"
                           << ErrorText(outcome.ServerError);
-        AskPasswordAndLoad(program_.PassForm->RadioGroupPass->ItemIndex() == NoPasswordItem
-                               ? QCoreApplication::translate("IntroForm", "Тест защищён паролем. Введите пароль.")
-                               : QCoreApplication::translate("IntroForm", "Неверный пароль. Попробуйте ещё раз."));
+        AskPasswordAndLoad(
+            program_.PassForm->RadioGroupPass->ItemIndex() == NoPasswordItem
+                ? QCoreApplication::translate("IntroForm", "Тест защищён паролем. Введите пароль.")
+                : QCoreApplication::translate("IntroForm", "Неверный пароль. Попробуйте ещё раз."));
         return;
     case TLoadStatus::NoQuestions:
         ShowError(this, NoQuestionsMessage);

@@ -20,7 +20,8 @@ TPassForm::TPassForm(TProgram& /*program*/)
     RadioGroupPass = new TRadioGroup(this, QStringLiteral("RadioGroupPass"));
     RadioGroupPass->setGeometry(16, 8, 273, 89);
     RadioGroupPass->setTitle(QCoreApplication::translate("PassForm", "Пароль открытия файла теста"));
-    RadioGroupPass->SetItems({QCoreApplication::translate("PassForm", "ввести пароль:"), QCoreApplication::translate("PassForm", "нет пароля")});
+    RadioGroupPass->SetItems({QCoreApplication::translate("PassForm", "ввести пароль:"),
+                              QCoreApplication::translate("PassForm", "нет пароля")});
     RadioGroupPass->OnClick = [this] { RadioGroupPassClick(); };
 
     BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"));

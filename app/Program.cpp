@@ -73,12 +73,13 @@ void StartUpProgram(TProgram& program)
               removed);
     const QString tempDir = PrepareProgramDirectory();
     if (tempDir.toUtf8().size() > MostProgramDirectoryBytes)
-        throw std::runtime_error(
-            QCoreApplication::translate("Program", "Путь к папке программы длиннее %1 байт, в нём не поместятся страницы и "
-                              "отчёты: %2")
-                .arg(MostProgramDirectoryBytes)
-                .arg(tempDir)
-                .toStdString());
+        throw std::runtime_error(QCoreApplication::translate(
+                                     "Program",
+                                     "Путь к папке программы длиннее %1 байт, в нём не поместятся страницы и "
+                                     "отчёты: %2")
+                                     .arg(MostProgramDirectoryBytes)
+                                     .arg(tempDir)
+                                     .toStdString());
     state.TempDir = tempDir;
     state.PagePath = state.tempDir() + "test.htm";
     // A share that drops while the program runs leaves another folder under the same path.

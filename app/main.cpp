@@ -102,7 +102,8 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(TESTIROVANIE_VERSION));
     // The user's language: the program's words and Qt's own dialogs alike, Russian when no translation fits.
-    const QString translations = ProgramTranslationsFolder(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    const QString translations =
+        ProgramTranslationsFolder(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     const QString language = ChosenLanguage(QLocale::system(), translations);
     InstallProgramTranslation(application, language, translations);
     application.LoadQtTranslations(language);

@@ -35,7 +35,8 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
     setMinimumSize(510, 370);
     SetPosition(TPosition::ScreenCenter);
 
-    Label1->SetCaption(QCoreApplication::translate("QualitativeForm", "Дайте ответ на теоретический вопрос:"));
+    Label1->SetCaption(
+        QCoreApplication::translate("QualitativeForm", "Дайте ответ на теоретический вопрос:"));
     Label1->setAlignment(Qt::AlignCenter);
     QFont heading = Label1->font();
     heading.setPixelSize(19);
@@ -160,7 +161,8 @@ void TKachVoprosForm::BitBtnOKClick(QObject*)
         return;
     // The time limit may run out while the question is open: the answer then goes into the report as
     // typed, without being accepted.
-    if (!AskConfirmation(this, QCoreApplication::translate("QualitativeForm", "Принять ответ?")) || run_.Stopped()) {
+    if (!AskConfirmation(this, QCoreApplication::translate("QualitativeForm", "Принять ответ?")) ||
+        run_.Stopped()) {
         MemoAnswer->setFocus();
         return;
     }
@@ -191,7 +193,9 @@ void TKachVoprosForm::FormCloseQuery(QObject*, bool& CanClose)
     if (run_.Stopped())
         CanClose = false;
     else if (!run_.QualitativeAnswerAccepted())
-        CanClose = AskConfirmation(this, QCoreApplication::translate("QualitativeForm", "Прекратить тестирование?")) && !run_.Stopped();
+        CanClose = AskConfirmation(
+                       this, QCoreApplication::translate("QualitativeForm", "Прекратить тестирование?")) &&
+                   !run_.Stopped();
 }
 
 void TKachVoprosForm::FormClose(QObject*)

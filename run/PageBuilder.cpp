@@ -197,8 +197,9 @@ std::vector<TPagePiece> CorrectAnswerPagePieces(const TQuestion& question)
 {
     const TAnswer& correct = question.Answers.front();
     return {QuestionPiece(question),
-            TPagePiece{correct.FirstWord, correct.LastWord, QCoreApplication::translate("PageBuilder", "\r Правильный ответ:\r "),
-                       true, correct.ContentInMarkerWord}};
+            TPagePiece{correct.FirstWord, correct.LastWord,
+                       QCoreApplication::translate("PageBuilder", "\r Правильный ответ:\r "), true,
+                       correct.ContentInMarkerWord}};
 }
 
 namespace {
@@ -219,7 +220,8 @@ std::vector<TPagePiece> QualitativeQuestionPagePieces(const TAdditionalQuestion&
 std::vector<TPagePiece> QualitativeAnswerPagePieces(const TAdditionalQuestion& item)
 {
     return {QualitativeQuestionPiece(item),
-            TPagePiece{item.AnswerFirst, item.AnswerLast, QCoreApplication::translate("PageBuilder", "\rПравильный ответ:\r"), true,
+            TPagePiece{item.AnswerFirst, item.AnswerLast,
+                       QCoreApplication::translate("PageBuilder", "\rПравильный ответ:\r"), true,
                        item.AnswerContentInMarkerWord}};
 }
 
@@ -281,5 +283,5 @@ QStringList SpokenVariants(const QString& pageText, int32_t count)
 
 QString QuestionCaption(int32_t questionIndex)
 {
-    return QCoreApplication::translate("PageBuilder", "Вопрос №") + QString::number(questionIndex + 1);
+    return QCoreApplication::translate("PageBuilder", "Вопрос №%1").arg(questionIndex + 1);
 }

@@ -19,7 +19,8 @@ TRetryForm::TRetryForm()
     Label1->setFont(MakeFont("MS Sans Serif", 16, true));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(0, 8, 664, 24);
-    Label1->SetCaption(QCoreApplication::translate("RetryForm", "Вы ответили неверно. Повторить попытку сейчас?"));
+    Label1->SetCaption(
+        QCoreApplication::translate("RetryForm", "Вы ответили неверно. Повторить попытку сейчас?"));
 
     BitBtn1 = new TBitBtn(this, "BitBtn1");
     BitBtn1->SetKind(TBitBtnKind::Yes);
@@ -40,17 +41,19 @@ TRetryForm::TRetryForm()
     StaticText1 = new TStaticText(this, "StaticText1");
     StaticText1->SetBorderStyle(TStaticBorderStyle::Sunken);
     StaticText1->setGeometry(8, 70, 316, 95);
-    StaticText1->SetCaption(QCoreApplication::translate("RetryForm", "Повторно ответить на вопрос.\r"
-                                              "\r"
-                                              "При верном ответе прибавится 75% стоимости вопроса; "
-                                              "при неверном - отнимется 25% стоимости вопроса"));
+    StaticText1->SetCaption(QCoreApplication::translate("RetryForm",
+                                                        "Повторно ответить на вопрос.\r"
+                                                        "\r"
+                                                        "При верном ответе прибавится 75% стоимости вопроса; "
+                                                        "при неверном - отнимется 25% стоимости вопроса"));
 
     StaticText2 = new TStaticText(this, "StaticText2");
     StaticText2->SetBorderStyle(TStaticBorderStyle::Sunken);
     StaticText2->setGeometry(340, 70, 316, 95);
-    StaticText2->SetCaption(QCoreApplication::translate("RetryForm", "Будет показан правильный ответ.\r"
-                                              "\r"
-                                              "Когда данный вопрос повторится снова,\r"
-                                              "при его правильном ответе прибавится 50% стоимости вопроса,\r"
-                                              "при неверном - отнимется 50% стоимости вопроса"));
+    StaticText2->SetCaption(QCoreApplication::translate(
+        "RetryForm", "Будет показан правильный ответ.\r"
+                     "\r"
+                     "Когда данный вопрос повторится снова,\r"
+                     "при его правильном ответе прибавится 50% стоимости вопроса,\r"
+                     "при неверном - отнимется 50% стоимости вопроса"));
 }

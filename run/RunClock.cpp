@@ -20,7 +20,8 @@ TRunClockReading ReadRunClock(const TRegionalSettings& settings, const QDateTime
     const long long left = std::clamp(limit - start.msecsTo(now), 0LL, limit);
     const std::chrono::seconds shown((left + 999) / 1000);
     reading.Caption = QCoreApplication::translate("RunClock", "осталось ") + settings.FormatTimeLeft(shown);
-    reading.SpokenCaption = QCoreApplication::translate("RunClock", "Осталось: ") + settings.FormatTimeLeft(shown);
+    reading.SpokenCaption =
+        QCoreApplication::translate("RunClock", "Осталось: ") + settings.FormatTimeLeft(shown);
     reading.LastMinute = shown <= std::chrono::minutes(1);
     reading.TimeUp = left == 0;
     return reading;

@@ -63,5 +63,6 @@ QString ScoreText(float points, QChar decimalSeparator)
 
 QString ProgressText(int32_t answered, int32_t total)
 {
-    return QString::number(answered) + QCoreApplication::translate("Scoring", " из ") + QString::number(total);
+    return QString::number(answered) + QCoreApplication::translate("Scoring", " из ") +
+           QString::number(total);
 }

@@ -17,11 +17,14 @@ TSignInAnswer CheckSignInAnswer(const QString& typed, TSignInField field)
                               : QCoreApplication::translate("SignIn", "Номер группы не введен.");
     else if (std::none_of(answer.Value.begin(), answer.Value.end(),
                           [](QChar unit) { return unit.isLetterOrNumber(); }))
-        answer.Refusal = name ? QCoreApplication::translate("SignIn", "В фамилии и инициалах нет ни одной буквы или цифры.")
-                              : QCoreApplication::translate("SignIn", "В номере группы нет ни одной буквы или цифры.");
+        answer.Refusal =
+            name
+                ? QCoreApplication::translate("SignIn", "В фамилии и инициалах нет ни одной буквы или цифры.")
+                : QCoreApplication::translate("SignIn", "В номере группы нет ни одной буквы или цифры.");
     else if (answer.Value.size() > MostNameCharacters)
-        answer.Refusal = (name ? QCoreApplication::translate("SignIn", "Фамилия и инициалы длиннее %1 знаков.")
-                               : QCoreApplication::translate("SignIn", "Номер группы длиннее %1 знаков."))
-                             .arg(MostNameCharacters);
+        answer.Refusal =
+            (name ? QCoreApplication::translate("SignIn", "Фамилия и инициалы длиннее %1 знаков.")
+                  : QCoreApplication::translate("SignIn", "Номер группы длиннее %1 знаков."))
+                .arg(MostNameCharacters);
     return answer;
 }

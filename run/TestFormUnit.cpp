@@ -237,9 +237,10 @@ void TTestForm::BeginTest()
     TRunState& state = run_.State();
     run_.BeginSignIn();
     const bool signedIn =
-        AskSignIn(QCoreApplication::translate("TestForm", "Введите свою фамилию и инициалы"), TSignInField::LearnerName,
-                  state.LearnerName) &&
-        AskSignIn(QCoreApplication::translate("TestForm", "Введите номер группы"), TSignInField::GroupNumber, state.GroupNumber);
+        AskSignIn(QCoreApplication::translate("TestForm", "Введите свою фамилию и инициалы"),
+                  TSignInField::LearnerName, state.LearnerName) &&
+        AskSignIn(QCoreApplication::translate("TestForm", "Введите номер группы"), TSignInField::GroupNumber,
+                  state.GroupNumber);
     if (!signedIn) {
         run_.CancelSignIn();
         return;
@@ -366,9 +367,11 @@ void TTestForm::ShowScore()
     const QString spokenScore = GroupBox3->title() + u' ' + run_.PointsText();
     GroupBox3->setAccessibleName(spokenScore);
     LabelBalls->setAccessibleName(spokenScore);
-    LabelCalc->setAccessibleName(QCoreApplication::translate("TestForm", "Расчёт: ") + run_.CalcText().trimmed());
+    LabelCalc->setAccessibleName(QCoreApplication::translate("TestForm", "Расчёт: ") +
+                                 run_.CalcText().trimmed());
     Gauge1->setAccessibleDescription(run_.ProgressText());
-    LabelProgress->setAccessibleName(QCoreApplication::translate("TestForm", "Пройдено: ") + run_.ProgressText());
+    LabelProgress->setAccessibleName(QCoreApplication::translate("TestForm", "Пройдено: ") +
+                                     run_.ProgressText());
 }
 
 void TTestForm::VariantKeyPressed(int number)
@@ -406,7 +409,8 @@ void TTestForm::TimerColorTimer(QObject*)
 void TTestForm::FormCloseQuery(QObject*, bool& CanClose)
 {
     // Once the time limit has run out, also while the question was open, the run ends at the limit.
-    CanClose = !run_.Stopped() && AskConfirmation(this, QCoreApplication::translate("TestForm", "Прекратить тестирование?")) &&
+    CanClose = !run_.Stopped() &&
+               AskConfirmation(this, QCoreApplication::translate("TestForm", "Прекратить тестирование?")) &&
                !run_.Stopped();
 }
 

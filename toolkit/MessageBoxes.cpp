@@ -69,16 +69,18 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* owner, const QString& title,
 
 void ShowError(QWidget* owner, const QString& text)
 {
-    ShowMessageBox(owner, QCoreApplication::translate("MessageBoxes", "Ошибка"), text, QMessageBox::Critical, QMessageBox::Ok);
+    ShowMessageBox(owner, QCoreApplication::translate("MessageBoxes", "Ошибка"), text, QMessageBox::Critical,
+                   QMessageBox::Ok);
 }
 
 void ShowInformation(QWidget* owner, const QString& text)
 {
-    ShowMessageBox(owner, QCoreApplication::translate("MessageBoxes", "Информация"), text, QMessageBox::Information, QMessageBox::Ok);
+    ShowMessageBox(owner, QCoreApplication::translate("MessageBoxes", "Информация"), text,
+                   QMessageBox::Information, QMessageBox::Ok);
 }
 
 bool AskConfirmation(QWidget* owner, const QString& text)
 {
-    return ShowMessageBox(owner, QCoreApplication::translate("MessageBoxes", "Подтверждение"), text, QMessageBox::Question,
-                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return ShowMessageBox(owner, QCoreApplication::translate("MessageBoxes", "Подтверждение"), text,
+                          QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

@@ -80,8 +80,9 @@ void TDesktopShellOpener::ShowItself(const QString& target)
     } else {
         const QUrl url = ShellTargetUrl(target);
         const QString shown = url.scheme() == QStringLiteral("mailto") ? url.path() : url.toDisplayString();
-        ShowError(nullptr, QCoreApplication::translate("ShellOpener", "На этом компьютере нет программы, которая открывает «%1». "
-                                             "Откройте его сами на компьютере, где она есть.")
+        ShowError(nullptr, QCoreApplication::translate(
+                               "ShellOpener", "На этом компьютере нет программы, которая открывает «%1». "
+                                              "Откройте его сами на компьютере, где она есть.")
                                .arg(shown));
     }
     emit ShownItself(target);

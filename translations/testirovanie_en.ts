@@ -9,6 +9,353 @@
     </message>
 </context>
 <context>
+    <name>ErrorTexts</name>
+    <message>
+        <source>Не удалось подключиться к LibreOffice</source>
+        <translation>Could not connect to LibreOffice</translation>
+    </message>
+    <message>
+        <source>Не удалось показать или скрыть окно LibreOffice</source>
+        <translation>Could not show or hide LibreOffice&apos;s window</translation>
+    </message>
+    <message>
+        <source>Не удалось закрыть документ</source>
+        <translation>Could not close the document</translation>
+    </message>
+    <message>
+        <source>Не удалось закрыть документ «%1»</source>
+        <translation>Could not close the document &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать текст документа</source>
+        <translation>Could not read the document&apos;s text</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать текст документа «%1»</source>
+        <translation>Could not read the text of the document &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать индексы и формулы документа «%1»</source>
+        <translation>Could not read the indices and formulas of the document &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Не удалось заменить диаграммы рисунками в документе «%1»</source>
+        <translation>Could not replace the charts with pictures in the document &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл «%1»</source>
+        <translation>Could not open the file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Не удалось создать новый документ</source>
+        <translation>Could not create a new document</translation>
+    </message>
+    <message>
+        <source>Не удалось узнать число открытых документов</source>
+        <translation>Could not learn the number of open documents</translation>
+    </message>
+    <message>
+        <source>Не удалось перейти к документу %1</source>
+        <translation>Could not go to document %1</translation>
+    </message>
+    <message>
+        <source>Не удалось узнать число исправлений</source>
+        <translation>Could not learn the number of tracked changes</translation>
+    </message>
+    <message>
+        <source>Не удалось сосчитать формулы</source>
+        <translation>Could not count the formulas</translation>
+    </message>
+    <message>
+        <source>Не удалось узнать связанные рисунки</source>
+        <translation>Could not learn the linked pictures</translation>
+    </message>
+    <message>
+        <source>Не удалось сосчитать слова</source>
+        <translation>Could not count the words</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать слово %1</source>
+        <translation>Could not read word %1</translation>
+    </message>
+    <message>
+        <source>Не удалось выделить знаки %1–%2</source>
+        <translation>Could not select the characters %1–%2</translation>
+    </message>
+    <message>
+        <source> в документе «%1»</source>
+        <translation> in the document &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать выделенный текст</source>
+        <translation>Could not read the selected text</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать текст, выделенный в документе</source>
+        <translation>Could not read the text selected in the document</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать индексы выделенного текста</source>
+        <translation>Could not read the indices of the selected text</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать формулы и таблицы выделенного текста</source>
+        <translation>Could not read the formulas and tables of the selected text</translation>
+    </message>
+    <message>
+        <source>Не удалось скопировать выделенный фрагмент</source>
+        <translation>Could not copy the selected fragment</translation>
+    </message>
+    <message>
+        <source>Не удалось скопировать выделенный фрагмент документа «%1»</source>
+        <translation>Could not copy the selected fragment of the document &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Не удалось вставить скопированный фрагмент</source>
+        <translation>Could not paste the copied fragment</translation>
+    </message>
+    <message>
+        <source>Не удалось свернуть выделение</source>
+        <translation>Could not collapse the selection</translation>
+    </message>
+    <message>
+        <source>Не удалось ввести текст</source>
+        <translation>Could not type the text</translation>
+    </message>
+    <message>
+        <source>Не удалось добавить текст после выделения</source>
+        <translation>Could not add text after the selection</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить документ в файл «%1»</source>
+        <translation>Could not save the document to the file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Не удалось подготовить документ «%1» к страницам</source>
+        <translation>Could not prepare the document &quot;%1&quot; for the pages</translation>
+    </message>
+    <message>
+        <source>Не удалось преобразовать «%1» в «%2»</source>
+        <translation>Could not convert &quot;%1&quot; to &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>: не удалось заменить связанные рисунки</source>
+        <translation>: could not replace the linked pictures</translation>
+    </message>
+    <message>
+        <source>: не удалось принять исправления и убрать примечания</source>
+        <translation>: could not accept the tracked changes and remove the comments</translation>
+    </message>
+    <message>
+        <source>Неизвестная ошибка</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>Сервер документов не запущен</source>
+        <translation>The document server is not running</translation>
+    </message>
+    <message>
+        <source>сервер документов (LibreOffice) не запущен</source>
+        <translation>the document server (LibreOffice) is not running</translation>
+    </message>
+    <message>
+        <source>LibreOffice не ответил за %1 с и был остановлен</source>
+        <translation>LibreOffice did not answer within %1 s and was stopped</translation>
+    </message>
+    <message>
+        <source>LibreOffice неожиданно завершился</source>
+        <translation>LibreOffice ended unexpectedly</translation>
+    </message>
+    <message>
+        <source>нет открытого документа</source>
+        <translation>no document is open</translation>
+    </message>
+    <message>
+        <source>нет доступа к файлу (%1)</source>
+        <translation>no access to the file (%1)</translation>
+    </message>
+    <message>
+        <source>не удалось записать копию документа (%1)</source>
+        <translation>could not write a copy of the document (%1)</translation>
+    </message>
+    <message>
+        <source>файл повреждён или не является документом</source>
+        <translation>the file is damaged or is not a document</translation>
+    </message>
+    <message>
+        <source>документ защищён паролем</source>
+        <translation>the document is protected by a password</translation>
+    </message>
+    <message>
+        <source>неверный пароль</source>
+        <translation>wrong password</translation>
+    </message>
+    <message>
+        <source>файл не является текстовым документом</source>
+        <translation>the file is not a text document</translation>
+    </message>
+    <message>
+        <source>открыто документов: %1</source>
+        <translation>documents open: %1</translation>
+    </message>
+    <message>
+        <source>В документе «%1» нет слова с номером %2 (всего слов: %3)</source>
+        <translation>The document &quot;%1&quot; has no word number %2 (words in all: %3)</translation>
+    </message>
+    <message>
+        <source>ничего не скопировано</source>
+        <translation>nothing was copied</translation>
+    </message>
+    <message>
+        <source>неизвестное направление %1</source>
+        <translation>unknown direction %1</translation>
+    </message>
+    <message>
+        <source>формат %1 не поддерживается</source>
+        <translation>format %1 is not supported</translation>
+    </message>
+    <message>
+        <source>нет каталога «%1»</source>
+        <translation>there is no folder &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>у нового документа нет файла, сохраните его через «Сохранить как»</source>
+        <translation>a new document has no file, save it with &quot;Save As&quot;</translation>
+    </message>
+    <message>
+        <source>документ открыт только для чтения</source>
+        <translation>the document is open read-only</translation>
+    </message>
+    <message>
+        <source>файл не открылся</source>
+        <translation>the file did not open</translation>
+    </message>
+    <message>
+        <source>LibreOffice не установлен: не найдена программа «%1»</source>
+        <translation>LibreOffice is not installed: the program &quot;%1&quot; was not found</translation>
+    </message>
+    <message>
+        <source>LibreOffice не удаётся запустить: программа «%1» не исполняемая</source>
+        <translation>LibreOffice cannot be started: the program &quot;%1&quot; is not executable</translation>
+    </message>
+    <message>
+        <source>LibreOffice не удаётся запустить: %1</source>
+        <translation>LibreOffice cannot be started: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить LibreOffice: не записываются настройки профиля «%1» (%2)</source>
+        <translation>Could not start LibreOffice: the settings of the profile &quot;%1&quot; cannot be written (%2)</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить LibreOffice: не создаётся каталог профиля «%1»</source>
+        <translation>Could not start LibreOffice: the profile folder &quot;%1&quot; cannot be created</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить LibreOffice: нельзя создать профиль в каталоге «%1» (%2)</source>
+        <translation>Could not start LibreOffice: a profile cannot be created in the folder &quot;%1&quot; (%2)</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить LibreOffice: программа завершилась с кодом %1, потому что общая папка расширений LibreOffice «%2» закрыта для этого пользователя (её создал LibreOffice, запущенный от имени другого пользователя с закрытой маской прав). Исправление: от имени root выполните chmod -R a+rX &quot;%2&quot;</source>
+        <translation>Could not start LibreOffice: the program ended with code %1, because the shared extensions folder of LibreOffice &quot;%2&quot; is closed to this user (LibreOffice created it when started as another user with a closed permission mask). The fix: as root run chmod -R a+rX &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить LibreOffice: программа завершилась с кодом %1 (профиль «%2»)</source>
+        <translation>Could not start LibreOffice: the program ended with code %1 (profile &quot;%2&quot;)</translation>
+    </message>
+    <message>
+        <source>LibreOffice не запустился за %1 с</source>
+        <translation>LibreOffice did not start within %1 s</translation>
+    </message>
+    <message>
+        <source>Тест «%1» не может быть открыт: программа не может точно найти слова </source>
+        <translation>The test &quot;%1&quot; cannot be opened: the program cannot find the words exactly </translation>
+    </message>
+    <message>
+        <source>, и страницы вопросов показали бы не те слова.</source>
+        <translation>, and the question pages would show the wrong words.</translation>
+    </message>
+    <message>
+        <source>в этом документе</source>
+        <translation>in this document</translation>
+    </message>
+    <message>
+        <source>в таблице №%1</source>
+        <translation>in table no. %1</translation>
+    </message>
+    <message>
+        <source> (начинается словами «%1»)</source>
+        <translation> (it begins with the words &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source> Упростите эту таблицу: разъедините объединённые ячейки или вынесите из них вложенные таблицы.</source>
+        <translation> Simplify this table: split the merged cells or move the nested tables out of them.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл «%1»: %2</source>
+        <translation>Could not write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>знак %1 нельзя записать в кодировке Windows-1251</source>
+        <translation>the character %1 cannot be written in the Windows-1251 encoding</translation>
+    </message>
+    <message>
+        <source>одиночная половина суррогатной пары %1 не является знаком</source>
+        <translation>a lone half of a surrogate pair %1 is not a character</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл «%1»: в папке уже %2 отчетов с этим именем</source>
+        <translation>Could not write the file &quot;%1&quot;: the folder already holds %2 reports of this name</translation>
+    </message>
+    <message>
+        <source>папка пропала (сетевая папка отключена?)</source>
+        <translation>the folder is gone (is the network folder disconnected?)</translation>
+    </message>
+    <message>
+        <source>на ее месте теперь другая папка (сетевая папка отключена?)</source>
+        <translation>another folder now stands in its place (is the network folder disconnected?)</translation>
+    </message>
+    <message>
+        <source>это не папка</source>
+        <translation>it is not a folder</translation>
+    </message>
+    <message>
+        <source>не удалось создать папку</source>
+        <translation>could not create the folder</translation>
+    </message>
+    <message>
+        <source>Не удалось подготовить папку программы %1: не удалось создать %2</source>
+        <translation>Could not prepare the program&apos;s folder %1: could not create %2</translation>
+    </message>
+    <message>
+        <source>Не удалось подготовить папку программы %1: это не папка</source>
+        <translation>Could not prepare the program&apos;s folder %1: it is not a folder</translation>
+    </message>
+    <message>
+        <source>Не удалось подготовить папку программы %1: папка принадлежит другому пользователю</source>
+        <translation>Could not prepare the program&apos;s folder %1: the folder belongs to another user</translation>
+    </message>
+    <message>
+        <source>Не удалось подготовить папку программы %1: не найдена домашняя папка</source>
+        <translation>Could not prepare the program&apos;s folder %1: the home folder was not found</translation>
+    </message>
+    <message>
+        <source>
+Результаты тестирования сохранены: программа запишет отчет позже, когда папка станет доступна.</source>
+        <translation>
+The test&apos;s results are saved: the program will write the report later, when the folder is available.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать отчет в папку «%1»: %2
+Отчет сохранен в «%3». Программа сама перенесет его в папку позже.</source>
+        <translation>Could not write the report to the folder &quot;%1&quot;: %2
+The report is saved in &quot;%3&quot;. The program will move it to the folder by itself later.</translation>
+    </message>
+    <message>
+        <source>Не удалось обновить сводную таблицу: %1</source>
+        <translation>Could not update the class table: %1</translation>
+    </message>
+</context>
+<context>
     <name>InputQuery</name>
     <message>
         <source>Отмена</source>
@@ -27,7 +374,7 @@
         <translation>LibreOffice Writer could not be started: without it the program cannot open tests.
 Install it with the command
     sudo apt install libreoffice-writer
-and press "Start the test" again.
+and press &quot;Start the test&quot; again.
 
 </translation>
     </message>
@@ -106,8 +453,8 @@ and press "Start the test" again.
         <translation> variant</translation>
     </message>
     <message>
-        <source>Вопрос №</source>
-        <translation>Question no. </translation>
+        <source>Вопрос №%1</source>
+        <translation>Question no. %1</translation>
     </message>
 </context>
 <context>
@@ -125,7 +472,7 @@ and press "Start the test" again.
     </message>
     <message>
         <source>Пароль открытия файла теста</source>
-        <translation>The test file's opening password</translation>
+        <translation>The test file&apos;s opening password</translation>
     </message>
     <message>
         <source>ввести пароль:</source>
@@ -141,14 +488,14 @@ and press "Start the test" again.
     </message>
     <message>
         <source>Введите пароль или выберите «нет пароля»</source>
-        <translation>Enter the password or choose "no password"</translation>
+        <translation>Enter the password or choose &quot;no password&quot;</translation>
     </message>
 </context>
 <context>
     <name>Program</name>
     <message>
         <source>Путь к папке программы длиннее %1 байт, в нём не поместятся страницы и отчёты: %2</source>
-        <translation>The path of the program's folder is longer than %1 bytes, the pages and reports will not fit in it: %2</translation>
+        <translation>The path of the program&apos;s folder is longer than %1 bytes, the pages and reports will not fit in it: %2</translation>
     </message>
     <message>
         <source>Тестирование</source>
@@ -214,11 +561,11 @@ and press "Start the test" again.
     </message>
     <message>
         <source>Повторно ответить на вопрос.<byte value="xd"/><byte value="xd"/>При верном ответе прибавится 75% стоимости вопроса; при неверном - отнимется 25% стоимости вопроса</source>
-        <translation>Answer the question again.<byte value="xd"/><byte value="xd"/>A correct answer adds 75% of the question's cost; a wrong one takes away 25% of the question's cost</translation>
+        <translation>Answer the question again.<byte value="xd"/><byte value="xd"/>A correct answer adds 75% of the question&apos;s cost; a wrong one takes away 25% of the question&apos;s cost</translation>
     </message>
     <message>
         <source>Будет показан правильный ответ.<byte value="xd"/><byte value="xd"/>Когда данный вопрос повторится снова,<byte value="xd"/>при его правильном ответе прибавится 50% стоимости вопроса,<byte value="xd"/>при неверном - отнимется 50% стоимости вопроса</source>
-        <translation>The correct answer will be shown.<byte value="xd"/><byte value="xd"/>When this question comes again,<byte value="xd"/>a correct answer adds 50% of the question's cost,<byte value="xd"/>a wrong one takes away 50% of the question's cost</translation>
+        <translation>The correct answer will be shown.<byte value="xd"/><byte value="xd"/>When this question comes again,<byte value="xd"/>a correct answer adds 50% of the question&apos;s cost,<byte value="xd"/>a wrong one takes away 50% of the question&apos;s cost</translation>
     </message>
 </context>
 <context>
@@ -247,7 +594,7 @@ and press "Start the test" again.
     <name>ShellOpener</name>
     <message>
         <source>На этом компьютере нет программы, которая открывает «%1». Откройте его сами на компьютере, где она есть.</source>
-        <translation>This computer has no program that opens "%1". Open it yourself on a computer that has one.</translation>
+        <translation>This computer has no program that opens &quot;%1&quot;. Open it yourself on a computer that has one.</translation>
     </message>
 </context>
 <context>
@@ -281,7 +628,7 @@ and press "Start the test" again.
     <name>TestForm</name>
     <message>
         <source>Авторизация слушателя</source>
-        <translation>Learner's sign-in</translation>
+        <translation>Learner&apos;s sign-in</translation>
     </message>
     <message>
         <source>вычеркнут</source>
