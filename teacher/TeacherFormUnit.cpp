@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "teacher/TeacherFormUnit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -18,19 +19,21 @@ QWidget* MakeResultsPage(const QStringList& reportsFolders, TShellOpener& shell,
     auto* page = new QWidget(parent);
     page->setObjectName(QStringLiteral("ResultsPagePlaceholder"));
     const QString table = QDir(reportsFolders.value(0)).filePath(ClassTablePageName);
-    auto* label = new QLabel(QString::fromUtf8("Сводная таблица прохождений: %1").arg(table), page);
+    auto* label = new QLabel(
+        QCoreApplication::translate("TeacherForm", "Сводная таблица прохождений: %1").arg(table), page);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* open = new TBitBtn(page, QStringLiteral("BitBtnOpenTable"));
-    open->setText(QString::fromUtf8("Открыть сводную таблицу"));
+    open->setText(QCoreApplication::translate("TeacherForm", "Открыть сводную таблицу"));
     open->OnClick = [&shell, table, label] {
         if (QFileInfo::exists(table))
             shell.Open(table);
         else
-            label->setText(
-                QString::fromUtf8("Сводной таблицы %1 пока нет: ее строит программа слушателя после "
-                                  "каждого отчета.")
-                    .arg(table));
+            label->setText(QCoreApplication::translate(
+                               "TeacherForm",
+                               "Сводной таблицы %1 пока нет: ее строит программа слушателя после "
+                               "каждого отчета.")
+                               .arg(table));
     };
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(label);
@@ -41,11 +44,12 @@ QWidget* MakeResultsPage(const QStringList& reportsFolders, TShellOpener& shell,
 
 QWidget* MakeMarkRuleGroup(QWidget* parent)
 {
-    auto* group = new QGroupBox(QString::fromUtf8("Оценка"), parent);
+    auto* group = new QGroupBox(QCoreApplication::translate("TeacherForm", "Оценка"), parent);
     group->setObjectName(QStringLiteral("MarkRuleGroupPlaceholder"));
     auto* layout = new QVBoxLayout(group);
-    auto* label =
-        new QLabel(QString::fromUtf8("Правило, по которому баллы становятся оценкой от 2 до 5."), group);
+    auto* label = new QLabel(QCoreApplication::translate(
+                                 "TeacherForm", "Правило, по которому баллы становятся оценкой от 2 до 5."),
+                             group);
     label->setWordWrap(true);
     layout->addWidget(label);
     return group;
@@ -60,14 +64,14 @@ TTeacherForm::TTeacherForm(const TServices& services)
       SettingsPage(new TSettingsPage(MakeMarkRuleGroup(nullptr), TabPages))
 {
     setObjectName(QStringLiteral("TeacherForm"));
-    setWindowTitle(QString::fromUtf8("Преподаватель"));
+    setWindowTitle(QCoreApplication::translate("TeacherForm", "Преподаватель"));
     resize(1200, 760);
     TabPages->setObjectName(QStringLiteral("TabPages"));
-    TabPages->addTab(CheckTestPage, QString::fromUtf8("&Проверка теста"));
-    TabPages->addTab(ResultsPage, QString::fromUtf8("&Результаты"));
+    TabPages->addTab(CheckTestPage, QCoreApplication::translate("TeacherForm", "&Проверка теста"));
+    TabPages->addTab(ResultsPage, QCoreApplication::translate("TeacherForm", "&Результаты"));
     // The room's own window, made a page of this one: one view of the room, wherever it is shown.
-    TabPages->addTab(RoomPage, QString::fromUtf8("&Класс"));
-    TabPages->addTab(SettingsPage, QString::fromUtf8("&Настройки"));
+    TabPages->addTab(RoomPage, QCoreApplication::translate("TeacherForm", "&Класс"));
+    TabPages->addTab(SettingsPage, QCoreApplication::translate("TeacherForm", "&Настройки"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TabPages);
     // A teacher comes to the desk to check a test, first of all.

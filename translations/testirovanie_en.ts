@@ -2,6 +2,184 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>CheckTestPage</name>
+    <message>
+        <source>(без текста)</source>
+        <translation>(no text)</translation>
+    </message>
+    <message>
+        <source>Время на тест: %1 мин.</source>
+        <translation>Time for the test: %1 min.</translation>
+    </message>
+    <message>
+        <source>Время на тест не ограничено.</source>
+        <translation>The time for the test is not limited.</translation>
+    </message>
+    <message>
+        <source>&amp;Открыть тест…</source>
+        <translation>&amp;Open a test…</translation>
+    </message>
+    <message>
+        <source>Открыть в ре&amp;дакторе</source>
+        <translation>Open in the e&amp;ditor</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Открыть тест</source>
+        <translation>Open a test</translation>
+    </message>
+    <message>
+        <source>Откройте тест, чтобы увидеть, что программа из него сделает.</source>
+        <translation>Open a test to see what the program makes of it.</translation>
+    </message>
+    <message>
+        <source>Пр&amp;едупреждения:</source>
+        <translation>W&amp;arnings:</translation>
+    </message>
+    <message>
+        <source>Предупреждения</source>
+        <translation>Warnings</translation>
+    </message>
+    <message>
+        <source>&amp;Вопросы:</source>
+        <translation>&amp;Questions:</translation>
+    </message>
+    <message>
+        <source>Вопросы</source>
+        <translation>Questions</translation>
+    </message>
+    <message>
+        <source>Страница вопроса</source>
+        <translation>The question&apos;s page</translation>
+    </message>
+    <message>
+        <source>Страница правильного ответа</source>
+        <translation>The correct answer&apos;s page</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать тест: </source>
+        <translation>Could not read the test: </translation>
+    </message>
+    <message>
+        <source>Тест защищён паролем. Введите пароль.</source>
+        <translation>The test is protected by a password. Enter the password.</translation>
+    </message>
+    <message>
+        <source>Неверный пароль. Попробуйте ещё раз.</source>
+        <translation>Wrong password. Try again.</translation>
+    </message>
+    <message>
+        <source>Читается тест «%1»…</source>
+        <translation>Reading the test &quot;%1&quot;…</translation>
+    </message>
+    <message>
+        <source>Пароль</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Предупреждений нет.</source>
+        <translation>No warnings.</translation>
+    </message>
+    <message>
+        <source>Вопросов: %1; каждый слушатель получит все.</source>
+        <translation>Questions: %1; every learner gets them all.</translation>
+    </message>
+    <message>
+        <source>Качественных вопросов нет.</source>
+        <translation>No qualitative questions.</translation>
+    </message>
+    <message>
+        <source>Качественных вопросов: %1; один из них, выбранный случайно, завершает прохождение.</source>
+        <translation>Qualitative questions: %1; one of them, drawn at random, ends the run.</translation>
+    </message>
+    <message>
+        <source>Вопрос №%1. %2</source>
+        <translation>Question no. %1. %2</translation>
+    </message>
+    <message>
+        <source>   ✔ правильный</source>
+        <translation>   ✔ correct</translation>
+    </message>
+    <message>
+        <source>Качественные вопросы</source>
+        <translation>Qualitative questions</translation>
+    </message>
+    <message>
+        <source>Правильный ответ: %1</source>
+        <translation>Correct answer: %1</translation>
+    </message>
+    <message>
+        <source>качественного вопроса %1</source>
+        <translation>of qualitative question %1</translation>
+    </message>
+    <message>
+        <source>вопроса №%1</source>
+        <translation>of question no. %1</translation>
+    </message>
+    <message>
+        <source>Страница %1</source>
+        <translation>The page %1</translation>
+    </message>
+    <message>
+        <source>Страница после неверного ответа: правильный вариант</source>
+        <translation>The page after a wrong answer: the correct variant</translation>
+    </message>
+    <message>
+        <source>Страницу построить не удалось: %1</source>
+        <translation>The page could not be built: %1</translation>
+    </message>
+    <message>
+        <source>Строятся страницы вопроса…</source>
+        <translation>Building the question&apos;s pages…</translation>
+    </message>
+    <message>
+        <source>%1 — файла больше нет; показан тест, каким он был.</source>
+        <translation>%1 — the file is gone; the test is shown as it was.</translation>
+    </message>
+</context>
+<context>
+    <name>DeskSettings</name>
+    <message>
+        <source>нет права записи в файл «%1»</source>
+        <translation>no right to write the file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>файл «%1» испорчен</source>
+        <translation>the file &quot;%1&quot; is damaged</translation>
+    </message>
+    <message>
+        <source>его меняет техник в файле %1, для этого нужны права администратора (root)</source>
+        <translation>a technician changes it in the file %1, which needs the administrator&apos;s (root) rights</translation>
+    </message>
+    <message>
+        <source>Из ваших настроек (%1); оно заменяет значение из общих настроек компьютера.</source>
+        <translation>From your settings (%1); it replaces the value of the computer&apos;s shared settings.</translation>
+    </message>
+    <message>
+        <source>Из ваших настроек (%1).</source>
+        <translation>From your settings (%1).</translation>
+    </message>
+    <message>
+        <source>Из общих настроек компьютера; только оттуда: %1.</source>
+        <translation>From the computer&apos;s shared settings; only from there: %1.</translation>
+    </message>
+    <message>
+        <source>Из общих настроек компьютера: %1. Значение, записанное здесь, заменит его в ваших настройках.</source>
+        <translation>From the computer&apos;s shared settings: %1. A value written here replaces it in your settings.</translation>
+    </message>
+    <message>
+        <source>Не задано, действует значение программы. Задаётся только в общих настройках компьютера: %1.</source>
+        <translation>Not set, the program&apos;s value holds. It is set only in the computer&apos;s shared settings: %1.</translation>
+    </message>
+    <message>
+        <source>Не задано, действует значение программы; записанное здесь попадёт в ваши настройки (%1).</source>
+        <translation>Not set, the program&apos;s value holds; a value written here goes into your settings (%1).</translation>
+    </message>
+</context>
+<context>
     <name>ErrorGuard</name>
     <message>
         <source>Неизвестная ошибка</source>
@@ -542,6 +720,138 @@ and press &quot;Start the test&quot; again.
     </message>
 </context>
 <context>
+    <name>ReportTemplate</name>
+    <message>
+        <source>Отчет</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>о тестировании слушателя</source>
+        <translation>on the learner's test</translation>
+    </message>
+    <message>
+        <source>Тест «»</source>
+        <translation>Test «»</translation>
+    </message>
+    <message>
+        <source>Фамилия и инициалы:</source>
+        <translation>Surname and initials:</translation>
+    </message>
+    <message>
+        <source>№ группы:</source>
+        <translation>Group number:</translation>
+    </message>
+    <message>
+        <source>Количество баллов:</source>
+        <translation>Points:</translation>
+    </message>
+    <message>
+        <source>Затраченное время:</source>
+        <translation>Time spent:</translation>
+    </message>
+    <message>
+        <source>Номера вопросов, </source>
+        <translation>Numbers of the questions </translation>
+    </message>
+    <message>
+        <source>на которые слушатель не ответил с
+первого раза: </source>
+        <translation>that the learner did not answer at the
+first attempt: </translation>
+    </message>
+    <message>
+        <source>Качественный вопрос:</source>
+        <translation>Qualitative question:</translation>
+    </message>
+    <message>
+        <source>Ответ:</source>
+        <translation>Answer:</translation>
+    </message>
+</context>
+<context>
+    <name>ReportText</name>
+    <message>
+        <source> раза</source>
+        <translation> times</translation>
+    </message>
+    <message>
+        <source> раз</source>
+        <translation> time(s)</translation>
+    </message>
+    <message>
+        <source>, всего </source>
+        <translation>, in all </translation>
+    </message>
+    <message>
+        <source> (номера вопросов в тесте)</source>
+        <translation> (the questions' numbers in the test)</translation>
+    </message>
+    <message>
+        <source>на все - с первого раза</source>
+        <translation>all at the first attempt</translation>
+    </message>
+    <message>
+        <source>ни один вопрос не был показан</source>
+        <translation>no question was shown</translation>
+    </message>
+    <message>
+        <source>на все показанные - с первого раза</source>
+        <translation>all those shown at the first attempt</translation>
+    </message>
+    <message>
+        <source>Тест «</source>
+        <translation>Test «</translation>
+    </message>
+    <message>
+        <source>инициалы:</source>
+        <translation>initials:</translation>
+    </message>
+    <message>
+        <source>группы:</source>
+        <translation>number:</translation>
+    </message>
+    <message>
+        <source>баллов:</source>
+        <translation>Points:</translation>
+    </message>
+    <message>
+        <source>Время тестирования истекло</source>
+        <translation>The time for the test ran out</translation>
+    </message>
+    <message>
+        <source>Тестирование прервано</source>
+        <translation>The test was broken off</translation>
+    </message>
+    <message>
+        <source>время:</source>
+        <translation>spent:</translation>
+    </message>
+    <message>
+        <source>Переключался на другие окна: </source>
+        <translation>Switched to other windows: </translation>
+    </message>
+    <message>
+        <source>раза:</source>
+        <translation>attempt:</translation>
+    </message>
+    <message>
+        <source>Вопросы, не показанные слушателю: </source>
+        <translation>Questions not shown to the learner: </translation>
+    </message>
+    <message>
+        <source>вопрос:</source>
+        <translation>question:</translation>
+    </message>
+    <message>
+        <source>Ответ:</source>
+        <translation>Answer:</translation>
+    </message>
+    <message>
+        <source>Качественный вопрос:</source>
+        <translation>Qualitative question:</translation>
+    </message>
+</context>
+<context>
     <name>RetryForm</name>
     <message>
         <source>Ошибка</source>
@@ -569,6 +879,177 @@ and press &quot;Start the test&quot; again.
     </message>
 </context>
 <context>
+    <name>RoomForm</name>
+    <message>
+        <source>Все тесты</source>
+        <translation>All tests</translation>
+    </message>
+    <message>
+        <source>Класс</source>
+        <translation>Room</translation>
+    </message>
+    <message>
+        <source>Итоги</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>Убрать «нет связи»…</source>
+        <translation>Remove &quot;no connection&quot;…</translation>
+    </message>
+    <message>
+        <source>Тест:</source>
+        <translation>Test:</translation>
+    </message>
+    <message>
+        <source>Сводной таблицы в папке «%1» пока нет. Ее строит программа слушателя после каждого отчета или команда testirovanie-check --results «%1».</source>
+        <translation>The folder &quot;%1&quot; has no class table yet. The learner&apos;s program builds it after each report, or the command testirovanie-check --results &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Убрать из таблицы строки «нет связи» (%1)? Программы этих компьютеров не отвечают больше двух минут; если тест там еще идет, строка вернется, как только связь восстановится.</source>
+        <translation>Remove the &quot;no connection&quot; rows (%1) from the table? The programs of these computers have not answered for more than two minutes; if the test still runs there, the row comes back as soon as the connection is restored.</translation>
+    </message>
+    <message>
+        <source>Убрать из таблицы строки «устарел» (%1)? Программы этих компьютеров не отвечают с прошлых дней.</source>
+        <translation>Remove the &quot;outdated&quot; rows (%1) from the table? The programs of these computers have not answered since earlier days.</translation>
+    </message>
+    <message>
+        <source>Убрать из таблицы строки «время в будущем» (%1)? Они записаны позже, чем показывают часы этого компьютера, больше чем на 5 минут: проверьте часы тех компьютеров. Если тест там еще идет, строка вернется.</source>
+        <translation>Remove the &quot;time in the future&quot; rows (%1) from the table? They were written later than the clock of this computer shows, by more than 5 minutes: check the clocks of those computers. If the test still runs there, the row comes back.</translation>
+    </message>
+    <message>
+        <source>Убрать оставшиеся файлы «нет связи» прерванных тестов, чьи отчеты уже записаны (%1)?</source>
+        <translation>Remove the remaining &quot;no connection&quot; files of interrupted tests whose reports are already written (%1)?</translation>
+    </message>
+    <message>
+        <source>Не удалось убрать:
+</source>
+        <translation>Could not remove:
+</translation>
+    </message>
+</context>
+<context>
+    <name>RoomModel</name>
+    <message>
+        <source>идут %1, закончили %2, нет связи %3</source>
+        <translation>running %1, finished %2, no connection %3</translation>
+    </message>
+    <message>
+        <source>, нет данных %1</source>
+        <translation>, no data %1</translation>
+    </message>
+    <message>
+        <source>, устаревших %1</source>
+        <translation>, outdated %1</translation>
+    </message>
+    <message>
+        <source>, время в будущем %1</source>
+        <translation>, time in the future %1</translation>
+    </message>
+    <message>
+        <source>, пропущено файлов: %1</source>
+        <translation>, files skipped: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RoomTable</name>
+    <message>
+        <source>прервано</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>время истекло</source>
+        <translation>time is up</translation>
+    </message>
+    <message>
+        <source>теоретический вопрос</source>
+        <translation>theoretical question</translation>
+    </message>
+    <message>
+        <source>отвечено %1</source>
+        <translation>answered %1</translation>
+    </message>
+    <message>
+        <source>нет данных %1</source>
+        <translation>no data %1</translation>
+    </message>
+    <message>
+        <source>нет связи</source>
+        <translation>no connection</translation>
+    </message>
+    <message>
+        <source>устарел</source>
+        <translation>outdated</translation>
+    </message>
+    <message>
+        <source>время в будущем</source>
+        <translation>time in the future</translation>
+    </message>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 мин</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 ч %2 мин</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source> назад</source>
+        <translation> ago</translation>
+    </message>
+    <message>
+        <source>Фамилия и инициалы</source>
+        <translation>Surname and initials</translation>
+    </message>
+    <message>
+        <source>Учетная запись</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Группа</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Компьютер</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>Тест</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Вопрос</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Верно сразу</source>
+        <translation>Right at once</translation>
+    </message>
+    <message>
+        <source>Осталось</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Последнее действие</source>
+        <translation>Last action</translation>
+    </message>
+    <message>
+        <source>Уходил из окна</source>
+        <translation>Left the window</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Отметки</source>
+        <translation>Marks</translation>
+    </message>
+</context>
+<context>
     <name>RunClock</name>
     <message>
         <source>Время: </source>
@@ -588,6 +1069,69 @@ and press &quot;Start the test&quot; again.
     <message>
         <source> из </source>
         <translation> of </translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>Вы&amp;брать…</source>
+        <translation>Ch&amp;oose…</translation>
+    </message>
+    <message>
+        <source>Окна теста во весь экран, поверх остальных окон</source>
+        <translation>The test&apos;s windows on the whole screen, above the other windows</translation>
+    </message>
+    <message>
+        <source>&amp;Сохранить</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>В&amp;ернуть как было</source>
+        <translation>Re&amp;vert</translation>
+    </message>
+    <message>
+        <source>Папка &amp;отчетов:</source>
+        <translation>Re&amp;ports folder:</translation>
+    </message>
+    <message>
+        <source>&amp;Весь экран:</source>
+        <translation>&amp;Full screen:</translation>
+    </message>
+    <message>
+        <source>&amp;Титры окна «Тестирование»:</source>
+        <translation>Cre&amp;dits of the window &quot;Testing&quot;:</translation>
+    </message>
+    <message>
+        <source>&amp;Адрес статьи о методике:</source>
+        <translation>Address of the method&apos;s articl&amp;e:</translation>
+    </message>
+    <message>
+        <source>Почта автора &amp;методики:</source>
+        <translation>Ma&amp;il of the method&apos;s author:</translation>
+    </message>
+    <message>
+        <source>По&amp;чта программиста:</source>
+        <translation>Programmer&apos;s mai&amp;l:</translation>
+    </message>
+    <message>
+        <source>Титры — строки окна «Тестирование»; адрес статьи стоит на 7-й строке, почта автора методики на 8-й, почта программиста на 13-й, эти строки оставьте пустыми. Изменения действуют со следующего запуска программы.</source>
+        <translation>The credits are the lines of the window &quot;Testing&quot;; the article&apos;s address stands on the 7th line, the method author&apos;s mail on the 8th, the programmer&apos;s mail on the 13th: leave these lines empty. Changes take effect from the program&apos;s next start.</translation>
+    </message>
+    <message>
+        <source>Папка отчетов</source>
+        <translation>Reports folder</translation>
+    </message>
+    <message>
+        <source>Не сохранено: %1</source>
+        <translation>Not saved: %1</translation>
+    </message>
+    <message>
+        <source>Изменений нет.</source>
+        <translation>No changes.</translation>
+    </message>
+    <message>
+        <source>Сохранено в ваших настройках: %1</source>
+        <translation>Saved in your settings: %1</translation>
     </message>
 </context>
 <context>
@@ -622,6 +1166,56 @@ and press &quot;Start the test&quot; again.
     <message>
         <source>Номер группы длиннее %1 знаков.</source>
         <translation>The group number is longer than %1 characters.</translation>
+    </message>
+</context>
+<context>
+    <name>TeacherDesk</name>
+    <message>
+        <source>Тестирование — преподаватель</source>
+        <translation>Testing — the teacher</translation>
+    </message>
+</context>
+<context>
+    <name>TeacherForm</name>
+    <message>
+        <source>Сводная таблица прохождений: %1</source>
+        <translation>The class table of the runs: %1</translation>
+    </message>
+    <message>
+        <source>Открыть сводную таблицу</source>
+        <translation>Open the class table</translation>
+    </message>
+    <message>
+        <source>Сводной таблицы %1 пока нет: ее строит программа слушателя после каждого отчета.</source>
+        <translation>There is no class table %1 yet: the learner&apos;s program builds it after each report.</translation>
+    </message>
+    <message>
+        <source>Оценка</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>Правило, по которому баллы становятся оценкой от 2 до 5.</source>
+        <translation>The rule by which the points become a mark from 2 to 5.</translation>
+    </message>
+    <message>
+        <source>Преподаватель</source>
+        <translation>Teacher</translation>
+    </message>
+    <message>
+        <source>&amp;Проверка теста</source>
+        <translation>&amp;Check a test</translation>
+    </message>
+    <message>
+        <source>&amp;Результаты</source>
+        <translation>&amp;Results</translation>
+    </message>
+    <message>
+        <source>&amp;Класс</source>
+        <translation>Roo&amp;m</translation>
+    </message>
+    <message>
+        <source>&amp;Настройки</source>
+        <translation>Se&amp;ttings</translation>
     </message>
 </context>
 <context>

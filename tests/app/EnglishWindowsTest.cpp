@@ -13,6 +13,8 @@
 
 #include "app/PassFormUnit.h"
 #include "app/Program.h"
+#include "report/ReportTemplate.h"
+#include "report/ReportText.h"
 #include "run/KachVoprosFormUnit.h"
 #include "run/RetryFormUnit.h"
 #include "run/TestFormUnit.h"
@@ -93,6 +95,42 @@ TEST_F(EnglishWindows, QtsOwnDialogsSpeakTheProgramsLanguage)
 {
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Cancel");
+}
+
+// The report in English: the page's words, each value behind its own label, the paragraphs the run adds.
+TEST_F(EnglishWindows, TheReportSpeaksEnglishWithEveryValueInItsPlace)
+{
+    TReportValues values;
+    values.TestName = "Physics";
+    values.LearnerName = "Smith J.";
+    values.GroupNumber = "101";
+    values.Points = "2.45";
+    values.TimeText = "0:12:41";
+    values.End = TRunEnd::BrokenOff;
+    values.AttemptStates = {1, 3, 1};
+    values.QualitativeShown = true;
+    values.QualitativeQuestion = "What is a current?";
+    values.Answer = "Moving charges";
+    values.DateText = "1/4/2027";
+    values.FocusLosses = 2;
+    values.FocusLostSeconds = 65;
+    const QString page = FillReport(reportTemplateLines(), values);
+    EXPECT_FALSE(hasCyrillic(page)) << page.toStdString();
+    const QString indented = "<p class=MsoNormal style='text-indent:35.4pt'>";
+    for (const QString& line : {
+             "Test «Physics»</p>",
+             "Surname and initials: Smith J.</p>",
+             "Group number: 101</p>",
+             "Points: 2.45</p>",
+             "The test was broken off</p>",
+             "Time spent: 0:12:41</p>",
+             "Switched to other windows: 2 times, in all 0:01:05</p>",
+             "first attempt: 2</p>",
+             "Qualitative question: What is a current?</p>",
+             "Answer: Moving charges</p>",
+         })
+        EXPECT_TRUE(page.contains(line)) << line.toStdString();
+    EXPECT_TRUE(page.contains("<title>Report</title>"));
 }
 
 } // namespace
