@@ -160,6 +160,7 @@ style='font-size:12.0pt'><o:p></o:p></span></p>
     // The page's own words in the program's language; in Russian, its source, the page stays as it was
     // saved. FillReport finds its values' places by the ends of these words, in the same language.
     static const char* const words[] = {
+        QT_TRANSLATE_NOOP("ReportTemplate", "Тестирование"),
         QT_TRANSLATE_NOOP("ReportTemplate", "Отчет"),
         QT_TRANSLATE_NOOP("ReportTemplate", "о тестировании слушателя"),
         QT_TRANSLATE_NOOP("ReportTemplate", "Тест «»"),

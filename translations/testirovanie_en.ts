@@ -590,6 +590,13 @@ and press &quot;Start the test&quot; again.
     </message>
 </context>
 <context>
+    <name>LinkedPictures</name>
+    <message>
+        <source>[рисунок: %1]</source>
+        <translation>[picture: %1]</translation>
+    </message>
+</context>
+<context>
     <name>MessageBoxes</name>
     <message>
         <source>Да</source>
@@ -685,6 +692,29 @@ and press &quot;Start the test&quot; again.
     </message>
 </context>
 <context>
+    <name>ProgramTexts</name>
+    <message>
+        <source>ТЕСТИРОВАНИЕ</source>
+        <translation>TESTING</translation>
+    </message>
+    <message>
+        <source>версия %1</source>
+        <translation>version %1</translation>
+    </message>
+    <message>
+        <source>Контрольные и обучающие тесты по любому предмету:</source>
+        <translation>Control and training tests in any subject:</translation>
+    </message>
+    <message>
+        <source>преподаватель пишет тест в обычном документе,</source>
+        <translation>the teacher writes a test in an ordinary document,</translation>
+    </message>
+    <message>
+        <source>слушатель отвечает на вопросы и получает отчет с оценкой.</source>
+        <translation>the learner answers the questions and gets a report with a mark.</translation>
+    </message>
+</context>
+<context>
     <name>QualitativeForm</name>
     <message>
         <source>Теоретический вопрос</source>
@@ -727,7 +757,7 @@ and press &quot;Start the test&quot; again.
     </message>
     <message>
         <source>о тестировании слушателя</source>
-        <translation>on the learner's test</translation>
+        <translation>on the learner&apos;s test</translation>
     </message>
     <message>
         <source>Тест «»</source>
@@ -767,6 +797,10 @@ first attempt: </translation>
         <source>Ответ:</source>
         <translation>Answer:</translation>
     </message>
+    <message>
+        <source>Тестирование</source>
+        <translation>Testing</translation>
+    </message>
 </context>
 <context>
     <name>ReportText</name>
@@ -784,7 +818,7 @@ first attempt: </translation>
     </message>
     <message>
         <source> (номера вопросов в тесте)</source>
-        <translation> (the questions' numbers in the test)</translation>
+        <translation> (the questions&apos; numbers in the test)</translation>
     </message>
     <message>
         <source>на все - с первого раза</source>

@@ -115,9 +115,11 @@ TEST_F(EnglishWindows, TheReportSpeaksEnglishWithEveryValueInItsPlace)
     values.FocusLosses = 2;
     values.FocusLostSeconds = 65;
     const QString page = FillReport(reportTemplateLines(), values);
-    EXPECT_FALSE(hasCyrillic(page)) << page.toStdString();
+    // The word processor's own names in the page's head (a style's, a unit's) are no words of the report.
+    const QString body = page.mid(page.indexOf("<body"));
+    EXPECT_FALSE(hasCyrillic(body)) << body.toStdString();
     const QString indented = "<p class=MsoNormal style='text-indent:35.4pt'>";
-    for (const QString& line : {
+    for (const char* line : {
              "Test «Physics»</p>",
              "Surname and initials: Smith J.</p>",
              "Group number: 101</p>",
@@ -125,11 +127,11 @@ TEST_F(EnglishWindows, TheReportSpeaksEnglishWithEveryValueInItsPlace)
              "The test was broken off</p>",
              "Time spent: 0:12:41</p>",
              "Switched to other windows: 2 times, in all 0:01:05</p>",
-             "first attempt: 2</p>",
+             "first attempt: 2 </p>", // the template's blank after its label stays behind the value
              "Qualitative question: What is a current?</p>",
              "Answer: Moving charges</p>",
          })
-        EXPECT_TRUE(page.contains(line)) << line.toStdString();
+        EXPECT_TRUE(page.contains(QString::fromUtf8(line))) << line;
     EXPECT_TRUE(page.contains("<title>Report</title>"));
 }
 
