@@ -6,16 +6,17 @@
 #include <utility>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QSettings>
+#include <QtDebug>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
-#include <QtDebug>
 
 #include "app/ErrorTexts.h"
 #include "app/PassFormUnit.h"
@@ -48,11 +49,12 @@ constexpr int AbandonedLoadGraceMs = 1000;
 
 QString serverStartFailedMessage(const std::exception& failure)
 {
-    return QString::fromUtf8("Не удалось запустить LibreOffice Writer: без него программа не может открывать "
-                             "тесты.\n"
-                             "Установите его командой\n"
-                             "    sudo apt install libreoffice-writer\n"
-                             "и нажмите «Начать тестирование» ещё раз.\n\n") +
+    return QCoreApplication::translate(
+               "IntroForm", "Не удалось запустить LibreOffice Writer: без него программа не может открывать "
+                            "тесты.\n"
+                            "Установите его командой\n"
+                            "    sudo apt install libreoffice-writer\n"
+                            "и нажмите «Начать тестирование» ещё раз.\n\n") +
            FailureText(failure);
 }
 
@@ -61,7 +63,7 @@ QString serverStartFailedMessage(const std::exception& failure)
 TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), busy_(new TBusyIndicator(this))
 {
     setObjectName(QStringLiteral("IntroForm"));
-    setWindowTitle(QString::fromUtf8("Тестирование"));
+    setWindowTitle(QCoreApplication::translate("IntroForm", "Тестирование"));
     setFont(MakeFont(QStringLiteral("MS Sans Serif"), 11));
     SetBorderStyle(TFormBorderStyle::Single);
     SetBorderIcons(TBorderIcon::SystemMenu | TBorderIcon::Minimize);
@@ -72,25 +74,25 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     // lie over it.
     BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"));
     BitBtn1->SetKind(TBitBtnKind::Ok);
-    BitBtn1->setText(QString::fromUtf8("Начать тестирование"));
+    BitBtn1->setText(QCoreApplication::translate("IntroForm", "Начать тестирование"));
     BitBtn1->setGeometry(8, 192, 161, 25);
     BitBtn1->OnClick = [this] { BitBtn1Click(); };
 
     BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"));
     BitBtn2->SetKind(TBitBtnKind::Cancel);
-    BitBtn2->setText(QString::fromUtf8("Выход"));
+    BitBtn2->setText(QCoreApplication::translate("IntroForm", "Выход"));
     BitBtn2->setGeometry(176, 192, 161, 25);
     BitBtn2->OnClick = [this] { BitBtn2Click(); };
 
     OpenDialog1 = new TOpenDialog(this, QStringLiteral("OpenDialog1"));
-    OpenDialog1->SetTitle(QString::fromUtf8("Открыть тест"));
+    OpenDialog1->SetTitle(QCoreApplication::translate("IntroForm", "Открыть тест"));
     // Every format first, so that a test in any of them, the installed sample among them, shows at once.
     OpenDialog1->SetFilter(TestDocumentsFilter);
     OpenDialog1->SetFilterIndex(0);
 
     BitBtn3 = new TBitBtn(this, QStringLiteral("BitBtn3"));
     BitBtn3->SetKind(TBitBtnKind::Help);
-    BitBtn3->setText(QString::fromUtf8("Справка"));
+    BitBtn3->setText(QCoreApplication::translate("IntroForm", "Справка"));
     BitBtn3->setGeometry(342, 192, 91, 25);
     BitBtn3->OnClick = [this] { BitBtn3Click(); };
 
@@ -209,7 +211,8 @@ void TIntroForm::TellOfRecoveredRuns()
         return;
     QStringList lines;
     for (const QString& learner : std::exchange(program_.RecoveredLearners, {}))
-        lines << QString::fromUtf8("Восстановлен отчет прерванного тестирования: ") + learner;
+        lines << QCoreApplication::translate("IntroForm", "Восстановлен отчет прерванного тестирования: ") +
+                     learner;
     ShowInformation(this, lines.join(u'\n'));
 }
 
@@ -439,9 +442,10 @@ void TIntroForm::BeginLoadedTest(const TLoadOutcome& outcome)
         // dialog asks again, for the same file.
         qInfo().noquote() << "The test document did not open with the password given:"
                           << ErrorText(outcome.ServerError);
-        AskPasswordAndLoad(program_.PassForm->RadioGroupPass->ItemIndex() == NoPasswordItem
-                               ? QString::fromUtf8("Тест защищён паролем. Введите пароль.")
-                               : QString::fromUtf8("Неверный пароль. Попробуйте ещё раз."));
+        AskPasswordAndLoad(
+            program_.PassForm->RadioGroupPass->ItemIndex() == NoPasswordItem
+                ? QCoreApplication::translate("IntroForm", "Тест защищён паролем. Введите пароль.")
+                : QCoreApplication::translate("IntroForm", "Неверный пароль. Попробуйте ещё раз."));
         return;
     case TLoadStatus::NoQuestions:
         ShowError(this, NoQuestionsMessage);

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PassFormUnit.h"
 
+#include <QCoreApplication>
+
 #include "toolkit/Font.h"
 
 TPassForm::TPassForm(TProgram& /*program*/)
 {
     setObjectName(QStringLiteral("PassForm"));
-    setWindowTitle(QString::fromUtf8("Контроль доступа"));
+    setWindowTitle(QCoreApplication::translate("PassForm", "Контроль доступа"));
     setFont(MakeFont(QStringLiteral("MS Sans Serif"), 11));
     SetBorderStyle(TFormBorderStyle::Dialog);
     SetBorderIcons(TBorderIcon::SystemMenu);
@@ -17,8 +19,9 @@ TPassForm::TPassForm(TProgram& /*program*/)
     // Created in tab order, which Qt's focus chain follows.
     RadioGroupPass = new TRadioGroup(this, QStringLiteral("RadioGroupPass"));
     RadioGroupPass->setGeometry(16, 8, 273, 89);
-    RadioGroupPass->setTitle(QString::fromUtf8("Пароль открытия файла теста"));
-    RadioGroupPass->SetItems({QString::fromUtf8("ввести пароль:"), QString::fromUtf8("нет пароля")});
+    RadioGroupPass->setTitle(QCoreApplication::translate("PassForm", "Пароль открытия файла теста"));
+    RadioGroupPass->SetItems({QCoreApplication::translate("PassForm", "ввести пароль:"),
+                              QCoreApplication::translate("PassForm", "нет пароля")});
     RadioGroupPass->OnClick = [this] { RadioGroupPassClick(); };
 
     BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"));
@@ -28,7 +31,7 @@ TPassForm::TPassForm(TProgram& /*program*/)
 
     BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"));
     BitBtn2->SetKind(TBitBtnKind::Cancel);
-    BitBtn2->setText(QString::fromUtf8("Отмена"));
+    BitBtn2->setText(QCoreApplication::translate("PassForm", "Отмена"));
     BitBtn2->setGeometry(160, 124, 89, 25);
 
     // A child of the window, not of the group, standing inside the group's frame beside the first item.
@@ -93,7 +96,7 @@ void TPassForm::FormCloseQuery(bool& canClose)
         return;
     canClose = RadioGroupPass->ItemIndex() == 1 || !EditPass->text().isEmpty();
     if (!canClose) {
-        ShowNotice(QString::fromUtf8("Введите пароль или выберите «нет пароля»"));
+        ShowNotice(QCoreApplication::translate("PassForm", "Введите пароль или выберите «нет пароля»"));
         EditPass->setFocus();
     }
 }

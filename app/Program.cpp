@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "app/ErrorTexts.h"
@@ -72,12 +73,13 @@ void StartUpProgram(TProgram& program)
               removed);
     const QString tempDir = PrepareProgramDirectory();
     if (tempDir.toUtf8().size() > MostProgramDirectoryBytes)
-        throw std::runtime_error(
-            QString::fromUtf8("Путь к папке программы длиннее %1 байт, в нём не поместятся страницы и "
-                              "отчёты: %2")
-                .arg(MostProgramDirectoryBytes)
-                .arg(tempDir)
-                .toStdString());
+        throw std::runtime_error(QCoreApplication::translate(
+                                     "Program",
+                                     "Путь к папке программы длиннее %1 байт, в нём не поместятся страницы и "
+                                     "отчёты: %2")
+                                     .arg(MostProgramDirectoryBytes)
+                                     .arg(tempDir)
+                                     .toStdString());
     state.TempDir = tempDir;
     state.PagePath = state.tempDir() + "test.htm";
     // A share that drops while the program runs leaves another folder under the same path.
@@ -329,7 +331,7 @@ void EndProgramWorkers(TProgram& program)
 
 int RunProgram(TApplication& application, TProgram& program, const QString& testFile)
 {
-    application.SetTitle(QString::fromUtf8("Тестирование"));
+    application.SetTitle(QCoreApplication::translate("Program", "Тестирование"));
     application.SetFailureText(FailureText);
     // Every window and box, the toolkit's own dialogs too, as the desktop shows the program.
     application.setWindowIcon(ProgramIcon());
@@ -365,7 +367,7 @@ int RunProgram(TApplication& application, TProgram& program, const QString& test
 
 int RunRoomView(TApplication& application, TShellOpener& shell, const QString& reportsFolder)
 {
-    application.SetTitle(QString::fromUtf8("Тестирование — класс"));
+    application.SetTitle(QCoreApplication::translate("Program", "Тестирование — класс"));
     application.SetFailureText(FailureText);
     application.setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("testirovanie-klass"));

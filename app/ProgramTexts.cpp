@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ProgramTexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -28,12 +29,13 @@ TProgramTexts DefaultProgramTexts()
     // Twelve lines, the text in the first six: the labels with the addresses, when a school gives them,
     // lie over the empty 7th, 8th and 13th.
     texts.CreditsLines = {
-        QString::fromUtf8("ТЕСТИРОВАНИЕ"),
-        QString::fromUtf8("версия %1").arg(QStringLiteral(TESTIROVANIE_VERSION)),
+        QCoreApplication::translate("ProgramTexts", "ТЕСТИРОВАНИЕ"),
+        QCoreApplication::translate("ProgramTexts", "версия %1").arg(QStringLiteral(TESTIROVANIE_VERSION)),
         QString(),
-        QString::fromUtf8("Контрольные и обучающие тесты по любому предмету:"),
-        QString::fromUtf8("преподаватель пишет тест в обычном документе,"),
-        QString::fromUtf8("слушатель отвечает на вопросы и получает отчет с оценкой."),
+        QCoreApplication::translate("ProgramTexts", "Контрольные и обучающие тесты по любому предмету:"),
+        QCoreApplication::translate("ProgramTexts", "преподаватель пишет тест в обычном документе,"),
+        QCoreApplication::translate("ProgramTexts",
+                                    "слушатель отвечает на вопросы и получает отчет с оценкой."),
         QString(),
         QString(),
         QString(),

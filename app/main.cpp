@@ -20,6 +20,7 @@
 #include "system/CommandLineErrors.h"
 #include "system/MessageLog.h"
 #include "system/PrivateDirectory.h"
+#include "system/Translations.h"
 #include "teacher/TeacherDesk.h"
 
 int main(int argc, char** argv)
@@ -100,7 +101,12 @@ int main(int argc, char** argv)
     RouteMessagesToStateLog(QStringLiteral("testirovanie.log"));
     TApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(TESTIROVANIE_VERSION));
-    application.LoadRussianTranslations();
+    // The user's language: the program's words and Qt's own dialogs alike, Russian when no translation fits.
+    const QString translations =
+        ProgramTranslationsFolder(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    const QString language = ChosenLanguage(QLocale::system(), translations);
+    InstallProgramTranslation(application, language, translations);
+    application.LoadQtTranslations(language);
 
     TDesktopShellOpener shell;
     if (parser.isSet(roomOption)) {

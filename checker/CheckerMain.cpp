@@ -48,6 +48,7 @@
 #include "run/PageBuilder.h"
 #include "system/AtomicFile.h"
 #include "system/CommandLineErrors.h"
+#include "system/Translations.h"
 #include "system/MessageLog.h"
 #include "system/OwnedThread.h"
 #include "system/PrivateDirectory.h"
@@ -586,6 +587,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         nativeArguments << QByteArray(argv[i]);
     QCoreApplication application(argc, argv);
+    const QString translations =
+        ProgramTranslationsFolder(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    InstallProgramTranslation(application, ChosenLanguage(QLocale::system(), translations), translations);
     const TArguments arguments(nativeArguments);
     const TCheckerOptions known;
     QCommandLineParser parser;

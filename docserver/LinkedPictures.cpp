@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -101,7 +102,7 @@ QByteArray MissingPictureDrawing(const QString& name, double widthMm, double hei
     // A frame the document gives no size keeps the office's own size for a picture of unknown size.
     const double width = widthMm > 0 ? widthMm : 40;
     const double height = heightMm > 0 ? heightMm : 10;
-    const QString caption = QString::fromUtf8("[рисунок: %1]").arg(name);
+    const QString caption = QCoreApplication::translate("LinkedPictures", "[рисунок: %1]").arg(name);
     // A letter of a sans-serif face is about 0.6 of its size wide; a little room is left at the sides.
     const double fontSize = std::min(
         height * 0.4, width * 0.85 / (0.6 * static_cast<double>(std::max<qsizetype>(caption.size(), 1))));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ReportTemplate.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 QStringList reportTemplateLines()
@@ -155,5 +156,27 @@ style='font-size:12.0pt'><o:p></o:p></span></p>
 </body>
 
 </html>)";
-    return QString::fromUtf8(page).split(u'\n');
+    QString text = QString::fromUtf8(page);
+    // The page's own words in the program's language; in Russian, its source, the page stays as it was
+    // saved. FillReport finds its values' places by the ends of these words, in the same language.
+    static const char* const words[] = {
+        QT_TRANSLATE_NOOP("ReportTemplate", "Тестирование"),
+        QT_TRANSLATE_NOOP("ReportTemplate", "Отчет"),
+        QT_TRANSLATE_NOOP("ReportTemplate", "о тестировании слушателя"),
+        QT_TRANSLATE_NOOP("ReportTemplate", "Тест «»"),
+        QT_TRANSLATE_NOOP("ReportTemplate", "Фамилия и инициалы:"),
+        QT_TRANSLATE_NOOP("ReportTemplate", "№ группы:"),
+        QT_TRANSLATE_NOOP("ReportTemplate", "Количество баллов:"),
+        QT_TRANSLATE_NOOP("ReportTemplate", "Затраченное время:"),
+        QT_TRANSLATE_NOOP("ReportTemplate", "Номера вопросов, "),
+        QT_TRANSLATE_NOOP("ReportTemplate", "на которые слушатель не ответил с\nпервого раза: "),
+        QT_TRANSLATE_NOOP("ReportTemplate", "Качественный вопрос:"),
+        QT_TRANSLATE_NOOP("ReportTemplate", "Ответ:"),
+    };
+    for (const char* word : words)
+        if (const QString source = QString::fromUtf8(word),
+            translated = QCoreApplication::translate("ReportTemplate", word);
+            translated != source)
+            text.replace(source, translated);
+    return text.split(u'\n');
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ReportText.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -79,7 +81,8 @@ QString TimesText(int32_t count)
     const int32_t lastTwo = count % 100;
     const int32_t last = count % 10;
     const bool few = last >= 2 && last <= 4 && !(lastTwo >= 12 && lastTwo <= 14);
-    return QString::number(count) + (few ? QString::fromUtf8(" раза") : QString::fromUtf8(" раз"));
+    return QString::number(count) + (few ? QCoreApplication::translate("ReportText", " раза")
+                                         : QCoreApplication::translate("ReportText", " раз"));
 }
 
 QString DurationText(int64_t seconds)
@@ -95,7 +98,7 @@ QString FocusLossText(int32_t count, int64_t seconds)
 {
     if (count <= 0)
         return {};
-    return TimesText(count) + QString::fromUtf8(", всего ") + DurationText(seconds);
+    return TimesText(count) + QCoreApplication::translate("ReportText", ", всего ") + DurationText(seconds);
 }
 
 std::vector<int32_t> DrawnQuestionNumbersOf(const TTest& test)
@@ -131,7 +134,8 @@ bool listed(const std::vector<int32_t>& numbers, int32_t number)
 QString numbersListText(const QStringList& numbers, bool testNumbers)
 {
     const QString joined = numbers.join(QStringLiteral(", "));
-    return testNumbers ? joined + QString::fromUtf8(" (номера вопросов в тесте)") : joined;
+    return testNumbers ? joined + QCoreApplication::translate("ReportText", " (номера вопросов в тесте)")
+                       : joined;
 }
 
 } // namespace
@@ -152,9 +156,9 @@ QString QuestionNumbersText(const std::vector<uint8_t>& attemptStates,
     if (!numbers.isEmpty())
         return numbersListText(numbers, testNumbersGiven(questionNumbers, attemptStates.size()));
     if (shown == attemptStates.size())
-        return QString::fromUtf8("на все - с первого раза");
-    return shown == 0 ? QString::fromUtf8("ни один вопрос не был показан")
-                      : QString::fromUtf8("на все показанные - с первого раза");
+        return QCoreApplication::translate("ReportText", "на все - с первого раза");
+    return shown == 0 ? QCoreApplication::translate("ReportText", "ни один вопрос не был показан")
+                      : QCoreApplication::translate("ReportText", "на все показанные - с первого раза");
 }
 
 QString NotShownNumbersText(size_t asked, const std::vector<int32_t>& questionNumbers,
@@ -205,37 +209,46 @@ QString FillReport(const QStringList& templateLines, const TReportValues& values
 
     const QString blank = QStringLiteral(" ");
     TFilling filling(page);
-    filling.insertBehind(QString::fromUtf8("Тест «"), paragraphText(values.TestName));
-    filling.insertBehind(QString::fromUtf8("инициалы:"), blank + paragraphText(values.LearnerName));
-    filling.insertBehind(QString::fromUtf8("группы:"), blank + paragraphText(values.GroupNumber));
-    filling.insertBehind(QString::fromUtf8("баллов:"), blank + paragraphText(values.Points));
+    filling.insertBehind(QCoreApplication::translate("ReportText", "Тест «"), paragraphText(values.TestName));
+    filling.insertBehind(QCoreApplication::translate("ReportText", "инициалы:"),
+                         blank + paragraphText(values.LearnerName));
+    filling.insertBehind(QCoreApplication::translate("ReportText", "группы:"),
+                         blank + paragraphText(values.GroupNumber));
+    filling.insertBehind(QCoreApplication::translate("ReportText", "баллов:"),
+                         blank + paragraphText(values.Points));
     if (values.End == TRunEnd::TimeUp)
-        filling.insertParagraphAfter(QString::fromUtf8(
-            "<p class=MsoNormal style='text-indent:35.4pt'>Время тестирования истекло</p>"));
+        filling.insertParagraphAfter(QStringLiteral("<p class=MsoNormal style='text-indent:35.4pt'>") +
+                                     QCoreApplication::translate("ReportText", "Время тестирования истекло") +
+                                     QStringLiteral("</p>"));
     else if (values.End == TRunEnd::BrokenOff)
-        filling.insertParagraphAfter(
-            QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Тестирование прервано</p>"));
-    filling.insertBehind(QString::fromUtf8("время:"), blank + paragraphText(values.TimeText));
+        filling.insertParagraphAfter(QStringLiteral("<p class=MsoNormal style='text-indent:35.4pt'>") +
+                                     QCoreApplication::translate("ReportText", "Тестирование прервано") +
+                                     QStringLiteral("</p>"));
+    filling.insertBehind(QCoreApplication::translate("ReportText", "время:"),
+                         blank + paragraphText(values.TimeText));
     if (const QString left = FocusLossText(values.FocusLosses, values.FocusLostSeconds); !left.isEmpty())
         filling.insertParagraphAfter(
-            QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Переключался на другие окна: ") +
-            left + QStringLiteral("</p>"));
-    filling.insertBehind(QString::fromUtf8("раза:"),
+            QStringLiteral("<p class=MsoNormal style='text-indent:35.4pt'>") +
+            QCoreApplication::translate("ReportText", "Переключался на другие окна: ") + left +
+            QStringLiteral("</p>"));
+    filling.insertBehind(QCoreApplication::translate("ReportText", "раза:"),
                          blank + paragraphText(QuestionNumbersText(values.AttemptStates,
                                                                    values.QuestionNumbers, values.NotShown)));
     if (const QString notShown =
             NotShownNumbersText(values.AttemptStates.size(), values.QuestionNumbers, values.NotShown);
         !notShown.isEmpty())
         filling.insertParagraphAfter(
-            QString::fromUtf8(
-                "<p class=MsoNormal style='text-indent:35.4pt'>Вопросы, не показанные слушателю: ") +
+            QStringLiteral("<p class=MsoNormal style='text-indent:35.4pt'>") +
+            QCoreApplication::translate("ReportText", "Вопросы, не показанные слушателю: ") +
             paragraphText(notShown) + QStringLiteral("</p>"));
     if (values.QualitativeShown) {
-        filling.insertBehind(QString::fromUtf8("вопрос:"), blank + paragraphText(values.QualitativeQuestion));
-        filling.insertBehind(QString::fromUtf8("Ответ:"), blank + paragraphText(values.Answer));
+        filling.insertBehind(QCoreApplication::translate("ReportText", "вопрос:"),
+                             blank + paragraphText(values.QualitativeQuestion));
+        filling.insertBehind(QCoreApplication::translate("ReportText", "Ответ:"),
+                             blank + paragraphText(values.Answer));
     } else {
-        filling.replace(QString::fromUtf8("Качественный вопрос:"), QString());
-        filling.replace(QString::fromUtf8("Ответ:"), QString());
+        filling.replace(QCoreApplication::translate("ReportText", "Качественный вопрос:"), QString());
+        filling.replace(QCoreApplication::translate("ReportText", "Ответ:"), QString());
     }
     filling.replace(QStringLiteral("Date"), blank + paragraphText(values.DateText));
     return filling.text();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/RoomFormUnit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -13,7 +14,11 @@
 
 namespace {
 
-const QString AllTests = QString::fromUtf8("Все тесты");
+// A function rather than a constant: the words of the translation installed when the list is filled.
+QString AllTests()
+{
+    return QCoreApplication::translate("RoomForm", "Все тесты");
+}
 
 } // namespace
 
@@ -24,17 +29,17 @@ TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chr
       LabelSummary(new QLabel(this)), folder_(reportsFolder), shell_(shell)
 {
     setObjectName("RoomForm");
-    setWindowTitle(QString::fromUtf8("Класс"));
+    setWindowTitle(QCoreApplication::translate("RoomForm", "Класс"));
     resize(1100, 640);
     setWindowState(Qt::WindowMaximized);
     ComboBoxTest->setObjectName("ComboBoxTest");
     GridRuns->setObjectName("GridRuns");
     LabelSummary->setObjectName("LabelSummary");
 
-    ComboBoxTest->addItem(AllTests, QString());
+    ComboBoxTest->addItem(AllTests(), QString());
     ComboBoxTest->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    BitBtnTable->setText(QString::fromUtf8("Итоги"));
-    BitBtnClear->setText(QString::fromUtf8("Убрать «нет связи»…"));
+    BitBtnTable->setText(QCoreApplication::translate("RoomForm", "Итоги"));
+    BitBtnClear->setText(QCoreApplication::translate("RoomForm", "Убрать «нет связи»…"));
     BitBtnClear->setEnabled(false);
 
     filter_.setSourceModel(&table_);
@@ -55,7 +60,7 @@ TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chr
     GridRuns->horizontalHeader()->setStretchLastSection(true);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QString::fromUtf8("Тест:"), this));
+    bar->addWidget(new QLabel(QCoreApplication::translate("RoomForm", "Тест:"), this));
     bar->addWidget(ComboBoxTest);
     bar->addStretch();
     bar->addWidget(BitBtnClear);
@@ -102,7 +107,7 @@ void TRoomForm::Show(TRoomSnapshot snapshot)
     if (keys != now) {
         const QSignalBlocker quiet(ComboBoxTest);
         ComboBoxTest->clear();
-        ComboBoxTest->addItem(AllTests, QString());
+        ComboBoxTest->addItem(AllTests(), QString());
         for (const auto& [key, name] : shown_.Tests)
             ComboBoxTest->addItem(name, key);
         // The teacher's choice stays while its test has rows.
@@ -126,9 +131,10 @@ void TRoomForm::BitBtnTableClick()
 {
     const QString page = QDir(folder_).filePath(ClassTablePageName);
     if (!QFileInfo::exists(page)) {
-        ShowInformation(this, QString::fromUtf8("Сводной таблицы в папке «%1» пока нет. Ее строит программа "
-                                                "слушателя после каждого отчета или команда "
-                                                "testirovanie-check --results «%1».")
+        ShowInformation(this, QCoreApplication::translate(
+                                  "RoomForm", "Сводной таблицы в папке «%1» пока нет. Ее строит программа "
+                                              "слушателя после каждого отчета или команда "
+                                              "testirovanie-check --results «%1».")
                                   .arg(QDir::toNativeSeparators(folder_)));
         return;
     }
@@ -146,33 +152,36 @@ void TRoomForm::BitBtnClearClick()
     // One paragraph for each kind of file that goes, so that the teacher sees what is cleared.
     QStringList paragraphs;
     if (summary.NoConnection > 0)
-        paragraphs << QString::fromUtf8(
+        paragraphs << QCoreApplication::translate(
+                          "RoomForm",
                           "Убрать из таблицы строки «нет связи» (%1)? Программы этих компьютеров не "
                           "отвечают больше двух минут; если тест там еще идет, строка вернется, "
                           "как только связь восстановится.")
                           .arg(summary.NoConnection);
     if (summary.Outdated > 0)
-        paragraphs << QString::fromUtf8("Убрать из таблицы строки «устарел» (%1)? Программы этих компьютеров "
-                                        "не отвечают с прошлых дней.")
+        paragraphs << QCoreApplication::translate(
+                          "RoomForm", "Убрать из таблицы строки «устарел» (%1)? Программы этих компьютеров "
+                                      "не отвечают с прошлых дней.")
                           .arg(summary.Outdated);
     if (summary.AheadOfTheClock > 0)
-        paragraphs << QString::fromUtf8(
-                          "Убрать из таблицы строки «время в будущем» (%1)? Они записаны позже, "
-                          "чем показывают часы этого компьютера, больше чем на 5 минут: "
-                          "проверьте часы тех компьютеров. Если тест там еще идет, строка "
-                          "вернется.")
+        paragraphs << QCoreApplication::translate(
+                          "RoomForm", "Убрать из таблицы строки «время в будущем» (%1)? Они записаны позже, "
+                                      "чем показывают часы этого компьютера, больше чем на 5 минут: "
+                                      "проверьте часы тех компьютеров. Если тест там еще идет, строка "
+                                      "вернется.")
                           .arg(summary.AheadOfTheClock);
     // Files the table does not show: the report of each run is in the folder already.
     if (behindFinished > 0)
-        paragraphs << QString::fromUtf8(
-                          "Убрать оставшиеся файлы «нет связи» прерванных тестов, чьи отчеты уже "
-                          "записаны (%1)?")
+        paragraphs << QCoreApplication::translate(
+                          "RoomForm", "Убрать оставшиеся файлы «нет связи» прерванных тестов, чьи отчеты уже "
+                                      "записаны (%1)?")
                           .arg(behindFinished);
     const QString question = paragraphs.join(QStringLiteral("\n\n"));
     if (!AskConfirmation(this, question))
         return;
     const QStringList failures = ClearStaleStatusFiles(stale, QDateTime::currentDateTime());
     if (!failures.isEmpty())
-        ShowError(this, QString::fromUtf8("Не удалось убрать:\n") + failures.join(u'\n'));
+        ShowError(this,
+                  QCoreApplication::translate("RoomForm", "Не удалось убрать:\n") + failures.join(u'\n'));
     poller_->RefreshNow();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -151,19 +152,19 @@ TRoomRunState StatusStateAt(const TRunStatus& status, const QDateTime& now)
 
 QString RoomSummaryText(const TRoomSummary& summary)
 {
-    QString text = QString::fromUtf8("идут %1, закончили %2, нет связи %3")
+    QString text = QCoreApplication::translate("RoomModel", "идут %1, закончили %2, нет связи %3")
                        .arg(summary.Going)
                        .arg(summary.Finished)
                        .arg(summary.NoConnection);
     // Files read half-way and left-overs, seldom there: the line of an ordinary lesson stays short.
     if (summary.Unread > 0)
-        text += QString::fromUtf8(", нет данных %1").arg(summary.Unread);
+        text += QCoreApplication::translate("RoomModel", ", нет данных %1").arg(summary.Unread);
     if (summary.Outdated > 0)
-        text += QString::fromUtf8(", устаревших %1").arg(summary.Outdated);
+        text += QCoreApplication::translate("RoomModel", ", устаревших %1").arg(summary.Outdated);
     if (summary.AheadOfTheClock > 0)
-        text += QString::fromUtf8(", время в будущем %1").arg(summary.AheadOfTheClock);
+        text += QCoreApplication::translate("RoomModel", ", время в будущем %1").arg(summary.AheadOfTheClock);
     if (summary.SkippedFiles > 0)
-        text += QString::fromUtf8(", пропущено файлов: %1").arg(summary.SkippedFiles);
+        text += QCoreApplication::translate("RoomModel", ", пропущено файлов: %1").arg(summary.SkippedFiles);
     if (!summary.LedgerProblem.isEmpty())
         text += QStringLiteral(". ") + summary.LedgerProblem;
     return text;

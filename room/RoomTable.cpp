@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "room/RoomTable.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -18,9 +20,9 @@ QString resultText(const TRoomRow& row)
     case TRunEnd::Completed:
         return row.ScoreText;
     case TRunEnd::BrokenOff:
-        return QString::fromUtf8("прервано");
+        return QCoreApplication::translate("RoomTable", "прервано");
     case TRunEnd::TimeUp:
-        return QString::fromUtf8("время истекло");
+        return QCoreApplication::translate("RoomTable", "время истекло");
     }
     return {};
 }
@@ -32,10 +34,11 @@ QString questionText(const TRoomRow& row)
     if (row.State == TRoomRunState::Finished)
         return ProgressText(row.Answered, row.QuestionCount);
     if (row.AtQualitativeQuestion)
-        return QString::fromUtf8("теоретический вопрос");
+        return QCoreApplication::translate("RoomTable", "теоретический вопрос");
     // An older program says only how many are answered, which is not the question on screen.
     if (!row.QuestionShown)
-        return QString::fromUtf8("отвечено %1").arg(ProgressText(row.Answered, row.QuestionCount));
+        return QCoreApplication::translate("RoomTable", "отвечено %1")
+            .arg(ProgressText(row.Answered, row.QuestionCount));
     // Before the first page.
     if (*row.QuestionShown <= 0)
         return {};
@@ -75,18 +78,19 @@ QString lastActionText(const TRoomRow& row)
     case TRoomRunState::Finished:
         // The rest of the row is as the file read whole last.
         if (row.SecondsUnread)
-            return QString::fromUtf8("нет данных %1").arg(SpanText(*row.SecondsUnread));
+            return QCoreApplication::translate("RoomTable", "нет данных %1")
+                .arg(SpanText(*row.SecondsUnread));
         break;
     default:
         break;
     }
     switch (row.State) {
     case TRoomRunState::NoConnection:
-        return QString::fromUtf8("нет связи");
+        return QCoreApplication::translate("RoomTable", "нет связи");
     case TRoomRunState::Outdated:
-        return QString::fromUtf8("устарел");
+        return QCoreApplication::translate("RoomTable", "устарел");
     case TRoomRunState::AheadOfTheClock:
-        return QString::fromUtf8("время в будущем");
+        return QCoreApplication::translate("RoomTable", "время в будущем");
     case TRoomRunState::Going:
     case TRoomRunState::Finished:
         break;
@@ -136,15 +140,15 @@ std::vector<QString> keysOf(const std::vector<TRoomRow>& rows)
 QString SpanText(int64_t seconds)
 {
     if (seconds < 60)
-        return QString::fromUtf8("%1 с").arg(seconds);
+        return QCoreApplication::translate("RoomTable", "%1 с").arg(seconds);
     if (seconds < 3600)
-        return QString::fromUtf8("%1 мин").arg(seconds / 60);
-    return QString::fromUtf8("%1 ч %2 мин").arg(seconds / 3600).arg(seconds / 60 % 60);
+        return QCoreApplication::translate("RoomTable", "%1 мин").arg(seconds / 60);
+    return QCoreApplication::translate("RoomTable", "%1 ч %2 мин").arg(seconds / 3600).arg(seconds / 60 % 60);
 }
 
 QString AgoText(int64_t seconds)
 {
-    return SpanText(seconds) + QString::fromUtf8(" назад");
+    return SpanText(seconds) + QCoreApplication::translate("RoomTable", " назад");
 }
 
 QString RoomCellText(const TRoomRow& row, int column)
@@ -307,10 +311,18 @@ QVariant TRoomTable::headerData(int section, Qt::Orientation orientation, int ro
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const Headers[ColumnCount] = {
-        "Фамилия и инициалы", "Учетная запись", "Группа",
-        "Компьютер",          "Тест",           "Вопрос",
-        "Верно сразу",        "Осталось",       "Последнее действие",
-        "Уходил из окна",     "Результат",      "Отметки"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf8(Headers[section]) : QVariant();
+    static const char* const Headers[ColumnCount] = {QT_TRANSLATE_NOOP("RoomTable", "Фамилия и инициалы"),
+                                                     QT_TRANSLATE_NOOP("RoomTable", "Учетная запись"),
+                                                     QT_TRANSLATE_NOOP("RoomTable", "Группа"),
+                                                     QT_TRANSLATE_NOOP("RoomTable", "Компьютер"),
+                                                     QT_TRANSLATE_NOOP("RoomTable", "Тест"),
+                                                     QT_TRANSLATE_NOOP("RoomTable", "Вопрос"),
+                                                     QT_TRANSLATE_NOOP("RoomTable", "Верно сразу"),
+                                                     QT_TRANSLATE_NOOP("RoomTable", "Осталось"),
+                                                     QT_TRANSLATE_NOOP("RoomTable", "Последнее действие"),
+                                                     QT_TRANSLATE_NOOP("RoomTable", "Уходил из окна"),
+                                                     QT_TRANSLATE_NOOP("RoomTable", "Результат"),
+                                                     QT_TRANSLATE_NOOP("RoomTable", "Отметки")};
+    return section >= 0 && section < ColumnCount ? QCoreApplication::translate("RoomTable", Headers[section])
+                                                 : QVariant();
 }

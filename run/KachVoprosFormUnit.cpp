@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/KachVoprosFormUnit.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 #include "run/PageBuilder.h"
@@ -28,12 +30,13 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
       WebBrowser1(new TWebBrowser(GroupBox1, "WebBrowser1")), run_(run)
 {
     setObjectName("KachVoprosForm");
-    setWindowTitle(QString::fromUtf8("Теоретический вопрос"));
+    setWindowTitle(QCoreApplication::translate("QualitativeForm", "Теоретический вопрос"));
     resize(740, 570);
     setMinimumSize(510, 370);
     SetPosition(TPosition::ScreenCenter);
 
-    Label1->SetCaption(QString::fromUtf8("Дайте ответ на теоретический вопрос:"));
+    Label1->SetCaption(
+        QCoreApplication::translate("QualitativeForm", "Дайте ответ на теоретический вопрос:"));
     Label1->setAlignment(Qt::AlignCenter);
     QFont heading = Label1->font();
     heading.setPixelSize(19);
@@ -43,9 +46,9 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
 
     Panel1->SetBevelOuter(TPanelBevel::None);
     Panel1->resize(width(), 55);
-    GroupBox2->setTitle(QString::fromUtf8("Ответ:"));
+    GroupBox2->setTitle(QCoreApplication::translate("QualitativeForm", "Ответ:"));
     GroupBox2->resize(width(), 152);
-    GroupBox1->setTitle(QString::fromUtf8("Вопрос:"));
+    GroupBox1->setTitle(QCoreApplication::translate("QualitativeForm", "Вопрос:"));
     // The controls inside the frames are named by their frames' captions.
     MemoAnswer->setAccessibleName(GroupBox2->title());
     WebBrowser1->setAccessibleName(GroupBox1->title());
@@ -66,11 +69,11 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
     MemoHTML->hide();
 
     BitBtnOK->SetKind(TBitBtnKind::Ok);
-    BitBtnOK->setText(QString::fromUtf8("Закончить ответ"));
+    BitBtnOK->setText(QCoreApplication::translate("QualitativeForm", "Закончить ответ"));
     BitBtnOK->setGeometry(StripMargin, 15, 145, 25);
     SetAnchors(BitBtnOK, TAnchor::Left | TAnchor::Bottom);
 
-    BitBtnNext->setText(QString::fromUtf8("Далее  "));
+    BitBtnNext->setText(QCoreApplication::translate("QualitativeForm", "Далее  "));
     BitBtnNext->SetGlyph(NextArrowGlyph());
     BitBtnNext->SetLayout(TButtonLayout::GlyphRight);
     BitBtnNext->setFont(MakeFont("MS Sans Serif", 13, true));
@@ -158,7 +161,8 @@ void TKachVoprosForm::BitBtnOKClick(QObject*)
         return;
     // The time limit may run out while the question is open: the answer then goes into the report as
     // typed, without being accepted.
-    if (!AskConfirmation(this, QString::fromUtf8("Принять ответ?")) || run_.Stopped()) {
+    if (!AskConfirmation(this, QCoreApplication::translate("QualitativeForm", "Принять ответ?")) ||
+        run_.Stopped()) {
         MemoAnswer->setFocus();
         return;
     }
@@ -189,7 +193,9 @@ void TKachVoprosForm::FormCloseQuery(QObject*, bool& CanClose)
     if (run_.Stopped())
         CanClose = false;
     else if (!run_.QualitativeAnswerAccepted())
-        CanClose = AskConfirmation(this, QString::fromUtf8("Прекратить тестирование?")) && !run_.Stopped();
+        CanClose = AskConfirmation(
+                       this, QCoreApplication::translate("QualitativeForm", "Прекратить тестирование?")) &&
+                   !run_.Stopped();
 }
 
 void TKachVoprosForm::FormClose(QObject*)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QtGlobal>
 
@@ -201,8 +202,9 @@ std::vector<TPagePiece> CorrectAnswerPagePieces(const TQuestion& question)
 {
     const TAnswer& correct = question.Answers.front();
     return {QuestionPiece(question),
-            TPagePiece{correct.FirstWord, correct.LastWord, QString::fromUtf8("\r Правильный ответ:\r "),
-                       true, correct.ContentInMarkerWord}};
+            TPagePiece{correct.FirstWord, correct.LastWord,
+                       QCoreApplication::translate("PageBuilder", "\r Правильный ответ:\r "), true,
+                       correct.ContentInMarkerWord}};
 }
 
 namespace {
@@ -223,7 +225,8 @@ std::vector<TPagePiece> QualitativeQuestionPagePieces(const TAdditionalQuestion&
 std::vector<TPagePiece> QualitativeAnswerPagePieces(const TAdditionalQuestion& item)
 {
     return {QualitativeQuestionPiece(item),
-            TPagePiece{item.AnswerFirst, item.AnswerLast, QString::fromUtf8("\rПравильный ответ:\r"), true,
+            TPagePiece{item.AnswerFirst, item.AnswerLast,
+                       QCoreApplication::translate("PageBuilder", "\rПравильный ответ:\r"), true,
                        item.AnswerContentInMarkerWord}};
 }
 
@@ -241,7 +244,7 @@ std::vector<int32_t> ShuffleVariants(int32_t count, const std::function<int32_t(
 
 QString VariantItemText(int32_t position)
 {
-    return QString::number(position) + QString::fromUtf8(" вариант");
+    return QString::number(position) + QCoreApplication::translate("PageBuilder", " вариант");
 }
 
 QStringList SpokenVariants(const QString& pageText, int32_t count)
@@ -285,5 +288,5 @@ QStringList SpokenVariants(const QString& pageText, int32_t count)
 
 QString QuestionCaption(int32_t questionIndex)
 {
-    return QString::fromUtf8("Вопрос №") + QString::number(questionIndex + 1);
+    return QCoreApplication::translate("PageBuilder", "Вопрос №%1").arg(questionIndex + 1);
 }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/RetryFormUnit.h"
 
+#include <QCoreApplication>
+
 #include "toolkit/Font.h"
 
 TRetryForm::TRetryForm()
 {
     setObjectName("RetryForm");
-    setWindowTitle(QString::fromUtf8("Ошибка"));
+    setWindowTitle(QCoreApplication::translate("RetryForm", "Ошибка"));
     SetClientSize(664, 171);
     SetBorderStyle(TFormBorderStyle::Dialog);
     SetBorderIcons(TBorderIcon::SystemMenu);
@@ -17,16 +19,17 @@ TRetryForm::TRetryForm()
     Label1->setFont(MakeFont("MS Sans Serif", 16, true));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(0, 8, 664, 24);
-    Label1->SetCaption(QString::fromUtf8("Вы ответили неверно. Повторить попытку сейчас?"));
+    Label1->SetCaption(
+        QCoreApplication::translate("RetryForm", "Вы ответили неверно. Повторить попытку сейчас?"));
 
     BitBtn1 = new TBitBtn(this, "BitBtn1");
     BitBtn1->SetKind(TBitBtnKind::Yes);
-    BitBtn1->setText(QString::fromUtf8("Да"));
+    BitBtn1->setText(QCoreApplication::translate("RetryForm", "Да"));
     BitBtn1->setGeometry(108, 40, 115, 25);
 
     BitBtn2 = new TBitBtn(this, "BitBtn2");
     BitBtn2->SetKind(TBitBtnKind::Cancel);
-    BitBtn2->setText(QString::fromUtf8("Нет"));
+    BitBtn2->setText(QCoreApplication::translate("RetryForm", "Нет"));
     BitBtn2->setGeometry(440, 40, 115, 25);
     // Enter means "Да" at every showing, also when the learner went to "Нет" by Tab the time before.
     OnShow = [this] { BitBtn1->setFocus(Qt::ActiveWindowFocusReason); };
@@ -38,17 +41,19 @@ TRetryForm::TRetryForm()
     StaticText1 = new TStaticText(this, "StaticText1");
     StaticText1->SetBorderStyle(TStaticBorderStyle::Sunken);
     StaticText1->setGeometry(8, 70, 316, 95);
-    StaticText1->SetCaption(QString::fromUtf8("Повторно ответить на вопрос.\r"
-                                              "\r"
-                                              "При верном ответе прибавится 75% стоимости вопроса; "
-                                              "при неверном - отнимется 25% стоимости вопроса"));
+    StaticText1->SetCaption(QCoreApplication::translate("RetryForm",
+                                                        "Повторно ответить на вопрос.\r"
+                                                        "\r"
+                                                        "При верном ответе прибавится 75% стоимости вопроса; "
+                                                        "при неверном - отнимется 25% стоимости вопроса"));
 
     StaticText2 = new TStaticText(this, "StaticText2");
     StaticText2->SetBorderStyle(TStaticBorderStyle::Sunken);
     StaticText2->setGeometry(340, 70, 316, 95);
-    StaticText2->SetCaption(QString::fromUtf8("Будет показан правильный ответ.\r"
-                                              "\r"
-                                              "Когда данный вопрос повторится снова,\r"
-                                              "при его правильном ответе прибавится 50% стоимости вопроса,\r"
-                                              "при неверном - отнимется 50% стоимости вопроса"));
+    StaticText2->SetCaption(QCoreApplication::translate(
+        "RetryForm", "Будет показан правильный ответ.\r"
+                     "\r"
+                     "Когда данный вопрос повторится снова,\r"
+                     "при его правильном ответе прибавится 50% стоимости вопроса,\r"
+                     "при неверном - отнимется 50% стоимости вопроса"));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/Scoring.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 #include "report/ScoreFormat.h"
@@ -61,5 +63,6 @@ QString ScoreText(float points, QChar decimalSeparator)
 
 QString ProgressText(int32_t answered, int32_t total)
 {
-    return QString::number(answered) + QString::fromUtf8(" из ") + QString::number(total);
+    return QString::number(answered) + QCoreApplication::translate("Scoring", " из ") +
+           QString::number(total);
 }

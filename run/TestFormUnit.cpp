@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/TestFormUnit.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRadioButton>
 
@@ -22,16 +23,23 @@
 
 namespace {
 
-const QString SignInCaption = QString::fromUtf8("Авторизация слушателя");
+// Functions rather than constants: the words are those of the translation installed when they are shown.
+QString SignInCaption()
+{
+    return QCoreApplication::translate("TestForm", "Авторизация слушателя");
+}
 const QString CrossedOutItem = QString::fromUtf8("- - - - - - - -");
-const QString SpokenCrossedOutItem = QString::fromUtf8("вычеркнут");
+QString SpokenCrossedOutItem()
+{
+    return QCoreApplication::translate("TestForm", "вычеркнут");
+}
 
 // Asks until the learner gives a value the sign-in takes, saying above the prompt why the last one was not.
 bool AskSignIn(const QString& prompt, TSignInField field, QString& value)
 {
     QString shown = prompt;
     for (;;) {
-        if (!InputQuery(SignInCaption, shown, value))
+        if (!InputQuery(SignInCaption(), shown, value))
             return false;
         const TSignInAnswer answer = CheckSignInAnswer(value, field);
         if (answer.Taken()) {
@@ -68,7 +76,7 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
 
     GroupBox1 = new TGroupBox(this, "GroupBox1");
     GroupBox1->setFont(BoldFontOf(this));
-    GroupBox1->setTitle(QString::fromUtf8("Вопрос №1"));
+    GroupBox1->setTitle(QCoreApplication::translate("TestForm", "Вопрос №1"));
     SetAlign(GroupBox1, TAlign::Client);
 
     WebBrowser1 = new TWebBrowser(GroupBox1, "WebBrowser1");
@@ -76,7 +84,7 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
     SetAlign(WebBrowser1, TAlign::Client);
 
     GroupBox3 = new TGroupBox(PanelControl, "GroupBox3");
-    GroupBox3->setTitle(QString::fromUtf8("Количество баллов:"));
+    GroupBox3->setTitle(QCoreApplication::translate("TestForm", "Количество баллов:"));
     GroupBox3->resize(160, 89);
     SetAlign(GroupBox3, TAlign::Top);
 
@@ -106,18 +114,18 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
     LabelProgress = new TLabel(PanelControl, "LabelProgress");
     LabelProgress->setAlignment(Qt::AlignCenter);
     LabelProgress->setGeometry(0, 465, 160, 20);
-    LabelProgress->SetCaption(QString::fromUtf8("0 из 0"));
+    LabelProgress->SetCaption(QCoreApplication::translate("TestForm", "0 из 0"));
     SetAnchors(LabelProgress, TAnchor::Left | TAnchor::Bottom);
 
     Gauge1 = new TGauge(PanelControl, "Gauge1");
     Gauge1->setGeometry(30, 360, 100, 100);
     Gauge1->SetForeColor(QColor(0, 128, 0));
     SetAnchors(Gauge1, TAnchor::Left | TAnchor::Bottom);
-    Gauge1->setAccessibleName(QString::fromUtf8("Пройдено"));
+    Gauge1->setAccessibleName(QCoreApplication::translate("TestForm", "Пройдено"));
 
     BitBtnNext = new TBitBtn(PanelControl, "BitBtnNext");
     BitBtnNext->setFont(MakeFont("MS Sans Serif", 13, true));
-    BitBtnNext->setText(QString::fromUtf8("Далее  "));
+    BitBtnNext->setText(QCoreApplication::translate("TestForm", "Далее  "));
     BitBtnNext->SetGlyph(NextArrowGlyph());
     BitBtnNext->SetLayout(TButtonLayout::GlyphRight);
     BitBtnNext->setGeometry(7, 327, 146, 25);
@@ -125,7 +133,7 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
     BitBtnNext->OnClick = [this] { BitBtnNextClick(BitBtnNext); };
 
     RadioGroupVariants = new TRadioGroup(PanelControl, "RadioGroupVariants");
-    RadioGroupVariants->setTitle(QString::fromUtf8("Правильный ответ:"));
+    RadioGroupVariants->setTitle(QCoreApplication::translate("TestForm", "Правильный ответ:"));
     RadioGroupVariants->setGeometry(0, 95, 160, 225);
     SetAnchors(RadioGroupVariants, TAnchor::Left | TAnchor::Top | TAnchor::Right | TAnchor::Bottom);
     RadioGroupVariants->OnClick = [this] { RadioGroupVariantsClick(RadioGroupVariants); };
@@ -229,9 +237,10 @@ void TTestForm::BeginTest()
     TRunState& state = run_.State();
     run_.BeginSignIn();
     const bool signedIn =
-        AskSignIn(QString::fromUtf8("Введите свою фамилию и инициалы"), TSignInField::LearnerName,
-                  state.LearnerName) &&
-        AskSignIn(QString::fromUtf8("Введите номер группы"), TSignInField::GroupNumber, state.GroupNumber);
+        AskSignIn(QCoreApplication::translate("TestForm", "Введите свою фамилию и инициалы"),
+                  TSignInField::LearnerName, state.LearnerName) &&
+        AskSignIn(QCoreApplication::translate("TestForm", "Введите номер группы"), TSignInField::GroupNumber,
+                  state.GroupNumber);
     if (!signedIn) {
         run_.CancelSignIn();
         return;
@@ -325,7 +334,7 @@ void TTestForm::RadioGroupVariantsClick(QObject*)
         return;
     case TTestRun::TPickOutcome::Retrying:
         RadioGroupVariants->SetItemText(position, CrossedOutItem);
-        RadioGroupVariants->SetItemAccessibleName(position, SpokenCrossedOutItem);
+        RadioGroupVariants->SetItemAccessibleName(position, SpokenCrossedOutItem());
         [[fallthrough]];
     case TTestRun::TPickOutcome::CrossedOut:
         RadioGroupVariants->SetItemIndex(-1);
@@ -358,9 +367,11 @@ void TTestForm::ShowScore()
     const QString spokenScore = GroupBox3->title() + u' ' + run_.PointsText();
     GroupBox3->setAccessibleName(spokenScore);
     LabelBalls->setAccessibleName(spokenScore);
-    LabelCalc->setAccessibleName(QString::fromUtf8("Расчёт: ") + run_.CalcText().trimmed());
+    LabelCalc->setAccessibleName(QCoreApplication::translate("TestForm", "Расчёт: ") +
+                                 run_.CalcText().trimmed());
     Gauge1->setAccessibleDescription(run_.ProgressText());
-    LabelProgress->setAccessibleName(QString::fromUtf8("Пройдено: ") + run_.ProgressText());
+    LabelProgress->setAccessibleName(QCoreApplication::translate("TestForm", "Пройдено: ") +
+                                     run_.ProgressText());
 }
 
 void TTestForm::VariantKeyPressed(int number)
@@ -398,7 +409,8 @@ void TTestForm::TimerColorTimer(QObject*)
 void TTestForm::FormCloseQuery(QObject*, bool& CanClose)
 {
     // Once the time limit has run out, also while the question was open, the run ends at the limit.
-    CanClose = !run_.Stopped() && AskConfirmation(this, QString::fromUtf8("Прекратить тестирование?")) &&
+    CanClose = !run_.Stopped() &&
+               AskConfirmation(this, QCoreApplication::translate("TestForm", "Прекратить тестирование?")) &&
                !run_.Stopped();
 }
 

@@ -14,6 +14,8 @@
 # type of test with xdg-open (File::MimeInfo's mimetype tells a flat ODF test from other XML) and compare
 # the reports folder with xdg-user-dir. The tests of printed variants read their PDFs back with poppler's
 # pdftotext, pdfinfo and pdfimages.
+# Qt's translation tools (qt6-l10n-tools, and the CMake functions of qt6-tools-dev) build the program's
+# translations into .qm files.
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.
 # Runs as root or through sudo; does nothing when every package and locale is already there.
@@ -23,7 +25,7 @@ PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-de
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
 libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool
 sshfs openssh-server strace lintian appstream librsvg2-bin
-libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3-pyatspi dbus poppler-utils"
+libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3-pyatspi dbus poppler-utils qt6-l10n-tools qt6-tools-dev"
 
 LOCALES="ru_RU en_US"
 

@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QSplitter>
-#include <QVBoxLayout>
 #include <QtDebug>
+#include <QVBoxLayout>
 
 #include "app/ErrorTexts.h"
 #include "app/ProgramTexts.h"
@@ -32,14 +33,15 @@ constexpr int QualitativeRole = Qt::UserRole + 1;
 QString firstLine(const QString& text)
 {
     const QString line = text.section(u'\n', 0, 0).simplified();
-    return line.isEmpty() ? QString::fromUtf8("(без текста)") : line;
+    return line.isEmpty() ? QCoreApplication::translate("CheckTestPage", "(без текста)") : line;
 }
 
 QString timeLimitLine(const TTestListing& listing)
 {
     return listing.TimeLimitMinutes > 0
-               ? QString::fromUtf8("Время на тест: %1 мин.").arg(listing.TimeLimitMinutes)
-               : QString::fromUtf8("Время на тест не ограничено.");
+               ? QCoreApplication::translate("CheckTestPage", "Время на тест: %1 мин.")
+                     .arg(listing.TimeLimitMinutes)
+               : QCoreApplication::translate("CheckTestPage", "Время на тест не ограничено.");
 }
 
 } // namespace
@@ -67,36 +69,38 @@ TCheckTestPage::TCheckTestPage(std::shared_ptr<TDocumentServerWorker> server, TS
     LabelBusy->setObjectName(QStringLiteral("LabelBusy"));
     ProgressBusy->setObjectName(QStringLiteral("ProgressBusy"));
 
-    BitBtnOpen->setText(QString::fromUtf8("&Открыть тест…"));
-    BitBtnEditor->setText(QString::fromUtf8("Открыть в ре&дакторе"));
+    BitBtnOpen->setText(QCoreApplication::translate("CheckTestPage", "&Открыть тест…"));
+    BitBtnEditor->setText(QCoreApplication::translate("CheckTestPage", "Открыть в ре&дакторе"));
     BitBtnEditor->setEnabled(false);
-    BitBtnCancel->setText(QString::fromUtf8("Отмена"));
-    OpenDialog->SetTitle(QString::fromUtf8("Открыть тест"));
+    BitBtnCancel->setText(QCoreApplication::translate("CheckTestPage", "Отмена"));
+    OpenDialog->SetTitle(QCoreApplication::translate("CheckTestPage", "Открыть тест"));
     OpenDialog->SetFilter(TestDocumentsFilter);
     OpenDialog->SetFilterIndex(0);
 
-    LabelFile->setText(QString::fromUtf8("Откройте тест, чтобы увидеть, что программа из него сделает."));
+    LabelFile->setText(QCoreApplication::translate(
+        "CheckTestPage", "Откройте тест, чтобы увидеть, что программа из него сделает."));
     LabelFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LabelFile->setWordWrap(true);
     LabelSummary->setWordWrap(true);
     LabelSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* labelWarnings = new QLabel(QString::fromUtf8("Пр&едупреждения:"), this);
+    auto* labelWarnings = new QLabel(QCoreApplication::translate("CheckTestPage", "Пр&едупреждения:"), this);
     labelWarnings->setBuddy(ListWarnings);
-    ListWarnings->setAccessibleName(QString::fromUtf8("Предупреждения"));
+    ListWarnings->setAccessibleName(QCoreApplication::translate("CheckTestPage", "Предупреждения"));
     ListWarnings->setWordWrap(true);
     ListWarnings->setMaximumHeight(ListWarnings->fontMetrics().height() * 8);
-    auto* labelListing = new QLabel(QString::fromUtf8("&Вопросы:"), this);
+    auto* labelListing = new QLabel(QCoreApplication::translate("CheckTestPage", "&Вопросы:"), this);
     labelListing->setBuddy(TreeListing);
-    TreeListing->setAccessibleName(QString::fromUtf8("Вопросы"));
+    TreeListing->setAccessibleName(QCoreApplication::translate("CheckTestPage", "Вопросы"));
     TreeListing->setHeaderHidden(true);
     TreeListing->setWordWrap(true);
     TreeListing->setUniformRowHeights(false);
-    LabelQuestionPage->setText(QString::fromUtf8("Страница вопроса"));
+    LabelQuestionPage->setText(QCoreApplication::translate("CheckTestPage", "Страница вопроса"));
     LabelQuestionPage->setBuddy(BrowserQuestion);
-    BrowserQuestion->setAccessibleName(QString::fromUtf8("Страница вопроса"));
-    LabelAnswerPage->setText(QString::fromUtf8("Страница правильного ответа"));
+    BrowserQuestion->setAccessibleName(QCoreApplication::translate("CheckTestPage", "Страница вопроса"));
+    LabelAnswerPage->setText(QCoreApplication::translate("CheckTestPage", "Страница правильного ответа"));
     LabelAnswerPage->setBuddy(BrowserAnswer);
-    BrowserAnswer->setAccessibleName(QString::fromUtf8("Страница правильного ответа"));
+    BrowserAnswer->setAccessibleName(
+        QCoreApplication::translate("CheckTestPage", "Страница правильного ответа"));
     ProgressBusy->setRange(0, 0);
     ProgressBusy->setTextVisible(false);
     LabelBusy->hide();
@@ -232,11 +236,13 @@ void TCheckTestPage::OpenTest(const QString& fileName, const QString& password)
                 message = FailureText(error);
             }
             qWarning().noquote() << "The test" << read->File << "was not read:" << message;
-            message = QString::fromUtf8("Не удалось прочитать тест: ") + message;
+            message = QCoreApplication::translate("CheckTestPage", "Не удалось прочитать тест: ") + message;
         } else if (read->Outcome.Status == TLoadStatus::WrongPassword) {
-            AskPasswordAndOpen(read->File, read->Password == TLoaderSettings{}.NoPasswordValue
-                                               ? QString::fromUtf8("Тест защищён паролем. Введите пароль.")
-                                               : QString::fromUtf8("Неверный пароль. Попробуйте ещё раз."));
+            AskPasswordAndOpen(
+                read->File,
+                read->Password == TLoaderSettings{}.NoPasswordValue
+                    ? QCoreApplication::translate("CheckTestPage", "Тест защищён паролем. Введите пароль.")
+                    : QCoreApplication::translate("CheckTestPage", "Неверный пароль. Попробуйте ещё раз."));
             return;
         } else if (read->Outcome.Status == TLoadStatus::OpenFailed ||
                    read->Outcome.Status == TLoadStatus::ServerFailed) {
@@ -290,14 +296,17 @@ void TCheckTestPage::OpenTest(const QString& fileName, const QString& password)
     *request = server_->Post(this, work, [done, request](std::exception_ptr failure) {
         RunGuarded([&] { done(*request, failure); });
     });
-    Begin(*request, QString::fromUtf8("Читается тест «%1»…").arg(QFileInfo(path).fileName()));
+    Begin(
+        *request,
+        QCoreApplication::translate("CheckTestPage", "Читается тест «%1»…").arg(QFileInfo(path).fileName()));
 }
 
 void TCheckTestPage::AskPasswordAndOpen(const QString& fileName, const QString& notice)
 {
     bool given = false;
     const QString password =
-        QInputDialog::getText(this, QString::fromUtf8("Пароль"), notice, QLineEdit::Password, {}, &given);
+        QInputDialog::getText(this, QCoreApplication::translate("CheckTestPage", "Пароль"), notice,
+                              QLineEdit::Password, {}, &given);
     if (given && !password.isEmpty())
         OpenTest(fileName, password);
 }
@@ -326,19 +335,20 @@ void TCheckTestPage::ShowListing()
         item->setToolTip(warning);
     }
     if (listing_.Warnings.isEmpty())
-        ListWarnings->addItem(QString::fromUtf8("Предупреждений нет."));
+        ListWarnings->addItem(QCoreApplication::translate("CheckTestPage", "Предупреждений нет."));
 
     QStringList summary{timeLimitLine(listing_)};
     const QStringList pools = PoolLines(listing_);
     if (pools.isEmpty())
-        summary << QString::fromUtf8("Вопросов: %1; каждый слушатель получит все.")
+        summary << QCoreApplication::translate("CheckTestPage", "Вопросов: %1; каждый слушатель получит все.")
                        .arg(listing_.Questions.size());
     else
         summary << pools;
     summary << (listing_.QualitativeQuestions.isEmpty()
-                    ? QString::fromUtf8("Качественных вопросов нет.")
-                    : QString::fromUtf8("Качественных вопросов: %1; один из них, выбранный случайно, "
-                                        "завершает прохождение.")
+                    ? QCoreApplication::translate("CheckTestPage", "Качественных вопросов нет.")
+                    : QCoreApplication::translate(
+                          "CheckTestPage", "Качественных вопросов: %1; один из них, выбранный случайно, "
+                                           "завершает прохождение.")
                           .arg(listing_.QualitativeQuestions.size()));
     LabelSummary->setText(summary.join(u'\n'));
 
@@ -347,15 +357,17 @@ void TCheckTestPage::ShowListing()
     correctFont.setBold(true);
     for (const TTestListing::Question& question : listing_.Questions) {
         auto* item = new QTreeWidgetItem(TreeListing);
-        item->setText(0,
-                      QString::fromUtf8("Вопрос №%1. %2").arg(question.Number).arg(firstLine(question.Text)));
+        item->setText(0, QCoreApplication::translate("CheckTestPage", "Вопрос №%1. %2")
+                             .arg(question.Number)
+                             .arg(firstLine(question.Text)));
         item->setToolTip(0, question.Text);
         item->setData(0, NumberRole, question.Number);
         item->setData(0, QualitativeRole, false);
         for (int v = 0; v < question.Variants.size(); ++v) {
             auto* variant = new QTreeWidgetItem(item);
             const QString text = QString::fromUtf8("%1) %2").arg(v + 1).arg(firstLine(question.Variants[v]));
-            variant->setText(0, v == 0 ? text + QString::fromUtf8("   ✔ правильный") : text);
+            variant->setText(
+                0, v == 0 ? text + QCoreApplication::translate("CheckTestPage", "   ✔ правильный") : text);
             variant->setToolTip(0, question.Variants[v]);
             variant->setData(0, NumberRole, question.Number);
             variant->setData(0, QualitativeRole, false);
@@ -368,7 +380,7 @@ void TCheckTestPage::ShowListing()
     }
     if (!listing_.QualitativeQuestions.isEmpty()) {
         auto* group = new QTreeWidgetItem(TreeListing);
-        group->setText(0, QString::fromUtf8("Качественные вопросы"));
+        group->setText(0, QCoreApplication::translate("CheckTestPage", "Качественные вопросы"));
         group->setFlags(group->flags() & ~Qt::ItemIsSelectable);
         for (int i = 0; i < listing_.QualitativeQuestions.size(); ++i) {
             const TTestListing::Qualitative& qualitative = listing_.QualitativeQuestions[i];
@@ -378,7 +390,8 @@ void TCheckTestPage::ShowListing()
             item->setData(0, NumberRole, i + 1);
             item->setData(0, QualitativeRole, true);
             auto* answer = new QTreeWidgetItem(item);
-            answer->setText(0, QString::fromUtf8("Правильный ответ: %1").arg(firstLine(qualitative.Answer)));
+            answer->setText(0, QCoreApplication::translate("CheckTestPage", "Правильный ответ: %1")
+                                   .arg(firstLine(qualitative.Answer)));
             answer->setToolTip(0, qualitative.Answer);
             answer->setData(0, NumberRole, i + 1);
             answer->setData(0, QualitativeRole, true);
@@ -418,13 +431,16 @@ void TCheckTestPage::SelectionChanged()
 
 void TCheckTestPage::ShowPages(const TPagesKey& key)
 {
-    const QString what = key.Qualitative ? QString::fromUtf8("качественного вопроса %1").arg(key.Number)
-                                         : QString::fromUtf8("вопроса №%1").arg(key.Number);
-    LabelQuestionPage->setText(QString::fromUtf8("Страница %1").arg(what));
+    const QString what =
+        key.Qualitative
+            ? QCoreApplication::translate("CheckTestPage", "качественного вопроса %1").arg(key.Number)
+            : QCoreApplication::translate("CheckTestPage", "вопроса №%1").arg(key.Number);
+    LabelQuestionPage->setText(QCoreApplication::translate("CheckTestPage", "Страница %1").arg(what));
     LabelAnswerPage->setText(key.Qualitative
-                                 ? QString::fromUtf8("Страница правильного ответа")
-                                 : QString::fromUtf8("Страница после неверного ответа: правильный "
-                                                     "вариант"));
+                                 ? QCoreApplication::translate("CheckTestPage", "Страница правильного ответа")
+                                 : QCoreApplication::translate("CheckTestPage",
+                                                               "Страница после неверного ответа: правильный "
+                                                               "вариант"));
     if (const auto found = built_.find(key); found != built_.end()) {
         pendingPages_.reset();
         ShowBuilt(found->second);
@@ -494,7 +510,9 @@ void TCheckTestPage::BuildPages(const TPagesKey& key)
         }
         if (!message.isEmpty()) {
             qWarning().noquote() << "The pages of" << file_ << "were not built:" << message;
-            LabelQuestionPage->setText(QString::fromUtf8("Страницу построить не удалось: %1").arg(message));
+            LabelQuestionPage->setText(
+                QCoreApplication::translate("CheckTestPage", "Страницу построить не удалось: %1")
+                    .arg(message));
             shownPages_ = {};
             BrowserQuestion->clear();
             BrowserAnswer->clear();
@@ -512,7 +530,7 @@ void TCheckTestPage::BuildPages(const TPagesKey& key)
     *request = server_->Post(this, work, [done, request](std::exception_ptr failure) {
         RunGuarded([&] { done(*request, failure); });
     });
-    Begin(*request, QString::fromUtf8("Строятся страницы вопроса…"));
+    Begin(*request, QCoreApplication::translate("CheckTestPage", "Строятся страницы вопроса…"));
 }
 
 void TCheckTestPage::ShowBuilt(const TBuiltPages& pages)
@@ -592,7 +610,8 @@ void TCheckTestPage::FileMayHaveChanged()
     const QFileInfo now(file_);
     if (!now.exists()) {
         LabelFile->setText(
-            QString::fromUtf8("%1 — файла больше нет; показан тест, каким он был.").arg(file_));
+            QCoreApplication::translate("CheckTestPage", "%1 — файла больше нет; показан тест, каким он был.")
+                .arg(file_));
         return;
     }
     if (now.size() == readSize_ && now.lastModified() == readModified_)

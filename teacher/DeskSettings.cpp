@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "teacher/DeskSettings.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStringList>
 
@@ -81,38 +82,48 @@ bool WriteUserSetting(const QString& key, const QString& value, QString* error)
         return true;
     if (error)
         *error = user.status() == QSettings::AccessError
-                     ? QString::fromUtf8("нет права записи в файл «%1»").arg(user.fileName())
-                     : QString::fromUtf8("файл «%1» испорчен").arg(user.fileName());
+                     ? QCoreApplication::translate("DeskSettings", "нет права записи в файл «%1»")
+                           .arg(user.fileName())
+                     : QCoreApplication::translate("DeskSettings", "файл «%1» испорчен").arg(user.fileName());
     return false;
 }
 
 QString SettingOriginText(const TDeskSetting& setting, const TDeskSettings& files)
 {
     const QString technician =
-        QString::fromUtf8("его меняет техник в файле %1, для этого нужны права администратора (root)")
+        QCoreApplication::translate(
+            "DeskSettings", "его меняет техник в файле %1, для этого нужны права администратора (root)")
             .arg(files.SystemFile);
     switch (setting.Origin()) {
     case TSettingOrigin::UserFile:
         return setting.SystemValue
-                   ? QString::fromUtf8("Из ваших настроек (%1); оно заменяет значение из общих настроек "
-                                       "компьютера.")
+                   ? QCoreApplication::translate(
+                         "DeskSettings", "Из ваших настроек (%1); оно заменяет значение из общих настроек "
+                                         "компьютера.")
                          .arg(files.UserFile)
-                   : QString::fromUtf8("Из ваших настроек (%1).").arg(files.UserFile);
+                   : QCoreApplication::translate("DeskSettings", "Из ваших настроек (%1).")
+                         .arg(files.UserFile);
     case TSettingOrigin::SystemFile:
         return setting.SystemOnly
-                   ? QString::fromUtf8("Из общих настроек компьютера; только оттуда: %1.").arg(technician)
-                   : QString::fromUtf8("Из общих настроек компьютера: %1. Значение, записанное здесь, "
-                                       "заменит его в ваших настройках.")
+                   ? QCoreApplication::translate("DeskSettings",
+                                                 "Из общих настроек компьютера; только оттуда: %1.")
+                         .arg(technician)
+                   : QCoreApplication::translate(
+                         "DeskSettings", "Из общих настроек компьютера: %1. Значение, записанное здесь, "
+                                         "заменит его в ваших настройках.")
                          .arg(technician);
     case TSettingOrigin::Program:
         break;
     }
     return setting.SystemOnly
-               ? QString::fromUtf8(
+               ? QCoreApplication::translate(
+                     "DeskSettings",
                      "Не задано, действует значение программы. Задаётся только в общих настройках "
                      "компьютера: %1.")
                      .arg(technician)
-               : QString::fromUtf8("Не задано, действует значение программы; записанное здесь попадёт в ваши "
-                                   "настройки (%1).")
+               : QCoreApplication::translate(
+                     "DeskSettings",
+                     "Не задано, действует значение программы; записанное здесь попадёт в ваши "
+                     "настройки (%1).")
                      .arg(files.UserFile);
 }

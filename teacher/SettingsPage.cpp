@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "teacher/SettingsPage.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -44,16 +45,17 @@ TSettingsPage::TSettingsPage(QWidget* markRuleGroup, QWidget* parent)
     EditProgrammerMail->setObjectName(QStringLiteral("EditProgrammerMail"));
     LabelSaved->setObjectName(QStringLiteral("LabelSaved"));
 
-    BitBtnChooseReports->setText(QString::fromUtf8("Вы&брать…"));
-    CheckFullScreen->setText(QString::fromUtf8("Окна теста во весь экран, поверх остальных окон"));
+    BitBtnChooseReports->setText(QCoreApplication::translate("SettingsPage", "Вы&брать…"));
+    CheckFullScreen->setText(
+        QCoreApplication::translate("SettingsPage", "Окна теста во весь экран, поверх остальных окон"));
     // The learner's own settings cannot take the full screen away, so nobody's can set it from here.
     CheckFullScreen->setEnabled(false);
     EditCredits->setTabChangesFocus(true);
     EditCredits->setPlaceholderText(DefaultProgramTexts().CreditsLines.join(u'\n'));
     EditCredits->setMinimumHeight(EditCredits->fontMetrics().height() * 8);
     EditArticle->setPlaceholderText(QStringLiteral("https://…"));
-    BitBtnSave->setText(QString::fromUtf8("&Сохранить"));
-    BitBtnRevert->setText(QString::fromUtf8("В&ернуть как было"));
+    BitBtnSave->setText(QCoreApplication::translate("SettingsPage", "&Сохранить"));
+    BitBtnRevert->setText(QCoreApplication::translate("SettingsPage", "В&ернуть как было"));
     LabelSaved->setWordWrap(true);
 
     auto* contents = new QWidget;
@@ -75,16 +77,21 @@ TSettingsPage::TSettingsPage(QWidget* markRuleGroup, QWidget* parent)
     auto* reportsRow = new QHBoxLayout;
     reportsRow->addWidget(EditReports, 1);
     reportsRow->addWidget(BitBtnChooseReports);
-    addRow(QString::fromUtf8("Папка &отчетов:"), EditReports, reportsRow, QStringLiteral("reports"));
-    addRow(QString::fromUtf8("&Весь экран:"), CheckFullScreen, nullptr, QStringLiteral("fullscreen"));
-    addRow(QString::fromUtf8("&Титры окна «Тестирование»:"), EditCredits, nullptr, QStringLiteral("credits"));
-    addRow(QString::fromUtf8("&Адрес статьи о методике:"), EditArticle, nullptr, QStringLiteral("article"));
-    addRow(QString::fromUtf8("Почта автора &методики:"), EditAuthorMail, nullptr,
+    addRow(QCoreApplication::translate("SettingsPage", "Папка &отчетов:"), EditReports, reportsRow,
+           QStringLiteral("reports"));
+    addRow(QCoreApplication::translate("SettingsPage", "&Весь экран:"), CheckFullScreen, nullptr,
+           QStringLiteral("fullscreen"));
+    addRow(QCoreApplication::translate("SettingsPage", "&Титры окна «Тестирование»:"), EditCredits, nullptr,
+           QStringLiteral("credits"));
+    addRow(QCoreApplication::translate("SettingsPage", "&Адрес статьи о методике:"), EditArticle, nullptr,
+           QStringLiteral("article"));
+    addRow(QCoreApplication::translate("SettingsPage", "Почта автора &методики:"), EditAuthorMail, nullptr,
            QStringLiteral("author-mail"));
-    addRow(QString::fromUtf8("По&чта программиста:"), EditProgrammerMail, nullptr,
+    addRow(QCoreApplication::translate("SettingsPage", "По&чта программиста:"), EditProgrammerMail, nullptr,
            QStringLiteral("programmer-mail"));
     auto* note =
-        new QLabel(QString::fromUtf8(
+        new QLabel(QCoreApplication::translate(
+                       "SettingsPage",
                        "Титры — строки окна «Тестирование»; адрес статьи стоит на 7-й строке, почта автора "
                        "методики на 8-й, почта программиста на 13-й, эти строки оставьте пустыми. Изменения "
                        "действуют со следующего запуска программы."),
@@ -168,7 +175,7 @@ void TSettingsPage::ReadSettings()
 void TSettingsPage::BitBtnChooseReportsClick()
 {
     const QString chosen = QFileDialog::getExistingDirectory(
-        this, QString::fromUtf8("Папка отчетов"),
+        this, QCoreApplication::translate("SettingsPage", "Папка отчетов"),
         EditReports->text().isEmpty() ? DefaultReportsFolder() : EditReports->text());
     if (!chosen.isEmpty())
         EditReports->setText(chosen);
@@ -190,10 +197,12 @@ void TSettingsPage::BitBtnSaveClick()
     }
     ReadSettings();
     if (!failures.isEmpty())
-        LabelSaved->setText(QString::fromUtf8("Не сохранено: %1").arg(failures.join(QStringLiteral("; "))));
+        LabelSaved->setText(QCoreApplication::translate("SettingsPage", "Не сохранено: %1")
+                                .arg(failures.join(QStringLiteral("; "))));
     else if (written == 0)
-        LabelSaved->setText(QString::fromUtf8("Изменений нет."));
+        LabelSaved->setText(QCoreApplication::translate("SettingsPage", "Изменений нет."));
     else
-        LabelSaved->setText(QString::fromUtf8("Сохранено в ваших настройках: %1").arg(read_.UserFile));
+        LabelSaved->setText(QCoreApplication::translate("SettingsPage", "Сохранено в ваших настройках: %1")
+                                .arg(read_.UserFile));
     emit Saved();
 }

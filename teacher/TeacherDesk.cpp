@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "teacher/TeacherDesk.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtDebug>
 
@@ -14,7 +15,7 @@ int RunTeacherDesk(
     TApplication& application, TShellOpener& shell, const QString& reportsFolder,
     const std::function<std::unique_ptr<TWordApplication>(const QString& profileParent)>& makeOffice)
 {
-    application.SetTitle(QString::fromUtf8("Тестирование — преподаватель"));
+    application.SetTitle(QCoreApplication::translate("TeacherDesk", "Тестирование — преподаватель"));
     application.setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("testirovanie-prepodavatel"));
     if (const int removed = RemoveAbandonedProgramDirectories(); removed > 0)

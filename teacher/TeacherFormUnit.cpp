@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "teacher/TeacherFormUnit.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -50,14 +51,14 @@ TTeacherForm::TTeacherForm(const TServices& services)
       server_(services.Server), reportsFolder_(services.ReportsFolder)
 {
     setObjectName(QStringLiteral("TeacherForm"));
-    setWindowTitle(QString::fromUtf8("Преподаватель"));
+    setWindowTitle(QCoreApplication::translate("TeacherForm", "Преподаватель"));
     resize(1200, 760);
     TabPages->setObjectName(QStringLiteral("TabPages"));
-    TabPages->addTab(CheckTestPage, QString::fromUtf8("&Проверка теста"));
-    TabPages->addTab(ResultsPage, QString::fromUtf8("&Результаты"));
+    TabPages->addTab(CheckTestPage, QCoreApplication::translate("TeacherForm", "&Проверка теста"));
+    TabPages->addTab(ResultsPage, QCoreApplication::translate("TeacherForm", "&Результаты"));
     // The room's own window, made a page of this one: one view of the room, wherever it is shown.
-    TabPages->addTab(RoomPage, QString::fromUtf8("&Класс"));
-    TabPages->addTab(SettingsPage, QString::fromUtf8("&Настройки"));
+    TabPages->addTab(RoomPage, QCoreApplication::translate("TeacherForm", "&Класс"));
+    TabPages->addTab(SettingsPage, QCoreApplication::translate("TeacherForm", "&Настройки"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TabPages);
     auto* results = static_cast<TResultsPage*>(ResultsPage);
@@ -65,8 +66,8 @@ TTeacherForm::TTeacherForm(const TServices& services)
     // A rule saved in "Настройки" gives the marks of "Результаты" at once.
     if (auto* editor = SettingsPage->findChild<TMarkRuleEditor*>())
         connect(editor, &TMarkRuleEditor::RuleSaved, results, &TResultsPage::SetMarkRule);
-    BitBtnPaperVariants->setText(QString::fromUtf8("&Бумажные варианты..."));
-    BitBtnPaperAnswers->setText(QString::fromUtf8("&Ввод ответов с бланков..."));
+    BitBtnPaperVariants->setText(QCoreApplication::translate("TeacherForm", "&Бумажные варианты..."));
+    BitBtnPaperAnswers->setText(QCoreApplication::translate("TeacherForm", "&Ввод ответов с бланков..."));
     // Before the stretch that ends the row, beside the check's own buttons.
     CheckTestPage->ButtonRow->insertWidget(2, BitBtnPaperVariants);
     CheckTestPage->ButtonRow->insertWidget(3, BitBtnPaperAnswers);

@@ -11,7 +11,7 @@
 namespace {
 
 // Qt 6.4 names the file dialog's kinds of entry ("Folder", "Drive") in the context of its icon provider,
-// which Qt's Russian translations of that version do not hold yet; they hold the same words in the file
+// which Qt's translations of that version do not hold yet; they hold the same words in the file
 // dialog's own context, and are asked there.
 class TFileKindTranslator : public QTranslator
 {
@@ -80,13 +80,18 @@ void TApplication::Terminate()
 
 bool TApplication::LoadRussianTranslations()
 {
+    return LoadQtTranslations(QStringLiteral("ru"));
+}
+
+bool TApplication::LoadQtTranslations(const QString& language)
+{
     if (translator_)
         return true;
     auto* translator = new QTranslator(this);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(QStringLiteral("qtbase_ru"), folder)) {
-        qWarning("Qt's Russian translations were not found in %s (Debian package qt6-translations-l10n)",
-                 qUtf8Printable(folder));
+    if (!translator->load(QStringLiteral("qtbase_") + language, folder)) {
+        qWarning("Qt's translations to %s were not found in %s (Debian package qt6-translations-l10n)",
+                 qUtf8Printable(language), qUtf8Printable(folder));
         delete translator;
         return false;
     }

@@ -47,8 +47,10 @@ public:
     // Handles the events that are waiting, then returns.
     static void ProcessMessages();
 
-    // Qt's own dialogs, input boxes and context menus in Russian, as the rest of the program speaks,
-    // whatever the system's language. False, with a line in the log, when Qt's translations are missing.
+    // Qt's own dialogs, input boxes and context menus in `language` ("ru", "en"), the language the rest of
+    // the program speaks. Only the first load counts. False, with a line in the log, when Qt's translations
+    // to that language are missing.
+    bool LoadQtTranslations(const QString& language);
     bool LoadRussianTranslations();
 
 signals:

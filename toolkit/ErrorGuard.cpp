@@ -2,9 +2,10 @@
 #include "toolkit/ErrorGuard.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
-#include <QWidget>
 #include <QtDebug>
+#include <QWidget>
 
 #include "toolkit/Application.h"
 #include "toolkit/MessageBoxes.h"
@@ -46,7 +47,7 @@ bool RunGuarded(const std::function<void()>& handler)
     } catch (const std::exception& failure) {
         ShowException(failure);
     } catch (...) {
-        report(QString::fromUtf8("Неизвестная ошибка"));
+        report(QCoreApplication::translate("ErrorGuard", "Неизвестная ошибка"));
     }
     return false;
 }

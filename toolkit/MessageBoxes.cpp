@@ -2,6 +2,7 @@
 #include "toolkit/MessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QSpacerItem>
@@ -43,12 +44,12 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* owner, const QString& title,
         QMessageBox::StandardButton button;
         const char* caption;
     } captions[] = {{QMessageBox::Ok, "OK"},
-                    {QMessageBox::Yes, "Да"},
-                    {QMessageBox::No, "Нет"},
-                    {QMessageBox::Cancel, "Отмена"}};
+                    {QMessageBox::Yes, QT_TRANSLATE_NOOP("MessageBoxes", "Да")},
+                    {QMessageBox::No, QT_TRANSLATE_NOOP("MessageBoxes", "Нет")},
+                    {QMessageBox::Cancel, QT_TRANSLATE_NOOP("MessageBoxes", "Отмена")}};
     for (const auto& caption : captions)
         if (QAbstractButton* button = box.button(caption.button))
-            button->setText(QString::fromUtf8(caption.caption));
+            button->setText(QCoreApplication::translate("MessageBoxes", caption.caption));
     for (QMessageBox::StandardButton first : {QMessageBox::Yes, QMessageBox::Ok})
         if (box.button(first)) {
             box.setDefaultButton(first);
@@ -68,16 +69,18 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* owner, const QString& title,
 
 void ShowError(QWidget* owner, const QString& text)
 {
-    ShowMessageBox(owner, QString::fromUtf8("Ошибка"), text, QMessageBox::Critical, QMessageBox::Ok);
+    ShowMessageBox(owner, QCoreApplication::translate("MessageBoxes", "Ошибка"), text, QMessageBox::Critical,
+                   QMessageBox::Ok);
 }
 
 void ShowInformation(QWidget* owner, const QString& text)
 {
-    ShowMessageBox(owner, QString::fromUtf8("Информация"), text, QMessageBox::Information, QMessageBox::Ok);
+    ShowMessageBox(owner, QCoreApplication::translate("MessageBoxes", "Информация"), text,
+                   QMessageBox::Information, QMessageBox::Ok);
 }
 
 bool AskConfirmation(QWidget* owner, const QString& text)
 {
-    return ShowMessageBox(owner, QString::fromUtf8("Подтверждение"), text, QMessageBox::Question,
-                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return ShowMessageBox(owner, QCoreApplication::translate("MessageBoxes", "Подтверждение"), text,
+                          QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/PageWindow.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -13,7 +14,7 @@ TPageWindow::TPageWindow(QWidget* parent)
     resize(900, 700);
     SetPosition(TPosition::ScreenCenter);
     BitBtnClose->SetKind(TBitBtnKind::Cancel);
-    BitBtnClose->setText(QString::fromUtf8("Закрыть"));
+    BitBtnClose->setText(QCoreApplication::translate("PageWindow", "Закрыть"));
     BitBtnClose->OnClick = [this] { close(); };
 
     auto* buttons = new QHBoxLayout;

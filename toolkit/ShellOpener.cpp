@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/ShellOpener.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -79,8 +80,9 @@ void TDesktopShellOpener::ShowItself(const QString& target)
     } else {
         const QUrl url = ShellTargetUrl(target);
         const QString shown = url.scheme() == QStringLiteral("mailto") ? url.path() : url.toDisplayString();
-        ShowError(nullptr, QString::fromUtf8("На этом компьютере нет программы, которая открывает «%1». "
-                                             "Откройте его сами на компьютере, где она есть.")
+        ShowError(nullptr, QCoreApplication::translate(
+                               "ShellOpener", "На этом компьютере нет программы, которая открывает «%1». "
+                                              "Откройте его сами на компьютере, где она есть.")
                                .arg(shown));
     }
     emit ShownItself(target);

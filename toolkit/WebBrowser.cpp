@@ -6,18 +6,19 @@
 #include <exception>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QStringDecoder>
+#include <QtDebug>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
 #include <QThread>
-#include <QtDebug>
 
 #include "toolkit/OfficeHtml.h"
 
@@ -271,7 +272,7 @@ QString PictureAlternative(const QTextImageFormat& picture)
         if (!text.isEmpty())
             return text;
     }
-    return QString::fromUtf8("рисунок");
+    return QCoreApplication::translate("WebBrowser", "рисунок");
 }
 
 TWebBrowser::TReadableText TWebBrowser::Readable() const

@@ -409,8 +409,10 @@ TEST_F(IntroWindow, BehindTheShownIntroWindowTheOtherWindowsComeOnePerTurnOnceIt
         countAtEachTurn();
     });
     intro->show();
-    ASSERT_TRUE(
-        testsupport::waitUntil([&] { return windowsMadeBehind(program) == 4; }, "the four windows behind"));
+    // The turn after the last window says that all are made.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return windowsMadeBehind(program) == 4 && program.WindowsToCome == nullptr; },
+        "the four windows behind, all made"));
     ASSERT_FALSE(madeAtEachTurn.empty());
     EXPECT_EQ(madeAtEachTurn.front(), 0) << "a window was made before the intro window was on screen";
     for (size_t turn = 1; turn < madeAtEachTurn.size(); ++turn)
