@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include "model/TestModel.h"
+
+// A learner's answer to a question of a kind other than SingleAnswer (whose answer is the variant picked).
+// Variants are named by their index in the document's order, from 0, whatever order the window showed them
+// in, so that the answer reads the same in the journal, the record and the report.
+struct TKindAnswer
+{
+    // MultipleAnswers: the variants ticked, ascending.
+    std::vector<int32_t> Ticked;
+    // TypedAnswer: the line as typed.
+    QString Typed;
+    // Ordering: the variants in the order the learner put them.
+    std::vector<int32_t> Order;
+    // Matching: for each left side, in the document's order, the variant whose right side was picked for
+    // it; -1 for none yet.
+    std::vector<int32_t> Pairs;
+
+    bool operator==(const TKindAnswer& other) const = default;
+};
+
+// Whether `answer` is the right answer to `question`: exactly the first RightCount variants ticked, a line
+// that one of the variants accepts (TypedAnswerAccepted), the variants' texts in the order written, or each
+// left side paired with its own right side. Two variants of the same text stand for each other. A
+// SingleAnswer question has no answer of this kind and is never right by it.
+bool KindAnswerIsRight(const TQuestion& question, const TKindAnswer& answer, QChar decimalSeparator);
+
+// The answer that is right for `question`, for the page of the correct answer and the report.
+TKindAnswer RightKindAnswer(const TQuestion& question);
+
+// How a typed line and an accepted answer compare: without regard to case, "ё" read as "е", blanks at the
+// ends left out and runs of blanks as one. A variant that is a number ("3,5", "-2", "3,5 ± 0,1"; "1/2" is
+// text) accepts any line that reads as that number, with `decimalSeparator` or the C one, within the
+// tolerance written after "±".
+bool TypedAnswerAccepted(const QString& typed, const QString& variant, QChar decimalSeparator);
+
+// A variant's number and its tolerance, when it is one.
+struct TAcceptedNumber
+{
+    double Value = 0.0;
+    double Tolerance = 0.0;
+};
+std::optional<TAcceptedNumber> ReadAcceptedNumber(const QString& variant, QChar decimalSeparator);
+
+// The answer as the report lists it: the texts ticked, the line typed, the order, the pairs; "(нет ответа)"
+// for an answer left empty.
+QString KindAnswerText(const TQuestion& question, const TKindAnswer& answer);
