@@ -11,24 +11,6 @@
 
 #include "model/TestModel.h"
 
-// A learner's answer to a question of a kind other than SingleAnswer (whose answer is the variant picked).
-// Variants are named by their index in the document's order, from 0, whatever order the window showed them
-// in, so that the answer reads the same in the journal, the record and the report.
-struct TKindAnswer
-{
-    // MultipleAnswers: the variants ticked, ascending.
-    std::vector<int32_t> Ticked;
-    // TypedAnswer: the line as typed.
-    QString Typed;
-    // Ordering: the variants in the order the learner put them.
-    std::vector<int32_t> Order;
-    // Matching: for each left side, in the document's order, the variant whose right side was picked for
-    // it; -1 for none yet.
-    std::vector<int32_t> Pairs;
-
-    bool operator==(const TKindAnswer& other) const = default;
-};
-
 // Whether `answer` is the right answer to `question`: exactly the first RightCount variants ticked, a line
 // that one of the variants accepts (TypedAnswerAccepted), the variants' texts in the order written, or each
 // left side paired with its own right side. Two variants of the same text stand for each other. A

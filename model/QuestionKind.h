@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,24 @@ QString KindName(TQuestionKind kind);
 std::optional<TQuestionKind> KindOfName(const QString& name);
 // The kind as the teacher reads it in the checker's listing ("несколько верных ответов: 2").
 QString KindCaption(TQuestionKind kind, int32_t rightCount);
+
+// A learner's answer to a question of a kind other than SingleAnswer (whose answer is the variant picked).
+// Variants are named by their index in the document's order, from 0, whatever order the window showed them
+// in, so that the answer reads the same in the journal, the record and the report.
+struct TKindAnswer
+{
+    // MultipleAnswers: the variants ticked, ascending.
+    std::vector<int32_t> Ticked;
+    // TypedAnswer: the line as typed.
+    QString Typed;
+    // Ordering: the variants in the order the learner put them.
+    std::vector<int32_t> Order;
+    // Matching: for each left side, in the document's order, the variant whose right side was picked for
+    // it; -1 for none yet.
+    std::vector<int32_t> Pairs;
+
+    bool operator==(const TKindAnswer& other) const = default;
+};
 
 // A kind marker as a paragraph of the test block holds it.
 struct TKindMarker

@@ -44,6 +44,9 @@ struct TQuestion
     TQuestionKind Kind = TQuestionKind::SingleAnswer;
     // How many of the first variants are right: N of "MultipleAnswers N", else 1.
     int32_t RightCount = 1;
+    // The learner's answer of the current test run to a question of another kind than SingleAnswer: the
+    // last one given, or the one being given while the question is on screen.
+    TKindAnswer LastAnswer = TKindAnswer();
 };
 
 // Values of TQuestion::AttemptState.
