@@ -47,6 +47,9 @@ struct TQuestion
     // The learner's answer of the current test run to a question of another kind than SingleAnswer: the
     // last one given, or the one being given while the question is on screen.
     TKindAnswer LastAnswer = TKindAnswer();
+    // The first answer the learner sent to it in the current test run: right at once, or the wrong answer
+    // that item analysis counts.
+    TKindAnswer FirstAnswer = TKindAnswer();
 };
 
 // Values of TQuestion::AttemptState.

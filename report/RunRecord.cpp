@@ -330,6 +330,8 @@ QJsonObject RunRecordToJsonObject(const TRunRecord& record)
         object.insert("question_beginnings", questionBeginnings);
     if (record.QuestionsInTest > 0)
         object.insert("questions_in_test", record.QuestionsInTest);
+    if (record.Answers.size() == record.Questions.size() && !record.Answers.empty())
+        object.insert("answers", AskedAnswersToJson(record.Answers));
     return object;
 }
 
@@ -406,6 +408,7 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
             record.NotRightAtOnce.push_back(value.toInt());
         }
         readNotShown(object, record);
+        record.Answers = AskedAnswersFromJson(object.value("answers").toArray(), record.Questions.size());
         const QJsonValue qualitative = object.value("qualitative");
         if (qualitative.isObject()) {
             record.QualitativeShown = true;

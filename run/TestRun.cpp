@@ -159,6 +159,7 @@ void TTestRun::BeginSignIn()
         question.AttemptState = asNotWrongYet;
         question.Shown = 0;
         question.LastAnswer = {};
+        question.FirstAnswer = {};
     }
     // Before the first page is built ahead, which must be one of the questions drawn.
     DrawQuestionsOfRun(state_.Test, [this](int32_t n) { return pages_.DrawForTheRun(n); });
@@ -273,6 +274,8 @@ TTestRun::TPickResult TTestRun::Answer(const TKindAnswer& answer, const std::fun
     if (question.Kind == TQuestionKind::SingleAnswer)
         return {};
     question.LastAnswer = answer;
+    if (question.AttemptState == asNotWrongYet)
+        question.FirstAnswer = answer;
     const bool right = KindAnswerIsRight(question, answer, regionalSettings_.DecimalSeparator());
     // "Да" keeps the answer on screen for the learner to change; nothing is crossed out.
     return CountOrRetry(PickRule(question.AttemptState, right), askRetry, [] {});
@@ -555,6 +558,7 @@ TRun TTestRun::RunAsItStands(TRunEnd end) const
     run.QuestionsInTest = static_cast<int32_t>(state_.Test.Questions.size());
     run.NotRightAtOnce = NotRightAtOnceOf(state_.Test);
     run.NotShown = NotShownOf(state_.Test);
+    run.Answers = AskedAnswersOf(state_.Test);
     // The number the score box shows, never read back from its text: that text follows the regional
     // settings, the record does not.
     run.Score = ShownScoreValue(state_.Points);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "model/KindAnswer.h"
 #include "run/TestRun.h"
 #include "tests/support/QtPrinters.h"
@@ -146,6 +148,32 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindScoring,
                          [](const testing::TestParamInfo<TQuestionKind>& info) {
                              return KindName(info.param).toStdString();
                          });
+
+// An answer not yet sent is in the journal, so that the report of a run killed meanwhile holds it; the
+// record of the run keeps the answer each question had last.
+TEST(KindScoringJournal, KeepsTheAnswerBeingGivenAndTheRecordTheLastOne)
+{
+    KindRun typed(TQuestionKind::TypedAnswer);
+    typed.journal = TRunJournal(typed.directory.path());
+    typed.begin();
+    typed.run->SetDraftAnswer({{}, QString::fromUtf8("Мадр"), {}, {}});
+    typed.settle();
+    QFile journal(typed.journal.Path());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    QString why;
+    const std::optional<TRunJournalEntry> kept = RunJournalFromJson(journal.readAll(), &why);
+    ASSERT_TRUE(kept) << why.toStdString();
+    ASSERT_EQ(kept->Record.Answers.size(), 1u);
+    EXPECT_EQ(kept->Record.Answers[0].Kind, TQuestionKind::TypedAnswer);
+    EXPECT_EQ(kept->Record.Answers[0].Answer.Typed, QString::fromUtf8("Мадр"));
+    EXPECT_TRUE(kept->Record.Answers[0].FirstText.isEmpty()) << "not sent yet";
+
+    typed.run->Answer({{}, QString::fromUtf8("Лондон"), {}, {}}, [] { return false; });
+    typed.settle();
+    const TRun run = typed.run->RunAsItStands(TRunEnd::BrokenOff);
+    ASSERT_EQ(run.Answers.size(), 1u);
+    EXPECT_EQ(run.Answers[0].Text, QString::fromUtf8("Лондон"));
+}
 
 TEST(KindScoringOfOneVariant, AnAnswerOfAnotherKindIsIgnored)
 {
