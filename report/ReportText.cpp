@@ -187,6 +187,8 @@ TReportValues ReportValuesOf(const TRun& run, const TRegionalSettings& regionalS
         values.AttemptStates.push_back(notRightAtOnce ? asNotWrongYet : asRightAtFirstAttempt);
         if (drawn)
             values.QuestionNumbers.push_back(number);
+        if (notRightAtOnce && i < run.Answers.size() && !run.Answers[i].FirstText.isEmpty())
+            values.WrongAnswers << QString::fromUtf8("№%1: «%2»").arg(number).arg(run.Answers[i].FirstText);
     }
     values.QualitativeShown = run.QualitativeShown;
     values.QualitativeQuestion = run.QualitativeQuestion;
@@ -230,6 +232,10 @@ QString FillReport(const QStringList& templateLines, const TReportValues& values
             QString::fromUtf8(
                 "<p class=MsoNormal style='text-indent:35.4pt'>Вопросы, не показанные слушателю: ") +
             paragraphText(notShown) + QStringLiteral("</p>"));
+    if (!values.WrongAnswers.isEmpty())
+        filling.insertParagraphAfter(
+            QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Неверные ответы: ") +
+            paragraphText(values.WrongAnswers.join("; ")) + QStringLiteral("</p>"));
     if (values.QualitativeShown) {
         filling.insertBehind(QString::fromUtf8("вопрос:"), blank + paragraphText(values.QualitativeQuestion));
         filling.insertBehind(QString::fromUtf8("Ответ:"), blank + paragraphText(values.Answer));
