@@ -8,13 +8,6 @@
 
 namespace {
 
-QString comparable(const QString& text)
-{
-    QString folded = text.simplified().toLower();
-    folded.replace(QChar(0x0451), QChar(0x0435)); // ё → е
-    return folded;
-}
-
 // A number written with `separator` as its decimal separator, a minus or the typographic minus before it.
 std::optional<double> readNumber(QString text, QChar separator)
 {
@@ -54,6 +47,13 @@ QString rightSide(const TQuestion& question, int32_t variant)
 
 } // namespace
 
+QString ComparableTypedText(const QString& text)
+{
+    QString folded = text.simplified().toLower();
+    folded.replace(QChar(0x0451), QChar(0x0435)); // ё → е
+    return folded;
+}
+
 std::optional<TAcceptedNumber> ReadAcceptedNumber(const QString& variant, QChar decimalSeparator)
 {
     const QStringList parts = variant.split(QChar(0x00B1)); // ±
@@ -74,9 +74,9 @@ std::optional<TAcceptedNumber> ReadAcceptedNumber(const QString& variant, QChar 
 
 bool TypedAnswerAccepted(const QString& typed, const QString& variant, QChar decimalSeparator)
 {
-    if (comparable(typed).isEmpty())
+    if (ComparableTypedText(typed).isEmpty())
         return false;
-    if (comparable(typed) == comparable(variant))
+    if (ComparableTypedText(typed) == ComparableTypedText(variant))
         return true;
     const std::optional<TAcceptedNumber> accepted = ReadAcceptedNumber(variant, decimalSeparator);
     if (!accepted)
@@ -114,8 +114,8 @@ bool KindAnswerIsRight(const TQuestion& question, const TKindAnswer& answer, QCh
             return false;
         for (int32_t place = 0; place < variantCount; ++place)
             if (answer.Order[static_cast<size_t>(place)] < 0 ||
-                comparable(variantText(question, answer.Order[static_cast<size_t>(place)])) !=
-                    comparable(variantText(question, place)))
+                ComparableTypedText(variantText(question, answer.Order[static_cast<size_t>(place)])) !=
+                    ComparableTypedText(variantText(question, place)))
                 return false;
         return true;
     case TQuestionKind::Matching:
@@ -123,8 +123,8 @@ bool KindAnswerIsRight(const TQuestion& question, const TKindAnswer& answer, QCh
             return false;
         for (int32_t left = 0; left < variantCount; ++left) {
             const int32_t picked = answer.Pairs[static_cast<size_t>(left)];
-            if (picked < 0 ||
-                comparable(rightSide(question, picked)) != comparable(rightSide(question, left)))
+            if (picked < 0 || ComparableTypedText(rightSide(question, picked)) !=
+                                  ComparableTypedText(rightSide(question, left)))
                 return false;
         }
         return true;

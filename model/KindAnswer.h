@@ -25,6 +25,8 @@ TKindAnswer RightKindAnswer(const TQuestion& question);
 // text) accepts any line that reads as that number, with `decimalSeparator` or the C one, within the
 // tolerance written after "±".
 bool TypedAnswerAccepted(const QString& typed, const QString& variant, QChar decimalSeparator);
+// A typed text as that comparison sees it: lower case, "ё" as "е", blanks run together and none at the ends.
+QString ComparableTypedText(const QString& text);
 
 // A variant's number and its tolerance, when it is one.
 struct TAcceptedNumber

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "model/KindAnswer.h"
 #include "report/ScoreCheck.h"
 
 namespace {
@@ -81,9 +82,7 @@ void countWrongTyped(const std::vector<const TRunRecord*>& runs, std::map<int32_
             if (asked.Kind != TQuestionKind::TypedAnswer || asked.FirstText.isEmpty() ||
                 run->Questions[i] == TQuestionOutcome::RightAtOnce)
                 continue;
-            QString key = asked.FirstText.simplified().toLower();
-            key.replace(QChar(0x0451), QChar(0x0435)); // ё → е
-            Tally& tally = tallies[TestNumberOfAsked(*run, i)][key];
+            Tally& tally = tallies[TestNumberOfAsked(*run, i)][ComparableTypedText(asked.FirstText)];
             if (tally.Count++ == 0)
                 tally.Shown = asked.FirstText.simplified();
         }
