@@ -464,6 +464,56 @@ QString RangeText(TWordApplication& wordApp, int32_t markerWord, int32_t content
     return text.trimmed();
 }
 
+namespace {
+
+// The kind markers that were read but not used, each quoted from its paragraph.
+void AddKindMarkerWarnings(TWordApplication& wordApp, const TLoadRemarks& remarks, int32_t wordCount,
+                           TTestListing& listing)
+{
+    const auto paragraphOf = [&](int32_t word) { return quoted(snippet(wordApp, word - 1, 0, wordCount)); };
+    for (int32_t word : remarks.UnreadableKindMarkers)
+        listing.Warnings << QString::fromUtf8("Абзац %1 пропущен: после MultipleAnswers нужно целое число "
+                                              "верных вариантов больше нуля, например «MultipleAnswers 2»; "
+                                              "вопрос после него — с одним верным вариантом.")
+                                .arg(paragraphOf(word));
+    for (int32_t word : remarks.MisplacedKindMarkers)
+        listing.Warnings << QString::fromUtf8("Абзац %1 пропущен: вид вопроса задаётся отдельным абзацем "
+                                              "между TestBegin и TestEnd прямо перед вопросом («!!»).")
+                                .arg(paragraphOf(word));
+    for (int32_t word : remarks.SupersededKindMarkers)
+        listing.Warnings << QString::fromUtf8("Абзац %1 пропущен: перед тем же вопросом стоит ещё один "
+                                              "абзац вида вопроса, и действует последний.")
+                                .arg(paragraphOf(word));
+    for (const auto& unusable : remarks.UnusableKindMarkers) {
+        const int number = unusable.Question + 1;
+        QString reason;
+        switch (unusable.Check.Reason) {
+        case TKindUnusable::MoreRightThanVariants:
+            reason = QString::fromUtf8("верных вариантов указано %1, а всего вариантов меньше")
+                         .arg(unusable.Marker.RightCount);
+            break;
+        case TKindUnusable::NoPairSeparator:
+            reason = QString::fromUtf8("в варианте %1 нет тире между двумя частями пары («левое — правое»)")
+                         .arg(unusable.Check.Variant + 1);
+            break;
+        case TKindUnusable::SeveralParagraphs:
+            reason = QString::fromUtf8("вариант %1 состоит из нескольких абзацев, а ответ вписывается одной "
+                                       "строкой")
+                         .arg(unusable.Check.Variant + 1);
+            break;
+        case TKindUnusable::None:
+            break;
+        }
+        listing.Warnings << QString::fromUtf8("Абзац %1 перед вопросом №%2 пропущен: %3. Вопрос — с одним "
+                                              "верным вариантом (первым).")
+                                .arg(paragraphOf(unusable.Word))
+                                .arg(number)
+                                .arg(reason);
+    }
+}
+
+} // namespace
+
 TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const QString& password,
                       const TTest& test, const TAdditionalQuestions& additionalQuestions,
                       const TLoadRemarks& remarks)
@@ -486,6 +536,8 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
             const TQuestion& question = test.Questions[i];
             TTestListing::Question listed;
             listed.Number = static_cast<int>(i) + 1;
+            listed.Kind = question.Kind;
+            listed.RightCount = question.RightCount;
             listed.Text =
                 RangeText(wordApp, question.FirstWord, question.ContentInMarkerWord, question.LastWord);
             for (const TAnswer& answer : question.Answers)
@@ -562,6 +614,7 @@ TTestListing ListTest(TWordApplication& wordApp, const QString& fileName, const 
                                         .arg(questionsCounted(pool.QuestionCount))
                                         .arg(pool.DrawCount);
         }
+        AddKindMarkerWarnings(wordApp, remarks, wordCount, listing);
         for (const auto& lookAlike : remarks.MarkerLookAlikes)
             listing.Warnings << QString::fromUtf8("Блок качественных вопросов не найден. ") +
                                     lookAlikeWarning(lookAlike);
@@ -607,18 +660,36 @@ QString ListingAsText(const TTestListing& listing)
     if (const QStringList lines = PoolLines(listing); !lines.isEmpty())
         out += lines.first() + "\n  " + lines.mid(1).join("\n  ") + "\n\n";
     for (const auto& question : listing.Questions) {
-        out += QString::fromUtf8("Вопрос №%1\n").arg(question.Number);
-        out += "  " + linesOf(question.Text).join("\n  ") + "\n";
+        out += QString::fromUtf8("Вопрос №%1").arg(question.Number);
+        if (question.Kind != TQuestionKind::SingleAnswer)
+            out += QString::fromUtf8(" (%1)").arg(KindCaption(question.Kind, question.RightCount));
+        out += "\n  " + linesOf(question.Text).join("\n  ") + "\n";
+        const int rightVariants = question.Kind == TQuestionKind::MultipleAnswers ? question.RightCount
+                                  : question.Kind == TQuestionKind::SingleAnswer  ? 1
+                                  : question.Kind == TQuestionKind::TypedAnswer
+                                      ? int(question.Variants.size())
+                                      : 0;
         // Every paragraph of a variant on a line of its own, indented under the variant's first one, so
         // that a second paragraph never reads as a variant of its own.
         for (int v = 0; v < question.Variants.size(); ++v) {
+            const bool right = v < rightVariants;
             const QString mark =
-                (v == 0 ? QString::fromUtf8("  + ") : QString("    ")) + QString("%1. ").arg(v + 1);
+                (right ? QString::fromUtf8("  + ") : QString("    ")) + QString("%1. ").arg(v + 1);
             const QStringList lines = linesOf(question.Variants[v]);
-            out += mark + lines.first() + (v == 0 ? QString::fromUtf8("   (правильный)") : QString()) + "\n";
+            const QString note = !right ? QString()
+                                 : question.Kind == TQuestionKind::TypedAnswer
+                                     ? QString::fromUtf8("   (принимается)")
+                                     : QString::fromUtf8("   (правильный)");
+            out += mark + lines.first() + note + "\n";
             for (qsizetype line = 1; line < lines.size(); ++line)
                 out += QString(mark.size(), u' ') + lines[line] + "\n";
         }
+        if (question.Kind == TQuestionKind::Ordering)
+            out +=
+                QString::fromUtf8("  Правильный порядок — как записано: ученик видит варианты вперемешку.\n");
+        if (question.Kind == TQuestionKind::Matching)
+            out += QString::fromUtf8(
+                "  Правильные пары — как записано: правые части ученик видит вперемешку.\n");
         out += "\n";
     }
     if (!listing.QualitativeQuestions.isEmpty()) {
@@ -645,9 +716,14 @@ QString ListingAsJson(const TTestListing& listing)
         QStringList variants;
         for (const QString& variant : question.Variants)
             variants << jsonString(variant);
-        questions << QString("{\"number\": %1, \"text\": %2, \"variants\": [%3]}")
+        questions << QString("{\"number\": %1, \"text\": %2, \"variants\": [%3], \"kind\": \"%4\", "
+                             "\"right_count\": %5}")
                          .arg(question.Number)
-                         .arg(jsonString(question.Text), variants.join(", "));
+                         .arg(jsonString(question.Text), variants.join(", "), KindName(question.Kind))
+                         .arg(question.Kind == TQuestionKind::SingleAnswer ? 1
+                              : question.Kind == TQuestionKind::MultipleAnswers
+                                  ? question.RightCount
+                                  : int(question.Variants.size()));
     }
     QStringList qualitative;
     for (const auto& item : listing.QualitativeQuestions)

@@ -16,6 +16,8 @@ struct TTestListing
         int Number = 0;
         QString Text;
         QStringList Variants; // the correct one first; "\n" between the paragraphs of one
+        TQuestionKind Kind = TQuestionKind::SingleAnswer;
+        int RightCount = 1; // of a MultipleAnswers question: the first RightCount variants are right
     };
     struct Qualitative
     {

@@ -8,6 +8,7 @@
 
 #include "docserver/WordItems.h"
 #include "model/MarkerLookAlike.h"
+#include "model/QuestionKind.h"
 #include "model/RangeContent.h"
 
 namespace {
@@ -258,6 +259,86 @@ void readPools(const WordTexts& texts, const Paragraphs& paragraphs, TTest& test
     }
 }
 
+// A range's plain text from its content's start to its last word, paragraphs separated by "\n", objects
+// left out, blanks at the ends removed.
+QString rangeText(const WordTexts& texts, int32_t markerWord, int32_t contentInMarkerWord, int32_t lastWord)
+{
+    QString text = texts[markerWord].right(contentInMarkerWord);
+    for (int32_t word = markerWord + 1; word <= lastWord; ++word)
+        text += texts[word];
+    text.remove(QChar(wordchars::ObjectMark));
+    text.replace(QChar(wordchars::ParagraphMark), u'\n');
+    text.replace(QChar(wordchars::LineBreak), u' ');
+    return text.trimmed();
+}
+
+// Each paragraph of the test block that begins with a kind marker gives the question after it its kind,
+// and ends the last variant of the question before it, as a pool's paragraph does, so the learner never
+// sees it. A later marker before the same question replaces an earlier one; a marker the question cannot
+// use leaves it a question of one right variant, as it would be without the marker.
+void readKinds(const WordTexts& texts, const Paragraphs& paragraphs, TTest& test, TLoadRemarks& remarks)
+{
+    struct Found
+    {
+        int32_t Word = 0;
+        TKindMarker Marker;
+    };
+    std::vector<Found> found(test.Questions.size());
+    for (int32_t number = 1; number <= paragraphs.count(); ++number) {
+        const std::optional<TKindMarker> marker = ReadKindMarker(paragraphs.text(number, 80));
+        if (!marker)
+            continue;
+        const int32_t word = paragraphs.firstWord(number);
+        const auto next = static_cast<size_t>(
+            std::find_if(test.Questions.begin(), test.Questions.end(),
+                         [word](const TQuestion& question) { return question.FirstWord >= word; }) -
+            test.Questions.begin());
+        if (word <= test.BeginWord || word >= test.EndWord) {
+            remarks.MisplacedKindMarkers.push_back(word);
+            continue;
+        }
+        if (next > 0) {
+            TAnswer& lastVariant = test.Questions[next - 1].Answers.back();
+            if (word <= lastVariant.FirstWord) {
+                remarks.MisplacedKindMarkers.push_back(word);
+                continue;
+            }
+            // After the last question too: a marker is never shown as a variant's text.
+            lastVariant.LastWord = std::min(lastVariant.LastWord, word - 1);
+        }
+        if (next == test.Questions.size()) {
+            remarks.MisplacedKindMarkers.push_back(word);
+            continue;
+        }
+        if (marker->RightCount == 0) {
+            remarks.UnreadableKindMarkers.push_back(word);
+            continue;
+        }
+        if (found[next].Word != 0)
+            remarks.SupersededKindMarkers.push_back(found[next].Word);
+        found[next] = Found{word, *marker};
+    }
+
+    for (size_t q = 0; q < test.Questions.size(); ++q) {
+        TQuestion& question = test.Questions[q];
+        QStringList variants;
+        for (TAnswer& answer : question.Answers) {
+            answer.Text = rangeText(texts, answer.FirstWord, answer.ContentInMarkerWord, answer.LastWord);
+            variants << answer.Text;
+        }
+        if (found[q].Word == 0)
+            continue;
+        const TKindCheck check = CheckKind(found[q].Marker, variants);
+        if (check.Reason != TKindUnusable::None) {
+            remarks.UnusableKindMarkers.push_back(
+                {found[q].Word, static_cast<int32_t>(q), found[q].Marker, check});
+            continue;
+        }
+        question.Kind = found[q].Marker.Kind;
+        question.RightCount = found[q].Marker.RightCount;
+    }
+}
+
 // The start of each question's text, for the teacher's tables; a question whose marker word opens its first
 // variant too has none.
 void readBeginnings(const WordTexts& texts, TTest& test)
@@ -366,6 +447,7 @@ TLoadOutcome LoadTestDocument(TWordApplication& wordApp, const QString& fileName
         TTest loaded = readTest(testTexts, testBounds, outcome.Remarks);
         if (testBounds.valid()) {
             readPools(testTexts, paragraphs, loaded, outcome.Remarks);
+            readKinds(testTexts, paragraphs, loaded, outcome.Remarks);
             readBeginnings(testTexts, loaded);
             remarkLoneMarks(paragraphs, testBounds, outcome.Remarks);
             remarkPoolMarkerLookAlikes(paragraphs, testBounds, outcome.Remarks);

@@ -67,6 +67,22 @@ struct TLoadRemarks
         TParagraphRef Paragraph;
     };
     std::vector<PoolMarkerLookAlike> PoolMarkerLookAlikes;
+    // Words beginning a paragraph of "MultipleAnswers" without a whole number above 0 after it: ignored.
+    std::vector<int32_t> UnreadableKindMarkers;
+    // Words beginning a kind marker's paragraph that stands where no question follows it: outside the test
+    // block, inside a question's text or variant, or after the last question. Each is ignored.
+    std::vector<int32_t> MisplacedKindMarkers;
+    // Kind markers followed by another before the same question: the later one counts.
+    std::vector<int32_t> SupersededKindMarkers;
+    // Kind markers read rightly that their question cannot use: it stays a question of one right variant.
+    struct UnusableKindMarker
+    {
+        int32_t Word = 0;
+        int32_t Question = 0; // index in the loaded Questions
+        TKindMarker Marker;
+        TKindCheck Check;
+    };
+    std::vector<UnusableKindMarker> UnusableKindMarkers;
 
     // Where the words holding TestBegin and TestEnd stand, when the test block was not found (Number 0
     // for a marker that is missing).
@@ -105,7 +121,9 @@ struct TLoadOutcome
 // "TimeLimit" that cannot be read never rejects the test, it is only remarked and ignored. A paragraph of
 // the test block holding "RandomQuestions 5" opens a pool (TQuestionPool) and ends the last variant of the
 // question before it, so that neither it nor a heading after it is ever shown as part of a variant; one
-// that cannot be read is remarked and opens no pool. On OpenFailed, WrongPassword
+// that cannot be read is remarked and opens no pool. A paragraph beginning with a kind marker
+// ("MultipleAnswers 2", "TypedAnswer", "Ordering", "Matching") gives the question after it that kind and,
+// like a pool's, ends the last variant before it. On OpenFailed, WrongPassword
 // and ServerFailed both records stay as they were; on NoQuestions `test` holds what was read before the
 // document was rejected and `additionalQuestions` stays as it was. No test run may start unless the status is
 // Loaded.

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "model/QuestionKind.h"
+
 // A loaded test holds only word numbers of the test document: 1-based indexes into its word list. Every
 // page is later built from the document itself, so formatting and pictures are never copied into memory.
 // A range's content runs from right after its marker (the blanks after it skipped) to its last word: the
@@ -17,6 +19,9 @@ struct TAnswer
     int32_t FirstWord = 0; // the "**" marker word
     int32_t LastWord = 0;
     int32_t ContentInMarkerWord = 0; // the marker word's last characters that are content; 0: none
+    // The variant's plain text, paragraphs separated by "\n", blanks at the ends removed: what a typed
+    // answer is compared with, and what the answer widgets of the other kinds show.
+    QString Text = QString();
 };
 
 struct TQuestion
@@ -35,6 +40,16 @@ struct TQuestion
     // 1 once the current test run has shown the question's page to the learner: a run broken off earlier
     // never asked the learner the questions it had not reached.
     uint8_t Shown = 0;
+    // What the learner does to answer it, from the marker paragraph before it; SingleAnswer without one.
+    TQuestionKind Kind = TQuestionKind::SingleAnswer;
+    // How many of the first variants are right: N of "MultipleAnswers N", else 1.
+    int32_t RightCount = 1;
+    // The learner's answer of the current test run to a question of another kind than SingleAnswer: the
+    // last one given, or the one being given while the question is on screen.
+    TKindAnswer LastAnswer = TKindAnswer();
+    // The first answer the learner sent to it in the current test run: right at once, or the wrong answer
+    // that item analysis counts.
+    TKindAnswer FirstAnswer = TKindAnswer();
 };
 
 // Values of TQuestion::AttemptState.

@@ -466,7 +466,14 @@ QString itemTablePage(const TItemAnalysis& analysis, const TRegionalSettings& re
             page += "<td>" + escaped(field) + "</td>";
         page += "</tr>\n";
     }
-    return page + "</table>\n";
+    page += "</table>\n";
+    // The teacher's most useful table for a typed answer: what the learners wrote instead.
+    for (const TItemFigures& item : analysis.Questions)
+        if (!item.WrongTyped.empty())
+            page += QString::fromUtf8("<p>Частые неверные ответы на №%1 «%2»: %3</p>\n")
+                        .arg(item.Number)
+                        .arg(escaped(item.Beginning), escaped(WrongTypedText(item)));
+    return page;
 }
 
 // "Отчет_z.json — ссылка, а не файл", at most MostSkippedNamed of them and a line for the rest.
@@ -916,6 +923,11 @@ QString ItemTableText(const TClassTableSummary& summary, const TRegionalSettings
                 flagged += QString::fromUtf8("  №%1 «%2»: %3\n")
                                .arg(item.Number)
                                .arg(item.Beginning, ItemFlagsText(item.Flags));
+        for (const TItemFigures& item : test.Items.Questions)
+            if (!item.WrongTyped.empty())
+                text += QString::fromUtf8("Частые неверные ответы на №%1 «%2»: %3\n")
+                            .arg(item.Number)
+                            .arg(item.Beginning, WrongTypedText(item));
         // Below the runs that flags need, the note above has said why there are none.
         if (test.Items.Flagged())
             text += flagged.isEmpty() ? QString::fromUtf8("Вопросов с замечаниями нет.\n")

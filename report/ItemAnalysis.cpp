@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "model/KindAnswer.h"
 #include "report/ScoreCheck.h"
 
 namespace {
@@ -65,7 +66,50 @@ void tally(const TRunRecord& run, double weight, std::map<int32_t, TGroupTally>&
     }
 }
 
+// The wrong first answers of each TypedAnswer question, counted as the comparison of typed answers sees them
+// alike; each spelled as it was typed first in the newest run.
+void countWrongTyped(const std::vector<const TRunRecord*>& runs, std::map<int32_t, TItemFigures>& figures)
+{
+    struct Tally
+    {
+        QString Shown;
+        int Count = 0;
+    };
+    std::map<int32_t, std::map<QString, Tally>> tallies;
+    for (const TRunRecord* run : runs)
+        for (size_t i = 0; i < run->Questions.size() && i < run->Answers.size(); ++i) {
+            const TAskedAnswer& asked = run->Answers[i];
+            if (asked.Kind != TQuestionKind::TypedAnswer || asked.FirstText.isEmpty() ||
+                run->Questions[i] == TQuestionOutcome::RightAtOnce)
+                continue;
+            Tally& tally = tallies[TestNumberOfAsked(*run, i)][ComparableTypedText(asked.FirstText)];
+            if (tally.Count++ == 0)
+                tally.Shown = asked.FirstText.simplified();
+        }
+    for (auto& [number, answers] : tallies) {
+        const auto item = figures.find(number);
+        if (item == figures.end())
+            continue;
+        std::vector<std::pair<QString, int>> listed;
+        for (const auto& [key, tally] : answers)
+            listed.emplace_back(tally.Shown, tally.Count);
+        std::stable_sort(listed.begin(), listed.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (listed.size() > MostWrongTypedListed)
+            listed.resize(MostWrongTypedListed);
+        item->second.WrongTyped = std::move(listed);
+    }
+}
+
 } // namespace
+
+QString WrongTypedText(const TItemFigures& item)
+{
+    QStringList parts;
+    for (const auto& [answer, count] : item.WrongTyped)
+        parts << QString::fromUtf8("«%1» — %2").arg(answer).arg(count);
+    return parts.join(", ");
+}
 
 TItemAnalysis AnalyseItems(const std::vector<const TRunRecord*>& runs)
 {
@@ -128,6 +172,7 @@ TItemAnalysis AnalyseItems(const std::vector<const TRunRecord*>& runs)
                 item->second.Beginning = run->QuestionBeginnings[i];
         }
 
+    countWrongTyped(runs, figures);
     for (auto& [number, item] : figures) {
         item.Number = number;
         item.Facility = static_cast<double>(item.RightAtOnce) / static_cast<double>(item.Asked);

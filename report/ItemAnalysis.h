@@ -49,7 +49,16 @@ struct TItemFigures
     double Facility = 0.0; // RightAtOnce / Asked
     std::optional<double> Discrimination;
     std::vector<TItemFlag> Flags;
+    // Of a TypedAnswer question: the wrong answers typed first most often, with how many typed each,
+    // the most frequent first (MostWrongTypedListed at most); the teacher learns from them what to accept or
+    // explain. Answers that differ only in case, "ё" and blanks count as one.
+    std::vector<std::pair<QString, int>> WrongTyped;
 };
+
+inline constexpr size_t MostWrongTypedListed = 5;
+
+// "«Лондон» — 3, «Рим» — 1"; empty without wrong typed answers.
+QString WrongTypedText(const TItemFigures& item);
 
 struct TItemAnalysis
 {

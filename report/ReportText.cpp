@@ -191,6 +191,8 @@ TReportValues ReportValuesOf(const TRun& run, const TRegionalSettings& regionalS
         values.AttemptStates.push_back(notRightAtOnce ? asNotWrongYet : asRightAtFirstAttempt);
         if (drawn)
             values.QuestionNumbers.push_back(number);
+        if (notRightAtOnce && i < run.Answers.size() && !run.Answers[i].FirstText.isEmpty())
+            values.WrongAnswers << QString::fromUtf8("№%1: «%2»").arg(number).arg(run.Answers[i].FirstText);
     }
     values.QualitativeShown = run.QualitativeShown;
     values.QualitativeQuestion = run.QualitativeQuestion;
@@ -241,6 +243,10 @@ QString FillReport(const QStringList& templateLines, const TReportValues& values
             QStringLiteral("<p class=MsoNormal style='text-indent:35.4pt'>") +
             QCoreApplication::translate("ReportText", "Вопросы, не показанные слушателю: ") +
             paragraphText(notShown) + QStringLiteral("</p>"));
+    if (!values.WrongAnswers.isEmpty())
+        filling.insertParagraphAfter(
+            QString::fromUtf8("<p class=MsoNormal style='text-indent:35.4pt'>Неверные ответы: ") +
+            paragraphText(values.WrongAnswers.join("; ")) + QStringLiteral("</p>"));
     if (values.QualitativeShown) {
         filling.insertBehind(QCoreApplication::translate("ReportText", "вопрос:"),
                              blank + paragraphText(values.QualitativeQuestion));

@@ -30,6 +30,9 @@ struct TReportValues
     // The test's numbers of those questions that the run ended before showing: they are listed apart, and
     // not among those not answered right at once.
     std::vector<int32_t> NotShown;
+    // The answers of the other kinds than one right variant that were wrong, each "№2: «Лондон»" with the
+    // first answer sent; a paragraph of their own under the questions not answered right at once.
+    QStringList WrongAnswers;
     // False without a qualitative block, and for a run broken off before its qualitative question was
     // asked: the two labels are then removed and their paragraphs stay, empty.
     bool QualitativeShown = false;

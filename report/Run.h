@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "model/RunState.h"
+#include "report/RecordAnswers.h"
 
 // What became of one question in a run.
 enum class TQuestionOutcome
@@ -48,6 +49,9 @@ struct TRun
     std::vector<int32_t> QuestionNumbers;
     // The first words of each of them; empty texts in records written before they were kept.
     std::vector<QString> QuestionBeginnings;
+    // The kind of each of them and the learner's answer (TAskedAnswer); empty in records written before they
+    // were kept, whose questions were all of one right variant.
+    std::vector<TAskedAnswer> Answers;
     // The questions of the test as loaded; Questions.size() in records written before it was kept.
     int32_t QuestionsInTest = 0;
     std::vector<int32_t> NotRightAtOnce; // the test's numbers of the questions asked, from 1

@@ -360,6 +360,8 @@ QJsonObject RunRecordToJsonObject(const TRunRecord& record)
                                            {"seed", static_cast<qint64>(record.PaperSeed)},
                                            {"chosen", chosen}});
     }
+    if (record.Answers.size() == record.Questions.size() && !record.Answers.empty())
+        object.insert("answers", AskedAnswersToJson(record.Answers));
     return object;
 }
 
@@ -436,6 +438,7 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
             record.NotRightAtOnce.push_back(value.toInt());
         }
         readNotShown(object, record);
+        record.Answers = AskedAnswersFromJson(object.value("answers").toArray(), record.Questions.size());
         const QJsonValue qualitative = object.value("qualitative");
         if (qualitative.isObject()) {
             record.QualitativeShown = true;

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include "model/RangeContent.h"
+#include "run/KindPages.h"
 
 namespace {
 constexpr int32_t TestDocument = 2; // documents are listed newest first
@@ -130,10 +131,8 @@ void BuildQuestionPageAround(TRunState& state, const std::function<void(const TQ
     builder.Open();
     builder.CopyPiece(QuestionPiece(question));
     order(question);
-    for (size_t position = 0; position < state.VariantOrder.size(); ++position) {
-        const TAnswer& answer = question.Answers.at(static_cast<size_t>(state.VariantOrder[position]));
-        builder.CopyPiece(VariantPiece(static_cast<int32_t>(position) + 1, answer));
-    }
+    for (const TPagePiece& piece : KindVariantPieces(question, state.VariantOrder))
+        builder.CopyPiece(piece);
     if (const TResult<void> saved = builder.Save(); !saved)
         onSaveFailed(saved.Error());
     builder.Close();
@@ -192,19 +191,17 @@ std::vector<TPagePiece> QuestionPagePieces(const TQuestion& question,
                                            const std::vector<int32_t>& variantOrder)
 {
     std::vector<TPagePiece> pieces{QuestionPiece(question)};
-    for (size_t position = 0; position < variantOrder.size(); ++position)
-        pieces.push_back(VariantPiece(static_cast<int32_t>(position) + 1,
-                                      question.Answers.at(static_cast<size_t>(variantOrder[position]))));
+    for (const TPagePiece& piece : KindVariantPieces(question, variantOrder))
+        pieces.push_back(piece);
     return pieces;
 }
 
 std::vector<TPagePiece> CorrectAnswerPagePieces(const TQuestion& question)
 {
-    const TAnswer& correct = question.Answers.front();
-    return {QuestionPiece(question),
-            TPagePiece{correct.FirstWord, correct.LastWord,
-                       QCoreApplication::translate("PageBuilder", "\r Правильный ответ:\r "), true,
-                       correct.ContentInMarkerWord}};
+    std::vector<TPagePiece> pieces{QuestionPiece(question)};
+    for (const TPagePiece& piece : KindCorrectAnswerPieces(question))
+        pieces.push_back(piece);
+    return pieces;
 }
 
 namespace {

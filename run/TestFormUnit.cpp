@@ -2,9 +2,12 @@
 #include "run/TestFormUnit.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRadioButton>
 
+#include "run/KindAnswerBox.h"
 #include "run/PageBuilder.h"
 #include "run/RetryFormUnit.h"
 #include "run/RunClock.h"
@@ -138,16 +141,21 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
     SetAnchors(RadioGroupVariants, TAnchor::Left | TAnchor::Top | TAnchor::Right | TAnchor::Bottom);
     RadioGroupVariants->OnClick = [this] { RadioGroupVariantsClick(RadioGroupVariants); };
 
+    KindAnswerBox = new TKindAnswerBox(PanelControl);
+    KindAnswerBox->setGeometry(RadioGroupVariants->geometry());
+    SetAnchors(KindAnswerBox, TAnchor::Left | TAnchor::Top | TAnchor::Right | TAnchor::Bottom);
+    KindAnswerBox->hide();
+    KindAnswerBox->OnAnswer = [this] { KindAnswerBoxAnswer(KindAnswerBox); };
+    KindAnswerBox->OnChanged = [this] { run_.SetDraftAnswer(KindAnswerBox->Answer()); };
+
     // A learner without a mouse: the number of a variant, which its item begins with, picks it; Enter and
     // Space press "Далее". As shortcuts they come before the focused control, so the HTML view keeps only
     // its scrolling keys; a focused variant alone keeps Space, which picks it (TRadioGroup).
     for (int number = 1; number <= 9; ++number)
         AddShortcut({QKeySequence(Qt::Key_0 + number)}, [this, number] { VariantKeyPressed(number); });
-    AddShortcut({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)},
-                [this] {
-                    if (BitBtnNext->isEnabled())
-                        BitBtnNext->click();
-                });
+    AddShortcut({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+                [this] { DefaultKeyPressed(false); });
+    AddShortcut({QKeySequence(Qt::Key_Space)}, [this] { DefaultKeyPressed(true); });
 
     TimerColor = new TTimer(this, "TimerColor");
     TimerColor->SetInterval(250);
@@ -184,6 +192,7 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
         // Nothing of the pick has counted: the learner picks again, the same item too.
         RadioGroupVariants->SetItemIndex(-1);
         RadioGroupVariants->setEnabled(true);
+        KindAnswerBox->SetAnswering(true);
     });
     connect(&run_, &TTestRun::WaitingForOfficeChanged, this, [this](bool waiting) {
         if (!waiting) {
@@ -192,6 +201,7 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
         }
         // No second pick while the office works on the first one's page.
         RadioGroupVariants->setEnabled(false);
+        KindAnswerBox->SetAnswering(false);
         busy_->Begin(QFileInfo(run_.State().TestFileName).fileName());
     });
     connect(&run_, &TTestRun::DeliveringReportChanged, this, [this](bool delivering) {
@@ -284,6 +294,7 @@ void TTestForm::QuestionShown()
     for (int position = 0; position < RadioGroupVariants->ItemCount(); ++position)
         RadioGroupVariants->SetItemAccessibleName(position, spoken[position]);
     RadioGroupVariants->setEnabled(true);
+    KindAnswerBox->SetAnswering(true);
 }
 
 void TTestForm::ListVariants()
@@ -298,6 +309,45 @@ void TTestForm::ListVariants()
         previous = RadioGroupVariants->ItemButton(position);
     }
     QWidget::setTabOrder(previous, BitBtnNext);
+
+    // A question of another kind is answered in the box, met afresh each time it comes.
+    const TQuestion& question =
+        run_.State().Test.Questions.at(static_cast<size_t>(run_.State().CurrentQuestion));
+    const bool inBox = question.Kind != TQuestionKind::SingleAnswer;
+    RadioGroupVariants->setVisible(!inBox);
+    KindAnswerBox->setVisible(inBox);
+    if (inBox)
+        KindAnswerBox->ShowQuestion(question, run_.State().VariantOrder, {});
+}
+
+bool TTestForm::AnsweredInKindBox() const
+{
+    return !KindAnswerBox->isHidden();
+}
+
+void TTestForm::KindAnswerBoxAnswer(QObject*)
+{
+    if (!KindAnswerBox->Answering())
+        return;
+    const TTestRun::TPickResult answered =
+        run_.Answer(KindAnswerBox->Answer(), [this] { return retryForm_->ShowModal() == TModalResult::Yes; });
+    // "Да" leaves the answer as it stands for the learner to change it.
+    if (answered.Outcome == TTestRun::TPickOutcome::Counted)
+        PickCounted(answered.AnswerShown);
+}
+
+void TTestForm::DefaultKeyPressed(bool space)
+{
+    if (AnsweredInKindBox() && KindAnswerBox->Answering()) {
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        if (space && focused && KindAnswerBox->isAncestorOf(focused))
+            focused->click();
+        else
+            KindAnswerBox->ButtonAnswer()->click();
+        return;
+    }
+    if (BitBtnNext->isEnabled())
+        BitBtnNext->click();
 }
 
 void TTestForm::EndQuestions()
@@ -351,6 +401,7 @@ void TTestForm::PickCounted(bool answerShown)
         WebBrowser1->Navigate(run_.State().PagePath);
     ShowScore();
     RadioGroupVariants->setEnabled(false);
+    KindAnswerBox->SetAnswering(false);
     // A variant that a click focused takes the focus away with the list; the keys need it in the window.
     if (!focusWidget())
         WebBrowser1->setFocus(Qt::OtherFocusReason);
@@ -376,6 +427,10 @@ void TTestForm::ShowScore()
 
 void TTestForm::VariantKeyPressed(int number)
 {
+    if (AnsweredInKindBox()) {
+        KindAnswerBox->ToggleNumber(number);
+        return;
+    }
     const int position = number - 1;
     if (RadioGroupVariants->isEnabled() && position < RadioGroupVariants->ItemCount())
         RadioGroupVariants->SetItemIndex(position);

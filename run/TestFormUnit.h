@@ -13,6 +13,7 @@
 #include "toolkit/WebBrowser.h"
 
 class TBusyIndicator;
+class TKindAnswerBox;
 class TRetryForm;
 class TTestRun;
 struct TRunClockReading;
@@ -35,6 +36,8 @@ public:
     TLabel* LabelCalc;
     TLabel* LabelBalls;
     TRadioGroup* RadioGroupVariants;
+    // In the variant list's place for a question of another kind.
+    TKindAnswerBox* KindAnswerBox;
     TBitBtn* BitBtnNext;
     TGauge* Gauge1;
     TLabel* LabelProgress;
@@ -52,6 +55,7 @@ public:
 
     void BitBtnNextClick(QObject* Sender);
     void RadioGroupVariantsClick(QObject* Sender);
+    void KindAnswerBoxAnswer(QObject* Sender);
     void TimerTimeTimer(QObject* Sender);
     void TimerColorTimer(QObject* Sender);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
@@ -69,6 +73,11 @@ private:
     // The key of the variant numbered `number` (from 1) picks it as a click on it does, while a pick is
     // awaited.
     void VariantKeyPressed(int number);
+    // Enter, or Space away from a check box of the answer: "Ответить" while an answer of another kind is
+    // awaited, else "Далее".
+    void DefaultKeyPressed(bool space);
+    // Whether the current question is answered in KindAnswerBox.
+    bool AnsweredInKindBox() const;
     // After a page that could not be built: the test window on screen, and "Далее" to try again, so
     // that the learner is never left without a window or a way on.
     void KeepWayOn();

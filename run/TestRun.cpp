@@ -7,6 +7,7 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include "model/KindAnswer.h"
 #include "report/QualitativeQuestionText.h"
 #include "report/ReportTemplate.h"
 #include "report/ReportsFolder.h"
@@ -157,6 +158,8 @@ void TTestRun::BeginSignIn()
         question.Answered = 0;
         question.AttemptState = asNotWrongYet;
         question.Shown = 0;
+        question.LastAnswer = {};
+        question.FirstAnswer = {};
     }
     // Before the first page is built ahead, which must be one of the questions drawn.
     DrawQuestionsOfRun(state_.Test, [this](int32_t n) { return pages_.DrawForTheRun(n); });
@@ -260,7 +263,40 @@ TTestRun::TPickResult TTestRun::Pick(int position, const std::function<bool()>& 
         return {};
     if (crossedOut_.count(position) > 0)
         return {TPickOutcome::CrossedOut};
-    const TPickRule rule = RuleOfPick(position);
+    return CountOrRetry(RuleOfPick(position), askRetry, [this, position] { crossedOut_.insert(position); });
+}
+
+TTestRun::TPickResult TTestRun::Answer(const TKindAnswer& answer, const std::function<bool()>& askRetry)
+{
+    if (state_.RunStopped || waiting_ || state_.CurrentQuestion < 0)
+        return {};
+    TQuestion& question = state_.Test.Questions.at(static_cast<size_t>(state_.CurrentQuestion));
+    if (question.Kind == TQuestionKind::SingleAnswer)
+        return {};
+    question.LastAnswer = answer;
+    if (question.AttemptState == asNotWrongYet)
+        question.FirstAnswer = answer;
+    const bool right = KindAnswerIsRight(question, answer, regionalSettings_.DecimalSeparator());
+    // "Да" keeps the answer on screen for the learner to change; nothing is crossed out.
+    return CountOrRetry(PickRule(question.AttemptState, right), askRetry, [] {});
+}
+
+void TTestRun::SetDraftAnswer(const TKindAnswer& answer)
+{
+    if (state_.RunStopped || state_.CurrentQuestion < 0)
+        return;
+    TQuestion& question = state_.Test.Questions.at(static_cast<size_t>(state_.CurrentQuestion));
+    if (question.Kind == TQuestionKind::SingleAnswer || question.Answered != 0 ||
+        question.LastAnswer == answer)
+        return;
+    question.LastAnswer = answer;
+    // A run killed now still reports what the learner had answered so far.
+    WriteJournal();
+}
+
+TTestRun::TPickResult TTestRun::CountOrRetry(const TPickRule& rule, const std::function<bool()>& askRetry,
+                                             const std::function<void()>& onRetry)
+{
     if (rule.OffersRetry) {
         retryAsked_ = true;
         // Inside the dialog, while the learner reads its question.
@@ -272,7 +308,7 @@ TTestRun::TPickResult TTestRun::Pick(int position, const std::function<bool()>& 
         if (state_.RunStopped)
             return {};
         if (retryNow) {
-            crossedOut_.insert(position);
+            onRetry();
             state_.Test.Questions.at(static_cast<size_t>(state_.CurrentQuestion)).AttemptState =
                 AttemptStateAfterRetry;
             WriteJournal();
@@ -522,6 +558,7 @@ TRun TTestRun::RunAsItStands(TRunEnd end) const
     run.QuestionsInTest = static_cast<int32_t>(state_.Test.Questions.size());
     run.NotRightAtOnce = NotRightAtOnceOf(state_.Test);
     run.NotShown = NotShownOf(state_.Test);
+    run.Answers = AskedAnswersOf(state_.Test);
     // The number the score box shows, never read back from its text: that text follows the regional
     // settings, the record does not.
     run.Score = ShownScoreValue(state_.Points);

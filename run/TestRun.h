@@ -156,6 +156,14 @@ public:
     // it asks. A counted pick writes the journal and builds the next page in the learner's reading time.
     // Ignored while a page the learner waits for is on its way.
     TPickResult Pick(int position, const std::function<bool()>& askRetry);
+    // The learner's answer to the current question, of another kind than SingleAnswer ("Ответить"): right or
+    // wrong as a whole, and counted by the same rule as a pick, with the same retry dialog and correct
+    // answer's page; "Да" keeps the answer on screen for the learner to change (Retrying), nothing crossed
+    // out. Ignored for a SingleAnswer question, and while a page the learner waits for is on its way.
+    TPickResult Answer(const TKindAnswer& answer, const std::function<bool()>& askRetry);
+    // The answer the learner is giving to the current question, not yet sent: kept in the journal, so that
+    // the report of a run killed meanwhile holds it.
+    void SetDraftAnswer(const TKindAnswer& answer);
     // What a pick at list position `position` (from 0) of the current question leads to.
     TPickRule RuleOfPick(int position) const;
     // After a page that could not be built: "Далее" tries again.
@@ -298,6 +306,10 @@ private:
                   std::function<void(std::exception_ptr failure)> notShown);
     // Closes what the run left open on the office; `onFailure` runs here.
     void CloseDocuments(std::function<void(const std::exception& failure)> onFailure);
+    // A first wrong answer asks the retry dialog; "Да" runs `onRetry` and leaves the question to be
+    // answered again; else the answer counts, after the correct answer's page where the rule shows it.
+    TPickResult CountOrRetry(const TPickRule& rule, const std::function<bool()>& askRetry,
+                             const std::function<void()>& onRetry);
     void CountPick(const TPickRule& rule);
     void PreparePageAhead(TPageKind kind, int32_t question);
     void PrepareNextPage();

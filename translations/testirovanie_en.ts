@@ -590,6 +590,56 @@ and press &quot;Start the test&quot; again.
     </message>
 </context>
 <context>
+    <name>KindAnswerBox</name>
+    <message>
+        <source>Впишите ответ:</source>
+        <translation>Type the answer:</translation>
+    </message>
+    <message>
+        <source>Ответ</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>Ответить</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>Отметьте все верные:</source>
+        <translation>Tick every right one:</translation>
+    </message>
+    <message>
+        <source>Порядок; Ctrl+стрелки переставляют</source>
+        <translation>Order; Ctrl+arrows move an item</translation>
+    </message>
+    <message>
+        <source>Расставьте по порядку:</source>
+        <translation>Put them in order:</translation>
+    </message>
+    <message>
+        <source>Сопоставьте:</source>
+        <translation>Match them:</translation>
+    </message>
+</context>
+<context>
+    <name>KindPages</name>
+    <message>
+        <source>Правильные ответы:</source>
+        <translation>Right answers:</translation>
+    </message>
+    <message>
+        <source>Правильные пары:</source>
+        <translation>Right pairs:</translation>
+    </message>
+    <message>
+        <source>Правильный порядок:</source>
+        <translation>Right order:</translation>
+    </message>
+    <message>
+        <source>Принимаются ответы:</source>
+        <translation>Accepted answers:</translation>
+    </message>
+</context>
+<context>
     <name>LinkedPictures</name>
     <message>
         <source>[рисунок: %1]</source>

@@ -65,7 +65,9 @@ TEST(TestListing, TextsOfEveryRangeTrimmedWithLineBreaks)
         ListingAsJson(listing),
         QString::fromUtf8(
             "{\"questions\": [{\"number\": 1, \"text\": \"Сколько будет?\\nОтветьте\", \"variants\": [\"4\", "
-            "\"2\"]}, {\"number\": 2, \"text\": \"\", \"variants\": [\"Меркурий\", \"Венера\"]}], "
+            "\"2\"], \"kind\": \"single\", \"right_count\": 1}, {\"number\": 2, \"text\": \"\", "
+            "\"variants\": "
+            "[\"Меркурий\", \"Венера\"], \"kind\": \"single\", \"right_count\": 1}], "
             "\"qualitative\": [{\"question\": \"Почему?\", \"answer\": \"Потому \\\"что\\\"\"}], "
             "\"time_limit_minutes\": null, "
             "\"warnings\": [\"Вопрос №2 без текста: ученик увидит только варианты ответа.\"], "

@@ -273,3 +273,37 @@ TEST(ItemAnalysis, FlagsInPlainWords)
 }
 
 } // namespace
+
+namespace {
+
+// A typed question's first wrong answers counted alike across case, "ё" and blanks, the most frequent
+// first; a right first answer and the other kinds' answers are not counted.
+TEST(ItemAnalysis, TheWrongAnswersTypedMostOftenWithTheirCounts)
+{
+    const struct
+    {
+        TQuestionOutcome outcome;
+        const char* firstTyped;
+    } typed[] = {
+        {T, "Лондон"}, {S, " лондон "}, {N, "Рим"}, {T, "Лёв"}, {T, "лев"}, {T, "ЛЕВ"}, {R, "Париж"}, {N, ""},
+    };
+    std::vector<TRunRecord> runs;
+    for (const auto& each : typed) {
+        TRunRecord run = runOf(3.0, Done, {{1, each.outcome}, {2, T}});
+        run.Answers = {{TQuestionKind::TypedAnswer, {}, {}, QString::fromUtf8(each.firstTyped)},
+                       {TQuestionKind::MultipleAnswers, {}, {}, QString::fromUtf8("a; b")}};
+        runs.push_back(run);
+    }
+    runs.push_back(runOf(3.0, Done, {{1, N}, {2, T}})); // an older record: no answers
+
+    const TItemAnalysis analysis = AnalyseItems(pointers(runs));
+
+    EXPECT_EQ(question(analysis, 1).WrongTyped,
+              (std::vector<std::pair<QString, int>>{{QString::fromUtf8("Лёв"), 3},
+                                                    {QString::fromUtf8("Лондон"), 2},
+                                                    {QString::fromUtf8("Рим"), 1}}));
+    EXPECT_EQ(WrongTypedText(question(analysis, 1)), QString::fromUtf8("«Лёв» — 3, «Лондон» — 2, «Рим» — 1"));
+    EXPECT_TRUE(question(analysis, 2).WrongTyped.empty());
+}
+
+} // namespace

@@ -389,3 +389,35 @@ TEST_F(ReportTextFixture, MissingLabelIsAClearError)
 }
 
 } // namespace
+
+namespace {
+
+// The answers of the other kinds not right at once, as first sent, under the questions so listed; the
+// values are text, never markup.
+TEST_F(ReportTextFixture, TheWrongAnswersOfTheOtherKindsAreListedUnderTheQuestions)
+{
+    TRun run;
+    run.Questions = {TQuestionOutcome::RightAtOnce, TQuestionOutcome::RightAfterRetry,
+                     TQuestionOutcome::NotFinished, TQuestionOutcome::RightAfterAnswerShown};
+    run.QuestionNumbers = {1, 2, 3, 4};
+    run.NotRightAtOnce = {2, 3, 4};
+    run.Answers = {{TQuestionKind::TypedAnswer, {}, u("Париж"), u("Париж")},
+                   {TQuestionKind::TypedAnswer, {}, u("Рим"), u("<b>Лондон</b>")},
+                   {TQuestionKind::Ordering, {}, u("b → a"), u("b → a")},
+                   {TQuestionKind::SingleAnswer, {}, {}, {}}};
+    const TReportValues fromRun = ReportValuesOf(run, TRegionalSettings(QLocale(QLocale::Russian)));
+    EXPECT_EQ(fromRun.WrongAnswers, QStringList({u("№2: «<b>Лондон</b>»"), u("№3: «b → a»")}));
+
+    values.AttemptStates = {1, 0, 0, 0};
+    values.WrongAnswers = fromRun.WrongAnswers;
+    const QStringList filled = filledLines();
+    const qsizetype listed = filled.indexOf(u("первого раза: 2, 3, 4 </p>"));
+    ASSERT_GE(listed, 0);
+    EXPECT_EQ(
+        filled.mid(listed + 1, 2),
+        QStringList({"", Indented + u("Неверные ответы: №2: «&lt;b&gt;Лондон&lt;/b&gt;»; №3: «b → a»</p>")}));
+    values.WrongAnswers.clear();
+    EXPECT_EQ(filledLines().filter(u("Неверные ответы")), QStringList());
+}
+
+} // namespace
