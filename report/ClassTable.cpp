@@ -397,17 +397,33 @@ void TRecordReader::add(const QString& path, TRunRecord record, TRecordFile file
 }
 
 // A listing of a share may lag behind what another computer has written: a run the table on disk shows,
-// whose record is still there, stays in the table.
-void addRunsOfTableOnDisk(const QString& folder, const QStringList& listed, TRecordReader& reader)
+// whose record is still there, stays in the table. Returns the reports the table on disk showed.
+QStringList addRunsOfTableOnDisk(const QString& folder, const QStringList& listed, TRecordReader& reader)
 {
     const QSet<QString> listedNames(listed.begin(), listed.end());
-    for (const QString& report : reportsOfTableOnDisk(folder)) {
+    const QStringList reports = reportsOfTableOnDisk(folder);
+    for (const QString& report : reports) {
         const QString recordName = RecordFileNameOf(report);
         if (report.contains(u'/') || listedNames.contains(recordName))
             continue;
         if (QFileInfo::exists(QDir(folder).filePath(recordName)))
             reader.read(recordName);
     }
+    return reports;
+}
+
+// Whether the table on disk shows a run that neither `records` nor the table `shownBefore` (as the rebuild
+// of `records` read it) showed: another computer has replaced the table since, from a listing that saw more.
+bool tableOnDiskShowsMoreRuns(const QString& folder, const QStringList& shownBefore,
+                              const TRecordsOfFolder& records)
+{
+    QSet<QString> known(shownBefore.begin(), shownBefore.end());
+    for (const TRunRecord& record : records.Records)
+        known.insert(record.ReportFile);
+    const QStringList shownNow = reportsOfTableOnDisk(folder);
+    return std::any_of(shownNow.begin(), shownNow.end(), [&known](const QString& report) {
+        return !report.contains(u'/') && !known.contains(report);
+    });
 }
 
 TRecordsOfFolder readRunRecords(const QString& folder, const QStringList& recordNames,
@@ -826,23 +842,33 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
     const TTeacherColumns teacher = TeacherColumnsOf(folder);
     TRecordsOfFolder records;
     TClassTableSummary summary;
-    QStringList seen;
+    QStringList seen = listed();
     for (int round = 0; round < MostRebuilds; ++round) {
-        seen = listed();
         TRecordReader reader(folder, cache);
         for (const QString& name : seen)
             reader.read(name);
-        addRunsOfTableOnDisk(folder, seen, reader);
+        const QStringList shownBefore = addRunsOfTableOnDisk(folder, seen, reader);
         records = reader.takeRecords();
         summary = SummarizeRuns(records, teacher);
         const TTableRows rows = tableRows(records, regionalSettings, teacher, cache);
-        WriteFileReplacing(directory.filePath(ClassTablePageName),
-                           classTablePage(records, summary, regionalSettings, false, rows.Page, teacher));
-        WriteFileReplacing(directory.filePath(ClassTableCsvName), classTableCsv(records, rows.Csv));
-        WriteFileReplacing(directory.filePath(ItemTableCsvName), itemTableCsv(summary, regionalSettings));
+        // Another computer may have placed a record, or replaced the table from a listing that saw more,
+        // while this round read and wrote: the tables replace the ones on disk only when neither happened
+        // (or in the last round), looked at right before they do, so that the table never goes backwards.
+        const bool lastRound = round + 1 == MostRebuilds;
+        const bool replaced = WriteFilesReplacing(
+            {{directory.filePath(ClassTableCsvName), classTableCsv(records, rows.Csv)},
+             {directory.filePath(ClassTablePageName),
+              classTablePage(records, summary, regionalSettings, false, rows.Page, teacher)},
+             {directory.filePath(ItemTableCsvName), itemTableCsv(summary, regionalSettings)}},
+            [&] {
+                const QStringList now = listed();
+                const bool changed = now != seen || tableOnDiskShowsMoreRuns(folder, shownBefore, records);
+                seen = now;
+                return lastRound || !changed;
+            });
         if (cache)
             cache->Save();
-        if (listed() == seen)
+        if (replaced)
             break;
     }
     return summary;

@@ -148,14 +148,15 @@ QString ClassTableCsvLine(const QStringList& fields);
 QByteArray ItemTableCsv(const TRecordsOfFolder& records, const TRegionalSettings& regionalSettings);
 
 // Reads the folder's records and writes the three files there, each replacing the old one whole. Another
-// computer may add a record meanwhile: the folder is read again after the write, and the table rebuilt
-// while it has changed (a few times at most). A listing may lag behind another computer's writing (a
-// share's client cache): a run the table on disk shows keeps its row while its record exists, so that a
-// table never goes backwards. A folder this account cannot list gets no table (FolderListed false, a line
-// in the log). The tables take the folder's additions and the settings' rule (TeacherColumnsOf). Given the
-// folder's `cache`, only the records new or changed since they were last read are
-// read, and the cache is saved beside the tables; the tables are the same with it as without. Throws
-// std::runtime_error when a table cannot be written.
+// computer may add a record meanwhile, or replace the table: right before the files replace the old ones
+// the folder is listed and the table on disk read again, and the table is rebuilt while either shows what
+// this one lacks (a few times at most). A listing may lag behind another computer's writing (a share's
+// client cache): a run the table on disk shows keeps its row while its record exists, so that a table
+// never goes backwards, also when the other computer's table lands while this one is at work. A folder this
+// account cannot list gets no table (FolderListed false, a line in the log). The tables take the folder's
+// additions and the settings' rule (TeacherColumnsOf). Given the folder's `cache`, only the records new or
+// changed since they were last read are read, and the cache is saved beside the tables; the tables are the
+// same with it as without. Throws std::runtime_error when a table cannot be written.
 TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSettings& regionalSettings,
                                      const TRecordLister& listRecords = {},
                                      TClassTableCache* cache = nullptr);

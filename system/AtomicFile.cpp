@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include <mutex>
@@ -271,6 +272,20 @@ void WriteFileReplacing(const QString& path, const QByteArray& content)
     TSideFile file(path, SystemFileCalls());
     file.fill(content);
     file.replaceTarget();
+}
+
+bool WriteFilesReplacing(const std::vector<TNewFile>& files, const std::function<bool()>& beforeReplacing)
+{
+    std::vector<std::unique_ptr<TSideFile>> sideFiles;
+    for (const TNewFile& file : files) {
+        sideFiles.push_back(std::make_unique<TSideFile>(file.Path, SystemFileCalls()));
+        sideFiles.back()->fill(file.Content);
+    }
+    if (!beforeReplacing())
+        return false;
+    for (const std::unique_ptr<TSideFile>& file : sideFiles)
+        file->replaceTarget();
+    return true;
 }
 
 bool WriteNewFile(const QString& path, const QByteArray& content, const TFileCalls& calls)

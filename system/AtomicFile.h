@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -35,6 +36,19 @@ const TFileCalls& SystemFileCalls();
 // Replaces `path` with `content`.
 void WriteFileReplacing(const QString& path, const QByteArray& content);
 
+struct TNewFile
+{
+    QString Path;
+    QByteArray Content;
+};
+
+// Replaces each of `files` with its content, as WriteFileReplacing does, but all of them written and flushed
+// under their temporary names first; then `beforeReplacing` is asked, and only when it says yes do they take
+// their names, one right after another in their order. So whatever `beforeReplacing` looks at (a file that
+// another computer may have replaced meanwhile) is looked at as late as can be. False, nothing replaced and
+// nothing left behind, when it says no.
+bool WriteFilesReplacing(const std::vector<TNewFile>& files, const std::function<bool()>& beforeReplacing);
+
 // Never replaces anything: returns false, writing nothing, when `path` already exists. The check and the
 // placing of the file are one step, so two writers, on one computer or on two, cannot both win one name.
 // A share may answer a lost race with an error other than "exists" (EPERM, EACCES): whatever the error,
@@ -46,12 +60,6 @@ void WriteFileReplacing(const QString& path, const QByteArray& content);
 // meanwhile leaves a file shorter than it should be, which readers of such a file take for damaged.
 bool WriteNewFile(const QString& path, const QByteArray& content,
                   const TFileCalls& calls = SystemFileCalls());
-
-struct TNewFile
-{
-    QString Path;
-    QByteArray Content;
-};
 
 // Two new files that stand together or not at all (a report and its record): both are written whole to
 // temporary names first, then `first` takes its name and `second` takes its own; when `second` cannot,

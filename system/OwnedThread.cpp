@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/OwnedThread.h"
 
+#include <future>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -70,14 +72,20 @@ void TOwnedThread::askForTheEnd()
         const std::lock_guard lock(answers_->Mutex);
         delete std::exchange(answers_->Receiver, nullptr);
     }
-    // After the work posted before; its timers and the like go on their own thread.
+    // After the work posted before; its timers and the like go on their own thread. The thread quits only
+    // once the posting has returned: Qt wakes the thread's event dispatcher after it has queued the work,
+    // and a thread that ran the work in between would have ended and destroyed its dispatcher under that
+    // wake-up (a crash at the end of a loaded program).
+    auto posted = std::make_shared<std::promise<void>>();
     QMetaObject::invokeMethod(
         worker_,
-        [worker = worker_] {
+        [worker = worker_, postingDone = posted->get_future().share()] {
             qDeleteAll(worker->children());
+            postingDone.wait();
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
+    posted->set_value();
 }
 
 bool TOwnedThread::WaitForEnd(std::chrono::milliseconds longest)

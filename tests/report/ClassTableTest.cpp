@@ -465,18 +465,36 @@ TEST(ClassTable, TheMeanIsOfTheCompletedRunsAndFewRunsFlagNoQuestion)
     EXPECT_FALSE(ClassTablePage(records, Russian).contains(reason));
 }
 
-// Two computers write one folder; the second lists it through a client cache that has not yet seen the
-// first one's latest records.
-TEST(ClassTable, AStaleListingNeverDropsARowTheTableOnDiskShows)
+// The records of a run of one test by each of the learners А to Д, written into `folder`; their names.
+QStringList fiveRunsIn(const QString& folder)
 {
-    const QString folder = testsupport::temporaryDirectory() + "/stale";
-    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(QDir().mkpath(folder));
     QStringList written;
     for (const char* learner : {"А", "Б", "В", "Г", "Д"}) {
         const TRunRecord record = run("Физика", QString::fromUtf8(learner), 4.0, 1);
         testsupport::writeBytes(folder + "/" + RecordFileNameOf(record.ReportFile), RunRecordToJson(record));
         written << RecordFileNameOf(record.ReportFile);
     }
+    return written;
+}
+
+// The learners of the rows of the class table's CSV in `folder`, sorted.
+QStringList learnersOfCsvIn(const QString& folder)
+{
+    const QList<QStringList> rows = parseCsv(testsupport::readUtf8(folder + "/Итоги.csv").mid(1));
+    QStringList learners;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        learners << rows[i].value(3);
+    learners.sort();
+    return learners;
+}
+
+// Two computers write one folder; the second lists it through a client cache that has not yet seen the
+// first one's latest records.
+TEST(ClassTable, AStaleListingNeverDropsARowTheTableOnDiskShows)
+{
+    const QString folder = testsupport::temporaryDirectory() + "/stale";
+    const QStringList written = fiveRunsIn(folder);
     EXPECT_EQ(RebuildClassTable(folder, Russian).Records, 5);
     // The teacher has since removed one run: its row goes with it.
     ASSERT_TRUE(QFile::remove(folder + "/" + written[4]));
@@ -484,12 +502,33 @@ TEST(ClassTable, AStaleListingNeverDropsARowTheTableOnDiskShows)
     const TClassTableSummary summary =
         RebuildClassTable(folder, Russian, [&](const QString&) { return stale; });
     EXPECT_EQ(summary.Records, 4);
-    const QList<QStringList> rows = parseCsv(testsupport::readUtf8(folder + "/Итоги.csv").mid(1));
-    QStringList learners;
-    for (qsizetype i = 1; i < rows.size(); ++i)
-        learners << rows[i].value(3);
-    learners.sort();
-    EXPECT_EQ(learners, QString::fromUtf8("А Б В Г").split(' '));
+    EXPECT_EQ(learnersOfCsvIn(folder), QString::fromUtf8("А Б В Г").split(' '));
+}
+
+// Two computers rebuild one folder at once; the second lists it through a client cache that has not yet
+// seen the first one's latest records, and the first one's table, which has them, lands while the second is
+// at its work, after it read the table on disk: the second one's table keeps them all the same.
+TEST(ClassTable, ATableThatLandsWhileAStaleRebuildIsAtWorkKeepsItsRows)
+{
+    const QString folder = testsupport::temporaryDirectory() + "/landing";
+    const QStringList written = fiveRunsIn(folder);
+    const QStringList stale = written.mid(0, 3);
+    EXPECT_EQ(RebuildClassTable(folder, Russian, [&](const QString&) { return stale; }).Records, 3);
+    int listings = 0;
+    const TClassTableSummary summary = RebuildClassTable(folder, Russian, [&](const QString&) {
+        // This rebuild has listed the folder and read the table on disk by its second look.
+        if (++listings == 2) {
+            EXPECT_EQ(RebuildClassTable(folder, Russian).Records, 5) << "the other computer's rebuild";
+        }
+        return stale;
+    });
+    EXPECT_EQ(summary.Records, 5);
+    EXPECT_EQ(learnersOfCsvIn(folder), QString::fromUtf8("А Б В Г Д").split(' '));
+    const QString page = testsupport::readUtf8(folder + "/Итоги.htm");
+    for (const QString& learner : {QString::fromUtf8("Г"), QString::fromUtf8("Д")})
+        EXPECT_TRUE(page.contains("<td>" + learner + "</td>")) << learner.toStdString();
+    EXPECT_EQ(QDir(folder).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList{})
+        << "the tables of the round that gave way were left behind";
 }
 
 TEST(ClassTable, OneTablePerTestWhereverItWasOpenedFrom)
