@@ -10,7 +10,8 @@
 # starts where systemd runs, is stopped again when this script installed it.
 # The package's tests check it with lintian and appstreamcli, draw its icons with rsvg-convert, open each
 # type of test with xdg-open (File::MimeInfo's mimetype tells a flat ODF test from other XML) and compare
-# the reports folder with xdg-user-dir.
+# the reports folder with xdg-user-dir. The program reads the word processors' packages through libzip (their
+# checksums, ZIP64) and Word 97's compound files through libgsf.
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.
 # Runs as root or through sudo; does nothing when every package and locale is already there.
@@ -20,7 +21,7 @@ PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev zlib1g-dev libgtest-d
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
 libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool
 sshfs openssh-server strace lintian appstream librsvg2-bin
-libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3-pyatspi dbus"
+libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3-pyatspi dbus libzip-dev libgsf-1-dev"
 
 LOCALES="ru_RU en_US"
 

@@ -9,6 +9,7 @@
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/ZipPackage.h"
 
 using namespace testsupport;
 
@@ -84,6 +85,36 @@ TEST_F(FileEquations, NothingIsCountedInWhatIsNoWordFile)
         EXPECT_EQ(EquationsInFile(directory + "/" + test.file), 0);
     }
     EXPECT_EQ(EquationsInFile(directory + "/missing.docx"), 0);
+}
+
+// A package written with ZIP64 records counts as any other; a damaged one counts nothing rather than what
+// its damaged part seems to hold.
+TEST(FileEquationsInPackages, AZip64PackageIsCountedAndADamagedOneIsNot)
+{
+    const std::vector<std::pair<QByteArray, QByteArray>> members = {
+        {"[Content_Types].xml", "<Types/>"},
+        {"word/document.xml", "<w:body><m:oMath>a</m:oMath><m:oMathPara><m:oMath>b</m:oMath></m:oMathPara>"},
+        {"word/footer1.xml", "<w:ftr><m:oMath>n</m:oMath></w:ftr>"},
+    };
+    std::vector<std::pair<QByteArray, QByteArray>> damagedFirst = members;
+    std::swap(damagedFirst[0], damagedFirst[1]);
+    const struct
+    {
+        const char* file;
+        QByteArray content;
+        int32_t equations;
+    } cases[] = {
+        {"plain.docx", storedZipPackage(members), 3},
+        {"zip64.docx", storedZipPackage(members, {.Zip64 = true}), 3},
+        {"damaged.docx", storedZipPackage(damagedFirst, {.WrongChecksum = true}), 0},
+        {"damaged-zip64.docx", storedZipPackage(damagedFirst, {.Zip64 = true, .WrongChecksum = true}), 0},
+    };
+    const QString directory = temporaryDirectory();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.file);
+        writeBytes(directory + "/" + test.file, test.content);
+        EXPECT_EQ(EquationsInFile(directory + "/" + test.file), test.equations);
+    }
 }
 
 // An office without its formula module drops every one of Word's equations on load.
