@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checker/FileEquations.h"
 
-#include <cstring>
+#include <memory>
+#include <mutex>
 
 #include <QByteArray>
 #include <QFile>
 #include <QRegularExpression>
-#include <QtEndian>
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
 
 #include "system/ZipArchive.h"
 
@@ -55,20 +60,47 @@ int32_t equationsInPackage(const QString& path)
     return count;
 }
 
-// A compound file's directory entries are 128 bytes, aligned to 128 from the file's start: the name in
-// UTF-16 (64 bytes), its length in bytes with the terminating zero, then the entry's type (2: a stream).
-int32_t equationStreams(const QByteArray& file)
+template <class Object> struct GObjectUnref
 {
-    const QString name = QStringLiteral("Equation Native");
-    QByteArray wanted(64, '\0');
-    for (qsizetype i = 0; i < name.size(); ++i)
-        qToLittleEndian<quint16>(name[i].unicode(), wanted.data() + 2 * i);
-    const quint16 length = static_cast<quint16>((name.size() + 1) * 2);
+    void operator()(Object* object) const { g_object_unref(object); }
+};
+
+template <class Object> using GObjectPointer = std::unique_ptr<Object, GObjectUnref<Object>>;
+
+// Word keeps each object of a document in a storage of its own in the compound file's storage
+// "ObjectPool"; an equation's storage (Word's equation editor, MathType) holds its equation in a stream
+// "Equation Native".
+int32_t equationObjects(const QString& path)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { gsf_init(); });
+    GError* failure = nullptr;
+    const GObjectPointer<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &failure));
+    if (!input) {
+        qWarning("The equations of %s are not counted: %s", qUtf8Printable(path), failure->message);
+        g_error_free(failure);
+        return 0;
+    }
+    const GObjectPointer<GsfInfile> compoundFile(gsf_infile_msole_new(input.get(), &failure));
+    if (!compoundFile) {
+        qWarning("The equations of %s are not counted: %s", qUtf8Printable(path), failure->message);
+        g_error_free(failure);
+        return 0;
+    }
+    const GObjectPointer<GsfInput> pool(gsf_infile_child_by_name(compoundFile.get(), "ObjectPool"));
+    if (!pool || !GSF_IS_INFILE(pool.get()))
+        return 0;
+    GsfInfile* objects = GSF_INFILE(pool.get());
     int32_t count = 0;
-    for (qsizetype at = 512; at + 128 <= file.size(); at += 128)
-        if (std::memcmp(file.constData() + at, wanted.constData(), 64) == 0 &&
-            qFromLittleEndian<quint16>(file.constData() + at + 64) == length && file[at + 66] == 2)
+    for (int index = 0; index < gsf_infile_num_children(objects); ++index) {
+        const GObjectPointer<GsfInput> object(gsf_infile_child_by_index(objects, index));
+        if (!object || !GSF_IS_INFILE(object.get()))
+            continue;
+        const GObjectPointer<GsfInput> equation(
+            gsf_infile_child_by_name(GSF_INFILE(object.get()), "Equation Native"));
+        if (equation)
             ++count;
+    }
     return count;
 }
 
@@ -85,6 +117,6 @@ int32_t EquationsInFile(const QString& path)
     if (start.startsWith(ZipStart))
         return equationsInPackage(path);
     if (start.startsWith(CompoundFileStart))
-        return equationStreams(start + file.readAll());
+        return equationObjects(path);
     return 0;
 }

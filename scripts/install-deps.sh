@@ -11,7 +11,7 @@
 # The package's tests check it with lintian and appstreamcli, draw its icons with rsvg-convert, open each
 # type of test with xdg-open (File::MimeInfo's mimetype tells a flat ODF test from other XML) and compare
 # the reports folder with xdg-user-dir. The program reads the word processors' packages through libzip (their
-# checksums, ZIP64) and Word 97's compound files through libgsf.
+# checksums, ZIP64) and Word 97's compound files through libgsf (the checker counts their equations).
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.
 # Runs as root or through sudo; does nothing when every package and locale is already there.
