@@ -10,18 +10,19 @@
 # starts where systemd runs, is stopped again when this script installed it.
 # The package's tests check it with lintian and appstreamcli, draw its icons with rsvg-convert, open each
 # type of test with xdg-open (File::MimeInfo's mimetype tells a flat ODF test from other XML) and compare
-# the reports folder with xdg-user-dir. The program reads the word processors' packages through libzip (their
-# checksums, ZIP64) and Word 97's compound files through libgsf (the checker counts their equations).
+# the reports folder with xdg-user-dir.
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.
+# The program reads the word processors' packages through libzip (their checksums, ZIP64) and Word 97's
+# compound files through libgsf (the checker counts their equations).
 # Runs as root or through sudo; does nothing when every package and locale is already there.
 set -eu
 
 PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
-libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool
+libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool libzip-dev libgsf-1-dev
 sshfs openssh-server strace lintian appstream librsvg2-bin
-libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3-pyatspi dbus libzip-dev libgsf-1-dev"
+libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3-pyatspi dbus"
 
 LOCALES="ru_RU en_US"
 
