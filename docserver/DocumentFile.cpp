@@ -12,6 +12,9 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QtEndian>
+
+#include "system/ZipArchive.h"
 
 namespace {
 
@@ -58,44 +61,10 @@ QString statProblem(const QByteArray& nativePath, int error)
     }
 }
 
-// Little-endian fields of a ZIP archive's records.
+// A little-endian field of a file's header.
 quint32 le32(const QByteArray& bytes, qsizetype at)
 {
-    return static_cast<quint32>(static_cast<uchar>(bytes[at])) |
-           static_cast<quint32>(static_cast<uchar>(bytes[at + 1])) << 8 |
-           static_cast<quint32>(static_cast<uchar>(bytes[at + 2])) << 16 |
-           static_cast<quint32>(static_cast<uchar>(bytes[at + 3])) << 24;
-}
-
-quint16 le16(const QByteArray& bytes, qsizetype at)
-{
-    return static_cast<quint16>(static_cast<uchar>(bytes[at]) | static_cast<uchar>(bytes[at + 1]) << 8);
-}
-
-// The names in a ZIP archive's central directory, read from its end; empty when it cannot be read.
-QList<QByteArray> zipEntryNames(int descriptor, qint64 size)
-{
-    const qint64 tailSize = std::min<qint64>(size, 65536 + 22);
-    QByteArray tail(tailSize, '\0');
-    if (::pread(descriptor, tail.data(), tailSize, size - tailSize) != tailSize)
-        return {};
-    const qsizetype end = tail.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
-    if (end < 0 || end + 22 > tail.size())
-        return {};
-    const quint32 directorySize = le32(tail, end + 12);
-    const quint32 directoryOffset = le32(tail, end + 16);
-    if (directorySize > 16 * 1024 * 1024 || directoryOffset + static_cast<qint64>(directorySize) > size)
-        return {};
-    QByteArray directory(directorySize, '\0');
-    if (::pread(descriptor, directory.data(), directorySize, directoryOffset) != directorySize)
-        return {};
-    QList<QByteArray> names;
-    for (qsizetype at = 0; at + 46 <= directory.size() && directory.mid(at, 4) == "PK\x01\x02";) {
-        const quint16 nameLength = le16(directory, at + 28);
-        names.push_back(directory.mid(at + 46, nameLength));
-        at += 46 + nameLength + le16(directory, at + 30) + le16(directory, at + 32);
-    }
-    return names;
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
 }
 
 } // namespace
@@ -188,9 +157,10 @@ std::optional<QString> DocumentFileProblem(const QByteArray& nativePath, qint64 
     QByteArray head(1024, '\0');
     const ssize_t read = ::pread(descriptor, head.data(), head.size(), 0);
     head.truncate(std::max<ssize_t>(read, 0));
-    const QList<QByteArray> zipNames =
-        head.startsWith("PK") ? zipEntryNames(descriptor, info.st_size) : QList<QByteArray>{};
     ::close(descriptor);
+    // A directory that cannot be read gives no names.
+    const QList<QByteArray> zipNames =
+        head.startsWith("PK") ? TZipArchive(nativePath).names() : QList<QByteArray>{};
     if (const std::optional<QString> kind = ForeignFileKind(head, zipNames))
         return QString::fromUtf8("файл не является документом текстового редактора (похоже на %1)")
             .arg(*kind);

@@ -18,12 +18,14 @@
 # translations into .qm files.
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.
+# The program reads the word processors' packages through libzip (their checksums, ZIP64) and Word 97's
+# compound files through libgsf (the checker counts their equations).
 # Runs as root or through sudo; does nothing when every package and locale is already there.
 set -eu
 
 PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
-libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool
+libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool libzip-dev libgsf-1-dev
 sshfs openssh-server strace lintian appstream librsvg2-bin
 libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3-pyatspi dbus poppler-utils qt6-l10n-tools qt6-tools-dev"
 

@@ -2,7 +2,9 @@
 #include "toolkit/OfficeHtml.h"
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -14,26 +16,164 @@ namespace {
 
 constexpr auto Insensitive = QRegularExpression::CaseInsensitiveOption;
 
+// A tag of the page as a browser reads it: a comment, a doctype or a processing instruction holds no tags,
+// and a quoted attribute value may hold ">".
+struct Tag
+{
+    qsizetype start = 0;
+    qsizetype end = 0; // just after its ">"
+    QString name;      // in lower case
+    bool closing = false;
+    bool selfClosing = false;
+
+    QString text(const QString& html) const { return html.mid(start, end - start); }
+};
+
+bool endsName(QChar character)
+{
+    return character.isSpace() || character == u'/' || character == u'>';
+}
+
+// Where the start or end tag whose name ends at `at` ends: just after its ">", quoted values skipped over; -1
+// when it is not closed.
+qsizetype tagEnd(const QString& html, qsizetype at)
+{
+    bool afterEquals = false;
+    for (; at < html.size(); ++at) {
+        const QChar character = html[at];
+        if (character == u'>')
+            return at + 1;
+        if ((character == u'"' || character == u'\'') && afterEquals) {
+            at = html.indexOf(character, at + 1);
+            if (at < 0)
+                return -1;
+            afterEquals = false;
+        } else if (character == u'=') {
+            afterEquals = true;
+        } else if (!character.isSpace()) {
+            afterEquals = false;
+        }
+    }
+    return -1;
+}
+
+// The first tag at or after `from`, which stands outside any tag or comment; nothing when there is none.
+std::optional<Tag> nextTag(const QString& html, qsizetype from)
+{
+    const QStringView page(html);
+    for (qsizetype at = html.indexOf(u'<', from); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        if (page.mid(at, 4) == u"<!--") {
+            at = html.indexOf(QStringLiteral("-->"), at + 4);
+            if (at < 0)
+                return std::nullopt;
+            continue;
+        }
+        if (page.mid(at + 1, 1) == u"!" || page.mid(at + 1, 1) == u"?") {
+            at = html.indexOf(u'>', at + 2);
+            if (at < 0)
+                return std::nullopt;
+            continue;
+        }
+        Tag tag;
+        tag.start = at;
+        qsizetype name = at + 1;
+        tag.closing = page.mid(name, 1) == u"/";
+        if (tag.closing)
+            ++name;
+        if (name >= html.size() || !html[name].isLetter())
+            continue;
+        qsizetype nameEnd = name;
+        while (nameEnd < html.size() && !endsName(html[nameEnd]))
+            ++nameEnd;
+        tag.name = html.mid(name, nameEnd - name).toLower();
+        tag.end = tagEnd(html, nameEnd);
+        if (tag.end < 0)
+            return std::nullopt;
+        tag.selfClosing = html[tag.end - 2] == u'/';
+        return tag;
+    }
+    return std::nullopt;
+}
+
+// The next start tag at or after `from` of one of these names.
+std::optional<Tag> nextStartTag(const QString& html, qsizetype from, std::initializer_list<const char*> names)
+{
+    for (std::optional<Tag> tag = nextTag(html, from); tag; tag = nextTag(html, tag->end))
+        if (!tag->closing && std::any_of(names.begin(), names.end(),
+                                         [&](const char* name) { return tag->name == QLatin1String(name); }))
+            return tag;
+    return std::nullopt;
+}
+
+// An attribute of a start tag: its name in lower case, its value unquoted, and the text it takes in the tag,
+// the white space before it included.
+struct Attribute
+{
+    QString name;
+    std::optional<QString> value;
+    qsizetype from = 0;
+    qsizetype to = 0;
+};
+
+std::vector<Attribute> attributesOf(const QString& tag)
+{
+    std::vector<Attribute> attributes;
+    qsizetype at = tag.startsWith(QLatin1String("</")) ? 2 : 1;
+    while (at < tag.size() && !endsName(tag[at]))
+        ++at;
+    while (at < tag.size()) {
+        Attribute attribute;
+        attribute.from = at;
+        while (at < tag.size() && (tag[at].isSpace() || tag[at] == u'/'))
+            ++at;
+        if (at >= tag.size() || tag[at] == u'>')
+            break;
+        const qsizetype name = at;
+        while (at < tag.size() && !endsName(tag[at]) && tag[at] != u'=')
+            ++at;
+        attribute.name = tag.mid(name, at - name).toLower();
+        qsizetype value = at;
+        while (value < tag.size() && tag[value].isSpace())
+            ++value;
+        if (value < tag.size() && tag[value] == u'=') {
+            ++value;
+            while (value < tag.size() && tag[value].isSpace())
+                ++value;
+            if (value < tag.size() && (tag[value] == u'"' || tag[value] == u'\'')) {
+                qsizetype close = tag.indexOf(tag[value], value + 1);
+                if (close < 0)
+                    close = tag.size() - 1;
+                attribute.value = tag.mid(value + 1, close - value - 1);
+                at = close + 1;
+            } else {
+                at = value;
+                while (at < tag.size() && !tag[at].isSpace() && tag[at] != u'>')
+                    ++at;
+                attribute.value = tag.mid(value, at - value);
+            }
+        }
+        attribute.to = at;
+        attributes.push_back(attribute);
+    }
+    return attributes;
+}
+
 // The value of the attribute `name` of the start tag `tag`, quoted or not.
 std::optional<QString> attribute(const QString& tag, const QString& name)
 {
-    const QRegularExpression pattern("\\s" + QRegularExpression::escape(name) +
-                                         "\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))",
-                                     Insensitive);
-    const QRegularExpressionMatch match = pattern.match(tag);
-    if (!match.hasMatch())
-        return std::nullopt;
-    for (int group = 1; group <= 3; ++group)
-        if (match.capturedStart(group) >= 0)
-            return match.captured(group);
-    return QString();
+    for (const Attribute& attribute : attributesOf(tag))
+        if (attribute.value && attribute.name.compare(name, Qt::CaseInsensitive) == 0)
+            return attribute.value;
+    return std::nullopt;
 }
 
 QString withoutAttribute(QString tag, const QString& name)
 {
-    return tag.remove(QRegularExpression("\\s" + QRegularExpression::escape(name) +
-                                             "\\s*=\\s*(?:\"[^\"]*\"|'[^']*'|[^\\s>\"']+)",
-                                         Insensitive));
+    const std::vector<Attribute> attributes = attributesOf(tag);
+    for (auto attribute = attributes.rbegin(); attribute != attributes.rend(); ++attribute)
+        if (attribute->value && attribute->name.compare(name, Qt::CaseInsensitive) == 0)
+            tag.remove(attribute->from, attribute->to - attribute->from);
+    return tag;
 }
 
 QString withAttribute(const QString& tag, const QString& name, const QString& value)
@@ -68,15 +208,13 @@ std::optional<int> pixels(const QString& length)
 // same name nested in it; the end of the text when it is not closed.
 qsizetype endTagStart(const QString& html, qsizetype from, const QString& name)
 {
-    const QRegularExpression tags("<(/?)" + name + "\\b[^>]*>", Insensitive);
     int depth = 1;
-    for (auto matches = tags.globalMatch(html, from); matches.hasNext();) {
-        const QRegularExpressionMatch tag = matches.next();
-        if (tag.captured(0).endsWith("/>"))
+    for (std::optional<Tag> tag = nextTag(html, from); tag; tag = nextTag(html, tag->end)) {
+        if (tag->name != name || tag->selfClosing)
             continue;
-        depth += tag.captured(1).isEmpty() ? 1 : -1;
+        depth += tag->closing ? -1 : 1;
         if (depth == 0)
-            return tag.capturedStart();
+            return tag->start;
     }
     return html.size();
 }
@@ -84,13 +222,12 @@ qsizetype endTagStart(const QString& html, qsizetype from, const QString& name)
 // Each picture's start tag replaced by what `rewrite` makes of it.
 QString rewritePictures(const QString& html, const std::function<QString(QString tag)>& rewrite)
 {
-    static const QRegularExpression pictures("<img\\b[^>]*>", Insensitive);
     QString result;
     qsizetype done = 0;
-    for (auto matches = pictures.globalMatch(html); matches.hasNext();) {
-        const QRegularExpressionMatch picture = matches.next();
-        result += html.mid(done, picture.capturedStart() - done) + rewrite(picture.captured());
-        done = picture.capturedEnd();
+    for (std::optional<Tag> picture = nextStartTag(html, 0, {"img"}); picture;
+         picture = nextStartTag(html, picture->end, {"img"})) {
+        result += html.mid(done, picture->start - done) + rewrite(picture->text(html));
+        done = picture->end;
     }
     return result + html.mid(done);
 }
@@ -116,30 +253,28 @@ QString sizePictures(const QString& html, int frameWidth)
 // with what follows it below it.
 QString inlineFrames(const QString& html)
 {
-    static const QRegularExpression starts("<(span|div)\\b[^>]*>", Insensitive);
     QString result;
     qsizetype done = 0;
-    for (QRegularExpressionMatch start = starts.match(html); start.hasMatch();
-         start = starts.match(html, done)) {
-        const QString tag = start.captured();
+    for (std::optional<Tag> start = nextStartTag(html, 0, {"span", "div"}); start;
+         start = nextStartTag(html, done, {"span", "div"})) {
+        const QString tag = start->text(html);
         const QString style = attribute(tag, "style").value_or(QString());
         const bool floating = !styleProperty(style, "float").isEmpty() ||
                               styleProperty(style, "position").compare("absolute", Qt::CaseInsensitive) == 0;
         const std::optional<int> width = pixels(styleProperty(style, "width"));
         if (!floating || !width) {
-            result += html.mid(done, start.capturedEnd() - done);
-            done = start.capturedEnd();
+            result += html.mid(done, start->end - done);
+            done = start->end;
             continue;
         }
-        const QString name = start.captured(1);
-        const qsizetype contentEnd = endTagStart(html, start.capturedEnd(), name);
-        const QString content = html.mid(start.capturedEnd(), contentEnd - start.capturedEnd());
-        result += html.mid(done, start.capturedStart() - done);
+        const qsizetype contentEnd = endTagStart(html, start->end, start->name);
+        const QString content = html.mid(start->end, contentEnd - start->end);
+        result += html.mid(done, start->start - done);
         result += QString("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"%1\"><tr><td>")
                       .arg(*width);
         result += sizePictures(inlineFrames(content), *width) + "</td></tr></table>";
-        const qsizetype endTagEnd = html.indexOf('>', contentEnd);
-        done = endTagEnd < 0 ? html.size() : endTagEnd + 1;
+        const std::optional<Tag> endTag = nextTag(html, contentEnd);
+        done = endTag ? endTag->end : html.size();
     }
     return result + html.mid(done);
 }
@@ -179,12 +314,18 @@ QString listLabel(int number, const QString& type)
     return label + ".";
 }
 
+std::optional<Tag> nextListTag(const QString& html, qsizetype from)
+{
+    for (std::optional<Tag> tag = nextTag(html, from); tag; tag = nextTag(html, tag->end))
+        if (tag->name == u"ol" || tag->name == u"ul" || tag->name == u"li")
+            return tag;
+    return std::nullopt;
+}
+
 // The view numbers every ordered list from 1: one that starts elsewhere becomes an indented block whose
 // items carry their numbers as text. Lists nested in it keep their own numbering.
 QString writeOutListNumbers(const QString& html)
 {
-    static const QRegularExpression tags("<(/?)(ol|ul|li)\\b[^>]*>", Insensitive);
-    static const QRegularExpression paragraphStart("\\s*<p\\b[^>]*>", Insensitive);
     struct List
     {
         bool writtenOut = false;
@@ -194,19 +335,18 @@ QString writeOutListNumbers(const QString& html)
     std::vector<List> lists;
     QString result;
     qsizetype done = 0;
-    for (auto matches = tags.globalMatch(html); matches.hasNext();) {
-        const QRegularExpressionMatch tag = matches.next();
-        const bool closing = !tag.captured(1).isEmpty();
-        const QString name = tag.captured(2).toLower();
-        QString replacement = tag.captured();
-        qsizetype end = tag.capturedEnd();
+    for (std::optional<Tag> tag = nextListTag(html, 0); tag; tag = nextListTag(html, done)) {
+        const bool closing = tag->closing;
+        const QString& name = tag->name;
+        QString replacement = tag->text(html);
+        qsizetype end = tag->end;
         if (name != "li" && !closing) {
             List list;
             bool numeric = false;
-            const int start = attribute(tag.captured(), "start").value_or("1").trimmed().toInt(&numeric);
+            const int start = attribute(replacement, "start").value_or("1").trimmed().toInt(&numeric);
             list.writtenOut = name == "ol" && numeric && start != 1;
             list.next = numeric ? start : 1;
-            list.type = attribute(tag.captured(), "type").value_or("1").trimmed();
+            list.type = attribute(replacement, "type").value_or("1").trimmed();
             if (list.writtenOut)
                 replacement = "<div style=\"margin-left: 40px\">";
             lists.push_back(list);
@@ -222,26 +362,25 @@ QString writeOutListNumbers(const QString& html)
                 replacement.clear();
             } else {
                 bool numeric = false;
-                const int value = attribute(tag.captured(), "value").value_or(QString()).toInt(&numeric);
+                const int value = attribute(replacement, "value").value_or(QString()).toInt(&numeric);
                 if (numeric)
                     list.next = value;
                 const QString label = listLabel(list.next++, list.type) + " ";
-                const QRegularExpressionMatch paragraph =
-                    paragraphStart.match(html, end, QRegularExpression::NormalMatch,
-                                         QRegularExpression::AnchorAtOffsetMatchOption);
-                if (paragraph.hasMatch()) {
-                    replacement = paragraph.captured() + label;
-                    end = paragraph.capturedEnd();
+                qsizetype paragraphStart = end;
+                while (paragraphStart < html.size() && html[paragraphStart].isSpace())
+                    ++paragraphStart;
+                const std::optional<Tag> paragraph = nextTag(html, paragraphStart);
+                if (paragraph && paragraph->start == paragraphStart && paragraph->name == u"p" &&
+                    !paragraph->closing) {
+                    replacement = html.mid(end, paragraph->end - end) + label;
+                    end = paragraph->end;
                 } else {
                     replacement = "<p>" + label;
                 }
             }
         }
-        result += html.mid(done, tag.capturedStart() - done) + replacement;
+        result += html.mid(done, tag->start - done) + replacement;
         done = end;
-        // The paragraph taken in with an item's label is not looked at again.
-        while (matches.hasNext() && matches.peekNext().capturedStart() < done)
-            matches.next();
     }
     return result + html.mid(done);
 }
@@ -260,18 +399,19 @@ QString centrePicturesOnTheirLines(const QString& html)
 // In a right-to-left paragraph the office's "left" is the paragraph's start, which is on the right.
 QString alignRightToLeft(const QString& html)
 {
-    static const QRegularExpression starts("<[a-z][a-z0-9]*\\b[^>]*\\sdir\\s*=\\s*\"?rtl\"?[^>]*>",
-                                           Insensitive);
     QString result;
     qsizetype done = 0;
-    for (auto matches = starts.globalMatch(html); matches.hasNext();) {
-        const QRegularExpressionMatch start = matches.next();
-        QString tag = start.captured();
+    for (std::optional<Tag> start = nextTag(html, 0); start; start = nextTag(html, start->end)) {
+        if (start->closing)
+            continue;
+        QString tag = start->text(html);
+        if (attribute(tag, "dir").value_or(QString()).trimmed().compare("rtl", Qt::CaseInsensitive) != 0)
+            continue;
         const QString align = attribute(tag, "align").value_or(QString()).trimmed().toLower();
         if (align == "left" || align == "right")
             tag = withAttribute(tag, "align", align == "left" ? "right" : "left");
-        result += html.mid(done, start.capturedStart() - done) + tag;
-        done = start.capturedEnd();
+        result += html.mid(done, start->start - done) + tag;
+        done = start->end;
     }
     return result + html.mid(done);
 }
@@ -309,23 +449,16 @@ const QHash<int, char32_t>& wingdingsFont()
     return table;
 }
 
-// The text of an element in a symbol font, its characters as Unicode: the word processor's inserted
-// symbols stand in the private use area (U+F020 .. U+F0FF), other text in the font by its plain codes.
-QString unicodeSymbols(const QString& html, const QHash<int, char32_t>& font)
+// Text in a symbol font, its characters as Unicode.
+QString symbolsOfText(QStringView text, const QHash<int, char32_t>& font)
 {
     QString result;
-    bool inTag = false;
-    for (const QChar character : html) {
-        if (character == '<' || character == '>') {
-            inTag = character == '<';
-            result += character;
-            continue;
-        }
+    for (const QChar character : text) {
         const int code = character.unicode() >= 0xF020 && character.unicode() <= 0xF0FF
                              ? character.unicode() - 0xF000
                              : character.unicode();
         const auto mapped = font.find(code);
-        if (inTag || code > 0xFF || mapped == font.end())
+        if (code > 0xFF || mapped == font.end())
             result += character;
         else
             result += QString::fromUcs4(&mapped.value(), 1);
@@ -333,27 +466,42 @@ QString unicodeSymbols(const QString& html, const QHash<int, char32_t>& font)
     return result;
 }
 
-QString mapSymbolFonts(const QString& html)
+// The text of an element in a symbol font, its characters as Unicode: the word processor's inserted
+// symbols stand in the private use area (U+F020 .. U+F0FF), other text in the font by its plain codes.
+QString unicodeSymbols(const QString& html, const QHash<int, char32_t>& font)
 {
-    static const QRegularExpression starts("<font\\b[^>]*>", Insensitive);
     QString result;
     qsizetype done = 0;
-    for (QRegularExpressionMatch start = starts.match(html); start.hasMatch();
-         start = starts.match(html, done)) {
-        const QString tag = start.captured();
+    for (std::optional<Tag> tag = nextTag(html, 0);; tag = nextTag(html, done)) {
+        const qsizetype textEnd = tag ? tag->start : html.size();
+        result += symbolsOfText(QStringView(html).mid(done, textEnd - done), font);
+        if (!tag)
+            return result;
+        result += tag->text(html);
+        done = tag->end;
+    }
+}
+
+QString mapSymbolFonts(const QString& html)
+{
+    QString result;
+    qsizetype done = 0;
+    for (std::optional<Tag> start = nextStartTag(html, 0, {"font"}); start;
+         start = nextStartTag(html, done, {"font"})) {
+        const QString tag = start->text(html);
         const QString face = attribute(tag, "face").value_or(QString()).section(',', 0, 0).trimmed();
         const QHash<int, char32_t>* font = face.compare("Symbol", Qt::CaseInsensitive) == 0 ? &symbolFont()
                                            : face.compare("Wingdings", Qt::CaseInsensitive) == 0
                                                ? &wingdingsFont()
                                                : nullptr;
         if (!font) {
-            result += html.mid(done, start.capturedEnd() - done);
-            done = start.capturedEnd();
+            result += html.mid(done, start->end - done);
+            done = start->end;
             continue;
         }
-        const qsizetype contentEnd = endTagStart(html, start.capturedEnd(), "font");
-        result += html.mid(done, start.capturedStart() - done) + withoutAttribute(tag, "face") +
-                  unicodeSymbols(html.mid(start.capturedEnd(), contentEnd - start.capturedEnd()), *font);
+        const qsizetype contentEnd = endTagStart(html, start->end, "font");
+        result += html.mid(done, start->start - done) + withoutAttribute(tag, "face") +
+                  unicodeSymbols(html.mid(start->end, contentEnd - start->end), *font);
         done = contentEnd;
     }
     return result + html.mid(done);

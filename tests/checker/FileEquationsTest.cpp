@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <QFile>
+#include <QStringList>
+
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+
 #include "checker/FileEquations.h"
 #include "checker/TestListing.h"
 #include "tests/support/DocumentFactory.h"
@@ -9,6 +18,7 @@
 #include "tests/support/SuiteOffice.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/ZipPackage.h"
 
 using namespace testsupport;
 
@@ -84,6 +94,95 @@ TEST_F(FileEquations, NothingIsCountedInWhatIsNoWordFile)
         EXPECT_EQ(EquationsInFile(directory + "/" + test.file), 0);
     }
     EXPECT_EQ(EquationsInFile(directory + "/missing.docx"), 0);
+}
+
+// A package written with ZIP64 records counts as any other; a damaged one counts nothing rather than what
+// its damaged part seems to hold.
+TEST(FileEquationsInPackages, AZip64PackageIsCountedAndADamagedOneIsNot)
+{
+    const std::vector<std::pair<QByteArray, QByteArray>> members = {
+        {"[Content_Types].xml", "<Types/>"},
+        {"word/document.xml", "<w:body><m:oMath>a</m:oMath><m:oMathPara><m:oMath>b</m:oMath></m:oMathPara>"},
+        {"word/footer1.xml", "<w:ftr><m:oMath>n</m:oMath></w:ftr>"},
+    };
+    std::vector<std::pair<QByteArray, QByteArray>> damagedFirst = members;
+    std::swap(damagedFirst[0], damagedFirst[1]);
+    const struct
+    {
+        const char* file;
+        QByteArray content;
+        int32_t equations;
+    } cases[] = {
+        {"plain.docx", storedZipPackage(members), 3},
+        {"zip64.docx", storedZipPackage(members, {.Zip64 = true}), 3},
+        {"damaged.docx", storedZipPackage(damagedFirst, {.WrongChecksum = true}), 0},
+        {"damaged-zip64.docx", storedZipPackage(damagedFirst, {.Zip64 = true, .WrongChecksum = true}), 0},
+    };
+    const QString directory = temporaryDirectory();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.file);
+        writeBytes(directory + "/" + test.file, test.content);
+        EXPECT_EQ(EquationsInFile(directory + "/" + test.file), test.equations);
+    }
+}
+
+// A compound file of these streams, each path's storages made as they are first named.
+void writeCompoundFile(const QString& path, const QStringList& streams)
+{
+    GError* failure = nullptr;
+    GsfOutput* file = gsf_output_stdio_new(QFile::encodeName(path).constData(), &failure);
+    ASSERT_TRUE(file) << failure->message;
+    GsfOutfile* root = gsf_outfile_msole_new(file);
+    std::map<QString, GsfOutfile*> storages{{QString(), root}};
+    for (const QString& stream : streams) {
+        QString parent;
+        const QStringList steps = stream.split('/');
+        for (qsizetype step = 0; step + 1 < steps.size(); ++step) {
+            const QString storage = parent.isEmpty() ? steps[step] : parent + "/" + steps[step];
+            if (!storages.contains(storage))
+                storages[storage] = GSF_OUTFILE(
+                    gsf_outfile_new_child(storages[parent], steps[step].toUtf8().constData(), true));
+            parent = storage;
+        }
+        GsfOutput* content =
+            gsf_outfile_new_child(storages[parent], steps.last().toUtf8().constData(), false);
+        gsf_output_write(content, 4, reinterpret_cast<const guint8*>("\x1c\0\0\0"));
+        gsf_output_close(content);
+        g_object_unref(content);
+    }
+    for (auto it = storages.rbegin(); it != storages.rend(); ++it) {
+        gsf_output_close(GSF_OUTPUT(it->second));
+        g_object_unref(it->second);
+    }
+    g_object_unref(file);
+}
+
+// Only the document's objects count: an "Equation Native" stream anywhere else in the compound file is no
+// equation on the page.
+TEST(FileEquationsInWord97, TheEquationObjectsOfTheObjectPoolAreCounted)
+{
+    const QString directory = temporaryDirectory();
+    const struct
+    {
+        const char* file;
+        QStringList streams;
+        int32_t equations;
+    } cases[] = {
+        {"two.doc",
+         {"WordDocument", "ObjectPool/_1/\x01Ole", "ObjectPool/_1/Equation Native",
+          "ObjectPool/_2/Equation Native", "ObjectPool/_3/\x01Ole"},
+         2},
+        {"stray.doc",
+         {"WordDocument", "Equation Native", "Data/Equation Native", "ObjectPool/_1/Equation Native"},
+         1},
+        {"no-pool.doc", {"WordDocument", "1Table"}, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.file);
+        const QString path = directory + "/" + test.file;
+        writeCompoundFile(path, test.streams);
+        EXPECT_EQ(EquationsInFile(path), test.equations);
+    }
 }
 
 // An office without its formula module drops every one of Word's equations on load.

@@ -12,6 +12,7 @@
 
 #include "docserver/DocumentFile.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ZipPackage.h"
 
 namespace {
 
@@ -98,6 +99,10 @@ TEST(DocumentFile, WhatAFileLooksLikeByItsFirstBytes)
         {"script.doc", "#!/bin/sh\necho\n", "сценарий для командной оболочки"},
         {"odt.doc", zipOf({"mimetype", "content.xml"}), ""},
         {"docx.doc", zipOf({"[Content_Types].xml", "word/document.xml"}), ""},
+        {"zip64.docx", testsupport::storedZipPackage({{"readme.txt", "Прочти"}}, {.Zip64 = true}),
+         "архив ZIP"},
+        {"zip64-docx.doc",
+         testsupport::storedZipPackage({{"[Content_Types].xml", "<Types/>"}}, {.Zip64 = true}), ""},
         {"word97.doc", QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) + QByteArray(504, '\0'), ""},
         {"pdf-after-junk.doc", QByteArray(300, '\n') + "%PDF-1.4\n", "PDF"},
         {"rtf.doc", "{\\rtf1\\ansi Тест}", ""},

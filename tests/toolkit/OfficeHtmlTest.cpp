@@ -71,6 +71,17 @@ const Case Cases[] = {
      R"(<img src="p.png" align="left" width="9" height="9"/></p>)",
      R"(<p>S <img src="f.png" name="Image1" width="41" height="21" border="0" align="middle"/> и )"
      R"(<img src="p.png" align="left" width="9" height="9"/></p>)"},
+    {"an attribute value holding \">\" is part of its tag",
+     R"(<span title="a > b" style="float: left; width: 1in"><img alt="x > y" src="a.png" width="50%" )"
+     R"(height="auto"></span><p dir="rtl" title=">" align='left'>א</p>)",
+     R"(<table border="0" cellspacing="0" cellpadding="0" width="96"><tr><td>)"
+     R"(<img alt="x > y" src="a.png" width="48"></td></tr></table><p dir="rtl" title=">" align="right">א</p>)"},
+    {"tags in a comment are no tags: the frame ends after it, what it holds stays as written",
+     R"(<div style="float: left; width: 1in"><!-- </div> <img src="c.png" width="50%"> -->x</div>y)"
+     R"(<!-- <ol start="3"><li>три</li></ol> <font face="Symbol">a</font> --><font face="Symbol">a</font>)",
+     R"(<table border="0" cellspacing="0" cellpadding="0" width="96"><tr><td>)"
+     R"(<!-- </div> <img src="c.png" width="50%"> -->x</td></tr></table>y)"
+     R"(<!-- <ol start="3"><li>три</li></ol> <font face="Symbol">a</font> --><font>α</font>)"},
     {"a symbol without an equivalent stays as it was",
      QString::fromUtf16(u"<font face=\"Wingdings\">\uF025</font><font face=\"Symbol\">\uF0F0</font>"),
      QString::fromUtf16(u"<font>\uF025</font><font>\uF0F0</font>")},
