@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails, naming them, when clang-tidy finds anything that .clang-tidy checks in the project's C++ sources
 # (the programs', the tests' and the benchmarks'; each file's own headers with them). It configures a build
-# of its own, build-tidy/, only for the compile commands: nothing is compiled, since no source includes a
-# generated file. The files are checked in parallel, one clang-tidy per processor.
+# of its own, build-tidy/, for the compile commands and the office's API headers that the configuration
+# makes; nothing is compiled. The files are checked in parallel, one clang-tidy per processor.
 set -eu
 cd "$(dirname "$0")/.."
 "$(dirname "$0")/install-deps.sh"
@@ -13,12 +13,22 @@ cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -D
     cat build-tidy/configure.log >&2
     exit 1
 }
+# Each test compiles the tests' main of its own: clang-tidy would check it once per test, so it gets the
+# compile commands with each file once.
+mkdir -p build-tidy/once
+python3 -c '
+import json, sys
+seen = {}
+for entry in json.load(open(sys.argv[1])):
+    seen.setdefault(entry["file"], entry)
+json.dump(list(seen.values()), open(sys.argv[2], "w"), indent=1)
+' build-tidy/compile_commands.json build-tidy/once/compile_commands.json
 findings="build-tidy/findings.txt"
 # clang-tidy writes its findings to the standard output and its counts of what it left out to the error
 # output; a file that does not compile under clang is a finding too ("error:").
 status=0
 git ls-files -z -- '*.cpp' |
-    xargs -0 -P "$(nproc)" -n 4 clang-tidy -p build-tidy --quiet 2>build-tidy/clang-tidy.log >"$findings" ||
+    xargs -0 -P "$(nproc)" -n 4 clang-tidy -p build-tidy/once --quiet 2>build-tidy/clang-tidy.log >"$findings" ||
     status=$?
 if grep -Eq '(warning|error):' "$findings"; then
     grep -E '(warning|error):' "$findings" | sort -u >&2

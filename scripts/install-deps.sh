@@ -11,7 +11,8 @@
 # The package's tests check it with lintian and appstreamcli, draw its icons with rsvg-convert, open each
 # type of test with xdg-open (File::MimeInfo's mimetype tells a flat ODF test from other XML) and compare
 # the reports folder with xdg-user-dir.
-# clang-format and clang-tidy check the code in CI (scripts/check-format.sh, scripts/check-tidy.sh).
+# clang-format and clang-tidy check the code in CI (scripts/check-format.sh, scripts/check-tidy.sh, which
+# gives clang-tidy the compile commands with each file once through python3).
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.
 # Runs as root or through sudo; does nothing when every package and locale is already there.
@@ -21,7 +22,7 @@ PACKAGES="cmake g++ make pkg-config qt6-base-dev libgl-dev zlib1g-dev libgtest-d
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
 libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format clang-tidy xvfb openbox xdotool
 sshfs openssh-server strace lintian appstream librsvg2-bin
-libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3-pyatspi dbus"
+libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3 python3-pyatspi dbus"
 
 LOCALES="ru_RU en_US"
 
