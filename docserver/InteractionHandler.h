@@ -3,7 +3,6 @@
 
 #include <mutex>
 
-
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <cppuhelper/implbase1.hxx>
 
