@@ -251,14 +251,15 @@ bool TIntroForm::ConnectDocumentServer()
 {
     if (program_.DocumentServer) {
         // Nobody waits for it: the window works meanwhile, and a load asked for goes after it.
-        program_.DocumentServer->Post(this, ConnectWhenNotConnected, [this](std::exception_ptr failure) {
-            try {
-                if (failure)
-                    std::rethrow_exception(failure);
-            } catch (const std::exception& error) {
-                ShowError(this, serverStartFailedMessage(error));
-            }
-        });
+        program_.DocumentServer->Post(this, ConnectWhenNotConnected,
+                                      [this](const std::exception_ptr& failure) {
+                                          try {
+                                              if (failure)
+                                                  std::rethrow_exception(failure);
+                                          } catch (const std::exception& error) {
+                                              ShowError(this, serverStartFailedMessage(error));
+                                          }
+                                      });
         return true;
     }
     // The office takes a second or two to start: whoever waits for it sees that the program is busy.
@@ -383,7 +384,7 @@ void TIntroForm::LoadOnTheDocumentServer()
         load->Outcome =
             LoadTestDocument(server, load->FileName, load->Password, load->Test, load->AdditionalQuestions);
     };
-    const auto done = [this, load](std::exception_ptr failure) {
+    const auto done = [this, load](const std::exception_ptr& failure) {
         loadRequest_ = 0;
         busy_->End();
         EnableStartButton();
@@ -411,7 +412,7 @@ void TIntroForm::AbandonLoad()
     TDocumentServerWorker& server = *program_.DocumentServer;
     server.Cancel(std::exchange(loadRequest_, 0), AbandonedLoadGraceMs);
     // The office the load leaves, or a new one should it have been ended, ready for the next test.
-    server.Post(this, ConnectWhenNotConnected, [](std::exception_ptr failure) {
+    server.Post(this, ConnectWhenNotConnected, [](const std::exception_ptr& failure) {
         if (failure)
             qWarning("The office did not start again after a load was given up");
     });

@@ -137,8 +137,8 @@ uno::Any invoke(const uno::Reference<script::provider::XScript>& routine,
 
 } // namespace
 
-TBodyObjectRoutines::TBodyObjectRoutines(uno::Reference<uno::XComponentContext> context)
-    : context_(std::move(context))
+TBodyObjectRoutines::TBodyObjectRoutines(const uno::Reference<uno::XComponentContext>& context)
+    : context_(context)
 {
 }
 

@@ -28,7 +28,8 @@ public:
 
     // The routine is put into the office's own Basic libraries when first needed; it lives in the office's
     // private profile and goes with it.
-    explicit TBodyObjectRoutines(css::uno::Reference<css::uno::XComponentContext> context);
+    // UNO's references are copied, never moved: they have no move constructor outside the office itself.
+    explicit TBodyObjectRoutines(const css::uno::Reference<css::uno::XComponentContext>& context);
 
     // PlainTextOffsets for the objects that PlainTextBodyObjects lists, each object found by the cursor
     // where its mark will stand in the map read with these offsets (its offset plus one for each object

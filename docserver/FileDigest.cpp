@@ -43,7 +43,7 @@ QByteArray TFileDigest::of(QFile& file)
     ::clock_gettime(CLOCK_REALTIME, &now);
     QCryptographicHash digest(QCryptographicHash::Sha256);
     digest.addData(&file);
-    const QByteArray result = digest.result();
+    QByteArray result = digest.result();
     const time_t lastChange = std::max(status.st_mtim.tv_sec, status.st_ctim.tv_sec);
     if (now.tv_sec - lastChange > SettledSeconds)
         last_ = Known{identity, result};

@@ -390,13 +390,10 @@ private:
             }
             if (std::optional<QString> starMath = frameFormula())
                 markup_.Formulas.push_back({at, *starMath});
-        } else if (ns == OfficeNs && xml_.name() == QLatin1String("annotation")) {
+        } else if ((ns == OfficeNs && xml_.name() == QLatin1String("annotation")) || ns == FieldNs) {
             addPositions(QChar(wordchars::ObjectMark));
             xml_.skipCurrentElement();
         } else if (ns == OfficeNs && xml_.name() == QLatin1String("annotation-end")) {
-            xml_.skipCurrentElement();
-        } else if (ns == FieldNs) {
-            addPositions(QChar(wordchars::ObjectMark));
             xml_.skipCurrentElement();
         } else {
             throw Unsure{};

@@ -18,11 +18,6 @@ void TInteractionHandler::handle(const uno::Reference<task::XInteractionRequest>
         const rtl::OUString type = question.getValueTypeName();
         if ((question >>= password) || type.indexOf("PasswordRequest") >= 0)
             passwordRequested_ = true;
-        else
-            lastProblem_ = [&] {
-                const rtl::OUString name = question.getValueTypeName();
-                return QString(reinterpret_cast<const QChar*>(name.getStr()), name.getLength());
-            }();
     }
     const auto continuations = request->getContinuations();
     for (const auto& continuation : continuations) {
@@ -45,17 +40,10 @@ void TInteractionHandler::reset()
 {
     std::lock_guard lock(mutex_);
     passwordRequested_ = false;
-    lastProblem_.clear();
 }
 
 bool TInteractionHandler::passwordRequested() const
 {
     std::lock_guard lock(mutex_);
     return passwordRequested_;
-}
-
-QString TInteractionHandler::lastProblem() const
-{
-    std::lock_guard lock(mutex_);
-    return lastProblem_;
 }

@@ -3,13 +3,12 @@
 
 #include <mutex>
 
-#include <QString>
-
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <cppuhelper/implbase1.hxx>
 
 // Answers every question the office asks while it loads a document, at once and always with "abort", so
-// that nothing ever waits for a person. It remembers what was asked, to say why a document did not open.
+// that nothing ever waits for a person. It remembers whether a password was asked, to say why a document
+// did not open.
 class TInteractionHandler : public cppu::WeakImplHelper1<css::task::XInteractionHandler>
 {
 public:
@@ -17,11 +16,8 @@ public:
 
     void reset();
     bool passwordRequested() const;
-    // The type of the last request that was not about a password, empty when there was none.
-    QString lastProblem() const;
 
 private:
     mutable std::mutex mutex_;
     bool passwordRequested_ = false;
-    QString lastProblem_;
 };

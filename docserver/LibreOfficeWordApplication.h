@@ -77,7 +77,9 @@ public:
     // Kills the office as the call watchdog does when a call overruns.
     void AbandonCall() override;
 
-    // Beyond the word processor's object model, for making documents: opens `sourceFile` (any format the
+    // Beyond the word processor's object model, for the tests alone, which make their documents with it in
+    // each format the program reads, protected by a password or not, and compare pages with the office's
+    // own export; the program never writes a document this way. Opens `sourceFile` (any format the
     // office reads), writes it with the office's export filter `filterName` to `targetFile`, encrypted
     // with `password` when it is not empty, and closes it. Needs a connection.
     void ConvertDocument(const QString& sourceFile, const QString& targetFile, const QString& filterName,

@@ -300,11 +300,13 @@ void TOfficeProcess::start(const QString& program, const QStringList& arguments,
     for (const QString& argument : arguments)
         argumentStrings.push_back(argument.toStdString());
     std::vector<char*> argv;
+    argv.reserve(argumentStrings.size() + 1);
     for (std::string& argument : argumentStrings)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::vector<std::string> environmentStrings = officeEnvironment();
     std::vector<char*> environment;
+    environment.reserve(environmentStrings.size() + 1);
     for (std::string& variable : environmentStrings)
         environment.push_back(variable.data());
     environment.push_back(nullptr);
@@ -521,7 +523,7 @@ QString MakeOfficeProfile(const QString& parentOrEmpty)
     if (!mkdtemp(pattern.data()))
         throw DocumentServerError(
             ErrorOf(TErrorKind::ProfileNotMade, parent, QString::fromLocal8Bit(strerror(errno))));
-    const QString profile = QFile::decodeName(pattern);
+    QString profile = QFile::decodeName(pattern);
     markProfileOwner(profile);
     writeOfficeSettings(profile);
     return profile;

@@ -2,6 +2,7 @@
 #include "docserver/PageEquations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <QDir>
@@ -187,7 +188,7 @@ void DrawEquationsSharply(const uno::Reference<lang::XComponent>& document,
         equations[n]->getPropertyValue("Size") >>= size;
         const auto pixels = [](sal_Int32 length) {
             return std::max<sal_Int32>(
-                1, static_cast<sal_Int32>(length * PixelsPerHundredthMillimetre * Sharpness + 0.5));
+                1, static_cast<sal_Int32>(std::lround(length * PixelsPerHundredthMillimetre * Sharpness)));
         };
         if (!picture.is() || picture->getType() == graphic::GraphicType::EMPTY || size.Width <= 0 ||
             size.Height <= 0)

@@ -263,8 +263,10 @@ void WriteFootnotesUnderPieces(const uno::Reference<lang::XComponent>& document,
         return;
     // Both taken before anything changes: the pieces name footnotes and elements as they are now.
     const uno::Reference<container::XIndexAccess> all = footnotesOf(document);
+    const sal_Int32 footnoteCount = all->getCount();
     std::vector<uno::Reference<text::XFootnote>> footnotes;
-    for (sal_Int32 i = 0; i < all->getCount(); ++i)
+    footnotes.reserve(static_cast<size_t>(footnoteCount));
+    for (sal_Int32 i = 0; i < footnoteCount; ++i)
         footnotes.emplace_back(all->getByIndex(i), uno::UNO_QUERY_THROW);
     std::vector<uno::Reference<lang::XServiceInfo>> elements;
     for (const uno::Reference<container::XEnumeration> body = bodyElements(document);
@@ -273,6 +275,7 @@ void WriteFootnotesUnderPieces(const uno::Reference<lang::XComponent>& document,
 
     // The marks are read before any footnote goes: the office numbers those left anew.
     std::vector<std::pair<uno::Reference<text::XFootnote>, OUString>> marked;
+    marked.reserve(footnotes.size());
     for (const uno::Reference<text::XFootnote>& footnote : footnotes)
         marked.emplace_back(footnote, markOf(footnote));
 

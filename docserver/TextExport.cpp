@@ -12,8 +12,8 @@
 
 using namespace css;
 
-TTextExport::TTextExport(uno::Reference<lang::XComponent> document, QString folder)
-    : document_(std::move(document)), folder_(std::move(folder))
+TTextExport::TTextExport(const uno::Reference<lang::XComponent>& document, QString folder)
+    : document_(document), folder_(std::move(folder))
 {
 }
 
@@ -32,7 +32,7 @@ QByteArray TTextExport::operator()(const char* filter, const rtl::OUString& opti
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray text = file.readAll();
+    QByteArray text = file.readAll();
     file.close();
     file.remove();
     return text;

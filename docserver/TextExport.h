@@ -13,7 +13,7 @@
 class TTextExport
 {
 public:
-    TTextExport(css::uno::Reference<css::lang::XComponent> document, QString folder);
+    TTextExport(const css::uno::Reference<css::lang::XComponent>& document, QString folder);
 
     // The export by `filter` with `options` (none when empty), through the file `fileName` in the folder;
     // empty when the file cannot be read back. Throws a UNO exception when the office fails.

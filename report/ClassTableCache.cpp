@@ -110,7 +110,7 @@ QString folderKey(const QString& folder)
 
 } // namespace
 
-TClassTableCache::TClassTableCache(QString file, QString folder)
+TClassTableCache::TClassTableCache(QString file, const QString& folder)
     : file_(std::move(file)), folder_(folderKey(folder))
 {
     if (file_.isEmpty())
@@ -274,7 +274,7 @@ std::optional<QHash<QString, TClassTableCache::TKnown>> TClassTableCache::decode
             known.Entry.Stamp.OwnerUid >> known.Entry.ContentDigest;
         readRecord(in, known.Entry.Record);
         known.Encoded = payload.mid(start, in.device()->pos() - start);
-        entries.insert(name, std::move(known));
+        entries.emplace(name, std::move(known));
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;

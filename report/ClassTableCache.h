@@ -35,7 +35,7 @@ public:
     };
 
     // The cache of the records of `folder`, kept in `file`; an empty `file` keeps nothing.
-    TClassTableCache(QString file, QString folder);
+    TClassTableCache(QString file, const QString& folder);
 
     // What was read of the record `name` of the folder while its file had `stamp`; nothing when it has
     // another one now, or was never read. An entry found counts as seen for the next Save.

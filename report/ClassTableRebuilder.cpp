@@ -237,14 +237,14 @@ bool TClassTableRebuilder::FinishWithin(std::chrono::milliseconds longest)
     const bool finished = state_->Changed.wait_until(lock, state_->LatestFollowUp + LongestRebuildAtTheEnd,
                                                      [this] { return state_->settled(); });
     dropped = dropped || std::exchange(state_->DroppedAtTheEnd, false);
-    const QString left = state_->left();
+    QString left = state_->left();
     state_->Stopping = true;
     state_->Ended = true;
     state_->FollowUps.clear();
     lock.unlock();
     state_->Changed.notify_all();
     // A rebuild that the share holds is not waited for a second time.
-    thread_.End(finished ? LongestRebuildAtTheEnd : std::chrono::milliseconds(0), [left] { return left; });
+    thread_.End(finished ? LongestRebuildAtTheEnd : std::chrono::milliseconds(0), [&left] { return left; });
     return finished && !dropped;
 }
 

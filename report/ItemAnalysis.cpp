@@ -23,6 +23,7 @@ TWeights groupWeights(const std::vector<const TRunRecord*>& completed, int place
                       const std::function<bool(double, double)>& before)
 {
     std::vector<double> scores;
+    scores.reserve(completed.size());
     for (const TRunRecord* run : completed)
         scores.push_back(run->Score);
     std::vector<double> sorted = scores;

@@ -26,7 +26,7 @@ QString WithoutControlCharacters(const QString& text, TLineBreaks lineBreaks)
     for (const QChar unit : text) {
         const bool lineBreak = unit == u'\r' || unit == u'\n';
         if (lineBreak && lineBreaks == TLineBreaks::Kept)
-            result += unit;
+            result += unit; // NOLINT(bugprone-branch-clone): a line break kept comes before the controls
         else if (unit.category() == QChar::Other_Control)
             // Tab, line feed, vertical tab, form feed, carriage return, next line: blanks of a kind.
             result += unit.isSpace() ? QString(u' ') : QString();

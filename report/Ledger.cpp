@@ -178,7 +178,7 @@ TLedgerContents readContents(const QString& folder)
 
 QString ChosenLedgerRoot()
 {
-    const QString configured = ConfiguredFolder(QStringLiteral("ledger"));
+    QString configured = ConfiguredFolder(QStringLiteral("ledger"));
     if (!configured.isEmpty())
         return configured;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -210,8 +210,8 @@ std::optional<TLedgerContents> ReadLedger(const QString& ledgerFolder, QString* 
     return readContents(ledgerFolder);
 }
 
-TLedger::TLedger(QString ledgerFolder, QString reportsFolder)
-    : folder_(QDir::cleanPath(std::move(ledgerFolder))), reportsFolder_(std::move(reportsFolder))
+TLedger::TLedger(const QString& ledgerFolder, QString reportsFolder)
+    : folder_(QDir::cleanPath(ledgerFolder)), reportsFolder_(std::move(reportsFolder))
 {
     const QString root = QFileInfo(folder_).absolutePath();
     if (!QFileInfo::exists(root)) {

@@ -63,7 +63,7 @@ public:
     // Makes the folder (owner-only) and the root above it when missing, and reads what the folder holds.
     // Throws std::runtime_error, with the reason in Russian, when either cannot be made or is not the
     // teacher's alone.
-    TLedger(QString ledgerFolder, QString reportsFolder);
+    TLedger(const QString& ledgerFolder, QString reportsFolder);
 
     // One look at the reports folder, whose listing at `now` gave `recordNames`; `listed` is false when the
     // folder could not be listed (a share gone), which ends the watch: the next look that lists it begins

@@ -17,7 +17,7 @@ QString ReadQualitativeQuestionText(TWordApplication& wordApp, const QString& fi
     const TContentPositions content =
         ContentPositions(wordApp, item.QuestionFirst, item.QuestionContentInMarkerWord, item.QuestionLast);
     wordApp.SelectionSetRange(content.Start, content.End);
-    const QString text = wordApp.SelectionText();
+    QString text = wordApp.SelectionText();
     wordApp.ActiveDocumentClose(false);
     wordApp.SetVisible(false);
     return text;

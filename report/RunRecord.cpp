@@ -70,7 +70,7 @@ struct Unreadable
 
 QJsonValue field(const QJsonObject& object, const char* name, QJsonValue::Type type)
 {
-    const QJsonValue value = object.value(QLatin1String(name));
+    QJsonValue value = object.value(QLatin1String(name));
     if (value.type() != type)
         throw Unreadable{QStringLiteral("field \"%1\" is missing or of the wrong type").arg(name)};
     return value;
@@ -83,7 +83,7 @@ QString text(const QJsonObject& object, const char* name)
 
 QDateTime moment(const QJsonObject& object, const char* name)
 {
-    const QDateTime parsed = QDateTime::fromString(text(object, name), Qt::ISODate);
+    QDateTime parsed = QDateTime::fromString(text(object, name), Qt::ISODate);
     if (!parsed.isValid())
         throw Unreadable{QStringLiteral("field \"%1\" is not an ISO 8601 date and time").arg(name)};
     return parsed;
@@ -95,7 +95,8 @@ void readAskedQuestions(const QJsonObject& object, TRunRecord& record)
 {
     const auto asked = static_cast<int32_t>(record.Questions.size());
     if (object.contains("question_numbers")) {
-        for (const QJsonValue& value : field(object, "question_numbers", QJsonValue::Array).toArray()) {
+        const QJsonArray numbers = field(object, "question_numbers", QJsonValue::Array).toArray();
+        for (const auto& value : numbers) {
             if (!value.isDouble() || value.toInt() < 1 || value.toInt() > MostQuestionsInRecord)
                 throw Unreadable{QStringLiteral("a question number is not a number from 1 to %1")
                                      .arg(MostQuestionsInRecord)};
@@ -138,7 +139,8 @@ void readNotShown(const QJsonObject& object, TRunRecord& record)
 {
     if (!object.contains("not_shown"))
         return;
-    for (const QJsonValue& value : field(object, "not_shown", QJsonValue::Array).toArray()) {
+    const QJsonArray notShown = field(object, "not_shown", QJsonValue::Array).toArray();
+    for (const auto& value : notShown) {
         const int32_t number = value.isDouble() ? value.toInt() : 0;
         if (std::find(record.QuestionNumbers.begin(), record.QuestionNumbers.end(), number) ==
             record.QuestionNumbers.end())
@@ -420,7 +422,8 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
         if (!end)
             throw Unreadable{QStringLiteral("unknown ending \"%1\"").arg(object.value("ending").toString())};
         record.End = *end;
-        for (const QJsonValue& value : boundedArray(object, "questions", MostQuestionsInRecord)) {
+        const QJsonArray outcomes = boundedArray(object, "questions", MostQuestionsInRecord);
+        for (const auto& value : outcomes) {
             bool known = false;
             for (const Named& named : OutcomeNames) {
                 if (value.toString() == QLatin1String(named.name)) {
@@ -432,7 +435,8 @@ std::optional<TRunRecord> RunRecordFromJsonObject(const QJsonObject& object, QSt
                 throw Unreadable{QStringLiteral("unknown question outcome \"%1\"").arg(value.toString())};
         }
         readAskedQuestions(object, record);
-        for (const QJsonValue& value : boundedArray(object, "not_right_at_once", MostQuestionsInRecord)) {
+        const QJsonArray notRightAtOnce = boundedArray(object, "not_right_at_once", MostQuestionsInRecord);
+        for (const auto& value : notRightAtOnce) {
             if (!value.isDouble())
                 throw Unreadable{QStringLiteral("a question number is not a number")};
             record.NotRightAtOnce.push_back(value.toInt());

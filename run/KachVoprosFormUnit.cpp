@@ -222,11 +222,6 @@ void TKachVoprosForm::ShowClock(const TRunClockReading& reading)
     LabelTime->SetFontColor(reading.LastMinute ? QColor(255, 0, 0) : palette().color(QPalette::WindowText));
 }
 
-void TKachVoprosForm::WriteJournal()
-{
-    run_.WriteJournal();
-}
-
 void TKachVoprosForm::GenerateReport(TRunEnd end)
 {
     run_.GenerateReport(end);

@@ -39,8 +39,6 @@ public:
     // Writes the report of the test run that ends, with its record and the class table, and opens it with
     // the shell.
     void GenerateReport(TRunEnd end);
-    // Writes the run's journal: what its report would hold if the run ended now.
-    void WriteJournal();
 
     void BitBtnOKClick(QObject* Sender);
     void BitBtnNextClick(QObject* Sender);

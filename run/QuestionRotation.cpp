@@ -32,7 +32,8 @@ void DrawQuestionsOfRun(TTest& test, const std::function<int32_t(int32_t)>& draw
         const int32_t asked = pool.AskedCount();
         for (int32_t place = 0; place < asked && asked < pool.QuestionCount; ++place)
             std::swap(questions[static_cast<size_t>(place)],
-                      questions[static_cast<size_t>(place + draw(pool.QuestionCount - place))]);
+                      questions[static_cast<size_t>(place) +
+                                static_cast<size_t>(draw(pool.QuestionCount - place))]);
         for (int32_t place = 0; place < asked; ++place)
             test.Questions[static_cast<size_t>(questions[static_cast<size_t>(place)])].Asked = 1;
     }

@@ -117,7 +117,7 @@ void TRunPages::Request(const std::shared_ptr<TPage>& page, const QString& path,
             // The page file left by the page before is shown, after the box.
             if (*saveFailed)
                 emit PageSaveFailed(kind);
-            done(failure, *built);
+            done(std::move(failure), *built);
         });
 }
 
@@ -151,7 +151,7 @@ void TRunPages::BuildShown(TPageKind kind, int32_t question, std::function<void(
     const std::shared_ptr<TPage> page = Draw(kind, question);
     Request(page, state_.PagePath, false,
             [this, shownFor = shownFor_, page, before, shown = std::move(shown),
-             notShown = std::move(notShown)](std::exception_ptr failure, bool) {
+             notShown = std::move(notShown)](const std::exception_ptr& failure, bool) {
                 // A run that ended meanwhile has no use for the page.
                 if (shownFor != shownFor_)
                     return;
@@ -190,7 +190,7 @@ void TRunPages::PrepareAhead(TPageKind kind, int32_t question)
     const std::shared_ptr<TPage> page = Draw(kind, question);
     prepared_ = TPrepared{run_, page, before, false};
     ++underWay_;
-    Request(page, PreparedPagePath(), true, [this, page](std::exception_ptr failure, bool built) {
+    Request(page, PreparedPagePath(), true, [this, page](const std::exception_ptr& failure, bool built) {
         --underWay_;
         if (!prepared_ || prepared_->Page != page) {
             // Dropped while the office was at it: the file it left goes, unless a later page is coming.

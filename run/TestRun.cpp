@@ -107,7 +107,7 @@ void TTestRun::ShowPage(TPageKind kind, int32_t question, std::function<void(con
         },
         [this, notShown = std::move(notShown)](std::exception_ptr failure) {
             SetWaiting(false);
-            notShown(failure);
+            notShown(std::move(failure));
         });
 }
 
@@ -117,7 +117,7 @@ void TTestRun::CloseDocuments(std::function<void(const std::exception&)> onFailu
     if (!DocumentServer && !state_.WordApp)
         return;
     Request([](TWordApplication& server) { CloseOpenDocuments(server); },
-            [this, onFailure = std::move(onFailure)](std::exception_ptr failure) {
+            [onFailure = std::move(onFailure)](const std::exception_ptr& failure) {
                 if (!failure)
                     return;
                 try {
@@ -172,7 +172,7 @@ void TTestRun::BeginSignIn()
     signingIn_ = true;
     // The office lays the test out while the box waits for the learner, and builds the first page after.
     Request([](TWordApplication& server) { server.PrepareForPagesInBackground(); },
-            [](std::exception_ptr failure) {
+            [](const std::exception_ptr& failure) {
                 if (failure)
                     qWarning("The office did not get the test ready for its pages");
             });
@@ -243,7 +243,7 @@ void TTestRun::ShowNextQuestion()
             pickAwaited_ = true;
             emit QuestionShown();
         },
-        [this](std::exception_ptr failure) {
+        [this](const std::exception_ptr& failure) {
             // "Далее" then tries the same question again instead of passing it over.
             emit QuestionNotShown();
             Tell(failure);
@@ -325,7 +325,7 @@ TTestRun::TPickResult TTestRun::CountOrRetry(const TPickRule& rule, const std::f
             CountPick(rule);
             emit PickCounted();
         },
-        [this](std::exception_ptr failure) {
+        [this](const std::exception_ptr& failure) {
             // Nothing of the pick has counted: the learner picks again.
             emit PickNotCounted();
             Tell(failure);
@@ -369,7 +369,7 @@ void TTestRun::AskQualitativeQuestion()
             PostStatus();
             emit QualitativeQuestionShown();
         },
-        [this](std::exception_ptr failure) {
+        [this](const std::exception_ptr& failure) {
             emit QualitativeQuestionNotShown();
             Tell(failure);
         });
@@ -384,7 +384,7 @@ void TTestRun::AcceptQualitativeAnswer()
     ShowPage(
         TPageKind::QualitativeAnswer, state_.CurrentQuestion,
         [this](const TRunPages::TPage&) { emit QualitativeAnswerShown(); },
-        [this](std::exception_ptr failure) {
+        [this](const std::exception_ptr& failure) {
             emit QualitativeAnswerNotShown();
             Tell(failure);
         });

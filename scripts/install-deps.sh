@@ -16,6 +16,8 @@
 # pdftotext, pdfinfo and pdfimages.
 # Qt's translation tools (qt6-l10n-tools, and the CMake functions of qt6-tools-dev) build the program's
 # translations into .qm files.
+# clang-format and clang-tidy check the code in CI (scripts/check-format.sh, scripts/check-tidy.sh, which
+# gives clang-tidy the compile commands with each file once through python3).
 # It also makes the locales that the tests run in available: Russian, the users' own, and American English
 # (decimal point), without changing the system's default locale.
 # The program reads the word processors' packages through libzip (their checksums, ZIP64) and Word 97's
@@ -25,9 +27,9 @@ set -eu
 
 PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
 libreoffice-writer libreoffice-calc libreoffice-math libreoffice-dev fonts-dejavu-core xdg-utils qt6-translations-l10n
-libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format xvfb openbox xdotool libzip-dev libgsf-1-dev
+libqt6svg6 dpkg-dev file desktop-file-utils locales clang-format clang-tidy xvfb openbox xdotool libzip-dev libgsf-1-dev
 sshfs openssh-server strace lintian appstream librsvg2-bin
-libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3-pyatspi dbus poppler-utils qt6-l10n-tools qt6-tools-dev"
+libfile-mimeinfo-perl xdg-user-dirs at-spi2-core python3 python3-pyatspi dbus poppler-utils qt6-l10n-tools qt6-tools-dev"
 
 LOCALES="ru_RU en_US"
 

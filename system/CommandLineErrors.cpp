@@ -42,7 +42,7 @@ QString CommandLineErrorText(const QCommandLineParser& parser)
         return unknown.size() == 1 ? QString::fromUtf8("Неизвестный параметр %1.").arg(typed.first())
                                    : QString::fromUtf8("Неизвестные параметры: %1.").arg(typed.join(", "));
     }
-    const QString message = parser.errorText();
+    QString message = parser.errorText();
     if (const auto option = argumentOf(message, "Missing value after '%1'."))
         return QString::fromUtf8("После параметра %1 нужно его значение.").arg(*option);
     if (const auto option = argumentOf(message, "Unexpected value after '%1'."))

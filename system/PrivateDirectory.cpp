@@ -151,7 +151,7 @@ QString StateDirectoryPath()
 
 QString PrepareStateDirectory()
 {
-    const QString path = StateDirectoryPath();
+    QString path = StateDirectoryPath();
     if (path.isEmpty())
         fail(QStringLiteral("~/.local/state/testirovanie"), QString::fromUtf8("не найдена домашняя папка"));
     makePrivate(QDir::cleanPath(path));

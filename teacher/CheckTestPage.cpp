@@ -224,7 +224,7 @@ void TCheckTestPage::OpenTest(const QString& fileName, const QString& password)
             read->Listed = true;
         }
     };
-    const auto done = [this, read, reading](uint64_t request, std::exception_ptr failure) {
+    const auto done = [this, read, reading](uint64_t request, const std::exception_ptr& failure) {
         End(request);
         if (reading != reading_)
             return;
@@ -496,7 +496,8 @@ void TCheckTestPage::BuildPages(const TPagesKey& key)
         }
     };
     const int reading = reading_;
-    const auto done = [this, key, pages, saveFailed, reading](uint64_t request, std::exception_ptr failure) {
+    const auto done = [this, key, pages, saveFailed, reading](uint64_t request,
+                                                              const std::exception_ptr& failure) {
         End(request);
         if (reading != reading_)
             return;
@@ -580,7 +581,7 @@ void TCheckTestPage::BitBtnCancelClick()
         return;
     server_->Cancel(request_, AbandonedCallGraceMs);
     // The office the request leaves, or a new one should it have been ended, ready for the next.
-    server_->Post(this, ConnectWhenNotConnected, [](std::exception_ptr failure) {
+    server_->Post(this, ConnectWhenNotConnected, [](const std::exception_ptr& failure) {
         if (failure)
             qWarning("The office did not start again after a reading was given up");
     });

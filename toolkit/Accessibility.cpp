@@ -115,7 +115,9 @@ public:
 
     QStringList actionNames() const override
     {
-        return label()->IsLink() ? TPressableAccessible::actionNames() : QAccessibleWidget::actionNames();
+        // A label that is no link has none of the pressable's actions, only the widget's.
+        return label()->IsLink() ? TPressableAccessible::actionNames()
+                                 : QAccessibleWidget::actionNames(); // NOLINT(bugprone-parent-virtual-call)
     }
 
     QAccessible::State state() const override

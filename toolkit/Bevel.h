@@ -20,7 +20,6 @@ public:
     explicit TBevel(QWidget* parent, const QString& name = {});
 
     void SetShape(TBevelShape shape);
-    TBevelShape Shape() const { return shape_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

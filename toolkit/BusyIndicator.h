@@ -28,7 +28,6 @@ public:
     // `onCancel`, when given, is what "Отмена" does; the indicator ends with it.
     void Begin(const QString& documentName, std::function<void()> onCancel = {});
     void End();
-    bool Active() const { return active_; }
 
 private:
     void ShowBox();

@@ -35,7 +35,6 @@ TEdit::TEdit(QWidget* parent, const QString& name) : QLineEdit(parent)
 
 void TEdit::SetPasswordChar(QChar character)
 {
-    passwordChar_ = character;
     QStyle* previous = passwordStyle_;
     if (character.isNull()) {
         passwordStyle_ = nullptr;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QChar>
 #include <QLineEdit>
 
 class QStyle;
@@ -16,9 +15,7 @@ public:
 
     // A null character shows the text itself.
     void SetPasswordChar(QChar character);
-    QChar PasswordChar() const { return passwordChar_; }
 
 private:
-    QChar passwordChar_;
     QStyle* passwordStyle_ = nullptr;
 };

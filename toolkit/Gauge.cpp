@@ -11,14 +11,6 @@ TGauge::TGauge(QWidget* parent, const QString& name) : QWidget(parent)
     setObjectName(name);
 }
 
-void TGauge::SetMinValue(int value)
-{
-    minValue_ = value;
-    maxValue_ = std::max(maxValue_, minValue_);
-    progress_ = std::clamp(progress_, minValue_, maxValue_);
-    update();
-}
-
 void TGauge::SetMaxValue(int value)
 {
     maxValue_ = std::max(value, minValue_);
@@ -49,12 +41,6 @@ void TGauge::SetForeColor(const QColor& color)
     update();
 }
 
-void TGauge::SetBackColor(const QColor& color)
-{
-    backColor_ = color;
-    update();
-}
-
 void TGauge::SetShowText(bool show)
 {
     showText_ = show;
@@ -67,7 +53,7 @@ void TGauge::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(foreColor_);
-    painter.setBrush(backColor_);
+    painter.setBrush(QColor(255, 255, 255));
     painter.drawEllipse(disc);
     if (progress_ > minValue_) {
         const double done = maxValue_ == minValue_ ? 0.0

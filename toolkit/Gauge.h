@@ -4,8 +4,8 @@
 #include <QColor>
 #include <QWidget>
 
-// A pie gauge without a border: a disc in the back colour, filled clockwise from twelve o'clock in the
-// fore colour as far as Progress lies between MinValue and MaxValue, with the percentage in its middle
+// A pie gauge without a border: a white disc, filled clockwise from twelve o'clock in the fore colour as
+// far as Progress lies between MinValue and MaxValue, with the percentage in its middle
 // unless ShowText is off. Progress stays within MinValue .. MaxValue. A screen reader reads it as a progress
 // bar with its value and the percentage; its name is the window's (setAccessibleName).
 class TGauge : public QWidget
@@ -15,7 +15,6 @@ class TGauge : public QWidget
 public:
     explicit TGauge(QWidget* parent, const QString& name = {});
 
-    void SetMinValue(int value);
     int MinValue() const { return minValue_; }
     // Not below MinValue.
     void SetMaxValue(int value);
@@ -26,9 +25,6 @@ public:
     int PercentDone() const;
 
     void SetForeColor(const QColor& color);
-    QColor ForeColor() const { return foreColor_; }
-    void SetBackColor(const QColor& color);
-    QColor BackColor() const { return backColor_; }
     void SetShowText(bool show);
     bool ShowText() const { return showText_; }
 
@@ -36,10 +32,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int minValue_ = 0;
+    static constexpr int minValue_ = 0;
     int maxValue_ = 100;
     int progress_ = 0;
     QColor foreColor_ = QColor(0, 0, 0);
-    QColor backColor_ = QColor(255, 255, 255);
     bool showText_ = true;
 };

@@ -9,7 +9,6 @@ TPanel::TPanel(QWidget* parent, const QString& name) : QFrame(parent)
 
 void TPanel::SetBevelOuter(TPanelBevel bevel)
 {
-    bevel_ = bevel;
     switch (bevel) {
     case TPanelBevel::None:
         setFrameStyle(QFrame::NoFrame);

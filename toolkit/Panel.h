@@ -19,8 +19,4 @@ public:
     explicit TPanel(QWidget* parent, const QString& name = {});
 
     void SetBevelOuter(TPanelBevel bevel);
-    TPanelBevel BevelOuter() const { return bevel_; }
-
-private:
-    TPanelBevel bevel_ = TPanelBevel::Raised;
 };

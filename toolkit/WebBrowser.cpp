@@ -268,7 +268,7 @@ QVariant TWebBrowser::loadResource(int type, const QUrl& name)
 QString PictureAlternative(const QTextImageFormat& picture)
 {
     for (const int property : {int(QTextFormat::ImageAltText), int(QTextFormat::ImageTitle)}) {
-        const QString text = picture.stringProperty(property).simplified();
+        QString text = picture.stringProperty(property).simplified();
         if (!text.isEmpty())
             return text;
     }

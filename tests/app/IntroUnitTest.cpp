@@ -421,6 +421,7 @@ TEST_F(IntroWindow, BehindTheShownIntroWindowTheOtherWindowsComeOnePerTurnOnceIt
     EXPECT_EQ(program.RetryForm, forms.RetryForm.get());
     EXPECT_EQ(program.KachVoprosForm, forms.KachVoprosForm.get());
     EXPECT_EQ(program.PassForm, forms.PassForm.get());
+    // NOLINTNEXTLINE(bugprone-use-after-move): the forms moved away took every window with them.
     EXPECT_EQ(launched.TestForm, nullptr);
     EXPECT_EQ(program.WindowsToCome, nullptr);
     for (const QWidget* window : std::initializer_list<const QWidget*>{

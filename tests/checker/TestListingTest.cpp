@@ -309,7 +309,7 @@ TEST(TestListing, WarnsOfPoolsItCannotReadOrFill)
 TEST(TestListing, WarnsOfQuestionsALearnerCouldNotMakeSenseOf)
 {
     RecordingWordApplication wordApp;
-    const QString picture(QChar(wordchars::ObjectMark));
+    const QString picture{QChar(wordchars::ObjectMark)};
     const TTestListing listing =
         load(wordApp, {"TestBegin\r", "!! ",     "Столица?\r", "** ",   "Париж\r", "** ",   "\r",
                        "** ",         "Париж\r", "!! ",        picture, "\r",      "** ",   picture,
@@ -570,7 +570,7 @@ namespace {
 // gives, each with the question it names, a section's first question, or none for the whole document.
 TEST(TestListing, EachWarningLeadsToItsQuestion)
 {
-    const QString picture(QChar(wordchars::ObjectMark));
+    const QString picture{QChar(wordchars::ObjectMark)};
     RecordingWordApplication wordApp;
     wordApp.setLinkedPictures(DocumentName,
                               {TLinkedPicture{"photo.png", "https://school.example/photo.png"}});
@@ -606,8 +606,9 @@ TEST(TestListing, EachWarningLeadsToItsQuestion)
     };
     for (const auto& [words, number] : expected) {
         SCOPED_TRACE(words.toStdString());
-        const auto warning = std::find_if(listing.Warnings.begin(), listing.Warnings.end(),
-                                          [&](const QString& text) { return text.contains(words); });
+        const auto warning =
+            std::find_if(listing.Warnings.begin(), listing.Warnings.end(),
+                         [&wanted = words](const QString& text) { return text.contains(wanted); });
         ASSERT_NE(warning, listing.Warnings.end()) << listing.Warnings.join("\n").toStdString();
         EXPECT_EQ(WarningQuestionNumber(listing, *warning), number);
     }

@@ -24,7 +24,7 @@ TEST(PlainTextReaderTest, ParagraphsAndLineBreaksBecomeTheirMarks)
 // at its end, several in a row.
 TEST(PlainTextReaderTest, ObjectsGoBackAsObjectMarksAtTheirOffsets)
 {
-    const QString object(QChar(wordchars::ObjectMark));
+    const QString object{QChar(wordchars::ObjectMark)};
     // "ab¶" is 0-2, "¶" 3, "cd¶" 4-6.
     const std::optional<TTextMap> map = ReadPlainTextMap("ab\r\n\r\ncd\r\n", {0, 1, 2, 3, 6, 6});
     ASSERT_TRUE(map);

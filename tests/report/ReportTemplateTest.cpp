@@ -96,6 +96,7 @@ TEST(ReportTemplate, HeadHoldsTheSavedPagesParts)
         "<w:GrammarState>Clean</w:GrammarState>",
         QString::fromUtf8("<w:DrawingGridHorizontalSpacing>9,35 пт</w:DrawingGridHorizontalSpacing>"),
         "<w:DisplayVerticalDrawingGridEvery>2</w:DisplayVerticalDrawingGridEvery>",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one element written on two lines.
         "<w:Compatibility>\n   <w:BreakWrappedTables/>\n   <w:SnapToGridInCell/>\n   <w:WrapTextWithPunct/>\n"
         "   <w:UseAsianBreakRules/>\n  </w:Compatibility>",
         "<w:BrowserLevel>MicrosoftInternetExplorer4</w:BrowserLevel>\n </w:WordDocument>\n</xml><![endif]-->",

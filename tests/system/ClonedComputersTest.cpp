@@ -64,6 +64,7 @@ void startComputer(QProcess& computer, const QString& test, const QString& bootF
     computer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     computer.start(QStringLiteral("unshare"),
                    {"--uts", "--pid", "--fork", "--mount-proc", "sh", "-c",
+                    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the script is one argument.
                     "hostname klass-07 && { [ -z \"$1\" ] || mount --bind \"$1\" "
                     "/proc/sys/kernel/random/boot_id; } && shift && exec \"$@\"",
                     "sh", bootFile, QFileInfo("/proc/self/exe").symLinkTarget(),
