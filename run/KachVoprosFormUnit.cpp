@@ -3,11 +3,13 @@
 
 #include <exception>
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
 #include "run/PageBuilder.h"
 #include "run/RunClock.h"
 #include "run/RunWindowWatch.h"
 #include "run/TestRun.h"
-#include "toolkit/Align.h"
 #include "toolkit/ErrorGuard.h"
 #include "toolkit/Font.h"
 #include "toolkit/Glyphs.h"
@@ -29,37 +31,23 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
 {
     setObjectName("KachVoprosForm");
     setWindowTitle(QString::fromUtf8("Теоретический вопрос"));
-    resize(740, 570);
-    setMinimumSize(510, 370);
     SetPosition(TPosition::ScreenCenter);
 
     Label1->SetCaption(QString::fromUtf8("Дайте ответ на теоретический вопрос:"));
     Label1->setAlignment(Qt::AlignCenter);
-    QFont heading = Label1->font();
-    heading.setPixelSize(19);
-    heading.setBold(true);
-    Label1->setFont(heading);
-    Label1->resize(width(), 33);
+    Label1->setWordWrap(true);
+    Label1->setFont(FontLike(font(), 19, true));
+    Label1->setMinimumHeight(DesignedLength(font(), 33));
 
     Panel1->SetBevelOuter(TPanelBevel::None);
-    Panel1->resize(width(), 55);
     GroupBox2->setTitle(QString::fromUtf8("Ответ:"));
-    GroupBox2->resize(width(), 152);
     GroupBox1->setTitle(QString::fromUtf8("Вопрос:"));
     // The controls inside the frames are named by their frames' captions.
     MemoAnswer->setAccessibleName(GroupBox2->title());
     WebBrowser1->setAccessibleName(GroupBox1->title());
 
-    SetAlign(Label1, TAlign::Top);
-    // The strip is aligned first so that it takes the very bottom and the answer box stands above it.
-    SetAlign(Panel1, TAlign::Bottom);
-    SetAlign(GroupBox2, TAlign::Bottom);
-    SetAlign(GroupBox1, TAlign::Client);
-    SetAlign(WebBrowser1, TAlign::Client);
-
     MemoAnswer->SetWordWrap(true);
     MemoAnswer->SetLines({QStringLiteral("MemoAnswer")});
-    SetAlign(MemoAnswer, TAlign::Client);
 
     MemoHTML->SetWordWrap(false);
     MemoHTML->SetLines(run_.ReportTemplate());
@@ -67,20 +55,18 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
 
     BitBtnOK->SetKind(TBitBtnKind::Ok);
     BitBtnOK->setText(QString::fromUtf8("Закончить ответ"));
-    BitBtnOK->setGeometry(StripMargin, 15, 145, 25);
-    SetAnchors(BitBtnOK, TAnchor::Left | TAnchor::Bottom);
+    BitBtnOK->setMinimumSize(DesignedSize(font(), QSize(145, 25)));
 
     BitBtnNext->setText(QString::fromUtf8("Далее  "));
     BitBtnNext->SetGlyph(NextArrowGlyph());
     BitBtnNext->SetLayout(TButtonLayout::GlyphRight);
-    BitBtnNext->setFont(MakeFont("MS Sans Serif", 13, true));
-    BitBtnNext->setGeometry(StripMargin + 145 + StripMargin, 15, 146, 25);
+    BitBtnNext->setFont(FontLike(font(), 13, true));
+    BitBtnNext->setMinimumSize(DesignedSize(font(), QSize(146, 25)));
     // Every test run disables it before the window can show; it starts so, too.
     BitBtnNext->setEnabled(false);
     // Enter presses whichever of the two buttons is enabled, and they never are at once. In the answer,
     // where Enter makes a new line, Ctrl+Enter ends it.
     BitBtnNext->setDefault(true);
-    SetAnchors(BitBtnNext, TAnchor::Left | TAnchor::Bottom);
     AddShortcut({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, [this] {
         if (BitBtnOK->isEnabled())
             BitBtnOK->click();
@@ -91,8 +77,34 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
     QFont clock = LabelTime->font();
     clock.setBold(true);
     LabelTime->setFont(clock);
-    LabelTime->setGeometry(Panel1->width() - StripMargin - 160, 12, 160, 31);
-    SetAnchors(LabelTime, TAnchor::Right | TAnchor::Bottom);
+    LabelTime->setMinimumSize(DesignedSize(font(), QSize(160, 31)));
+
+    // As drawn: the heading on top, the question taking what the answer box (152 high) and the strip of
+    // buttons and clock (55 high) under it leave.
+    auto* questionFrame = new QVBoxLayout(GroupBox1);
+    questionFrame->setContentsMargins(2, 2, 2, 2);
+    questionFrame->addWidget(WebBrowser1);
+    auto* answerFrame = new QVBoxLayout(GroupBox2);
+    answerFrame->setContentsMargins(2, 2, 2, 2);
+    answerFrame->addWidget(MemoAnswer);
+    GroupBox2->setMinimumHeight(DesignedLength(font(), 152));
+    auto* strip = new QHBoxLayout(Panel1);
+    strip->setContentsMargins(StripMargin, 0, StripMargin, 0);
+    strip->setSpacing(StripMargin);
+    strip->addWidget(BitBtnOK, 0, Qt::AlignVCenter);
+    strip->addWidget(BitBtnNext, 0, Qt::AlignVCenter);
+    strip->addStretch();
+    strip->addWidget(LabelTime, 0, Qt::AlignVCenter);
+    Panel1->setMinimumHeight(DesignedLength(font(), 55));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Label1);
+    layout->addWidget(GroupBox1, 1);
+    layout->addWidget(GroupBox2);
+    layout->addWidget(Panel1);
+    SetDesignedMinimumSize(510, 370);
+    SetClientSize(740, 570);
 
     TimerColor->SetInterval(250);
     TimerColor->SetEnabled(false);

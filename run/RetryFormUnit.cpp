@@ -1,43 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/RetryFormUnit.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
 #include "toolkit/Font.h"
 
 TRetryForm::TRetryForm()
 {
     setObjectName("RetryForm");
     setWindowTitle(QString::fromUtf8("Ошибка"));
-    SetClientSize(664, 171);
     SetBorderStyle(TFormBorderStyle::Dialog);
     SetBorderIcons(TBorderIcon::SystemMenu);
     SetPosition(TPosition::ScreenCenter);
-    setFont(MakeFont("MS Sans Serif", 11));
 
     Label1 = new TLabel(this, "Label1");
-    Label1->setFont(MakeFont("MS Sans Serif", 16, true));
+    Label1->setFont(FontLike(font(), 16, true));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(0, 8, 664, 24);
+    Label1->setWordWrap(true);
     Label1->SetCaption(QString::fromUtf8("Вы ответили неверно. Повторить попытку сейчас?"));
 
     BitBtn1 = new TBitBtn(this, "BitBtn1");
     BitBtn1->SetKind(TBitBtnKind::Yes);
     BitBtn1->setText(QString::fromUtf8("Да"));
-    BitBtn1->setGeometry(108, 40, 115, 25);
 
     BitBtn2 = new TBitBtn(this, "BitBtn2");
     BitBtn2->SetKind(TBitBtnKind::Cancel);
     BitBtn2->setText(QString::fromUtf8("Нет"));
-    BitBtn2->setGeometry(440, 40, 115, 25);
     // Enter means "Да" at every showing, also when the learner went to "Нет" by Tab the time before.
     OnShow = [this] { BitBtn1->setFocus(Qt::ActiveWindowFocusReason); };
 
     Bevel1 = new TBevel(this, "Bevel1");
     Bevel1->SetShape(TBevelShape::LeftLine);
-    Bevel1->setGeometry(331, 36, 2, 127);
+    Bevel1->setFixedWidth(2);
 
     StaticText1 = new TStaticText(this, "StaticText1");
     StaticText1->SetBorderStyle(TStaticBorderStyle::Sunken);
-    StaticText1->setGeometry(8, 70, 316, 95);
     StaticText1->SetCaption(QString::fromUtf8("Повторно ответить на вопрос.\r"
                                               "\r"
                                               "При верном ответе прибавится 75% стоимости вопроса; "
@@ -45,10 +43,32 @@ TRetryForm::TRetryForm()
 
     StaticText2 = new TStaticText(this, "StaticText2");
     StaticText2->SetBorderStyle(TStaticBorderStyle::Sunken);
-    StaticText2->setGeometry(340, 70, 316, 95);
     StaticText2->SetCaption(QString::fromUtf8("Будет показан правильный ответ.\r"
                                               "\r"
                                               "Когда данный вопрос повторится снова,\r"
                                               "при его правильном ответе прибавится 50% стоимости вопроса,\r"
                                               "при неверном - отнимется 50% стоимости вопроса"));
+
+    // As drawn: the question across the top; under it two halves, each a button over what it leads to,
+    // with a line between them.
+    const auto half = [this](TBitBtn* button, TStaticText* text) {
+        button->setMinimumSize(DesignedSize(font(), QSize(115, 25)));
+        text->setMinimumSize(DesignedSize(font(), QSize(316, 95)));
+        auto* column = new QVBoxLayout;
+        column->setSpacing(5);
+        column->addWidget(button, 0, Qt::AlignHCenter);
+        column->addWidget(text, 1);
+        return column;
+    };
+    auto* halves = new QHBoxLayout;
+    halves->setSpacing(7);
+    halves->addLayout(half(BitBtn1, StaticText1), 1);
+    halves->addWidget(Bevel1);
+    halves->addLayout(half(BitBtn2, StaticText2), 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 6);
+    layout->setSpacing(8);
+    layout->addWidget(Label1);
+    layout->addLayout(halves, 1);
+    SetClientSize(664, 171);
 }

@@ -8,6 +8,7 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+#include "toolkit/Contrast.h"
 #include "toolkit/ErrorGuard.h"
 #include "toolkit/Glyphs.h"
 
@@ -141,7 +142,11 @@ void TBitBtn::paintEvent(QPaintEvent*)
         x += glyph.width() + spacing;
     };
     const auto drawCaption = [&] {
-        const QColor enabledColor = fontColor_.isValid() ? fontColor_ : palette().color(QPalette::WindowText);
+        // A caption colour of a light theme (the blinking black) that a dark button face would swallow is
+        // drawn lighter, as far as it takes to read.
+        const QColor face = palette().color(QPalette::Button);
+        const QColor enabledColor =
+            fontColor_.isValid() ? ReadableOn(fontColor_, face) : palette().color(QPalette::ButtonText);
         painter.setPen(isEnabled() ? enabledColor
                                    : palette().color(QPalette::Disabled, QPalette::ButtonText));
         painter.drawText(QRect(x, content.top(), textWidth, content.height()),

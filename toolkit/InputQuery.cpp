@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "toolkit/Font.h"
 #include "toolkit/ModalWindows.h"
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* owner)
@@ -16,7 +17,7 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value, Q
     QDialog box(owner ? owner : QApplication::activeWindow());
     box.setObjectName("InputQuery");
     box.setWindowTitle(caption);
-    box.setMinimumWidth(320);
+    box.setMinimumWidth(DesignedLength(box.font(), 320));
 
     auto* label = new QLabel(prompt, &box);
     label->setTextFormat(Qt::PlainText);
