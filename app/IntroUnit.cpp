@@ -2,6 +2,7 @@
 #include "app/IntroUnit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
@@ -35,6 +35,7 @@
 #include "toolkit/ErrorGuard.h"
 #include "toolkit/Font.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/WrappingRow.h"
 #include "system/ProcessStart.h"
 
 namespace {
@@ -117,9 +118,9 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     // Its lines name the reports folder, and come once the private directory is known.
     MemoHelp->setVisible(false);
 
-    // The credits above the buttons, which share the width as drawn: 161, 161 and 91 pixels.
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
+    // The credits above the buttons, which share the width as drawn: 161, 161 and 91 pixels, in a row that
+    // wraps on a screen too narrow for them.
+    auto* buttons = new TWrappingRow(6);
     buttons->addWidget(BitBtn1, 161);
     buttons->addWidget(BitBtn2, 161);
     buttons->addWidget(BitBtn3, 91);
@@ -129,7 +130,7 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     layout->addWidget(Memo1, 1);
     layout->addLayout(buttons);
     for (TBitBtn* button : {BitBtn1, BitBtn2, BitBtn3})
-        button->setMinimumHeight(DesignedLength(font(), 25));
+        button->SetDesignedHeight(25);
 
     StaticTextLink = new TLabel(this, QStringLiteral("StaticTextLink"));
     StaticTextLink->SetCaption(program_.Texts.ArticleAddress);
@@ -153,7 +154,12 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     // The labels follow their lines wherever the layout puts the memo and however far it is scrolled.
     Memo1->installEventFilter(this);
     connect(Memo1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceLinksOverMemo(); });
-    SetClientSize(441, 221);
+    // Drawn 441 by 221 with a memo 180 high that shows the credits whole; a font whose lines are higher
+    // than the drawing's, for its size, makes the window as much higher as the credits need.
+    const int creditsHeight = static_cast<int>(program_.Texts.CreditsLines.size()) * QFontMetrics(Memo1->font()).lineSpacing() +
+                              2 * (Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin()));
+    const double scale = DesignScale(font());
+    SetClientSize(441, 221 + static_cast<int>(std::ceil(std::max(0.0, creditsHeight / scale - 180))));
     PlaceLinksOverMemo();
 
     BitBtn1->setFocus();
@@ -161,6 +167,7 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     // the focus would otherwise stay wherever Qt moved it while the window was hidden, and Enter on a
     // focused "Выход" presses it.
     OnShow = [this] {
+        PlaceLinksOverMemo();
         BitBtn1->setDefault(true);
         BitBtn1->setFocus(Qt::ActiveWindowFocusReason);
         activateWindow();
@@ -198,22 +205,25 @@ void TIntroForm::PlaceLinksOverMemo()
 void TIntroForm::PlaceOverMemoLine(TLabel* label, int line, int designWidth)
 {
     // The memo's lines are as high as its font makes them and lie where its layout and its scrolling put
-    // them; so the label goes where the memo really draws the line, beginning at the line's top, and is
-    // hidden while the line is scrolled out of sight. It is as wide as its text needs, like the classic
-    // label that sized itself, never narrower than designed, and never wider than the memo shows.
-    const QTextBlock block = Memo1->document()->findBlockByNumber(line);
-    const QRect viewport = Memo1->viewport()->geometry().translated(Memo1->pos());
-    const QRect lineStart = Memo1->cursorRect(QTextCursor(block)).translated(viewport.topLeft());
-    const int lineHeight = QFontMetrics(Memo1->font()).lineSpacing();
+    // them; so the label goes where the memo draws the line, beginning at the line's top, and is hidden
+    // while the line is scrolled out of sight. It is as wide as its text needs, like the classic label that
+    // sized itself, never narrower than designed, and never wider than the memo shows.
+    const int lineSpacing = QFontMetrics(Memo1->font()).lineSpacing();
+    const int textTop = Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin());
+    const int firstShownLine = Memo1->verticalScrollBar()->value();
     const int left = Memo1->x() + DesignedLength(font(), 8);
-    const QRect place(left, lineStart.top(),
+    const int shownRight = Memo1->x() + Memo1->width() - Memo1->frameWidth() -
+                           (Memo1->verticalScrollBar()->isVisibleTo(Memo1) ? Memo1->verticalScrollBar()->width() : 0);
+    const QRect place(left, Memo1->y() + textTop + (line - firstShownLine) * lineSpacing,
                       std::min(std::max(DesignedLength(font(), designWidth), label->sizeHint().width()),
-                               viewport.right() + 1 - left),
-                      std::max(lineHeight, label->sizeHint().height()));
+                               shownRight - left),
+                      std::max(DesignedLength(font(), 17), label->sizeHint().height()));
+    const QRect shown = Memo1->geometry().marginsRemoved(QMargins(0, Memo1->frameWidth(), 0, Memo1->frameWidth()));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(place);
     // An address that is not given has no label to show or click.
-    label->setVisible(block.isValid() && !label->text().isEmpty() && viewport.contains(place));
+    const QRect lineArea(place.left(), place.top(), 1, lineSpacing);
+    label->setVisible(!label->text().isEmpty() && line >= firstShownLine && shown.contains(lineArea));
     label->raise();
 }
 

@@ -30,7 +30,6 @@ TPassForm::TPassForm(TProgram& /*program*/)
 
     // Inside the group's frame, beside the first item.
     EditPass = new TEdit(RadioGroupPass, QStringLiteral("EditPass"));
-    EditPass->setMinimumWidth(DesignedLength(font(), 137));
     EditPass->SetPasswordChar(QChar('#'));
     RadioGroupPass->SetItemCompanion(0, EditPass);
     // The field's label is the item it stands beside.
@@ -54,7 +53,8 @@ TPassForm::TPassForm(TProgram& /*program*/)
     buttons->setSpacing(15);
     buttons->addStretch();
     for (TBitBtn* button : {BitBtn1, BitBtn2}) {
-        button->setMinimumSize(DesignedSize(font(), QSize(89, 25)));
+        button->setMinimumWidth(DesignedLength(font(), 89));
+        button->SetDesignedHeight(25);
         buttons->addWidget(button);
     }
     buttons->addStretch();

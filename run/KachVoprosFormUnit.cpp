@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include <QHBoxLayout>
+#include <QAbstractScrollArea>
 #include <QVBoxLayout>
 
 #include "run/PageBuilder.h"
@@ -14,6 +14,7 @@
 #include "toolkit/Font.h"
 #include "toolkit/Glyphs.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/WrappingRow.h"
 
 namespace {
 
@@ -55,13 +56,15 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
 
     BitBtnOK->SetKind(TBitBtnKind::Ok);
     BitBtnOK->setText(QString::fromUtf8("Закончить ответ"));
-    BitBtnOK->setMinimumSize(DesignedSize(font(), QSize(145, 25)));
+    BitBtnOK->setMinimumWidth(DesignedLength(font(), 145));
+    BitBtnOK->SetDesignedHeight(25);
 
     BitBtnNext->setText(QString::fromUtf8("Далее  "));
     BitBtnNext->SetGlyph(NextArrowGlyph());
     BitBtnNext->SetLayout(TButtonLayout::GlyphRight);
     BitBtnNext->setFont(FontLike(font(), 13, true));
-    BitBtnNext->setMinimumSize(DesignedSize(font(), QSize(146, 25)));
+    BitBtnNext->setMinimumWidth(DesignedLength(font(), 146));
+    BitBtnNext->SetDesignedHeight(25);
     // Every test run disables it before the window can show; it starts so, too.
     BitBtnNext->setEnabled(false);
     // Enter presses whichever of the two buttons is enabled, and they never are at once. In the answer,
@@ -77,7 +80,10 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
     QFont clock = LabelTime->font();
     clock.setBold(true);
     LabelTime->setFont(clock);
-    LabelTime->setMinimumSize(DesignedSize(font(), QSize(160, 31)));
+    // Drawn 31 high, the clock's text in the middle of that height; lower where the window is short.
+    LabelTime->setMinimumSize(DesignedLength(font(), 160), LabelTime->sizeHint().height());
+    LabelTime->setMaximumHeight(DesignedLength(font(), 31));
+    LabelTime->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
     // As drawn: the heading on top, the question taking what the answer box (152 high) and the strip of
     // buttons and clock (55 high) under it leave.
@@ -87,15 +93,21 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
     auto* answerFrame = new QVBoxLayout(GroupBox2);
     answerFrame->setContentsMargins(2, 2, 2, 2);
     answerFrame->addWidget(MemoAnswer);
-    GroupBox2->setMinimumHeight(DesignedLength(font(), 152));
-    auto* strip = new QHBoxLayout(Panel1);
+    // No higher than drawn, lower on a screen that has not the room.
+    GroupBox2->setMaximumHeight(DesignedLength(font(), 152));
+    // On a short screen the question and the answer scroll rather than push the strip off the window: each
+    // keeps a line at least.
+    for (QAbstractScrollArea* text : std::initializer_list<QAbstractScrollArea*>{WebBrowser1, MemoAnswer})
+        text->setMinimumHeight(text->fontMetrics().lineSpacing() + 2 * text->frameWidth() + 8);
+    // The clock goes under the buttons on a screen too narrow for the three side by side.
+    auto* strip = new TWrappingRow(StripMargin);
+    Panel1->setLayout(strip);
     strip->setContentsMargins(StripMargin, 0, StripMargin, 0);
-    strip->setSpacing(StripMargin);
-    strip->addWidget(BitBtnOK, 0, Qt::AlignVCenter);
-    strip->addWidget(BitBtnNext, 0, Qt::AlignVCenter);
+    strip->SetPreferredHeight(DesignedLength(font(), 55));
+    strip->addWidget(BitBtnOK, 0);
+    strip->addWidget(BitBtnNext, 0);
     strip->addStretch();
-    strip->addWidget(LabelTime, 0, Qt::AlignVCenter);
-    Panel1->setMinimumHeight(DesignedLength(font(), 55));
+    strip->addWidget(LabelTime, 0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

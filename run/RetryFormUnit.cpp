@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "toolkit/Font.h"
+#include "toolkit/ScrollColumn.h"
 
 TRetryForm::TRetryForm()
 {
@@ -52,15 +53,18 @@ TRetryForm::TRetryForm()
     // As drawn: the question across the top; under it two halves, each a button over what it leads to,
     // with a line between them.
     const auto half = [this](TBitBtn* button, TStaticText* text) {
-        button->setMinimumSize(DesignedSize(font(), QSize(115, 25)));
-        text->setMinimumSize(DesignedSize(font(), QSize(316, 95)));
+        button->setMinimumWidth(DesignedLength(font(), 115));
+        button->SetDesignedHeight(25);
         auto* column = new QVBoxLayout;
         column->setSpacing(5);
         column->addWidget(button, 0, Qt::AlignHCenter);
         column->addWidget(text, 1);
         return column;
     };
-    auto* halves = new QHBoxLayout;
+    // On a screen too short for the texts they scroll, under the question.
+    auto* halvesPart = new QWidget(this);
+    auto* halves = new QHBoxLayout(halvesPart);
+    halves->setContentsMargins(0, 0, 0, 0);
     halves->setSpacing(7);
     halves->addLayout(half(BitBtn1, StaticText1), 1);
     halves->addWidget(Bevel1);
@@ -69,6 +73,9 @@ TRetryForm::TRetryForm()
     layout->setContentsMargins(8, 8, 8, 6);
     layout->setSpacing(8);
     layout->addWidget(Label1);
-    layout->addLayout(halves, 1);
+    auto* scrolled = new TScrollColumn(this, halvesPart, "ScrollHalves");
+    scrolled->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    layout->addWidget(scrolled, 1);
+    // The texts wrap: drawn 316 by 95 each, narrower with their lines wrapped on a small screen.
     SetClientSize(664, 171);
 }

@@ -20,6 +20,7 @@
 #include "toolkit/InputQuery.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/ModalWindows.h"
+#include "toolkit/ScrollColumn.h"
 
 namespace {
 
@@ -81,11 +82,15 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
     LabelBalls->setAlignment(Qt::AlignCenter);
     LabelBalls->SetCaption("2.00");
 
-    LabelTime = new TLabel(PanelControl, "LabelTime");
+    // The clock and the line over it stay at the bottom of the column, which scrolls above them when the
+    // window is too short for it.
+    auto* side = new QWidget(this);
+    side->setFont(BoldFontOf(this));
+    LabelTime = new TLabel(side, "LabelTime");
     LabelTime->setAlignment(Qt::AlignCenter);
     LabelTime->SetCaption("0:00:00");
 
-    Bevel1 = new TBevel(PanelControl, "Bevel1");
+    Bevel1 = new TBevel(side, "Bevel1");
     Bevel1->SetShape(TBevelShape::TopLine);
 
     LabelProgress = new TLabel(PanelControl, "LabelProgress");
@@ -121,7 +126,8 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
     score->addWidget(LabelBalls);
     GroupBox3->setMinimumHeight(DesignedLength(font(), 89));
 
-    BitBtnNext->setMinimumSize(DesignedSize(font(), QSize(146, 25)));
+    BitBtnNext->setMinimumWidth(DesignedLength(font(), 146));
+    BitBtnNext->SetDesignedHeight(25);
     LabelProgress->setMinimumHeight(DesignedLength(font(), 20));
     Bevel1->setFixedHeight(6);
     LabelTime->setMinimumHeight(DesignedLength(font(), 33));
@@ -133,21 +139,25 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
     column->addWidget(BitBtnNext, 0, Qt::AlignHCenter);
     column->addWidget(Gauge1);
     column->addWidget(LabelProgress);
-    column->addWidget(Bevel1);
-    column->addWidget(LabelTime);
     column->setSpacing(0);
     column->insertSpacing(1, 6);
     column->insertSpacing(3, 7);
     column->insertSpacing(5, 8);
     column->insertSpacing(7, 5);
     PanelControl->setMinimumWidth(DesignedLength(font(), 160));
-    PanelControl->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(0);
+    sideColumn->addWidget(new TScrollColumn(side, PanelControl, "ScrollPanelControl"), 1);
+    sideColumn->addSpacing(6);
+    sideColumn->addWidget(Bevel1);
+    sideColumn->addWidget(LabelTime);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(GroupBox1, 1);
-    layout->addWidget(PanelControl);
+    layout->addWidget(side);
     SetDesignedMinimumSize(415, 530);
     SetClientSize(415, 530);
 

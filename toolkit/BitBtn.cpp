@@ -10,6 +10,7 @@
 
 #include "toolkit/Contrast.h"
 #include "toolkit/ErrorGuard.h"
+#include "toolkit/Font.h"
 #include "toolkit/Glyphs.h"
 
 namespace {
@@ -117,6 +118,17 @@ QSize TBitBtn::sizeHint() const
     QStyleOptionButton option;
     initStyleOption(&option);
     return style()->sizeFromContents(QStyle::CT_PushButton, &option, content, this);
+}
+
+QSize TBitBtn::minimumSizeHint() const
+{
+    constexpr int CaptionRoom = 6;
+    return QSize(sizeHint().width(), std::max(glyph_.height(), fontMetrics().height()) + CaptionRoom);
+}
+
+void TBitBtn::SetDesignedHeight(int designPixels)
+{
+    setFixedHeight(std::max(DesignedLength(window()->font(), designPixels), minimumSizeHint().height()));
 }
 
 void TBitBtn::paintEvent(QPaintEvent*)

@@ -62,7 +62,8 @@ QFont FontLike(const QFont& base, int designPixels, bool bold, const QString& fa
 
 double DesignScale(const QFont& font)
 {
-    static const double designSpacing = QFontMetricsF(DesignFont()).lineSpacing();
+    static const double designSpacing =
+        QFontMetricsF(MakeFont(QStringLiteral("MS Sans Serif"), DesignLinePixels)).lineSpacing();
     return std::max(1.0, QFontMetricsF(font).lineSpacing() / designSpacing);
 }
 

@@ -11,9 +11,12 @@
 QFont MakeFont(const QString& family, int pixelHeight, bool bold = false);
 
 // The windows were drawn for an 11-pixel "MS Sans Serif" (8 points at 96 dots an inch) and now take the
-// system's font. The design font stays the measure of what was drawn for it: a caption drawn in another
-// height keeps its ratio to it, and the sizes drawn in pixels grow with the font.
+// system's font. That font stays the measure of what was drawn for it: a caption drawn in another height
+// keeps its ratio to it, and the sizes drawn in pixels grow with the font. The classic 8-point font is a
+// bitmap font as high as a 12-pixel (9-point) outline font, the desktop's usual default; so the sizes grow
+// from there on.
 constexpr int DesignFontPixels = 11;
+constexpr int DesignLinePixels = 12;
 QFont DesignFont();
 
 // `base` (a window's font) made as much larger or smaller as `designPixels` was than the design font; in
@@ -21,7 +24,7 @@ QFont DesignFont();
 // base's own family.
 QFont FontLike(const QFont& base, int designPixels, bool bold, const QString& family = {});
 
-// How many times the design font's line spacing `font` has, never less than 1: a size drawn in pixels for
+// How many times the line spacing of the design font's outline equal `font` has, never less than 1: a size drawn in pixels for
 // the design font, grown by it, gives a larger font the room it needs, and a smaller font keeps the look
 // as it was drawn.
 double DesignScale(const QFont& font);

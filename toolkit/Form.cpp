@@ -63,14 +63,21 @@ void TForm::applyDesignedSize()
     QSize wanted = DesignedSize(font(), designedClientSize_);
     if (QLayout* own = layout()) {
         own->activate();
-        wanted = wanted.expandedTo(own->totalSizeHint());
+        wanted = wanted.expandedTo(own->totalMinimumSize());
         if (own->hasHeightForWidth())
-            wanted.setHeight(std::max(wanted.height(), own->totalHeightForWidth(wanted.width())));
+            wanted.setHeight(std::max(wanted.height(), own->totalMinimumHeightForWidth(wanted.width())));
     }
     if (borderStyle_ == TFormBorderStyle::Sizeable)
         resize(wanted.expandedTo(minimumSize()));
     else
         setFixedSize(wanted);
+    // Hidden, the frames' own layouts would place their controls only once shown; whoever looks at the
+    // window before that finds them where they will be.
+    if (!isVisible())
+        for (QLayout* inner : findChildren<QLayout*>())
+            inner->activate();
+    if (isVisible())
+        fitToScreen();
 }
 
 void TForm::fitToScreen()
@@ -84,9 +91,12 @@ void TForm::fitToScreen()
         setMinimumSize(minimumSize().boundedTo(room));
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QSize fitted = size().boundedTo(room);
+    QSize fitted = size().boundedTo(room);
     if (fitted == size())
         return;
+    // Narrower, wrapped text takes more lines.
+    if (QLayout* own = layout(); own && own->hasHeightForWidth() && fitted.width() < width())
+        fitted.setHeight(std::min(room.height(), std::max(fitted.height(), own->totalMinimumHeightForWidth(fitted.width()))));
     if (borderStyle_ == TFormBorderStyle::Sizeable)
         resize(fitted);
     else

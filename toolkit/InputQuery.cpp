@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/InputQuery.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "toolkit/Font.h"
@@ -17,7 +20,9 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value, Q
     QDialog box(owner ? owner : QApplication::activeWindow());
     box.setObjectName("InputQuery");
     box.setWindowTitle(caption);
-    box.setMinimumWidth(DesignedLength(box.font(), 320));
+    // As drawn, wider with a larger font, never wider than the screen.
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    box.setMinimumWidth(std::min(DesignedLength(box.font(), 320), screen->availableGeometry().width() * 9 / 10));
 
     auto* label = new QLabel(prompt, &box);
     label->setTextFormat(Qt::PlainText);

@@ -7,8 +7,11 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QRadioButton>
 
+#include "toolkit/Contrast.h"
 #include "toolkit/ErrorGuard.h"
 
 namespace {
@@ -40,6 +43,25 @@ protected:
             }
         }
         return QRadioButton::event(event);
+    }
+
+    // The style's circle is drawn in a shade of the window's colour that all but vanishes in a dark theme
+    // (and is faint in a light one): it gets a ring that reads on the window as a caption does.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QRadioButton::paintEvent(event);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect circle = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
+        const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+        const QColor window = palette().color(group, QPalette::Window);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(isEnabled() ? ReadableOn(palette().color(group, QPalette::Mid), window)
+                                        : palette().color(group, QPalette::WindowText),
+                            1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(circle).adjusted(1.5, 1.5, -1.5, -1.5));
     }
 };
 

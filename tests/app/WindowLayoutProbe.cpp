@@ -112,7 +112,7 @@ void checkPlaces(QWidget* window)
         if (!insideScrolledContent(widget, window)) {
             const QRect place(widget->mapTo(window, QPoint()), widget->size());
             if (!window->rect().contains(place))
-                fault(window, QStringLiteral("%1 lies off its window").arg(name));
+                fault(window, QStringLiteral("%1 lies off its window at %2,%3 %4").arg(name).arg(place.x()).arg(place.y()).arg(sizeText(place.size())));
         }
         // What each kind needs to show its text whole; a widget given less is cut.
         QSize needed;
