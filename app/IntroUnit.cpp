@@ -156,7 +156,9 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     connect(Memo1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceLinksOverMemo(); });
     // Drawn 441 by 221 with a memo 180 high that shows the credits whole; a font whose lines are higher
     // than the drawing's, for its size, makes the window as much higher as the credits need.
-    const int creditsHeight = static_cast<int>(program_.Texts.CreditsLines.size()) * QFontMetrics(Memo1->font()).lineSpacing() +
+    // The programmer's address lies on the line after the credits.
+    const int creditsLines = std::max(static_cast<int>(program_.Texts.CreditsLines.size()), ProgrammerMailLine + 1);
+    const int creditsHeight = creditsLines * QFontMetrics(Memo1->font()).lineSpacing() +
                               2 * (Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin()));
     const double scale = DesignScale(font());
     SetClientSize(441, 221 + static_cast<int>(std::ceil(std::max(0.0, creditsHeight / scale - 180))));
