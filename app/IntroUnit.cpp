@@ -157,9 +157,11 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     // Drawn 441 by 221 with a memo 180 high that shows the credits whole; a font whose lines are higher
     // than the drawing's, for its size, makes the window as much higher as the credits need.
     // The programmer's address lies on the line after the credits.
-    const int creditsLines = std::max(static_cast<int>(program_.Texts.CreditsLines.size()), ProgrammerMailLine + 1);
-    const int creditsHeight = creditsLines * QFontMetrics(Memo1->font()).lineSpacing() +
-                              2 * (Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin()));
+    const int creditsLines =
+        std::max(static_cast<int>(program_.Texts.CreditsLines.size()), ProgrammerMailLine + 1);
+    const int creditsHeight =
+        creditsLines * QFontMetrics(Memo1->font()).lineSpacing() +
+        2 * (Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin()));
     const double scale = DesignScale(font());
     SetClientSize(441, 221 + static_cast<int>(std::ceil(std::max(0.0, creditsHeight / scale - 180))));
     PlaceLinksOverMemo();
@@ -214,13 +216,15 @@ void TIntroForm::PlaceOverMemoLine(TLabel* label, int line, int designWidth)
     const int textTop = Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin());
     const int firstShownLine = Memo1->verticalScrollBar()->value();
     const int left = Memo1->x() + DesignedLength(font(), 8);
-    const int shownRight = Memo1->x() + Memo1->width() - Memo1->frameWidth() -
-                           (Memo1->verticalScrollBar()->isVisibleTo(Memo1) ? Memo1->verticalScrollBar()->width() : 0);
-    const QRect place(left, Memo1->y() + textTop + (line - firstShownLine) * lineSpacing,
-                      std::min(std::max(DesignedLength(font(), designWidth), label->sizeHint().width()),
-                               shownRight - left),
-                      std::max(DesignedLength(font(), 17), label->sizeHint().height()));
-    const QRect shown = Memo1->geometry().marginsRemoved(QMargins(0, Memo1->frameWidth(), 0, Memo1->frameWidth()));
+    const int shownRight =
+        Memo1->x() + Memo1->width() - Memo1->frameWidth() -
+        (Memo1->verticalScrollBar()->isVisibleTo(Memo1) ? Memo1->verticalScrollBar()->width() : 0);
+    const QRect place(
+        left, Memo1->y() + textTop + (line - firstShownLine) * lineSpacing,
+        std::min(std::max(DesignedLength(font(), designWidth), label->sizeHint().width()), shownRight - left),
+        std::max(DesignedLength(font(), 17), label->sizeHint().height()));
+    const QRect shown =
+        Memo1->geometry().marginsRemoved(QMargins(0, Memo1->frameWidth(), 0, Memo1->frameWidth()));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(place);
     // An address that is not given has no label to show or click.

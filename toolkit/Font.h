@@ -24,9 +24,9 @@ QFont DesignFont();
 // base's own family.
 QFont FontLike(const QFont& base, int designPixels, bool bold, const QString& family = {});
 
-// How many times the line spacing of the design font's outline equal `font` has, never less than 1: a size drawn in pixels for
-// the design font, grown by it, gives a larger font the room it needs, and a smaller font keeps the look
-// as it was drawn.
+// How many times the line spacing of the design font's outline equal `font` has, never less than 1: a size
+// drawn in pixels for the design font, grown by it, gives a larger font the room it needs, and a smaller font
+// keeps the look as it was drawn.
 double DesignScale(const QFont& font);
 int DesignedLength(const QFont& font, int designPixels);
 QSize DesignedSize(const QFont& font, QSize designed);

@@ -96,7 +96,8 @@ void TForm::fitToScreen()
         return;
     // Narrower, wrapped text takes more lines.
     if (QLayout* own = layout(); own && own->hasHeightForWidth() && fitted.width() < width())
-        fitted.setHeight(std::min(room.height(), std::max(fitted.height(), own->totalMinimumHeightForWidth(fitted.width()))));
+        fitted.setHeight(std::min(
+            room.height(), std::max(fitted.height(), own->totalMinimumHeightForWidth(fitted.width()))));
     if (borderStyle_ == TFormBorderStyle::Sizeable)
         resize(fitted);
     else

@@ -22,7 +22,8 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value, Q
     box.setWindowTitle(caption);
     // As drawn, wider with a larger font, never wider than the screen.
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
-    box.setMinimumWidth(std::min(DesignedLength(box.font(), 320), screen->availableGeometry().width() * 9 / 10));
+    box.setMinimumWidth(
+        std::min(DesignedLength(box.font(), 320), screen->availableGeometry().width() * 9 / 10));
 
     auto* label = new QLabel(prompt, &box);
     label->setTextFormat(Qt::PlainText);

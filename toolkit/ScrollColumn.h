@@ -3,9 +3,9 @@
 
 #include <QScrollArea>
 
-// A column of controls beside a window's main part, or under it, as wide as the column needs. Where the window is too
-// short for the column (a large font on a small screen) the column scrolls up and down, and widens by its
-// scroll bar, rather than letting its controls overlap or leave the window.
+// A column of controls beside a window's main part, or under it, as wide as the column needs. Where the
+// window is too short for the column (a large font on a small screen) the column scrolls up and down, and
+// widens by its scroll bar, rather than letting its controls overlap or leave the window.
 class TScrollColumn : public QScrollArea
 {
     Q_OBJECT

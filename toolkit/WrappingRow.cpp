@@ -179,10 +179,12 @@ int TWrappingRow::arrange(const QRect& area, bool place) const
             int x = area.left();
             for (size_t i = 0; i < row.size(); ++i) {
                 const QLayoutItem* item = row[i]->item;
-                const int wanted =
-                    item->expandingDirections() & Qt::Vertical ? height : std::min(height, item->sizeHint().height());
+                const int wanted = item->expandingDirections() & Qt::Vertical
+                                       ? height
+                                       : std::min(height, item->sizeHint().height());
                 const int itemHeight =
-                    std::clamp(wanted, item->minimumSize().height(), std::max(item->minimumSize().height(), item->maximumSize().height()));
+                    std::clamp(wanted, item->minimumSize().height(),
+                               std::max(item->minimumSize().height(), item->maximumSize().height()));
                 row[i]->item->setGeometry(QRect(x, top + (height - itemHeight) / 2, widths[i], itemHeight));
                 x += widths[i] + spacing();
             }

@@ -112,7 +112,11 @@ void checkPlaces(QWidget* window)
         if (!insideScrolledContent(widget, window)) {
             const QRect place(widget->mapTo(window, QPoint()), widget->size());
             if (!window->rect().contains(place))
-                fault(window, QStringLiteral("%1 lies off its window at %2,%3 %4").arg(name).arg(place.x()).arg(place.y()).arg(sizeText(place.size())));
+                fault(window, QStringLiteral("%1 lies off its window at %2,%3 %4")
+                                  .arg(name)
+                                  .arg(place.x())
+                                  .arg(place.y())
+                                  .arg(sizeText(place.size())));
         }
         // What each kind needs to show its text whole; a widget given less is cut.
         QSize needed;
@@ -147,7 +151,8 @@ double textContrast(QWidget* widget, const std::function<void(bool)>& showText)
     for (int y = 0; y < with.height(); ++y)
         for (int x = 0; x < with.width(); ++x)
             if (with.pixel(x, y) != without.pixel(x, y))
-                strongest = std::max(strongest, ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
+                strongest =
+                    std::max(strongest, ContrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
     return strongest;
 }
 
@@ -160,7 +165,8 @@ void checkColours(QWidget* window)
         if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
             const QString text = label->text();
             showText = [label, text](bool shown) { label->setText(shown ? text : QString()); };
-        } else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty()) {
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget);
+                   button && !button->text().isEmpty()) {
             const QString text = button->text();
             showText = [button, text](bool shown) { button->setText(shown ? text : QString()); };
         } else if (auto* gauge = qobject_cast<TGauge*>(widget)) {
@@ -173,7 +179,9 @@ void checkColours(QWidget* window)
             continue;
         const double contrast = textContrast(widget, showText);
         if (contrast < ReadableContrast)
-            fault(window, QStringLiteral("the text of %1 has a contrast of %2").arg(nameOf(widget)).arg(contrast, 0, 'f', 1));
+            fault(window, QStringLiteral("the text of %1 has a contrast of %2")
+                              .arg(nameOf(widget))
+                              .arg(contrast, 0, 'f', 1));
         // A radio item's circle must stand out from the window as its text does.
         if (auto* item = qobject_cast<QRadioButton*>(widget)) {
             const QString text = item->text();
@@ -186,7 +194,9 @@ void checkColours(QWidget* window)
                 for (int x = 0; x < std::min(circle.width(), circle.height()); ++x)
                     strongest = std::max(strongest, ContrastRatio(circle.pixelColor(x, y), background));
             if (strongest < 3)
-                fault(window, QStringLiteral("the circle of %1 has a contrast of %2").arg(nameOf(widget)).arg(strongest, 0, 'f', 1));
+                fault(window, QStringLiteral("the circle of %1 has a contrast of %2")
+                                  .arg(nameOf(widget))
+                                  .arg(strongest, 0, 'f', 1));
         }
     }
 }
@@ -194,7 +204,8 @@ void checkColours(QWidget* window)
 void check(QWidget* window, bool colours)
 {
     QApplication::processEvents();
-    std::printf("window %s %s\n", qUtf8Printable(window->objectName()), qUtf8Printable(sizeText(window->size())));
+    std::printf("window %s %s\n", qUtf8Printable(window->objectName()),
+                qUtf8Printable(sizeText(window->size())));
     checkPlaces(window);
     if (colours)
         checkColours(window);
@@ -269,8 +280,8 @@ int main(int argc, char** argv)
     checkModal(QStringLiteral("RetryForm"), true, [&] { retryForm.ShowModal(); });
     checkModal(QStringLiteral("InputQuery"), true, [&] {
         QString name;
-        InputQuery(QString::fromUtf8("Авторизация слушателя"), QString::fromUtf8("Введите свою фамилию и инициалы"),
-                   name);
+        InputQuery(QString::fromUtf8("Авторизация слушателя"),
+                   QString::fromUtf8("Введите свою фамилию и инициалы"), name);
     });
     checkModal(QStringLiteral("MessageBox"), true,
                [&] { AskConfirmation(&intro, QString::fromUtf8("Прекратить тестирование?")); });

@@ -29,15 +29,17 @@ struct ProbeReport
 
 ProbeReport runProbe(QSize screen, const QString& scale, int points, const QString& palette)
 {
-    const QString config = QDir(testsupport::temporaryDirectory())
-                               .filePath(QStringLiteral("screen-%1x%2.json").arg(screen.width()).arg(screen.height()));
+    const QString config =
+        QDir(testsupport::temporaryDirectory())
+            .filePath(QStringLiteral("screen-%1x%2.json").arg(screen.width()).arg(screen.height()));
     QFile file(config);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QStringLiteral("{\"screens\": [{\"name\": \"probe\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": "
-                              "%2, \"logicalDpi\": 96, \"dpr\": 1}]}")
-                   .arg(screen.width())
-                   .arg(screen.height())
-                   .toUtf8());
+    file.write(
+        QStringLiteral("{\"screens\": [{\"name\": \"probe\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": "
+                       "%2, \"logicalDpi\": 96, \"dpr\": 1}]}")
+            .arg(screen.width())
+            .arg(screen.height())
+            .toUtf8());
     file.close();
 
     QProcess probe;
@@ -100,8 +102,8 @@ std::string settingName(const testing::TestParamInfo<Setting>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowLayout,
-                         testing::Combine(testing::Values(QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080),
-                                                          QSize(2560, 1600)),
+                         testing::Combine(testing::Values(QSize(1024, 768), QSize(1366, 768),
+                                                          QSize(1920, 1080), QSize(2560, 1600)),
                                           testing::Values("1", "1.5", "2"), testing::Values(8, 11, 16),
                                           testing::Values("light", "dark")),
                          settingName);
