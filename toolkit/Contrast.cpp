@@ -42,10 +42,13 @@ QColor ReadableOn(const QColor& wanted, const QColor& background)
     const QColor black(0, 0, 0);
     const QColor white(255, 255, 255);
     const QColor target = ContrastRatio(black, background) > ContrastRatio(white, background) ? black : white;
+    // A moved colour goes somewhat further than the least that reads: the edges of thin strokes are drawn
+    // in a blend of it and the background.
+    constexpr double MovedContrast = ReadableContrast * 4 / 3;
     constexpr int Steps = 20;
     for (int step = 1; step < Steps; ++step) {
         const QColor candidate = mixed(wanted, target, static_cast<double>(step) / Steps);
-        if (ContrastRatio(candidate, background) >= ReadableContrast)
+        if (ContrastRatio(candidate, background) >= MovedContrast)
             return candidate;
     }
     return target;

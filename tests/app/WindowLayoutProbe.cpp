@@ -266,6 +266,9 @@ int main(int argc, char** argv)
     testForm.LabelCalc->SetCaption(QStringLiteral("2,45 + 0,60 ="));
     testForm.LabelBalls->SetCaption(QStringLiteral("3,05"));
     testForm.BitBtnNext->setEnabled(true);
+    // The blinking caption at its black, the clock in its last minute.
+    testForm.BitBtnNext->SetFontColor(QColor(0, 0, 0));
+    testForm.LabelTime->SetFontColor(QColor(255, 0, 0));
     qualitativeForm.BitBtnNext->setEnabled(true);
     qualitativeForm.LabelTime->SetCaption(QStringLiteral("0:05:07"));
 
