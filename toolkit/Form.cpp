@@ -51,7 +51,7 @@ void TForm::SetClientSize(int width, int height)
 void TForm::SetDesignedMinimumSize(int width, int height)
 {
     designedMinimumSize_ = QSize(width, height);
-    applyDesignedSize();
+    setMinimumSize(DesignedSize(font(), designedMinimumSize_));
 }
 
 void TForm::applyDesignedSize()
