@@ -2,6 +2,7 @@
 #include "app/IntroUnit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -11,11 +12,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QtDebug>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "app/ErrorTexts.h"
@@ -31,6 +36,7 @@
 #include "toolkit/ErrorGuard.h"
 #include "toolkit/Font.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/WrappingRow.h"
 #include "system/ProcessStart.h"
 
 namespace {
@@ -64,10 +70,8 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
 {
     setObjectName(QStringLiteral("IntroForm"));
     setWindowTitle(QCoreApplication::translate("IntroForm", "Тестирование"));
-    setFont(MakeFont(QStringLiteral("MS Sans Serif"), 11));
     SetBorderStyle(TFormBorderStyle::Single);
     SetBorderIcons(TBorderIcon::SystemMenu | TBorderIcon::Minimize);
-    SetClientSize(441, 221);
     SetPosition(TPosition::ScreenCenter);
 
     // Created in tab order, which Qt's focus chain follows; the labels come after the memo so that they
@@ -75,13 +79,11 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"));
     BitBtn1->SetKind(TBitBtnKind::Ok);
     BitBtn1->setText(QCoreApplication::translate("IntroForm", "Начать тестирование"));
-    BitBtn1->setGeometry(8, 192, 161, 25);
     BitBtn1->OnClick = [this] { BitBtn1Click(); };
 
     BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"));
     BitBtn2->SetKind(TBitBtnKind::Cancel);
     BitBtn2->setText(QCoreApplication::translate("IntroForm", "Выход"));
-    BitBtn2->setGeometry(176, 192, 161, 25);
     BitBtn2->OnClick = [this] { BitBtn2Click(); };
 
     OpenDialog1 = new TOpenDialog(this, QStringLiteral("OpenDialog1"));
@@ -93,11 +95,9 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     BitBtn3 = new TBitBtn(this, QStringLiteral("BitBtn3"));
     BitBtn3->SetKind(TBitBtnKind::Help);
     BitBtn3->setText(QCoreApplication::translate("IntroForm", "Справка"));
-    BitBtn3->setGeometry(342, 192, 91, 25);
     BitBtn3->OnClick = [this] { BitBtn3Click(); };
 
     Memo1 = new TMemo(this, QStringLiteral("Memo1"));
-    Memo1->setGeometry(8, 8, 425, 180);
     Memo1->setReadOnly(true);
     Memo1->SetLines(program_.Texts.CreditsLines);
 
@@ -106,39 +106,60 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     // Its lines name the reports folder, and come once the private directory is known.
     MemoHelp->setVisible(false);
 
-    const QColor windowColour = palette().color(QPalette::Base);
+    // The credits above the buttons, which share the width as drawn: 161, 161 and 91 pixels, in a row that
+    // wraps on a screen too narrow for them.
+    auto* buttons = new TWrappingRow(6);
+    buttons->addWidget(BitBtn1, 161);
+    buttons->addWidget(BitBtn2, 161);
+    buttons->addWidget(BitBtn3, 91);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 4);
+    layout->setSpacing(4);
+    layout->addWidget(Memo1, 1);
+    layout->addLayout(buttons);
+    for (TBitBtn* button : {BitBtn1, BitBtn2, BitBtn3})
+        button->SetDesignedHeight(25);
 
     StaticTextLink = new TLabel(this, QStringLiteral("StaticTextLink"));
     StaticTextLink->SetCaption(program_.Texts.ArticleAddress);
-    StaticTextLink->SetColor(windowColour);
+    StaticTextLink->SetColorRole(QPalette::Base);
     StaticTextLink->SetLinkLook();
-    PlaceOverMemoLine(StaticTextLink, ArticleLine, 251);
     StaticTextLink->OnClick = [this] { StaticTextLinkClick(); };
 
     StaticTextMail = new TLabel(this, QStringLiteral("StaticTextMail"));
     StaticTextMail->SetCaption(program_.Texts.MethodAuthorMail);
-    StaticTextMail->SetColor(windowColour);
+    StaticTextMail->SetColorRole(QPalette::Base);
     StaticTextMail->SetFontColor(QColor(0, 0, 255));
     StaticTextMail->setCursor(Qt::DragCopyCursor);
-    PlaceOverMemoLine(StaticTextMail, MethodAuthorMailLine, 103);
     StaticTextMail->OnClick = [this] { StaticTextMailClick(); };
 
     StaticTextMyMail = new TLabel(this, QStringLiteral("StaticTextMyMail"));
     StaticTextMyMail->SetCaption(program_.Texts.ProgrammerMail);
-    StaticTextMyMail->SetColor(windowColour);
+    StaticTextMyMail->SetColorRole(QPalette::Base);
     StaticTextMyMail->SetFontColor(QColor(0, 0, 255));
     StaticTextMyMail->setCursor(Qt::DragCopyCursor);
-    PlaceOverMemoLine(StaticTextMyMail, ProgrammerMailLine, 142);
     StaticTextMyMail->OnClick = [this] { StaticTextMyMailClick(); };
-    // An address that is not given has no label to show or click.
-    for (TLabel* link : {StaticTextLink, StaticTextMail, StaticTextMyMail})
-        link->setVisible(!link->text().isEmpty());
+    // The labels follow their lines wherever the layout puts the memo and however far it is scrolled.
+    Memo1->installEventFilter(this);
+    connect(Memo1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceLinksOverMemo(); });
+    // Drawn 441 by 221 with a memo 180 high that shows the credits whole; a font whose lines are higher
+    // than the drawing's, for its size, makes the window as much higher as the credits need.
+    // The programmer's address lies on the line after the credits.
+    const int creditsLines =
+        std::max(static_cast<int>(program_.Texts.CreditsLines.size()), ProgrammerMailLine + 1);
+    const int creditsHeight =
+        creditsLines * QFontMetrics(Memo1->font()).lineSpacing() +
+        2 * (Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin()));
+    const double scale = DesignScale(font());
+    SetClientSize(441, 221 + static_cast<int>(std::ceil(std::max(0.0, creditsHeight / scale - 180))));
+    PlaceLinksOverMemo();
 
     BitBtn1->setFocus();
     // Shown again after a run or a cancelled sign-in, the window must answer Enter and Esc as at start-up:
     // the focus would otherwise stay wherever Qt moved it while the window was hidden, and Enter on a
     // focused "Выход" presses it.
     OnShow = [this] {
+        PlaceLinksOverMemo();
         BitBtn1->setDefault(true);
         BitBtn1->setFocus(Qt::ActiveWindowFocusReason);
         activateWindow();
@@ -159,17 +180,44 @@ TIntroForm::TIntroForm(TProgram& program, TLaunch launch) : program_(program), b
     FormCreate(launch);
 }
 
+bool TIntroForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Memo1 && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        PlaceLinksOverMemo();
+    return TForm::eventFilter(watched, event);
+}
+
+void TIntroForm::PlaceLinksOverMemo()
+{
+    PlaceOverMemoLine(StaticTextLink, ArticleLine, 251);
+    PlaceOverMemoLine(StaticTextMail, MethodAuthorMailLine, 103);
+    PlaceOverMemoLine(StaticTextMyMail, ProgrammerMailLine, 142);
+}
+
 void TIntroForm::PlaceOverMemoLine(TLabel* label, int line, int designWidth)
 {
-    // The memo's lines are as high as its font makes them, which need not be the height the window was
-    // designed with; so the label goes where the memo really draws the line, beginning at the line's top.
-    // It is as wide as its text needs, like the classic label that sized itself, and never narrower than
-    // designed.
+    // The memo's lines are as high as its font makes them and lie where its layout and its scrolling put
+    // them; so the label goes where the memo draws the line, beginning at the line's top, and is hidden
+    // while the line is scrolled out of sight. It is as wide as its text needs, like the classic label that
+    // sized itself, never narrower than designed, and never wider than the memo shows.
     const int lineSpacing = QFontMetrics(Memo1->font()).lineSpacing();
     const int textTop = Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin());
+    const int firstShownLine = Memo1->verticalScrollBar()->value();
+    const int left = Memo1->x() + DesignedLength(font(), 8);
+    const int shownRight =
+        Memo1->x() + Memo1->width() - Memo1->frameWidth() -
+        (Memo1->verticalScrollBar()->isVisibleTo(Memo1) ? Memo1->verticalScrollBar()->width() : 0);
+    const QRect place(
+        left, Memo1->y() + textTop + (line - firstShownLine) * lineSpacing,
+        std::min(std::max(DesignedLength(font(), designWidth), label->sizeHint().width()), shownRight - left),
+        std::max(DesignedLength(font(), 17), label->sizeHint().height()));
+    const QRect shown =
+        Memo1->geometry().marginsRemoved(QMargins(0, Memo1->frameWidth(), 0, Memo1->frameWidth()));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(16, Memo1->y() + textTop + line * lineSpacing,
-                       std::max(designWidth, label->sizeHint().width()), 17);
+    label->setGeometry(place);
+    // An address that is not given has no label to show or click.
+    const QRect lineArea(place.left(), place.top(), 1, lineSpacing);
+    label->setVisible(!label->text().isEmpty() && line >= firstShownLine && shown.contains(lineArea));
     label->raise();
 }
 

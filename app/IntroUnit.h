@@ -86,6 +86,8 @@ private:
     void EnableStartButton();
     // Puts a link label on the given line (from 0) of Memo1, as the memo lays its lines out.
     void PlaceOverMemoLine(TLabel* label, int line, int designWidth);
+    void PlaceLinksOverMemo();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void OpenWithShell(const QString& target);
     // The test window's caption for a chosen test file: its name without the directory, less its last
     // four characters (the ".doc"), or less its extension for the other formats; a name of four characters

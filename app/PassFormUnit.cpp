@@ -2,6 +2,8 @@
 #include "app/PassFormUnit.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include "toolkit/Font.h"
 
@@ -9,16 +11,12 @@ TPassForm::TPassForm(TProgram& /*program*/)
 {
     setObjectName(QStringLiteral("PassForm"));
     setWindowTitle(QCoreApplication::translate("PassForm", "Контроль доступа"));
-    setFont(MakeFont(QStringLiteral("MS Sans Serif"), 11));
     SetBorderStyle(TFormBorderStyle::Dialog);
     SetBorderIcons(TBorderIcon::SystemMenu);
-    // Designed 134 high; the line under the choice that tells why OK did not close needs 20 more.
-    SetClientSize(304, 154);
     SetPosition(TPosition::ScreenCenter);
 
     // Created in tab order, which Qt's focus chain follows.
     RadioGroupPass = new TRadioGroup(this, QStringLiteral("RadioGroupPass"));
-    RadioGroupPass->setGeometry(16, 8, 273, 89);
     RadioGroupPass->setTitle(QCoreApplication::translate("PassForm", "Пароль открытия файла теста"));
     RadioGroupPass->SetItems({QCoreApplication::translate("PassForm", "ввести пароль:"),
                               QCoreApplication::translate("PassForm", "нет пароля")});
@@ -27,18 +25,15 @@ TPassForm::TPassForm(TProgram& /*program*/)
     BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"));
     BitBtn1->SetKind(TBitBtnKind::Ok);
     BitBtn1->setText(QStringLiteral("OK"));
-    BitBtn1->setGeometry(56, 124, 89, 25);
 
     BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"));
     BitBtn2->SetKind(TBitBtnKind::Cancel);
     BitBtn2->setText(QCoreApplication::translate("PassForm", "Отмена"));
-    BitBtn2->setGeometry(160, 124, 89, 25);
 
-    // A child of the window, not of the group, standing inside the group's frame beside the first item.
-    EditPass = new TEdit(this, QStringLiteral("EditPass"));
-    EditPass->setGeometry(136, 30, 137, 21);
+    // Inside the group's frame, beside the first item.
+    EditPass = new TEdit(RadioGroupPass, QStringLiteral("EditPass"));
     EditPass->SetPasswordChar(QChar('#'));
-    EditPass->raise();
+    RadioGroupPass->SetItemCompanion(0, EditPass);
     // The field's label is the item it stands beside.
     EditPass->setAccessibleName(RadioGroupPass->ItemText(0));
     connect(EditPass, &QLineEdit::textEdited, this, [this] { LabelNotice->hide(); });
@@ -46,9 +41,34 @@ TPassForm::TPassForm(TProgram& /*program*/)
     LabelNotice = new TLabel(this, QStringLiteral("LabelNotice"));
     LabelNotice->setAlignment(Qt::AlignCenter);
     LabelNotice->SetFontColor(QColor(192, 0, 0));
-    LabelNotice->setGeometry(16, 101, 273, 17);
+    LabelNotice->setWordWrap(true);
+    // Its line is kept while it is hidden, so that the buttons do not move when it comes.
+    QSizePolicy keptWhenHidden = LabelNotice->sizePolicy();
+    keptWhenHidden.setRetainSizeWhenHidden(true);
+    LabelNotice->setSizePolicy(keptWhenHidden);
+    LabelNotice->setMinimumHeight(DesignedLength(font(), 17));
     LabelNotice->hide();
 
+    // As drawn: the choice 273 by 89, the notice's line under it, OK and Cancel side by side in the middle.
+    RadioGroupPass->setMinimumSize(DesignedSize(font(), QSize(273, 89)));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(15);
+    buttons->addStretch();
+    for (TBitBtn* button : {BitBtn1, BitBtn2}) {
+        button->setMinimumWidth(DesignedLength(font(), 89));
+        button->SetDesignedHeight(25);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 8, 15, 5);
+    layout->setSpacing(4);
+    layout->addWidget(RadioGroupPass, 1);
+    layout->addWidget(LabelNotice);
+    layout->addSpacing(2);
+    layout->addLayout(buttons);
+    // Drawn 134 high; the line under the choice that tells why OK did not close needs 20 more.
+    SetClientSize(304, 154);
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
 }
@@ -65,6 +85,8 @@ void TPassForm::ShowNotice(const QString& notice)
 {
     LabelNotice->SetCaption(notice);
     LabelNotice->show();
+    // A longer notice, or one in a larger font, takes more lines: the dialog grows to show it whole.
+    SetClientSize(304, 154);
 }
 
 void TPassForm::FormShow()

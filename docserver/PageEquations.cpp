@@ -16,6 +16,7 @@
 #include <com/sun/star/awt/XDevice.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier2.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/GraphicType.hpp>
@@ -83,6 +84,33 @@ bool isEquation(const uno::Reference<beans::XPropertySet>& object)
     OUString classId;
     object->getPropertyValue("CLSID") >>= classId;
     return isEquationClass(classId);
+}
+
+// The formula in the formula editor's own language ("a^2 + b^2 = c^2"), empty for an equation the office
+// keeps only as a foreign object.
+OUString formulaText(const uno::Reference<beans::XPropertySet>& equation)
+{
+    const uno::Reference<document::XEmbeddedObjectSupplier> supplier(equation, uno::UNO_QUERY);
+    const uno::Reference<beans::XPropertySet> formula(supplier.is() ? supplier->getEmbeddedObject() : nullptr,
+                                                      uno::UNO_QUERY);
+    OUString text;
+    if (formula.is() && formula->getPropertySetInfo()->hasPropertyByName("Formula"))
+        formula->getPropertyValue("Formula") >>= text;
+    return text.trim();
+}
+
+// A screen reader reads a picture by the alternative text that the export writes from its title: an
+// equation without a title of the teacher's own is titled with its formula, which the picture drawn in its
+// place keeps.
+void titleWithItsFormula(const uno::Reference<beans::XPropertySet>& equation)
+{
+    OUString title;
+    equation->getPropertyValue("Title") >>= title;
+    if (!title.trim().isEmpty())
+        return;
+    const OUString formula = formulaText(equation);
+    if (!formula.isEmpty())
+        equation->setPropertyValue("Title", uno::Any(formula));
 }
 
 // How many times the screen's resolution an equation is drawn at.
@@ -181,6 +209,7 @@ void DrawEquationsSharply(const uno::Reference<lang::XComponent>& document,
     }
     // Replaced after the walk: the collection is of the objects as they were.
     for (size_t n = 0; n < equations.size(); ++n) {
+        titleWithItsFormula(equations[n]);
         const uno::Reference<graphic::XGraphic> picture =
             uno::Reference<document::XEmbeddedObjectSupplier2>(equations[n], uno::UNO_QUERY_THROW)
                 ->getReplacementGraphic();

@@ -24,7 +24,8 @@ void KeepEquationsInTheirLines(const css::uno::Reference<css::lang::XComponent>&
 // of more dots. So each equation of the document about to be saved as a page is drawn, from the vector
 // picture the office keeps of it, at three times that resolution and put in its place as a PNG picture of
 // the same size, which the export writes as it is. `context` is the office's; `scratchDirectory` holds the
-// pictures on their way. An equation of which the office keeps no picture stays as it is.
+// pictures on their way. An equation of which the office keeps no picture stays as it is. Either way an
+// equation without a title is titled with its formula's text, which the page gives as its alternative text.
 void DrawEquationsSharply(const css::uno::Reference<css::lang::XComponent>& document,
                           const css::uno::Reference<css::uno::XComponentContext>& context,
                           const QString& scratchDirectory);

@@ -4,13 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "report/ClassTable.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/WrappingRow.h"
 
 namespace {
 
@@ -59,12 +59,13 @@ TRoomForm::TRoomForm(const QString& reportsFolder, TShellOpener& shell, std::chr
     GridRuns->horizontalHeader()->setResizeContentsPrecision(0);
     GridRuns->horizontalHeader()->setStretchLastSection(true);
 
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QCoreApplication::translate("RoomForm", "Тест:"), this));
-    bar->addWidget(ComboBoxTest);
+    // One row, which wraps on a screen too narrow for it.
+    auto* bar = new TWrappingRow(6);
+    bar->addWidget(new QLabel(QCoreApplication::translate("RoomForm", "Тест:"), this), 0);
+    bar->addWidget(ComboBoxTest, 0);
     bar->addStretch();
-    bar->addWidget(BitBtnClear);
-    bar->addWidget(BitBtnTable);
+    bar->addWidget(BitBtnClear, 0);
+    bar->addWidget(BitBtnTable, 0);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(GridRuns);

@@ -5,15 +5,18 @@
 
 #include <exception>
 
+#include <QAbstractScrollArea>
+#include <QVBoxLayout>
+
 #include "run/PageBuilder.h"
 #include "run/RunClock.h"
 #include "run/RunWindowWatch.h"
 #include "run/TestRun.h"
-#include "toolkit/Align.h"
 #include "toolkit/ErrorGuard.h"
 #include "toolkit/Font.h"
 #include "toolkit/Glyphs.h"
 #include "toolkit/MessageBoxes.h"
+#include "toolkit/WrappingRow.h"
 
 namespace {
 
@@ -31,38 +34,24 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
 {
     setObjectName("KachVoprosForm");
     setWindowTitle(QCoreApplication::translate("QualitativeForm", "Теоретический вопрос"));
-    resize(740, 570);
-    setMinimumSize(510, 370);
     SetPosition(TPosition::ScreenCenter);
 
     Label1->SetCaption(
         QCoreApplication::translate("QualitativeForm", "Дайте ответ на теоретический вопрос:"));
     Label1->setAlignment(Qt::AlignCenter);
-    QFont heading = Label1->font();
-    heading.setPixelSize(19);
-    heading.setBold(true);
-    Label1->setFont(heading);
-    Label1->resize(width(), 33);
+    Label1->setWordWrap(true);
+    Label1->setFont(FontLike(font(), 19, true));
+    Label1->setMinimumHeight(DesignedLength(font(), 33));
 
     Panel1->SetBevelOuter(TPanelBevel::None);
-    Panel1->resize(width(), 55);
     GroupBox2->setTitle(QCoreApplication::translate("QualitativeForm", "Ответ:"));
-    GroupBox2->resize(width(), 152);
     GroupBox1->setTitle(QCoreApplication::translate("QualitativeForm", "Вопрос:"));
     // The controls inside the frames are named by their frames' captions.
     MemoAnswer->setAccessibleName(GroupBox2->title());
     WebBrowser1->setAccessibleName(GroupBox1->title());
 
-    SetAlign(Label1, TAlign::Top);
-    // The strip is aligned first so that it takes the very bottom and the answer box stands above it.
-    SetAlign(Panel1, TAlign::Bottom);
-    SetAlign(GroupBox2, TAlign::Bottom);
-    SetAlign(GroupBox1, TAlign::Client);
-    SetAlign(WebBrowser1, TAlign::Client);
-
     MemoAnswer->SetWordWrap(true);
     MemoAnswer->SetLines({QStringLiteral("MemoAnswer")});
-    SetAlign(MemoAnswer, TAlign::Client);
 
     MemoHTML->SetWordWrap(false);
     MemoHTML->SetLines(run_.ReportTemplate());
@@ -70,20 +59,20 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
 
     BitBtnOK->SetKind(TBitBtnKind::Ok);
     BitBtnOK->setText(QCoreApplication::translate("QualitativeForm", "Закончить ответ"));
-    BitBtnOK->setGeometry(StripMargin, 15, 145, 25);
-    SetAnchors(BitBtnOK, TAnchor::Left | TAnchor::Bottom);
+    BitBtnOK->setMinimumWidth(DesignedLength(font(), 145));
+    BitBtnOK->SetDesignedHeight(25);
 
     BitBtnNext->setText(QCoreApplication::translate("QualitativeForm", "Далее  "));
     BitBtnNext->SetGlyph(NextArrowGlyph());
     BitBtnNext->SetLayout(TButtonLayout::GlyphRight);
-    BitBtnNext->setFont(MakeFont("MS Sans Serif", 13, true));
-    BitBtnNext->setGeometry(StripMargin + 145 + StripMargin, 15, 146, 25);
+    BitBtnNext->setFont(FontLike(font(), 13, true));
+    BitBtnNext->setMinimumWidth(DesignedLength(font(), 146));
+    BitBtnNext->SetDesignedHeight(25);
     // Every test run disables it before the window can show; it starts so, too.
     BitBtnNext->setEnabled(false);
     // Enter presses whichever of the two buttons is enabled, and they never are at once. In the answer,
     // where Enter makes a new line, Ctrl+Enter ends it.
     BitBtnNext->setDefault(true);
-    SetAnchors(BitBtnNext, TAnchor::Left | TAnchor::Bottom);
     AddShortcut({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, [this] {
         if (BitBtnOK->isEnabled())
             BitBtnOK->click();
@@ -94,8 +83,43 @@ TKachVoprosForm::TKachVoprosForm(TTestRun& run)
     QFont clock = LabelTime->font();
     clock.setBold(true);
     LabelTime->setFont(clock);
-    LabelTime->setGeometry(Panel1->width() - StripMargin - 160, 12, 160, 31);
-    SetAnchors(LabelTime, TAnchor::Right | TAnchor::Bottom);
+    // Drawn 31 high, the clock's text in the middle of that height; lower where the window is short.
+    LabelTime->setMinimumSize(DesignedLength(font(), 160), LabelTime->sizeHint().height());
+    LabelTime->setMaximumHeight(DesignedLength(font(), 31));
+    LabelTime->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+
+    // As drawn: the heading on top, the question taking what the answer box (152 high) and the strip of
+    // buttons and clock (55 high) under it leave.
+    auto* questionFrame = new QVBoxLayout(GroupBox1);
+    questionFrame->setContentsMargins(2, 2, 2, 2);
+    questionFrame->addWidget(WebBrowser1);
+    auto* answerFrame = new QVBoxLayout(GroupBox2);
+    answerFrame->setContentsMargins(2, 2, 2, 2);
+    answerFrame->addWidget(MemoAnswer);
+    // No higher than drawn, lower on a screen that has not the room.
+    GroupBox2->setMaximumHeight(DesignedLength(font(), 152));
+    // On a short screen the question and the answer scroll rather than push the strip off the window: each
+    // keeps a line at least.
+    for (QAbstractScrollArea* text : std::initializer_list<QAbstractScrollArea*>{WebBrowser1, MemoAnswer})
+        text->setMinimumHeight(text->fontMetrics().lineSpacing() + 2 * text->frameWidth() + 8);
+    // The clock goes under the buttons on a screen too narrow for the three side by side.
+    auto* strip = new TWrappingRow(StripMargin);
+    Panel1->setLayout(strip);
+    strip->setContentsMargins(StripMargin, 0, StripMargin, 0);
+    strip->SetPreferredHeight(DesignedLength(font(), 55));
+    strip->addWidget(BitBtnOK, 0);
+    strip->addWidget(BitBtnNext, 0);
+    strip->addStretch();
+    strip->addWidget(LabelTime, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Label1);
+    layout->addWidget(GroupBox1, 1);
+    layout->addWidget(GroupBox2);
+    layout->addWidget(Panel1);
+    SetDesignedMinimumSize(510, 370);
+    SetClientSize(740, 570);
 
     TimerColor->SetInterval(250);
     TimerColor->SetEnabled(false);

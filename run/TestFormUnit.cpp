@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QAbstractButton>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "run/KindAnswerBox.h"
 #include "run/PageBuilder.h"
@@ -14,7 +16,6 @@
 #include "run/RunWindowWatch.h"
 #include "run/SignIn.h"
 #include "run/TestRun.h"
-#include "toolkit/Align.h"
 #include "toolkit/Application.h"
 #include "toolkit/BusyIndicator.h"
 #include "toolkit/ErrorGuard.h"
@@ -23,6 +24,7 @@
 #include "toolkit/InputQuery.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/ModalWindows.h"
+#include "toolkit/ScrollColumn.h"
 
 namespace {
 
@@ -66,87 +68,116 @@ TTestForm::TTestForm(TTestRun& run) : run_(run), busy_(new TBusyIndicator(this))
 {
     setObjectName("TestForm");
     setWindowTitle("TestForm");
-    setMinimumSize(415, 530);
-    // The panel's controls are placed for the smallest window and keep their distance to its bottom.
-    resize(415, 530);
     setWindowState(Qt::WindowMaximized);
 
     PanelControl = new TPanel(this, "PanelControl");
     PanelControl->SetBevelOuter(TPanelBevel::None);
     PanelControl->setFont(BoldFontOf(this));
-    PanelControl->resize(160, 530);
-    SetAlign(PanelControl, TAlign::Right);
 
     GroupBox1 = new TGroupBox(this, "GroupBox1");
     GroupBox1->setFont(BoldFontOf(this));
     GroupBox1->setTitle(QCoreApplication::translate("TestForm", "Вопрос №1"));
-    SetAlign(GroupBox1, TAlign::Client);
 
     WebBrowser1 = new TWebBrowser(GroupBox1, "WebBrowser1");
-    GroupBox1->setContentsMargins(4, GroupBox1->fontMetrics().height() + 2, 4, 4);
-    SetAlign(WebBrowser1, TAlign::Client);
 
     GroupBox3 = new TGroupBox(PanelControl, "GroupBox3");
     GroupBox3->setTitle(QCoreApplication::translate("TestForm", "Количество баллов:"));
-    GroupBox3->resize(160, 89);
-    SetAlign(GroupBox3, TAlign::Top);
 
     LabelCalc = new TLabel(GroupBox3, "LabelCalc");
-    LabelCalc->setFont(MakeFont("Times New Roman", 16, true));
+    LabelCalc->setFont(FontLike(font(), 16, true, "Times New Roman"));
     LabelCalc->setAlignment(Qt::AlignCenter);
-    LabelCalc->setGeometry(4, 22, 152, 22);
     LabelCalc->SetCaption("2.00 + 0.00 =");
 
     LabelBalls = new TLabel(GroupBox3, "LabelBalls");
-    LabelBalls->setFont(MakeFont("Times New Roman", 24, true));
+    LabelBalls->setFont(FontLike(font(), 24, true, "Times New Roman"));
     LabelBalls->setAlignment(Qt::AlignCenter);
-    LabelBalls->setGeometry(4, 48, 152, 34);
     LabelBalls->SetCaption("2.00");
 
-    LabelTime = new TLabel(PanelControl, "LabelTime");
+    // The clock and the line over it stay at the bottom of the column, which scrolls above them when the
+    // window is too short for it.
+    auto* side = new QWidget(this);
+    side->setFont(BoldFontOf(this));
+    LabelTime = new TLabel(side, "LabelTime");
     LabelTime->setAlignment(Qt::AlignCenter);
-    LabelTime->resize(160, 33);
     LabelTime->SetCaption("0:00:00");
-    SetAlign(LabelTime, TAlign::Bottom);
 
-    Bevel1 = new TBevel(PanelControl, "Bevel1");
+    Bevel1 = new TBevel(side, "Bevel1");
     Bevel1->SetShape(TBevelShape::TopLine);
-    Bevel1->resize(160, 6);
-    SetAlign(Bevel1, TAlign::Bottom);
 
     LabelProgress = new TLabel(PanelControl, "LabelProgress");
     LabelProgress->setAlignment(Qt::AlignCenter);
-    LabelProgress->setGeometry(0, 465, 160, 20);
     LabelProgress->SetCaption(QCoreApplication::translate("TestForm", "0 из 0"));
-    SetAnchors(LabelProgress, TAnchor::Left | TAnchor::Bottom);
 
     Gauge1 = new TGauge(PanelControl, "Gauge1");
-    Gauge1->setGeometry(30, 360, 100, 100);
     Gauge1->SetForeColor(QColor(0, 128, 0));
-    SetAnchors(Gauge1, TAnchor::Left | TAnchor::Bottom);
     Gauge1->setAccessibleName(QCoreApplication::translate("TestForm", "Пройдено"));
 
     BitBtnNext = new TBitBtn(PanelControl, "BitBtnNext");
-    BitBtnNext->setFont(MakeFont("MS Sans Serif", 13, true));
+    BitBtnNext->setFont(FontLike(font(), 13, true));
     BitBtnNext->setText(QCoreApplication::translate("TestForm", "Далее  "));
     BitBtnNext->SetGlyph(NextArrowGlyph());
     BitBtnNext->SetLayout(TButtonLayout::GlyphRight);
-    BitBtnNext->setGeometry(7, 327, 146, 25);
-    SetAnchors(BitBtnNext, TAnchor::Left | TAnchor::Bottom);
     BitBtnNext->OnClick = [this] { BitBtnNextClick(BitBtnNext); };
 
     RadioGroupVariants = new TRadioGroup(PanelControl, "RadioGroupVariants");
     RadioGroupVariants->setTitle(QCoreApplication::translate("TestForm", "Правильный ответ:"));
-    RadioGroupVariants->setGeometry(0, 95, 160, 225);
-    SetAnchors(RadioGroupVariants, TAnchor::Left | TAnchor::Top | TAnchor::Right | TAnchor::Bottom);
     RadioGroupVariants->OnClick = [this] { RadioGroupVariantsClick(RadioGroupVariants); };
 
     KindAnswerBox = new TKindAnswerBox(PanelControl);
-    KindAnswerBox->setGeometry(RadioGroupVariants->geometry());
-    SetAnchors(KindAnswerBox, TAnchor::Left | TAnchor::Top | TAnchor::Right | TAnchor::Bottom);
     KindAnswerBox->hide();
     KindAnswerBox->OnAnswer = [this] { KindAnswerBoxAnswer(KindAnswerBox); };
     KindAnswerBox->OnChanged = [this] { run_.SetDraftAnswer(KindAnswerBox->Answer()); };
+
+    // As drawn for the smallest window, 415 by 530: the page in its frame, and beside it a column 160
+    // wide of the score (89 high), the variants taking what is left, "Далее", the gauge, the progress, a
+    // line and the clock (33 high) at the bottom.
+    auto* pageFrame = new QVBoxLayout(GroupBox1);
+    pageFrame->setContentsMargins(2, 2, 2, 2);
+    pageFrame->addWidget(WebBrowser1);
+
+    auto* score = new QVBoxLayout(GroupBox3);
+    score->setContentsMargins(2, 0, 2, 2);
+    score->setSpacing(0);
+    score->addWidget(LabelCalc);
+    score->addWidget(LabelBalls);
+    GroupBox3->setMinimumHeight(DesignedLength(font(), 89));
+
+    BitBtnNext->setMinimumWidth(DesignedLength(font(), 146));
+    BitBtnNext->SetDesignedHeight(25);
+    LabelProgress->setMinimumHeight(DesignedLength(font(), 20));
+    Bevel1->setFixedHeight(6);
+    LabelTime->setMinimumHeight(DesignedLength(font(), 33));
+    auto* column = new QVBoxLayout(PanelControl);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(GroupBox3);
+    column->addWidget(RadioGroupVariants, 1);
+    column->addWidget(BitBtnNext, 0, Qt::AlignHCenter);
+    column->addWidget(Gauge1);
+    column->addWidget(LabelProgress);
+    column->setSpacing(0);
+    column->insertSpacing(1, 6);
+    column->insertSpacing(3, 7);
+    column->insertSpacing(5, 8);
+    column->insertSpacing(7, 5);
+    // The other kinds' answers take the variants' place: one of the two is shown.
+    column->insertWidget(column->indexOf(RadioGroupVariants) + 1, KindAnswerBox, 1);
+    PanelControl->setMinimumWidth(DesignedLength(font(), 160));
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(0);
+    sideColumn->addWidget(new TScrollColumn(side, PanelControl, "ScrollPanelControl"), 1);
+    sideColumn->addSpacing(6);
+    sideColumn->addWidget(Bevel1);
+    sideColumn->addWidget(LabelTime);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(GroupBox1, 1);
+    layout->addWidget(side);
+    SetDesignedMinimumSize(415, 530);
+    SetClientSize(415, 530);
 
     // A learner without a mouse: the number of a variant, which its item begins with, picks it; Enter and
     // Space press "Далее". As shortcuts they come before the focused control, so the HTML view keeps only

@@ -8,7 +8,9 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+#include "toolkit/Contrast.h"
 #include "toolkit/ErrorGuard.h"
+#include "toolkit/Font.h"
 #include "toolkit/Glyphs.h"
 
 namespace {
@@ -118,6 +120,17 @@ QSize TBitBtn::sizeHint() const
     return style()->sizeFromContents(QStyle::CT_PushButton, &option, content, this);
 }
 
+QSize TBitBtn::minimumSizeHint() const
+{
+    constexpr int CaptionRoom = 6;
+    return QSize(sizeHint().width(), std::max(glyph_.height(), fontMetrics().height()) + CaptionRoom);
+}
+
+void TBitBtn::SetDesignedHeight(int designPixels)
+{
+    setFixedHeight(std::max(DesignedLength(window()->font(), designPixels), minimumSizeHint().height()));
+}
+
 void TBitBtn::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
@@ -141,7 +154,11 @@ void TBitBtn::paintEvent(QPaintEvent*)
         x += glyph.width() + spacing;
     };
     const auto drawCaption = [&] {
-        const QColor enabledColor = fontColor_.isValid() ? fontColor_ : palette().color(QPalette::WindowText);
+        // A caption colour of a light theme (the blinking black) that a dark button face would swallow is
+        // drawn lighter, as far as it takes to read.
+        const QColor face = palette().color(QPalette::Button);
+        const QColor enabledColor =
+            fontColor_.isValid() ? ReadableOn(fontColor_, face) : palette().color(QPalette::ButtonText);
         painter.setPen(isEnabled() ? enabledColor
                                    : palette().color(QPalette::Disabled, QPalette::ButtonText));
         painter.drawText(QRect(x, content.top(), textWidth, content.height()),

@@ -63,7 +63,12 @@ public:
     std::function<void()> OnClick;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // As wide as the caption and glyph need, and not much higher: a classic button is lower than the style
+    // would make it.
+    QSize minimumSizeHint() const override;
+    // The height drawn for the design font, grown with the window's font (DesignScale), and never less than
+    // the caption needs.
+    void SetDesignedHeight(int designPixels);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

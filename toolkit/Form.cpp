@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -20,6 +21,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/ErrorGuard.h"
+#include "toolkit/Font.h"
 #include "toolkit/ModalWindows.h"
 
 namespace {
@@ -42,10 +44,64 @@ TForm::TForm(QWidget* parent) : QWidget(parent)
 
 void TForm::SetClientSize(int width, int height)
 {
+    designedClientSize_ = QSize(width, height);
+    applyDesignedSize();
+}
+
+void TForm::SetDesignedMinimumSize(int width, int height)
+{
+    designedMinimumSize_ = QSize(width, height);
+    setMinimumSize(DesignedSize(font(), designedMinimumSize_));
+}
+
+void TForm::applyDesignedSize()
+{
+    if (designedMinimumSize_.isValid())
+        setMinimumSize(DesignedSize(font(), designedMinimumSize_));
+    if (!designedClientSize_.isValid())
+        return;
+    QSize wanted = DesignedSize(font(), designedClientSize_);
+    if (QLayout* own = layout()) {
+        own->activate();
+        wanted = wanted.expandedTo(own->totalMinimumSize());
+        if (own->hasHeightForWidth())
+            wanted.setHeight(std::max(wanted.height(), own->totalMinimumHeightForWidth(wanted.width())));
+    }
     if (borderStyle_ == TFormBorderStyle::Sizeable)
-        resize(width, height);
+        resize(wanted.expandedTo(minimumSize()));
     else
-        setFixedSize(width, height);
+        setFixedSize(wanted);
+    // Hidden, the frames' own layouts would place their controls only once shown; whoever looks at the
+    // window before that finds them where they will be.
+    if (!isVisible())
+        for (QLayout* inner : findChildren<QLayout*>())
+            inner->activate();
+    if (isVisible())
+        fitToScreen();
+}
+
+void TForm::fitToScreen()
+{
+    QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize room = where->availableGeometry().size().shrunkBy(margins);
+    if (minimumWidth() > room.width() || minimumHeight() > room.height())
+        setMinimumSize(minimumSize().boundedTo(room));
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    QSize fitted = size().boundedTo(room);
+    if (fitted == size())
+        return;
+    // Narrower, wrapped text takes more lines.
+    if (QLayout* own = layout(); own && own->hasHeightForWidth() && fitted.width() < width())
+        fitted.setHeight(std::min(
+            room.height(), std::max(fitted.height(), own->totalMinimumHeightForWidth(fitted.width()))));
+    if (borderStyle_ == TFormBorderStyle::Sizeable)
+        resize(fitted);
+    else
+        setFixedSize(fitted);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
@@ -164,6 +220,11 @@ void TForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    // Made before the window knew its contents, the size is worked out again from what they need now; a
+    // sizeable window keeps from its first showing on the size the learner gives it.
+    if (borderStyle_ != TFormBorderStyle::Sizeable || !std::exchange(shownBefore_, true))
+        applyDesignedSize();
+    fitToScreen();
     if (position_ == TPosition::ScreenCenter) {
         centreOnScreen();
         // A window manager frames the window only once it is mapped, and may place it by itself when it
@@ -209,6 +270,12 @@ void TForm::closeEvent(QCloseEvent* event)
 void TForm::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        applyDesignedSize();
+        if (isVisible())
+            fitToScreen();
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange)
         return;
     // A state the program sets itself is the one it wants.

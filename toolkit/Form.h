@@ -53,8 +53,11 @@ enum class TPosition
 //
 // A screen reader reads it as a frame, or as a dialog with the dialog's border, named by its caption.
 //
-// The rest is Qt's own: the caption (setWindowTitle), a minimum size (setMinimumSize), opening maximized
-// (setWindowState(Qt::WindowMaximized), kept for every showing) and the font (setFont(MakeFont(...))).
+// A window larger than the screen it is shown on is made to fit it, its minimum size too; so is a
+// maximized one, which a window manager could not otherwise maximize.
+//
+// The rest is Qt's own: the caption (setWindowTitle), the layout, opening maximized
+// (setWindowState(Qt::WindowMaximized), kept for every showing); the font is the system's.
 class TForm : public QWidget
 {
     Q_OBJECT
@@ -62,8 +65,11 @@ class TForm : public QWidget
 public:
     explicit TForm(QWidget* parent = nullptr);
 
-    // The size of the area inside the frame.
+    // The size of the area inside the frame as it was drawn for the design font: grown with the window's
+    // font (DesignScale) and to what its layout needs, and never beyond the screen it is shown on.
     void SetClientSize(int width, int height);
+    // The smallest size of a sizeable window as drawn for the design font, grown in the same way.
+    void SetDesignedMinimumSize(int width, int height);
     void SetBorderStyle(TFormBorderStyle style);
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderIcons(TBorderIcons icons);
@@ -105,10 +111,16 @@ private:
     void closeModeless();
     void applyWindowFlags();
     void applyFixedSize();
+    void applyDesignedSize();
+    // Within the available area of the screen the window is shown on, less its frame.
+    void fitToScreen();
 
     TFormBorderStyle borderStyle_ = TFormBorderStyle::Sizeable;
     TBorderIcons borderIcons_ = TBorderIcon::SystemMenu | TBorderIcon::Minimize | TBorderIcon::Maximize;
     TPosition position_ = TPosition::Designed;
+    QSize designedClientSize_;
+    QSize designedMinimumSize_;
+    bool shownBefore_ = false;
     TModalResult modalResult_ = TModalResult::None;
     bool inModalLoop_ = false;
     // The state the window manager dropped before the window came on screen, given back once it is there.

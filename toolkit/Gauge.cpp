@@ -6,9 +6,25 @@
 #include <QAccessible>
 #include <QPainter>
 
+#include "toolkit/Contrast.h"
+#include "toolkit/Font.h"
+
 TGauge::TGauge(QWidget* parent, const QString& name) : QWidget(parent)
 {
     setObjectName(name);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize TGauge::sizeHint() const
+{
+    const int side = DesignedLength(font(), 100);
+    return QSize(side, side);
+}
+
+QSize TGauge::minimumSizeHint() const
+{
+    const int side = fontMetrics().horizontalAdvance(QStringLiteral("100%")) + fontMetrics().height();
+    return QSize(side, side);
 }
 
 void TGauge::SetMaxValue(int value)
@@ -51,9 +67,13 @@ void TGauge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const int side = std::min(width(), height());
+    const QRect square((width() - side) / 2, (height() - side) / 2, side, side);
+    const QRectF disc = QRectF(square).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The part still to do is always a white disc.
+    const QColor backColor(255, 255, 255);
     painter.setPen(foreColor_);
-    painter.setBrush(QColor(255, 255, 255));
+    painter.setBrush(backColor);
     painter.drawEllipse(disc);
     if (progress_ > minValue_) {
         const double done = maxValue_ == minValue_ ? 0.0
@@ -64,7 +84,19 @@ void TGauge::paintEvent(QPaintEvent*)
         painter.drawPie(disc, 90 * 16, -static_cast<int>(done * 360 * 16));
     }
     if (showText_) {
-        painter.setPen(palette().color(QPalette::WindowText));
+        // The text lies over the part to do and, once the work has begun, the part done: it takes the
+        // window's text colour where that reads on both, else the one of black and white that reads best.
+        const QColor wanted = palette().color(QPalette::WindowText);
+        const auto worst = [&](const QColor& text) {
+            const double onBack = ContrastRatio(text, backColor);
+            return progress_ > minValue_ ? std::min(onBack, ContrastRatio(text, foreColor_)) : onBack;
+        };
+        QColor text = wanted;
+        if (worst(wanted) < ReadableContrast)
+            for (const QColor& other : {QColor(0, 0, 0), QColor(255, 255, 255)})
+                if (worst(other) > worst(text))
+                    text = other;
+        painter.setPen(text);
         painter.drawText(rect(), Qt::AlignCenter, QString::number(PercentDone()) + "%");
     }
 }

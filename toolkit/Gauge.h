@@ -28,6 +28,12 @@ public:
     void SetShowText(bool show);
     bool ShowText() const { return showText_; }
 
+    // A disc drawn 100 pixels across for the design font, larger with a larger font; in a layout that
+    // leaves less room, as small as its "100%" allows. The disc is the largest circle centred in the
+    // widget.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/InputQuery.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -8,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include "toolkit/Font.h"
 #include "toolkit/ModalWindows.h"
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* owner)
@@ -17,7 +21,10 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value, Q
     QDialog box(owner ? owner : QApplication::activeWindow());
     box.setObjectName("InputQuery");
     box.setWindowTitle(caption);
-    box.setMinimumWidth(320);
+    // As drawn, wider with a larger font, never wider than the screen.
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    box.setMinimumWidth(
+        std::min(DesignedLength(box.font(), 320), screen->availableGeometry().width() * 9 / 10));
 
     auto* label = new QLabel(prompt, &box);
     label->setTextFormat(Qt::PlainText);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Label.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+#include "toolkit/Contrast.h"
 #include "toolkit/ErrorGuard.h"
 
 TLabel::TLabel(QWidget* parent, const QString& name) : QLabel(parent)
@@ -24,14 +26,13 @@ void TLabel::SetCaption(const QString& caption)
 
 void TLabel::SetFontColor(const QColor& color)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, color);
-    setPalette(colours);
+    fontColor_ = color;
+    applyFontColor();
 }
 
 QColor TLabel::FontColor() const
 {
-    return palette().color(QPalette::WindowText);
+    return fontColor_.isValid() ? fontColor_ : palette().color(QPalette::WindowText);
 }
 
 void TLabel::SetColor(const QColor& color)
@@ -39,8 +40,39 @@ void TLabel::SetColor(const QColor& color)
     QPalette colours = palette();
     if (color.isValid())
         colours.setColor(QPalette::Window, color);
+    setBackgroundRole(QPalette::Window);
     setPalette(colours);
     setAutoFillBackground(color.isValid());
+    applyFontColor();
+}
+
+void TLabel::SetColorRole(QPalette::ColorRole role)
+{
+    setBackgroundRole(role);
+    setAutoFillBackground(true);
+    applyFontColor();
+}
+
+void TLabel::applyFontColor()
+{
+    if (!fontColor_.isValid() || applyingColor_)
+        return;
+    const QPalette around = parentWidget() ? parentWidget()->palette() : QGuiApplication::palette();
+    const QColor background =
+        autoFillBackground() ? palette().color(backgroundRole()) : around.color(QPalette::Window);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, ReadableOn(fontColor_, background));
+    applyingColor_ = true;
+    setPalette(colours);
+    applyingColor_ = false;
+}
+
+void TLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    // The theme changed, or the window this label went into has other colours.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        applyFontColor();
 }
 
 void TLabel::SetLinkLook()

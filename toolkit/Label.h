@@ -18,10 +18,14 @@ public:
     void SetCaption(const QString& caption);
     QString Caption() const { return text(); }
 
+    // The caption's colour. Drawn on a background where it would not read well (a dark theme's window), it
+    // is drawn lighter or darker, as far as it takes (ReadableOn); FontColor stays the colour asked for.
     void SetFontColor(const QColor& color);
     QColor FontColor() const;
     // A filled background of that colour (the classic Color property); an invalid colour makes it clear.
     void SetColor(const QColor& color);
+    // A filled background of a colour of the palette, which follows the theme.
+    void SetColorRole(QPalette::ColorRole role);
     // The look and the keys of a link: blue, underlined, the hand cursor; it takes the focus by Tab and a
     // click, shows it with a focus frame, and Enter or Space runs OnClick as a click does. A screen reader
     // reads it as a link.
@@ -31,10 +35,15 @@ public:
     std::function<void()> OnClick;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applyFontColor();
+
     bool isLink_ = false;
+    QColor fontColor_;
+    bool applyingColor_ = false;
 };

@@ -5,9 +5,13 @@
 #include <string>
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QRadioButton>
 
+#include "toolkit/Contrast.h"
 #include "toolkit/ErrorGuard.h"
 
 namespace {
@@ -40,13 +44,39 @@ protected:
         }
         return QRadioButton::event(event);
     }
+
+    // The style's circle is drawn in a shade of the window's colour that all but vanishes in a dark theme
+    // (and is faint in a light one): it gets a ring that reads on the window as a caption does.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QRadioButton::paintEvent(event);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect circle = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
+        const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+        const QColor window = palette().color(group, QPalette::Window);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(isEnabled() ? ReadableOn(palette().color(group, QPalette::Mid), window)
+                                        : palette().color(group, QPalette::WindowText),
+                            1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(circle).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
 };
 
 } // namespace
 
-TRadioGroup::TRadioGroup(QWidget* parent, const QString& name) : QGroupBox(parent)
+TRadioGroup::TRadioGroup(QWidget* parent, const QString& name)
+    : QGroupBox(parent), itemsLayout_(new QGridLayout(this))
 {
     setObjectName(name);
+    // The classic arrangement: the caption on top, the rest shared evenly by rows that touch, the items a
+    // little in from the left.
+    itemsLayout_->setContentsMargins(6, 0, 2, 2);
+    itemsLayout_->setVerticalSpacing(0);
+    itemsLayout_->setHorizontalSpacing(0);
+    itemsLayout_->setColumnStretch(1, 1);
 }
 
 void TRadioGroup::SetItems(const QStringList& items)
@@ -73,6 +103,8 @@ void TRadioGroup::ItemsClear()
         button->hide();
         button->deleteLater();
     }
+    for (int row = 0; row < itemsLayout_->rowCount(); ++row)
+        itemsLayout_->setRowStretch(row, 0);
     buttons_.clear();
 }
 
@@ -83,8 +115,11 @@ void TRadioGroup::ItemsAdd(const QString& item)
     const int id = static_cast<int>(buttons_.size());
     connect(button, &QAbstractButton::toggled, this,
             [this, id](bool checked) { buttonToggled(id, checked); });
+    // Items grow with their rows, so that the whole row answers a click.
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    itemsLayout_->addWidget(button, id, 0);
+    itemsLayout_->setRowStretch(id, 1);
     buttons_.push_back(button);
-    arrangeItems();
     button->show();
 }
 
@@ -118,6 +153,14 @@ void TRadioGroup::SetItemIndex(int index)
     buttons_[index]->setChecked(true);
 }
 
+void TRadioGroup::SetItemCompanion(int index, QWidget* companion)
+{
+    checkIndex(index);
+    companion->setParent(this);
+    itemsLayout_->addWidget(companion, index, 1, Qt::AlignVCenter);
+    companion->show();
+}
+
 QRadioButton* TRadioGroup::ItemButton(int index) const
 {
     checkIndex(index);
@@ -140,32 +183,4 @@ void TRadioGroup::checkIndex(int index) const
     if (index < 0 || index >= ItemCount())
         throw std::out_of_range("radio group " + objectName().toStdString() + ": no item " +
                                 std::to_string(index) + " of " + std::to_string(ItemCount()));
-}
-
-void TRadioGroup::resizeEvent(QResizeEvent* event)
-{
-    QGroupBox::resizeEvent(event);
-    arrangeItems();
-}
-
-void TRadioGroup::changeEvent(QEvent* event)
-{
-    QGroupBox::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        arrangeItems();
-}
-
-void TRadioGroup::arrangeItems()
-{
-    if (buttons_.empty())
-        return;
-    // The classic arrangement: the caption's height on top, the rest shared evenly, 8 pixels in from the
-    // left.
-    const int textHeight = fontMetrics().height();
-    const int count = ItemCount();
-    const int available = std::max(height() - textHeight - 5, count);
-    const int itemHeight = available / count;
-    const int top = textHeight + 1 + (available % count) / 2;
-    for (int i = 0; i < count; ++i)
-        buttons_[i]->setGeometry(8, top + i * itemHeight, std::max(width() - 10, 1), itemHeight);
 }

@@ -7,9 +7,11 @@
 #include <QGroupBox>
 #include <QStringList>
 
+class QGridLayout;
 class QRadioButton;
 
-// A framed group of radio items, one column, spread evenly over the frame's height. ItemIndex is the
+// A framed group of radio items, one column, spread evenly over the frame's height, laid out by the group's
+// own layout so that the items take the room their font needs. ItemIndex is the
 // selected item, -1 for none. OnClick runs whenever an item becomes the selected one, by the user's
 // click or by the program's SetItemIndex; clearing the selection (-1) does not run it.
 //
@@ -39,20 +41,19 @@ public:
     // -1 clears the selection; an index out of range throws std::out_of_range.
     void SetItemIndex(int index);
 
+    // A control that stands beside the item, in a column of its own that takes the width left.
+    void SetItemCompanion(int index, QWidget* companion);
+
     // The item's radio button, for window tests that click it as a user would.
     QRadioButton* ItemButton(int index) const;
 
     std::function<void()> OnClick;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
     void buttonToggled(int id, bool checked);
-    void arrangeItems();
     void checkIndex(int index) const;
 
+    QGridLayout* itemsLayout_;
     std::vector<QRadioButton*> buttons_;
     int itemIndex_ = -1;
 };

@@ -216,7 +216,13 @@ TEST_F(IntroWindow, CreationConnectsAHiddenServerAndPreparesThePaths)
                                                            program.KachVoprosForm, program.PassForm})
         EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     EXPECT_EQ(intro->windowTitle(), "Тестирование");
-    EXPECT_EQ(intro->size(), QSize(441, 221));
+    // As drawn, 441 by 221, and as much higher as the credits need to show whole in the system's font.
+    EXPECT_EQ(intro->width(), 441);
+    EXPECT_GE(intro->height(), 221);
+    const QPlainTextEdit* credits = intro->Memo1;
+    EXPECT_GE(credits->height(), program.Texts.CreditsLines.size() * credits->fontMetrics().lineSpacing() +
+                                     2 * (credits->frameWidth() + credits->document()->documentMargin()))
+        << "the credits whole";
     EXPECT_EQ(intro->minimumSize(), intro->maximumSize());
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <csignal>
 #include <memory>
@@ -38,10 +40,27 @@ bool processGroupGone(int pid)
 }
 
 // The real office that the program makes on its document server's thread, watched from the test's: its
-// process id, once it has one, is the sign that it runs.
+// process id, once it has one, is the sign that it runs. It is asked for on a thread of the watch's own: the
+// office's state is locked for as long as it starts, and the window thread, kept waiting there, would make
+// the windows that the launch leaves for its later turns only once the office is there.
 struct WatchedOffice
 {
     std::atomic<TLibreOfficeWordApplication*> made{nullptr};
+    std::atomic<int> processId{0};
+    std::atomic<bool> stop{false};
+    std::thread watch{[this] {
+        while (!stop && processId == 0) {
+            if (TLibreOfficeWordApplication* office = made)
+                processId = office->OfficeProcessId();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }};
+
+    ~WatchedOffice()
+    {
+        stop = true;
+        watch.join();
+    }
 
     std::function<std::unique_ptr<TWordApplication>()> maker()
     {
@@ -51,11 +70,7 @@ struct WatchedOffice
             return office;
         };
     }
-    int pid() const
-    {
-        TLibreOfficeWordApplication* office = made;
-        return office ? office->OfficeProcessId() : 0;
-    }
+    int pid() const { return processId; }
     bool connected() const { return pid() > 0; }
 };
 

@@ -183,7 +183,8 @@ TEST_F(KachVoprosFormTest, CreatedAsDesigned)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->Label1->Caption(), QString::fromUtf8("Дайте ответ на теоретический вопрос:"));
     EXPECT_TRUE(form->Label1->font().bold());
-    EXPECT_EQ(form->Label1->font().pixelSize(), 19);
+    // Drawn at 19 and 13 pixels beside the window's 11: as much larger than the system's font.
+    EXPECT_DOUBLE_EQ(form->Label1->font().pointSizeF(), form->font().pointSizeF() * 19 / 11);
     EXPECT_EQ(form->GroupBox1->title(), QString::fromUtf8("Вопрос:"));
     EXPECT_EQ(form->GroupBox2->title(), QString::fromUtf8("Ответ:"));
     EXPECT_EQ(form->MemoAnswer->Lines(), QStringList{"MemoAnswer"});
@@ -201,7 +202,7 @@ TEST_F(KachVoprosFormTest, CreatedAsDesigned)
     EXPECT_EQ(form->BitBtnNext->Layout(), TButtonLayout::GlyphRight);
     EXPECT_EQ(form->BitBtnNext->Glyph().toImage(), NextArrowGlyph().toImage());
     EXPECT_TRUE(form->BitBtnNext->font().bold());
-    EXPECT_EQ(form->BitBtnNext->font().pixelSize(), 13);
+    EXPECT_DOUBLE_EQ(form->BitBtnNext->font().pointSizeF(), form->font().pointSizeF() * 13 / 11);
     EXPECT_EQ(form->LabelTime->Caption(), "0:00:00");
     EXPECT_EQ(form->LabelTime->size(), QSize(160, 31));
     EXPECT_EQ(form->TimerColor->Interval(), 250);

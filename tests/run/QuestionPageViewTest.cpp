@@ -185,4 +185,27 @@ TEST_F(QuestionPageView, SymbolFontCharactersShowAsTheirUnicodeEquivalents)
     EXPECT_TRUE(shown.contains("Угол α равен 30° ± 1, отметка ✓")) << shown.toStdString();
 }
 
+// A screen reader reads a formula by its text, in the formula editor's language ("a^2 + b^2 = c^2"),
+// whether the document keeps it as the office's formula or as Word's equation, never as "рисунок".
+class QuestionPageFormula : public QuestionPageView, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(QuestionPageFormula, IsReadByItsText)
+{
+    TWebBrowser& view = showQuestion(
+        GetParam(), odfParagraph(odfText("Верно ли, что ") + odfFormula("a^2 + b^2 = c^2") + odfText("?")));
+    const QString readable = view.ReadableText();
+    // Word's equation comes back from the office with the braces and spaces of its own writing.
+    QString formula = readable;
+    formula.remove(u'{').remove(u'}').remove(u' ');
+    EXPECT_TRUE(formula.contains("a^2+b^2=c^2")) << readable.toStdString();
+    EXPECT_FALSE(readable.contains(QString::fromUtf8("рисунок"))) << readable.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, QuestionPageFormula, testing::Values("formula.odt", "formula.docx"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return QString::fromLatin1(info.param).section(u'.', 1).toStdString();
+                         });
+
 } // namespace

@@ -14,14 +14,17 @@ TEST(RetryForm, IsAFixedDialogWithItsTexts)
 {
     TRetryForm form;
     EXPECT_EQ(form.windowTitle(), "Ошибка");
-    EXPECT_EQ(form.size(), QSize(664, 171));
+    // As drawn, 664 by 171, and as much higher as the texts need in the system's font.
+    EXPECT_EQ(form.width(), 664);
+    EXPECT_GE(form.height(), 171);
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_EQ(form.BorderStyle(), TFormBorderStyle::Dialog);
     EXPECT_EQ(form.BorderIcons(), TBorderIcons(TBorderIcon::SystemMenu));
 
     EXPECT_EQ(form.Label1->Caption(), "Вы ответили неверно. Повторить попытку сейчас?");
     EXPECT_TRUE(form.Label1->font().bold());
-    EXPECT_EQ(form.Label1->font().pixelSize(), 16);
+    // Drawn at 16 pixels beside the window's 11: as much larger than the system's font.
+    EXPECT_DOUBLE_EQ(form.Label1->font().pointSizeF(), form.font().pointSizeF() * 16 / 11);
     EXPECT_TRUE(form.Label1->alignment() & Qt::AlignHCenter);
 
     EXPECT_EQ(form.BitBtn1->text(), "Да");
