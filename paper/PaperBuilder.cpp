@@ -181,6 +181,7 @@ private:
                 continue;
             const TQuestion& asked = request_.Test.Questions[question];
             std::vector<std::pair<size_t, QString>> numbered;
+            numbered.reserve(asking.size());
             for (size_t variant : asking)
                 numbered.emplace_back(variant, QStringLiteral("\r\r%1. ").arg(place[variant] + 1));
             copyInto(fromTest(QuestionPiece(asked)), numbered);

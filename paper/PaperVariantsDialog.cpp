@@ -176,7 +176,7 @@ void TPaperVariantsDialog::ButtonBuildClick()
                 return !*cancelled;
             });
         },
-        [this, outcome](std::exception_ptr failure) {
+        [this, outcome](const std::exception_ptr& failure) {
             SetBuilding(false);
             ProgressBar->setValue(0);
             try {

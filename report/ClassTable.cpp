@@ -401,7 +401,7 @@ void TRecordReader::add(const QString& path, TRunRecord record, TRecordFile file
 QStringList addRunsOfTableOnDisk(const QString& folder, const QStringList& listed, TRecordReader& reader)
 {
     const QSet<QString> listedNames(listed.begin(), listed.end());
-    const QStringList reports = reportsOfTableOnDisk(folder);
+    QStringList reports = reportsOfTableOnDisk(folder);
     for (const QString& report : reports) {
         const QString recordName = RecordFileNameOf(report);
         if (report.contains(u'/') || listedNames.contains(recordName))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/MarkRule.h"
 
+#include <cmath>
+
 #include <stdexcept>
 
 #include <QRegularExpression>
@@ -39,7 +41,7 @@ QString settingText(const QSettings& settings, const char* key)
 
 std::optional<TMarkRule> MarkRuleOf(int64_t fiveFrom, int64_t fourFrom, int64_t threeFrom)
 {
-    const auto highest = static_cast<int64_t>(HighestScoreWithAddition * 100 + 0.5);
+    const auto highest = static_cast<int64_t>(std::llround(HighestScoreWithAddition * 100));
     if (!(200 < threeFrom && threeFrom < fourFrom && fourFrom < fiveFrom && fiveFrom <= highest))
         return std::nullopt;
     return TMarkRule{fiveFrom, fourFrom, threeFrom};

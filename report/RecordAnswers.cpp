@@ -80,7 +80,7 @@ std::vector<TAskedAnswer> AskedAnswersFromJson(const QJsonArray& json, size_t qu
     if (static_cast<size_t>(json.size()) != questions)
         return {};
     std::vector<TAskedAnswer> answers;
-    for (const QJsonValue& value : json) {
+    for (const QJsonValue value : json) {
         const QJsonObject object = value.toObject();
         const std::optional<TQuestionKind> kind = KindOfName(object.value("kind").toString());
         if (!kind)

@@ -161,7 +161,7 @@ void readPaper(const QJsonObject& object, TRunRecord& record)
             QStringLiteral("the paper's variant is not a number from 1 to %1").arg(MostQuestionsInRecord)};
     record.PaperVariant = variant;
     record.PaperSeed = static_cast<uint32_t>(paper.value("seed").toInteger(0));
-    for (const QJsonValue& value : boundedArray(paper, "chosen", MostQuestionsInRecord)) {
+    for (const QJsonValue value : boundedArray(paper, "chosen", MostQuestionsInRecord)) {
         if (!value.isDouble() || value.toInt() < 0 || value.toInt() > MostQuestionsInRecord)
             throw Unreadable{QStringLiteral("a paper's choice is not a variant's number")};
         record.PaperChosen.push_back(value.toInt());

@@ -412,7 +412,7 @@ void TResultsPage::Reload()
                                       progress_->setRange(0, std::max(total, 1));
                                       progress_->setValue(done);
                                   },
-                                  [this](QString problem) {
+                                  [this](const QString& problem) {
                                       problems_ << problem;
                                       qWarning("%s", qUtf8Printable(problem));
                                   },
@@ -854,7 +854,7 @@ void TResultsPage::ExportTo(const QString& file)
                 server.Connect();
             server.SaveTableAsSpreadsheet(*cells, file, format);
         },
-        [this, file](std::exception_ptr failure) {
+        [this, file](const std::exception_ptr& failure) {
             exportButton_->setEnabled(true);
             QString why;
             if (failure) {

@@ -21,7 +21,7 @@ QString ChosenLanguage(const QLocale& locale, const QString& programFolder)
 {
     for (const QString& name : locale.uiLanguages()) {
         // "en-US", "en_US.UTF-8", "en": the language is what stands before the territory.
-        const QString language = QLocale(name).name().section(QLatin1Char('_'), 0, 0);
+        QString language = QLocale(name).name().section(QLatin1Char('_'), 0, 0);
         if (language == kSourceLanguage || QFileInfo::exists(ProgramTranslationFile(language, programFolder)))
             return language;
     }
