@@ -261,7 +261,9 @@ TEST(RoomModel, ARefreshReadsOnlyWhatChanged)
 
     // A share's clock ticks in whole seconds: two replacements within one second, of the same size, look
     // alike; the refresh after the one that read the first reads the second.
-    room.now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    // The next whole second: the status written first, at a moment of the clock's own, can never have had it
+    // (a write at the very start of the current second would have looked unchanged).
+    room.now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 1);
     const time_t second = static_cast<time_t>(room.now.toSecsSinceEpoch());
     const timeval times[2] = {{second, 0}, {second, 0}};
     room.status(u("Иванов"), 8, 0, "run1");
