@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -112,13 +113,23 @@ void TResultsPage::buildControls()
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    QStringList shownFolders;
-    for (const QString& folder : folders_)
-        shownFolders << QDir::toNativeSeparators(folder);
-    foldersLabel_ =
-        new QLabel(QString::fromUtf8("Папки отчетов: ") + shownFolders.join(QStringLiteral("; ")), this);
-    foldersLabel_->setWordWrap(true);
-    top->addWidget(foldersLabel_, 1);
+    auto* foldersLabel = new QLabel(QString::fromUtf8("Папки от&четов:"), this);
+    top->addWidget(foldersLabel);
+    foldersList_ = new QListWidget(this);
+    foldersList_->setObjectName(QStringLiteral("ReportsFolders"));
+    foldersList_->setAccessibleName(QString::fromUtf8("Папки отчетов"));
+    // A few lines: the school's rooms, not a page of their own.
+    foldersList_->setMaximumHeight(foldersList_->fontMetrics().height() * 4);
+    foldersLabel->setBuddy(foldersList_);
+    top->addWidget(foldersList_, 1);
+    auto* folderButtons = new QVBoxLayout;
+    addFolderButton_ = new QPushButton(QString::fromUtf8("Добавить папку..."), this);
+    addFolderButton_->setObjectName(QStringLiteral("AddFolder"));
+    folderButtons->addWidget(addFolderButton_);
+    removeFolderButton_ = new QPushButton(QString::fromUtf8("Убрать папку"), this);
+    removeFolderButton_->setObjectName(QStringLiteral("RemoveFolder"));
+    folderButtons->addWidget(removeFolderButton_);
+    top->addLayout(folderButtons);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("ResultsProgress"));
     progress_->setAccessibleName(QString::fromUtf8("Чтение папок"));
@@ -193,7 +204,6 @@ void TResultsPage::buildControls()
     tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
     tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableView_->setColumnHidden(TResultsTable::Test, true);
-    tableView_->setColumnHidden(TResultsTable::Folder, folders_.size() < 2);
     // Fitted to a sample of the rows once they come, never to each of thousands at every batch.
     tableView_->horizontalHeader()->setResizeContentsPrecision(ColumnFitRows);
     tableView_->installEventFilter(new TEnterOpens(tableView_, [this] { OpenSelectedReport(); }));
@@ -310,7 +320,6 @@ void TResultsPage::buildControls()
     historyView_->setSortingEnabled(true);
     historyView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     historyView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    historyView_->setColumnHidden(TResultsTable::Folder, folders_.size() < 2);
     historyView_->horizontalHeader()->moveSection(TResultsTable::Test, 0);
     historyView_->horizontalHeader()->setResizeContentsPrecision(ColumnFitRows);
     historyLayout->addWidget(historyView_);
@@ -319,6 +328,13 @@ void TResultsPage::buildControls()
     layout->addWidget(splitter, 1);
 
     connect(reloadButton_, &QPushButton::clicked, this, &TResultsPage::Reload);
+    connect(addFolderButton_, &QPushButton::clicked, this, &TResultsPage::addFolderClicked);
+    connect(removeFolderButton_, &QPushButton::clicked, this,
+            [this] { RemoveFolder(foldersList_->currentRow()); });
+    connect(foldersList_, &QListWidget::currentRowChanged, this, [this] {
+        removeFolderButton_->setEnabled(foldersList_->currentRow() >= 0 && folders_.size() > 1);
+    });
+    showFolders();
     connect(cancelButton_, &QPushButton::clicked, this, [this] {
         if (reader_)
             reader_->Cancel();
@@ -659,7 +675,8 @@ void TResultsPage::showSelected()
     const QString modelAnswer = answered && modelAnswers_ ? modelAnswers_(record) : QString();
     modelAnswerText_->setPlainText(modelAnswer);
     const bool canAdd =
-        answered && !AdditionFileOf(folders_.value(results_->Row(*row).Folder), record.RunId).isEmpty();
+        answered &&
+        !AdditionFileOf(results_->Folders().value(results_->Row(*row).Folder), record.RunId).isEmpty();
     additionBox_->setEnabled(canAdd);
     const std::optional<TAdditionTenths> addition = results_->Addition(*row);
     additionBox_->setCurrentIndex(addition ? additionBox_->findData(*addition) : 0);
@@ -680,7 +697,7 @@ void TResultsPage::SetAdditionOfSelected(std::optional<TAdditionTenths> tenths)
     const std::optional<size_t> row = SelectedRow();
     if (!row)
         return;
-    const QString folder = folders_.value(results_->Row(*row).Folder);
+    const QString folder = results_->Folders().value(results_->Row(*row).Folder);
     try {
         WriteTeacherAddition(folder, results_->Record(*row).RunId, tenths);
     } catch (const std::runtime_error& failure) {
@@ -736,9 +753,9 @@ void TResultsPage::OpenSelectedReport()
             }
             return *shell_;
         });
-    reportDialog_->ShowReport(
-        QDir(folders_.value(results_->Row(*row).Folder)).filePath(results_->Record(*row).ReportFile),
-        results_->Record(*row).LearnerName);
+    reportDialog_->ShowReport(QDir(results_->Folders().value(results_->Row(*row).Folder))
+                                  .filePath(results_->Record(*row).ReportFile),
+                              results_->Record(*row).LearnerName);
 }
 
 QString TResultsPage::tableHtml() const
@@ -868,6 +885,55 @@ void TResultsPage::ExportTo(const QString& file)
                               : why);
             emit ExportFinished(file, why);
         });
+}
+
+void TResultsPage::ModelAnswersChanged()
+{
+    if (table_)
+        showSelected();
+}
+
+void TResultsPage::showFolders()
+{
+    foldersList_->clear();
+    for (const QString& folder : folders_)
+        foldersList_->addItem(QDir::toNativeSeparators(folder));
+    // The last folder stays: a page over no folder would show nothing and say nothing of why.
+    removeFolderButton_->setEnabled(foldersList_->currentRow() >= 0 && folders_.size() > 1);
+    tableView_->setColumnHidden(TResultsTable::Folder, folders_.size() < 2);
+    historyView_->setColumnHidden(TResultsTable::Folder, folders_.size() < 2);
+}
+
+void TResultsPage::addFolderClicked()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QString::fromUtf8("Добавить папку отчетов"), folders_.value(0));
+    if (!folder.isEmpty())
+        AddFolder(folder);
+}
+
+void TResultsPage::AddFolder(const QString& folder)
+{
+    const QString cleaned = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (const QString& shown : std::as_const(folders_))
+        if (QDir::cleanPath(QFileInfo(shown).absoluteFilePath()) == cleaned) {
+            say(QString::fromUtf8("Папка «%1» уже в списке.").arg(QDir::toNativeSeparators(cleaned)));
+            return;
+        }
+    folders_ << cleaned;
+    showFolders();
+    emit FoldersChanged(folders_);
+    Reload();
+}
+
+void TResultsPage::RemoveFolder(int index)
+{
+    if (index < 0 || index >= folders_.size() || folders_.size() < 2)
+        return;
+    folders_.removeAt(index);
+    showFolders();
+    emit FoldersChanged(folders_);
+    Reload();
 }
 
 void TResultsPage::say(const QString& text)

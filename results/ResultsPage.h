@@ -20,6 +20,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPrinter;
 class QProgressBar;
@@ -58,7 +59,10 @@ public:
     void SetModelAnswers(std::function<QString(const TRunRecord&)> lookup)
     {
         modelAnswers_ = std::move(lookup);
+        ModelAnswersChanged();
     }
+    // The lookup's answers changed (another test read where it looks): the selected run is shown again.
+    void ModelAnswersChanged();
     // The words for a failure of the export or of an addition's file; the program's own (FailureText) where
     // the desk wires the page, else the failure's what().
     void SetFailureText(std::function<QString(const std::exception&)> text)
@@ -70,6 +74,11 @@ public:
 
     // Reads the folders anew; what was shown stays until the first batch.
     void Reload();
+    const QStringList& Folders() const { return folders_; }
+    // "Добавить папку..." and "Убрать папку" after their dialog: the folders change, FoldersChanged tells
+    // it, and the folders are read anew. A folder already shown is not added twice.
+    void AddFolder(const QString& folder);
+    void RemoveFolder(int index);
     bool Reading() const;
     const TResults& Results() const { return *results_; }
 
@@ -89,6 +98,8 @@ public:
 
 signals:
     void ReadingFinished();
+    // The teacher added or removed a folder; the desk keeps them for its next start.
+    void FoldersChanged(const QStringList& folders);
     // `failure` empty when the file was written.
     void ExportFinished(const QString& file, const QString& failure);
 
@@ -110,6 +121,8 @@ private:
     void exportClicked();
     void printClicked();
     void say(const QString& text);
+    void showFolders();
+    void addFolderClicked();
 
     QStringList folders_;
     TRegionalSettings regionalSettings_;
@@ -129,7 +142,9 @@ private:
     TResultsTable* table_ = nullptr;
     TResultsTable* historyTable_ = nullptr;
 
-    QLabel* foldersLabel_ = nullptr;
+    QListWidget* foldersList_ = nullptr;
+    QPushButton* addFolderButton_ = nullptr;
+    QPushButton* removeFolderButton_ = nullptr;
     QPushButton* reloadButton_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -309,3 +310,49 @@ TEST_F(ResultsPageTest, ARuleSavedInTheEditorGivesTheMarksAtOnce)
 }
 
 } // namespace
+
+TEST_F(ResultsPageTest, FoldersAddedAreMergedByTestEachRowNamingItsFolderAndOneRemovedGoes)
+{
+    QTemporaryDir secondRoom;
+    QTemporaryDir thirdRoom;
+    testsupport::place(secondRoom.path(), testsupport::run("Физика", "Кузнецов", "11-А", 3, 11));
+    testsupport::place(thirdRoom.path(), testsupport::run("Физика", "Смирнова", "11-Б", 5, 12));
+    QList<QStringList> told;
+    QObject::connect(page.get(), &TResultsPage::FoldersChanged,
+                     [&](const QStringList& folders) { told << folders; });
+
+    EXPECT_TRUE(view->isColumnHidden(TResultsTable::Folder)) << "one folder names no folder";
+    page->AddFolder(secondRoom.path());
+    page->AddFolder(thirdRoom.path());
+    page->AddFolder(thirdRoom.path() + "/");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->Reading() && page->Results().RowCount() == 5; },
+                                       "the runs of three folders read"));
+    ASSERT_EQ(page->Results().Tests().size(), 1u) << "one test, merged by its name and digest";
+    EXPECT_EQ(shownLearners().size(), 5);
+    EXPECT_FALSE(view->isColumnHidden(TResultsTable::Folder));
+    EXPECT_EQ(cell("Иванов Иван", TResultsTable::Folder), QDir::toNativeSeparators(folder.path()));
+    EXPECT_EQ(cell("Кузнецов", TResultsTable::Folder), QDir::toNativeSeparators(secondRoom.path()));
+    EXPECT_EQ(cell("Смирнова", TResultsTable::Folder), QDir::toNativeSeparators(thirdRoom.path()));
+    const QStringList three{folder.path(), secondRoom.path(), thirdRoom.path()};
+    ASSERT_EQ(told.size(), 2) << "the same folder again is not added";
+    EXPECT_EQ(told.last(), three);
+
+    // The first folder, selected in the list and removed by its button.
+    auto* list = findControl<QListWidget>(page.get(), "ReportsFolders");
+    ASSERT_EQ(list->count(), 3);
+    list->setCurrentRow(0);
+    testsupport::mouseClick(findControl<QWidget>(page.get(), "RemoveFolder"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->Reading() && page->Results().RowCount() == 2; },
+                                       "the two folders left read"));
+    EXPECT_EQ(told.last(), (QStringList{secondRoom.path(), thirdRoom.path()}));
+    EXPECT_EQ(cell("Иванов Иван", TResultsTable::Folder), QString()) << "no row of the removed folder";
+    EXPECT_EQ(cell("Кузнецов", TResultsTable::Folder), QDir::toNativeSeparators(secondRoom.path()));
+
+    page->RemoveFolder(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->Reading() && page->Results().RowCount() == 1; },
+                                       "the last folder read"));
+    EXPECT_TRUE(view->isColumnHidden(TResultsTable::Folder));
+    EXPECT_FALSE(findControl<QWidget>(page.get(), "RemoveFolder")->isEnabled()) << "the last folder stays";
+    page->RemoveFolder(0);
+    EXPECT_EQ(page->Folders(), QStringList{thirdRoom.path()});
+}
