@@ -95,6 +95,7 @@ TResultsPage::TResultsPage(const QStringList& reportsFolders, QWidget* parent)
             qWarning("The class table of %s was not rebuilt after an addition: %s", qUtf8Printable(folder),
                      qUtf8Printable(reason));
         });
+    additionsThread_ = std::make_unique<TOwnedThread>(QStringLiteral("ResultsAdditions"));
     buildControls();
     Reload();
 }
@@ -102,6 +103,8 @@ TResultsPage::TResultsPage(const QStringList& reportsFolders, QWidget* parent)
 TResultsPage::~TResultsPage()
 {
     reader_.reset();
+    // A write on a hung share is let go, named in the log; nothing answers the page after this.
+    additionsThread_.reset();
     // The views ask their tables for cells as they close, in QWidget's destructor, after the results the
     // tables read are gone.
     tableView_->setModel(nullptr);
@@ -698,14 +701,46 @@ void TResultsPage::SetAdditionOfSelected(std::optional<TAdditionTenths> tenths)
     if (!row)
         return;
     const QString folder = results_->Folders().value(results_->Row(*row).Folder);
-    try {
-        WriteTeacherAddition(folder, results_->Record(*row).RunId, tenths);
-    } catch (const std::runtime_error& failure) {
-        QMessageBox::warning(this, QString::fromUtf8("Добавка не сохранена"), failureText_(failure));
+    const QString runId = results_->Record(*row).RunId;
+    ++additionsWriting_;
+    additionBox_->setEnabled(false);
+    say(QString::fromUtf8("Запись добавки…"));
+    additionsThread_->Post([folder, runId, tenths, answer = additionsThread_->Answerer(), this] {
+        std::exception_ptr failure;
+        try {
+            WriteTeacherAddition(folder, runId, tenths);
+        } catch (const std::runtime_error&) {
+            failure = std::current_exception();
+        }
+        // Answered on the window thread, and never once the page has begun to go.
+        answer([this, folder, runId, tenths, failure] { additionWritten(folder, runId, tenths, failure); });
+    });
+}
+
+void TResultsPage::additionWritten(const QString& folder, const QString& runId,
+                                   std::optional<TAdditionTenths> tenths, const std::exception_ptr& failure)
+{
+    --additionsWriting_;
+    say(QString());
+    if (failure) {
+        QString why;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& written) {
+            why = failureText_(written);
+        }
         showSelected();
+        emit AdditionWritten(runId, why);
+        QMessageBox::warning(this, QString::fromUtf8("Добавка не сохранена"), why);
         return;
     }
-    results_->SetAddition(*row, tenths);
+    // The folders may have been read anew meanwhile: the run is found by its folder and id.
+    for (size_t row = 0; row < results_->RowCount(); ++row)
+        if (results_->Record(row).RunId == runId &&
+            results_->Folders().value(results_->Row(row).Folder) == folder) {
+            results_->SetAddition(row, tenths);
+            break;
+        }
     table_->ValuesChanged();
     historyTable_->ValuesChanged();
     showSummary();
@@ -713,6 +748,7 @@ void TResultsPage::SetAdditionOfSelected(std::optional<TAdditionTenths> tenths)
     showSelected();
     // Итоги.htm and Итоги.csv show the addition too.
     rebuilder_->Request(folder);
+    emit AdditionWritten(runId, QString());
 }
 
 void TResultsPage::SetMarkRule(const TMarkRule& rule)

@@ -13,6 +13,7 @@
 #include "report/MarkRule.h"
 #include "report/TeacherAddition.h"
 #include "results/ResultsModel.h"
+#include "system/OwnedThread.h"
 #include "system/RegionalSettings.h"
 
 class QCheckBox;
@@ -90,7 +91,10 @@ public:
     void ExportTo(const QString& file);
     void OpenSelectedReport();
     void ShowHistoryOfSelected();
+    // The addition's file is written off the window thread (a share that hangs must not stall the window);
+    // the tables show it once written, and AdditionWritten tells the end.
     void SetAdditionOfSelected(std::optional<TAdditionTenths> tenths);
+    bool WritingAddition() const { return additionsWriting_ > 0; }
     // TResults' row selected in the table; nothing without a selection.
     std::optional<size_t> SelectedRow() const;
     // The report's view, once a report was opened.
@@ -100,6 +104,8 @@ signals:
     void ReadingFinished();
     // The teacher added or removed a folder; the desk keeps them for its next start.
     void FoldersChanged(const QStringList& folders);
+    // `failure` empty when the addition's file was written.
+    void AdditionWritten(const QString& runId, const QString& failure);
     // `failure` empty when the file was written.
     void ExportFinished(const QString& file, const QString& failure);
 
@@ -122,6 +128,8 @@ private:
     void printClicked();
     void say(const QString& text);
     void showFolders();
+    void additionWritten(const QString& folder, const QString& runId, std::optional<TAdditionTenths> tenths,
+                         const std::exception_ptr& failure);
     void addFolderClicked();
 
     QStringList folders_;
@@ -138,6 +146,9 @@ private:
     };
     QStringList problems_;
     bool reading_ = false;
+    // The teacher's additions, one file after another, on a thread of the page's own.
+    std::unique_ptr<TOwnedThread> additionsThread_;
+    int additionsWriting_ = 0;
 
     TResultsTable* table_ = nullptr;
     TResultsTable* historyTable_ = nullptr;

@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "docserver/DocumentServerWorker.h"
 #include "report/ClassTable.h"
@@ -28,6 +29,8 @@
 #include "tests/results/ResultRecords.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/RecordingWordApplication.h"
+#include "tests/support/SshfsShare.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
@@ -174,6 +177,7 @@ TEST_F(ResultsPageTest, AnAdditionEnteredIsKeptInTheTeachersFileAndChangesTotalA
     const QByteArray record = testsupport::readBytes(folder.filePath(RecordFileNameOf(runs[0].ReportFile)));
     addition->setCurrentIndex(addition->findText("0,1"));
     emit addition->activated(addition->currentIndex());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->WritingAddition(); }, "the addition written"));
     EXPECT_EQ(cell("Иванов Иван", TResultsTable::Addition), "0,1");
     EXPECT_EQ(cell("Иванов Иван", TResultsTable::Total), "4,50");
     EXPECT_EQ(cell("Иванов Иван", TResultsTable::Mark), "5");
@@ -355,4 +359,39 @@ TEST_F(ResultsPageTest, FoldersAddedAreMergedByTestEachRowNamingItsFolderAndOneR
     EXPECT_FALSE(findControl<QWidget>(page.get(), "RemoveFolder")->isEnabled()) << "the last folder stays";
     page->RemoveFolder(0);
     EXPECT_EQ(page->Folders(), QStringList{thirdRoom.path()});
+}
+
+// An addition on a share whose server stopped answering: the write waits there, the window does not.
+TEST(ResultsPage, AnAdditionOnAHungShareLeavesTheWindowThreadFree)
+{
+    testsupport::TSshfsShare share(testsupport::temporaryDirectory(), 1);
+    if (!share.WhyNot().isEmpty())
+        GTEST_SKIP() << share.WhyNot().toStdString();
+    TRunRecord run = testsupport::run("Физика", "Иванов", "10-А", 4, 1);
+    run.QualitativeShown = true;
+    run.QualitativeQuestion = "Что такое сила?";
+    testsupport::place(share.ServerFolder(), run);
+    auto page = std::make_unique<TResultsPage>(QStringList{share.Mount(0)});
+    page->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->Reading() && page->Results().RowCount() == 1; },
+                                       "the run read over the share"));
+    findControl<QTableView>(page.get(), "ResultsTable")->selectRow(0);
+    QString failure = "not answered";
+    QObject::connect(page.get(), &TResultsPage::AdditionWritten,
+                     [&](const QString&, const QString& why) { failure = why; });
+
+    share.Hang(0);
+    page->SetAdditionOfSelected(2);
+    // The window thread answers its events while the write waits on the share.
+    bool answered = false;
+    QTimer::singleShot(0, page.get(), [&] { answered = true; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answered; }, "the window thread's next event"));
+    EXPECT_TRUE(page->WritingAddition());
+    EXPECT_EQ(failure, "not answered");
+    share.Answer(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->WritingAddition(); }, "the addition written"));
+    EXPECT_EQ(failure, QString()) << failure.toStdString();
+    EXPECT_EQ(page->Results().Addition(0), 2);
+    EXPECT_EQ(ReadTeacherAdditions(share.ServerFolder()).Of(run.RunId), 2);
+    page.reset();
 }
