@@ -66,9 +66,12 @@ int main(int argc, char** argv)
     parser.addOption(teacherOption);
     parser.addPositionalArgument(
         QString::fromUtf8("ФАЙЛ"),
-        QString::fromUtf8("Тест, который открыть сразу; с --room и --teacher — папка отчетов."),
-        QString::fromUtf8("[ФАЙЛ]"));
-    if (!parser.parse(arguments) || parser.positionalArguments().size() > 1) {
+        QString::fromUtf8("Тест, который открыть сразу; с --room — папка отчетов, с --teacher — одна или "
+                          "несколько папок отчетов."),
+        QString::fromUtf8("[ФАЙЛ...]"));
+    // The desk reads several reports folders at once; everything else takes one file at most.
+    if (!parser.parse(arguments) ||
+        (parser.positionalArguments().size() > 1 && !parser.isSet(QStringLiteral("teacher")))) {
         std::fprintf(stderr, "%s\n",
                      qUtf8Printable(parser.errorText().isEmpty()
                                         ? QString::fromUtf8("Можно открыть только один тест")
@@ -115,9 +118,12 @@ int main(int argc, char** argv)
                            ChosenReportsFolder(given.isEmpty() ? parser.value(reportsOption) : given));
     }
     if (parser.isSet(teacherOption)) {
-        const QString given = parser.positionalArguments().value(0);
-        return RunTeacherDesk(application, shell,
-                              ChosenReportsFolder(given.isEmpty() ? parser.value(reportsOption) : given),
+        QStringList folders;
+        for (const QString& given : parser.positionalArguments())
+            folders << ChosenReportsFolder(given);
+        if (folders.isEmpty() && parser.isSet(reportsOption))
+            folders << ChosenReportsFolder(parser.value(reportsOption));
+        return RunTeacherDesk(application, shell, folders,
                               [](const QString& profileParent) -> std::unique_ptr<TWordApplication> {
                                   TLibreOfficeSettings settings;
                                   settings.profileParent = profileParent;

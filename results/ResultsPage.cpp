@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -94,6 +95,7 @@ TResultsPage::TResultsPage(const QStringList& reportsFolders, QWidget* parent)
             qWarning("The class table of %s was not rebuilt after an addition: %s", qUtf8Printable(folder),
                      qUtf8Printable(reason));
         });
+    additionsThread_ = std::make_unique<TOwnedThread>(QStringLiteral("ResultsAdditions"));
     buildControls();
     Reload();
 }
@@ -101,6 +103,8 @@ TResultsPage::TResultsPage(const QStringList& reportsFolders, QWidget* parent)
 TResultsPage::~TResultsPage()
 {
     reader_.reset();
+    // A write on a hung share is let go, named in the log; nothing answers the page after this.
+    additionsThread_.reset();
     // The views ask their tables for cells as they close, in QWidget's destructor, after the results the
     // tables read are gone.
     tableView_->setModel(nullptr);
@@ -112,13 +116,23 @@ void TResultsPage::buildControls()
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    QStringList shownFolders;
-    for (const QString& folder : folders_)
-        shownFolders << QDir::toNativeSeparators(folder);
-    foldersLabel_ =
-        new QLabel(QString::fromUtf8("Папки отчетов: ") + shownFolders.join(QStringLiteral("; ")), this);
-    foldersLabel_->setWordWrap(true);
-    top->addWidget(foldersLabel_, 1);
+    auto* foldersLabel = new QLabel(QString::fromUtf8("Папки от&четов:"), this);
+    top->addWidget(foldersLabel);
+    foldersList_ = new QListWidget(this);
+    foldersList_->setObjectName(QStringLiteral("ReportsFolders"));
+    foldersList_->setAccessibleName(QString::fromUtf8("Папки отчетов"));
+    // A few lines: the school's rooms, not a page of their own.
+    foldersList_->setMaximumHeight(foldersList_->fontMetrics().height() * 4);
+    foldersLabel->setBuddy(foldersList_);
+    top->addWidget(foldersList_, 1);
+    auto* folderButtons = new QVBoxLayout;
+    addFolderButton_ = new QPushButton(QString::fromUtf8("Добавить папку..."), this);
+    addFolderButton_->setObjectName(QStringLiteral("AddFolder"));
+    folderButtons->addWidget(addFolderButton_);
+    removeFolderButton_ = new QPushButton(QString::fromUtf8("Убрать папку"), this);
+    removeFolderButton_->setObjectName(QStringLiteral("RemoveFolder"));
+    folderButtons->addWidget(removeFolderButton_);
+    top->addLayout(folderButtons);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("ResultsProgress"));
     progress_->setAccessibleName(QString::fromUtf8("Чтение папок"));
@@ -193,7 +207,6 @@ void TResultsPage::buildControls()
     tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
     tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableView_->setColumnHidden(TResultsTable::Test, true);
-    tableView_->setColumnHidden(TResultsTable::Folder, folders_.size() < 2);
     // Fitted to a sample of the rows once they come, never to each of thousands at every batch.
     tableView_->horizontalHeader()->setResizeContentsPrecision(ColumnFitRows);
     tableView_->installEventFilter(new TEnterOpens(tableView_, [this] { OpenSelectedReport(); }));
@@ -310,7 +323,6 @@ void TResultsPage::buildControls()
     historyView_->setSortingEnabled(true);
     historyView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     historyView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    historyView_->setColumnHidden(TResultsTable::Folder, folders_.size() < 2);
     historyView_->horizontalHeader()->moveSection(TResultsTable::Test, 0);
     historyView_->horizontalHeader()->setResizeContentsPrecision(ColumnFitRows);
     historyLayout->addWidget(historyView_);
@@ -319,6 +331,13 @@ void TResultsPage::buildControls()
     layout->addWidget(splitter, 1);
 
     connect(reloadButton_, &QPushButton::clicked, this, &TResultsPage::Reload);
+    connect(addFolderButton_, &QPushButton::clicked, this, &TResultsPage::addFolderClicked);
+    connect(removeFolderButton_, &QPushButton::clicked, this,
+            [this] { RemoveFolder(foldersList_->currentRow()); });
+    connect(foldersList_, &QListWidget::currentRowChanged, this, [this] {
+        removeFolderButton_->setEnabled(foldersList_->currentRow() >= 0 && folders_.size() > 1);
+    });
+    showFolders();
     connect(cancelButton_, &QPushButton::clicked, this, [this] {
         if (reader_)
             reader_->Cancel();
@@ -659,7 +678,8 @@ void TResultsPage::showSelected()
     const QString modelAnswer = answered && modelAnswers_ ? modelAnswers_(record) : QString();
     modelAnswerText_->setPlainText(modelAnswer);
     const bool canAdd =
-        answered && !AdditionFileOf(folders_.value(results_->Row(*row).Folder), record.RunId).isEmpty();
+        answered &&
+        !AdditionFileOf(results_->Folders().value(results_->Row(*row).Folder), record.RunId).isEmpty();
     additionBox_->setEnabled(canAdd);
     const std::optional<TAdditionTenths> addition = results_->Addition(*row);
     additionBox_->setCurrentIndex(addition ? additionBox_->findData(*addition) : 0);
@@ -680,15 +700,47 @@ void TResultsPage::SetAdditionOfSelected(std::optional<TAdditionTenths> tenths)
     const std::optional<size_t> row = SelectedRow();
     if (!row)
         return;
-    const QString folder = folders_.value(results_->Row(*row).Folder);
-    try {
-        WriteTeacherAddition(folder, results_->Record(*row).RunId, tenths);
-    } catch (const std::runtime_error& failure) {
-        QMessageBox::warning(this, QString::fromUtf8("Добавка не сохранена"), failureText_(failure));
+    const QString folder = results_->Folders().value(results_->Row(*row).Folder);
+    const QString runId = results_->Record(*row).RunId;
+    ++additionsWriting_;
+    additionBox_->setEnabled(false);
+    say(QString::fromUtf8("Запись добавки…"));
+    additionsThread_->Post([folder, runId, tenths, answer = additionsThread_->Answerer(), this] {
+        std::exception_ptr failure;
+        try {
+            WriteTeacherAddition(folder, runId, tenths);
+        } catch (const std::runtime_error&) {
+            failure = std::current_exception();
+        }
+        // Answered on the window thread, and never once the page has begun to go.
+        answer([this, folder, runId, tenths, failure] { additionWritten(folder, runId, tenths, failure); });
+    });
+}
+
+void TResultsPage::additionWritten(const QString& folder, const QString& runId,
+                                   std::optional<TAdditionTenths> tenths, const std::exception_ptr& failure)
+{
+    --additionsWriting_;
+    say(QString());
+    if (failure) {
+        QString why;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& written) {
+            why = failureText_(written);
+        }
         showSelected();
+        emit AdditionWritten(runId, why);
+        QMessageBox::warning(this, QString::fromUtf8("Добавка не сохранена"), why);
         return;
     }
-    results_->SetAddition(*row, tenths);
+    // The folders may have been read anew meanwhile: the run is found by its folder and id.
+    for (size_t row = 0; row < results_->RowCount(); ++row)
+        if (results_->Record(row).RunId == runId &&
+            results_->Folders().value(results_->Row(row).Folder) == folder) {
+            results_->SetAddition(row, tenths);
+            break;
+        }
     table_->ValuesChanged();
     historyTable_->ValuesChanged();
     showSummary();
@@ -696,6 +748,7 @@ void TResultsPage::SetAdditionOfSelected(std::optional<TAdditionTenths> tenths)
     showSelected();
     // Итоги.htm and Итоги.csv show the addition too.
     rebuilder_->Request(folder);
+    emit AdditionWritten(runId, QString());
 }
 
 void TResultsPage::SetMarkRule(const TMarkRule& rule)
@@ -736,9 +789,9 @@ void TResultsPage::OpenSelectedReport()
             }
             return *shell_;
         });
-    reportDialog_->ShowReport(
-        QDir(folders_.value(results_->Row(*row).Folder)).filePath(results_->Record(*row).ReportFile),
-        results_->Record(*row).LearnerName);
+    reportDialog_->ShowReport(QDir(results_->Folders().value(results_->Row(*row).Folder))
+                                  .filePath(results_->Record(*row).ReportFile),
+                              results_->Record(*row).LearnerName);
 }
 
 QString TResultsPage::tableHtml() const
@@ -868,6 +921,55 @@ void TResultsPage::ExportTo(const QString& file)
                               : why);
             emit ExportFinished(file, why);
         });
+}
+
+void TResultsPage::ModelAnswersChanged()
+{
+    if (table_)
+        showSelected();
+}
+
+void TResultsPage::showFolders()
+{
+    foldersList_->clear();
+    for (const QString& folder : folders_)
+        foldersList_->addItem(QDir::toNativeSeparators(folder));
+    // The last folder stays: a page over no folder would show nothing and say nothing of why.
+    removeFolderButton_->setEnabled(foldersList_->currentRow() >= 0 && folders_.size() > 1);
+    tableView_->setColumnHidden(TResultsTable::Folder, folders_.size() < 2);
+    historyView_->setColumnHidden(TResultsTable::Folder, folders_.size() < 2);
+}
+
+void TResultsPage::addFolderClicked()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QString::fromUtf8("Добавить папку отчетов"), folders_.value(0));
+    if (!folder.isEmpty())
+        AddFolder(folder);
+}
+
+void TResultsPage::AddFolder(const QString& folder)
+{
+    const QString cleaned = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (const QString& shown : std::as_const(folders_))
+        if (QDir::cleanPath(QFileInfo(shown).absoluteFilePath()) == cleaned) {
+            say(QString::fromUtf8("Папка «%1» уже в списке.").arg(QDir::toNativeSeparators(cleaned)));
+            return;
+        }
+    folders_ << cleaned;
+    showFolders();
+    emit FoldersChanged(folders_);
+    Reload();
+}
+
+void TResultsPage::RemoveFolder(int index)
+{
+    if (index < 0 || index >= folders_.size() || folders_.size() < 2)
+        return;
+    folders_.removeAt(index);
+    showFolders();
+    emit FoldersChanged(folders_);
+    Reload();
 }
 
 void TResultsPage::say(const QString& text)

@@ -13,6 +13,7 @@
 #include "report/MarkRule.h"
 #include "report/TeacherAddition.h"
 #include "results/ResultsModel.h"
+#include "system/OwnedThread.h"
 #include "system/RegionalSettings.h"
 
 class QCheckBox;
@@ -20,6 +21,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPrinter;
 class QProgressBar;
@@ -58,7 +60,10 @@ public:
     void SetModelAnswers(std::function<QString(const TRunRecord&)> lookup)
     {
         modelAnswers_ = std::move(lookup);
+        ModelAnswersChanged();
     }
+    // The lookup's answers changed (another test read where it looks): the selected run is shown again.
+    void ModelAnswersChanged();
     // The words for a failure of the export or of an addition's file; the program's own (FailureText) where
     // the desk wires the page, else the failure's what().
     void SetFailureText(std::function<QString(const std::exception&)> text)
@@ -70,6 +75,11 @@ public:
 
     // Reads the folders anew; what was shown stays until the first batch.
     void Reload();
+    const QStringList& Folders() const { return folders_; }
+    // "Добавить папку..." and "Убрать папку" after their dialog: the folders change, FoldersChanged tells
+    // it, and the folders are read anew. A folder already shown is not added twice.
+    void AddFolder(const QString& folder);
+    void RemoveFolder(int index);
     bool Reading() const;
     const TResults& Results() const { return *results_; }
 
@@ -81,7 +91,10 @@ public:
     void ExportTo(const QString& file);
     void OpenSelectedReport();
     void ShowHistoryOfSelected();
+    // The addition's file is written off the window thread (a share that hangs must not stall the window);
+    // the tables show it once written, and AdditionWritten tells the end.
     void SetAdditionOfSelected(std::optional<TAdditionTenths> tenths);
+    bool WritingAddition() const { return additionsWriting_ > 0; }
     // TResults' row selected in the table; nothing without a selection.
     std::optional<size_t> SelectedRow() const;
     // The report's view, once a report was opened.
@@ -89,6 +102,10 @@ public:
 
 signals:
     void ReadingFinished();
+    // The teacher added or removed a folder; the desk keeps them for its next start.
+    void FoldersChanged(const QStringList& folders);
+    // `failure` empty when the addition's file was written.
+    void AdditionWritten(const QString& runId, const QString& failure);
     // `failure` empty when the file was written.
     void ExportFinished(const QString& file, const QString& failure);
 
@@ -110,6 +127,10 @@ private:
     void exportClicked();
     void printClicked();
     void say(const QString& text);
+    void showFolders();
+    void additionWritten(const QString& folder, const QString& runId, std::optional<TAdditionTenths> tenths,
+                         const std::exception_ptr& failure);
+    void addFolderClicked();
 
     QStringList folders_;
     TRegionalSettings regionalSettings_;
@@ -125,11 +146,16 @@ private:
     };
     QStringList problems_;
     bool reading_ = false;
+    // The teacher's additions, one file after another, on a thread of the page's own.
+    std::unique_ptr<TOwnedThread> additionsThread_;
+    int additionsWriting_ = 0;
 
     TResultsTable* table_ = nullptr;
     TResultsTable* historyTable_ = nullptr;
 
-    QLabel* foldersLabel_ = nullptr;
+    QListWidget* foldersList_ = nullptr;
+    QPushButton* addFolderButton_ = nullptr;
+    QPushButton* removeFolderButton_ = nullptr;
     QPushButton* reloadButton_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

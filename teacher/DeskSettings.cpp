@@ -9,6 +9,8 @@ namespace {
 
 const QString Organization = QStringLiteral("testirovanie");
 const QString Application = QStringLiteral("testirovanie");
+// The desk's own: the learner's windows never read it.
+const QString DeskFoldersKey = QStringLiteral("desk-folders");
 
 std::optional<QString> valueIn(const QSettings& settings, const QString& key)
 {
@@ -69,11 +71,13 @@ TDeskSettings ReadDeskSettings()
     return read;
 }
 
-bool WriteUserSetting(const QString& key, const QString& value, QString* error)
+namespace {
+
+bool writeUserValue(const QString& key, const QVariant& value, QString* error)
 {
     QSettings user(QSettings::UserScope, Organization, Application);
     user.setFallbacksEnabled(false);
-    if (value.isEmpty())
+    if (!value.isValid())
         user.remove(key);
     else
         user.setValue(key, value);
@@ -86,6 +90,24 @@ bool WriteUserSetting(const QString& key, const QString& value, QString* error)
                            .arg(user.fileName())
                      : QCoreApplication::translate("DeskSettings", "файл «%1» испорчен").arg(user.fileName());
     return false;
+}
+
+} // namespace
+
+bool WriteUserSetting(const QString& key, const QString& value, QString* error)
+{
+    return writeUserValue(key, value.isEmpty() ? QVariant() : QVariant(value), error);
+}
+
+QStringList ReadDeskFolders()
+{
+    const QSettings user(QSettings::UserScope, Organization, Application);
+    return user.value(DeskFoldersKey).toStringList();
+}
+
+bool WriteDeskFolders(const QStringList& folders, QString* error)
+{
+    return writeUserValue(DeskFoldersKey, folders.isEmpty() ? QVariant() : QVariant(folders), error);
 }
 
 QString SettingOriginText(const TDeskSetting& setting, const TDeskSettings& files)

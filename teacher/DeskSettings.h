@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Where a value of the program's settings comes from.
 enum class TSettingOrigin
@@ -47,6 +48,11 @@ TDeskSettings ReadDeskSettings();
 // empty, so that the computer's or the program's own applies again. Returns false, with the reason in
 // `error`, when the file could not be written.
 bool WriteUserSetting(const QString& key, const QString& value, QString* error);
+
+// The reports folders of "Результаты" as the teacher left them, for the desk's next start; empty when the
+// teacher never changed them.
+QStringList ReadDeskFolders();
+bool WriteDeskFolders(const QStringList& folders, QString* error);
 
 // Where the value comes from, for the teacher: which file, and for the computer's file that a technician
 // edits it with the administrator's (root's) rights.

@@ -8,11 +8,13 @@
 #include "app/Program.h"
 #include "report/Ledger.h"
 #include "system/PrivateDirectory.h"
+#include "report/ReportsFolder.h"
+#include "teacher/DeskSettings.h"
 #include "teacher/TeacherFormUnit.h"
 #include "toolkit/Application.h"
 
 int RunTeacherDesk(
-    TApplication& application, TShellOpener& shell, const QString& reportsFolder,
+    TApplication& application, TShellOpener& shell, const QStringList& reportsFolders,
     const std::function<std::unique_ptr<TWordApplication>(const QString& profileParent)>& makeOffice)
 {
     application.SetTitle(QCoreApplication::translate("TeacherDesk", "Тестирование — преподаватель"));
@@ -25,7 +27,11 @@ int RunTeacherDesk(
     {
         auto server = std::make_shared<TDocumentServerWorker>(
             [makeOffice, ownFolder] { return makeOffice(ownFolder); });
-        TTeacherForm desk({reportsFolder, shell, server, ownFolder, ChosenLedgerRoot()});
+        QStringList folders = reportsFolders.isEmpty() ? ReadDeskFolders() : reportsFolders;
+        if (folders.isEmpty())
+            folders << ChosenReportsFolder(QString());
+        TTeacherForm desk({folders.first(), shell, server, ownFolder, ChosenLedgerRoot(),
+                           std::chrono::seconds(2), folders});
         application.SetMainForm(&desk);
         exitCode = application.Run();
     }

@@ -8,10 +8,12 @@
 
 #include "app/ErrorTexts.h"
 #include "docserver/DocumentServerWorker.h"
+#include "report/RunRecord.h"
 #include "results/MarkRuleEditor.h"
 #include "results/ResultsPage.h"
 #include "room/RoomFormUnit.h"
 #include "teacher/CheckTestPage.h"
+#include "teacher/DeskSettings.h"
 #include "teacher/SettingsPage.h"
 #include "app/ProgramTexts.h"
 #include "paper/PaperAnswersDialog.h"
@@ -24,6 +26,33 @@ QWidget* MakeResultsPage(const QStringList& reportsFolders, TShellOpener& shell,
     page->SetShellOpener(&shell);
     page->SetFailureText([](const std::exception& failure) { return FailureText(failure); });
     return page;
+}
+
+namespace {
+
+// The record keeps a question's paragraphs apart by carriage returns, the listing by line feeds; the
+// words are the same.
+QString comparableText(const QString& text)
+{
+    return text.simplified();
+}
+
+} // namespace
+
+QString ModelAnswerOnCheckPage(const TRun& run, const TCheckTestPage& page)
+{
+    if (page.TestFile().isEmpty() || run.QualitativeQuestion.isEmpty())
+        return {};
+    const bool sameTest = run.TestDigest.isEmpty()
+                              ? run.TestName == TestCaptionFor(page.TestFile())
+                              : run.TestDigest == TestContentDigest(page.Test(), page.AdditionalQuestions());
+    if (!sameTest)
+        return {};
+    const QString question = comparableText(run.QualitativeQuestion);
+    for (const TTestListing::Qualitative& qualitative : page.Listing().QualitativeQuestions)
+        if (comparableText(qualitative.Question) == question)
+            return qualitative.Answer;
+    return {};
 }
 
 QWidget* MakeMarkRuleGroup(QWidget* parent)
@@ -42,7 +71,9 @@ QWidget* MakeMarkRuleGroup(QWidget* parent)
 TTeacherForm::TTeacherForm(const TServices& services)
     : TabPages(new QTabWidget(this)),
       CheckTestPage(new TCheckTestPage(services.Server, services.Shell, services.PagesFolder, TabPages)),
-      ResultsPage(MakeResultsPage({services.ReportsFolder}, services.Shell, TabPages)),
+      ResultsPage(MakeResultsPage(services.ResultsFolders.isEmpty() ? QStringList{services.ReportsFolder}
+                                                                    : services.ResultsFolders,
+                                  services.Shell, TabPages)),
       RoomPage(
           new TRoomForm(services.ReportsFolder, services.Shell, services.RoomInterval, services.LedgerRoot)),
       SettingsPage(new TSettingsPage(MakeMarkRuleGroup(nullptr), TabPages)),
@@ -63,6 +94,17 @@ TTeacherForm::TTeacherForm(const TServices& services)
     layout->addWidget(TabPages);
     auto* results = static_cast<TResultsPage*>(ResultsPage);
     results->SetDocumentServer(services.Server.get());
+    // The record keeps the question alone; its model answer is in the test's document, read on "Проверка
+    // теста" when the teacher has it open there.
+    results->SetModelAnswers(
+        [check = CheckTestPage](const TRunRecord& record) { return ModelAnswerOnCheckPage(record, *check); });
+    connect(CheckTestPage, &TCheckTestPage::ListingShown, results, &TResultsPage::ModelAnswersChanged);
+    connect(results, &TResultsPage::FoldersChanged, this, [](const QStringList& folders) {
+        QString why;
+        if (!WriteDeskFolders(folders, &why))
+            qWarning("The reports folders of the desk were not kept for its next start: %s",
+                     qUtf8Printable(why));
+    });
     // A rule saved in "Настройки" gives the marks of "Результаты" at once.
     if (auto* editor = SettingsPage->findChild<TMarkRuleEditor*>())
         connect(editor, &TMarkRuleEditor::RuleSaved, results, &TResultsPage::SetMarkRule);

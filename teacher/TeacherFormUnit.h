@@ -10,6 +10,7 @@
 
 #include "docserver/DocumentServerWorker.h"
 #include "paper/PaperRecord.h"
+#include "report/Run.h"
 #include "system/RegionalSettings.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"
@@ -22,12 +23,15 @@ class TSettingsPage;
 // The page "Результаты" over the reports folders (TResultsPage), its reports opened in the desktop's browser
 // through `shell` and its failures told in the program's words.
 QWidget* MakeResultsPage(const QStringList& reportsFolders, TShellOpener& shell, QWidget* parent);
+// The model answer of `run`'s qualitative question where `page` holds the run's test (the same digest, or
+// for a record without one the same name) and the question is among its qualitative ones; empty otherwise.
+QString ModelAnswerOnCheckPage(const TRun& run, const TCheckTestPage& page);
 // The group of "Настройки" for the mark's rule (TMarkRuleEditor).
 QWidget* MakeMarkRuleGroup(QWidget* parent);
 
 // The teacher's window "Преподаватель": four pages, "Проверка теста", "Результаты", "Класс" (the room's
-// window itself, embedded) and "Настройки", over one reports folder. The office is reached through
-// `server` alone, off the window thread.
+// window itself, embedded) and "Настройки", the room over one reports folder, the results over several. The
+// office is reached through `server` alone, off the window thread.
 class TTeacherForm : public TForm
 {
     Q_OBJECT
@@ -42,6 +46,9 @@ public:
         QString PagesFolder;
         QString LedgerRoot;
         std::chrono::milliseconds RoomInterval = std::chrono::seconds(2);
+        // The folders of "Результаты"; ReportsFolder alone when empty. The teacher's changes to them are
+        // kept in the user's settings (WriteDeskFolders).
+        QStringList ResultsFolders = {};
     };
 
     explicit TTeacherForm(const TServices& services);

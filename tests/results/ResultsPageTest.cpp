@@ -15,9 +15,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "docserver/DocumentServerWorker.h"
 #include "report/ClassTable.h"
@@ -27,6 +29,8 @@
 #include "tests/results/ResultRecords.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/RecordingWordApplication.h"
+#include "tests/support/SshfsShare.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WindowTesting.h"
@@ -173,6 +177,7 @@ TEST_F(ResultsPageTest, AnAdditionEnteredIsKeptInTheTeachersFileAndChangesTotalA
     const QByteArray record = testsupport::readBytes(folder.filePath(RecordFileNameOf(runs[0].ReportFile)));
     addition->setCurrentIndex(addition->findText("0,1"));
     emit addition->activated(addition->currentIndex());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->WritingAddition(); }, "the addition written"));
     EXPECT_EQ(cell("Иванов Иван", TResultsTable::Addition), "0,1");
     EXPECT_EQ(cell("Иванов Иван", TResultsTable::Total), "4,50");
     EXPECT_EQ(cell("Иванов Иван", TResultsTable::Mark), "5");
@@ -309,3 +314,84 @@ TEST_F(ResultsPageTest, ARuleSavedInTheEditorGivesTheMarksAtOnce)
 }
 
 } // namespace
+
+TEST_F(ResultsPageTest, FoldersAddedAreMergedByTestEachRowNamingItsFolderAndOneRemovedGoes)
+{
+    QTemporaryDir secondRoom;
+    QTemporaryDir thirdRoom;
+    testsupport::place(secondRoom.path(), testsupport::run("Физика", "Кузнецов", "11-А", 3, 11));
+    testsupport::place(thirdRoom.path(), testsupport::run("Физика", "Смирнова", "11-Б", 5, 12));
+    QList<QStringList> told;
+    QObject::connect(page.get(), &TResultsPage::FoldersChanged,
+                     [&](const QStringList& folders) { told << folders; });
+
+    EXPECT_TRUE(view->isColumnHidden(TResultsTable::Folder)) << "one folder names no folder";
+    page->AddFolder(secondRoom.path());
+    page->AddFolder(thirdRoom.path());
+    page->AddFolder(thirdRoom.path() + "/");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->Reading() && page->Results().RowCount() == 5; },
+                                       "the runs of three folders read"));
+    ASSERT_EQ(page->Results().Tests().size(), 1u) << "one test, merged by its name and digest";
+    EXPECT_EQ(shownLearners().size(), 5);
+    EXPECT_FALSE(view->isColumnHidden(TResultsTable::Folder));
+    EXPECT_EQ(cell("Иванов Иван", TResultsTable::Folder), QDir::toNativeSeparators(folder.path()));
+    EXPECT_EQ(cell("Кузнецов", TResultsTable::Folder), QDir::toNativeSeparators(secondRoom.path()));
+    EXPECT_EQ(cell("Смирнова", TResultsTable::Folder), QDir::toNativeSeparators(thirdRoom.path()));
+    const QStringList three{folder.path(), secondRoom.path(), thirdRoom.path()};
+    ASSERT_EQ(told.size(), 2) << "the same folder again is not added";
+    EXPECT_EQ(told.last(), three);
+
+    // The first folder, selected in the list and removed by its button.
+    auto* list = findControl<QListWidget>(page.get(), "ReportsFolders");
+    ASSERT_EQ(list->count(), 3);
+    list->setCurrentRow(0);
+    testsupport::mouseClick(findControl<QWidget>(page.get(), "RemoveFolder"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->Reading() && page->Results().RowCount() == 2; },
+                                       "the two folders left read"));
+    EXPECT_EQ(told.last(), (QStringList{secondRoom.path(), thirdRoom.path()}));
+    EXPECT_EQ(cell("Иванов Иван", TResultsTable::Folder), QString()) << "no row of the removed folder";
+    EXPECT_EQ(cell("Кузнецов", TResultsTable::Folder), QDir::toNativeSeparators(secondRoom.path()));
+
+    page->RemoveFolder(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->Reading() && page->Results().RowCount() == 1; },
+                                       "the last folder read"));
+    EXPECT_TRUE(view->isColumnHidden(TResultsTable::Folder));
+    EXPECT_FALSE(findControl<QWidget>(page.get(), "RemoveFolder")->isEnabled()) << "the last folder stays";
+    page->RemoveFolder(0);
+    EXPECT_EQ(page->Folders(), QStringList{thirdRoom.path()});
+}
+
+// An addition on a share whose server stopped answering: the write waits there, the window does not.
+TEST(ResultsPage, AnAdditionOnAHungShareLeavesTheWindowThreadFree)
+{
+    testsupport::TSshfsShare share(testsupport::temporaryDirectory(), 1);
+    if (!share.WhyNot().isEmpty())
+        GTEST_SKIP() << share.WhyNot().toStdString();
+    TRunRecord run = testsupport::run("Физика", "Иванов", "10-А", 4, 1);
+    run.QualitativeShown = true;
+    run.QualitativeQuestion = "Что такое сила?";
+    testsupport::place(share.ServerFolder(), run);
+    auto page = std::make_unique<TResultsPage>(QStringList{share.Mount(0)});
+    page->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->Reading() && page->Results().RowCount() == 1; },
+                                       "the run read over the share"));
+    findControl<QTableView>(page.get(), "ResultsTable")->selectRow(0);
+    QString failure = "not answered";
+    QObject::connect(page.get(), &TResultsPage::AdditionWritten,
+                     [&](const QString&, const QString& why) { failure = why; });
+
+    share.Hang(0);
+    page->SetAdditionOfSelected(2);
+    // The window thread answers its events while the write waits on the share.
+    bool answered = false;
+    QTimer::singleShot(0, page.get(), [&] { answered = true; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answered; }, "the window thread's next event"));
+    EXPECT_TRUE(page->WritingAddition());
+    EXPECT_EQ(failure, "not answered");
+    share.Answer(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->WritingAddition(); }, "the addition written"));
+    EXPECT_EQ(failure, QString()) << failure.toStdString();
+    EXPECT_EQ(page->Results().Addition(0), 2);
+    EXPECT_EQ(ReadTeacherAdditions(share.ServerFolder()).Of(run.RunId), 2);
+    page.reset();
+}

@@ -126,3 +126,16 @@ TEST_F(DeskSettings, ThePageShowsWhereEachValueComesFromAndWritesOnlyWhatWasChan
 }
 
 } // namespace
+
+TEST_F(DeskSettings, TheDesksFoldersAreKeptForItsNextStartBesideTheOtherSettings)
+{
+    QString why;
+    ASSERT_TRUE(WriteUserSetting("reports", "/srv/reports", &why)) << why.toStdString();
+    EXPECT_TRUE(ReadDeskFolders().isEmpty()) << "never changed by the teacher";
+    const QStringList folders{"/srv/reports", u("/mnt/кабинет 12, второй"), "/mnt/school/room;3"};
+    ASSERT_TRUE(WriteDeskFolders(folders, &why)) << why.toStdString();
+    EXPECT_EQ(ReadDeskFolders(), folders);
+    EXPECT_EQ(ReadDeskSettings().Find("reports")->Value(), "/srv/reports") << "the other settings stay";
+    ASSERT_TRUE(WriteDeskFolders({}, &why)) << why.toStdString();
+    EXPECT_TRUE(ReadDeskFolders().isEmpty());
+}

@@ -4,13 +4,21 @@
 #include <cstdio>
 
 #include <QDir>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QScopeGuard>
 
 #include "room/RoomFormUnit.h"
+#include "report/RunRecord.h"
+#include "results/ResultsPage.h"
+#include "results/ResultsTable.h"
 #include "teacher/CheckTestPage.h"
 #include "teacher/SettingsPage.h"
 #include "teacher/TeacherFormUnit.h"
+#include "tests/results/ResultRecords.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/QtPrinters.h"
@@ -296,3 +304,55 @@ TEST_F(TeacherFormWithOffice, ShowsTheSampleTestsPagesAsTheLearnerSeesThem)
 }
 
 } // namespace
+
+TEST_F(TeacherForm, TheModelAnswerStandsBesideTheLearnersWhenTheRunsTestIsOpenOnTheCheckPage)
+{
+    openAndWait();
+    const QString digest = TestContentDigest(page().Test(), page().AdditionalQuestions());
+    const auto qualitativeRun = [&](const char* learner, const QString& testDigest, const QString& question) {
+        TRunRecord record =
+            testsupport::run(u("Тест"), u(learner), "10", 2, 1, TRunEnd::Completed, testDigest);
+        record.QualitativeShown = true;
+        record.QualitativeQuestion = question;
+        record.Answer = u("Не знаю");
+        return record;
+    };
+    struct Case
+    {
+        TRunRecord Run;
+        QString ModelAnswer;
+    } cases[] = {
+        {qualitativeRun("Иванов", digest, u("Почему?")), u("Потому")},
+        {qualitativeRun("Петров", digest, u("  Почему?\r")), u("Потому")},
+        {qualitativeRun("Сидоров", "another-digest", u("Почему?")), QString()},
+        {qualitativeRun("Козлов", digest, u("Зачем?")), QString()},
+    };
+    for (const Case& one : cases)
+        testsupport::place(reportsFolder, one.Run);
+    auto* results = static_cast<TResultsPage*>(form->ResultsPage);
+    results->Reload();
+    ASSERT_TRUE(waitUntil([&] { return !results->Reading() && results->Results().RowCount() == 4; },
+                          "the four runs read"));
+    form->TabPages->setCurrentWidget(results);
+    auto* view = findControl<QTableView>(results, "ResultsTable");
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.Run.LearnerName.toStdString());
+        EXPECT_EQ(ModelAnswerOnCheckPage(one.Run, page()), one.ModelAnswer);
+        // The run's test chosen, then its row: the copy of another digest is a test of its own.
+        auto* tests = findControl<QComboBox>(results, "Test");
+        bool selected = false;
+        for (int test = 0; test < tests->count() && !selected; ++test) {
+            tests->setCurrentIndex(test);
+            for (int row = 0; row < view->model()->rowCount() && !selected; ++row)
+                if (view->model()->index(row, TResultsTable::Learner).data().toString() ==
+                    one.Run.LearnerName) {
+                    view->selectRow(row);
+                    selected = true;
+                }
+        }
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(findControl<QPlainTextEdit>(results, "ModelAnswer")->toPlainText(), one.ModelAnswer);
+        EXPECT_EQ(findControl<QLabel>(results, "AdditionNote")->text().contains(u("в документе теста")),
+                  one.ModelAnswer.isEmpty());
+    }
+}
