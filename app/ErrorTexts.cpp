@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 
 namespace {
 
@@ -133,6 +134,47 @@ QString stepText(TErrorCall step)
     }
 }
 
+QString foreignFileText(TForeignFile kind)
+{
+    switch (kind) {
+    case TForeignFile::Pdf:
+        return QCoreApplication::translate("ErrorTexts", "PDF");
+    case TForeignFile::PngPicture:
+        return QCoreApplication::translate("ErrorTexts", "рисунок PNG");
+    case TForeignFile::JpegPicture:
+        return QCoreApplication::translate("ErrorTexts", "рисунок JPEG");
+    case TForeignFile::GifPicture:
+        return QCoreApplication::translate("ErrorTexts", "рисунок GIF");
+    case TForeignFile::TiffPicture:
+        return QCoreApplication::translate("ErrorTexts", "рисунок TIFF");
+    case TForeignFile::WebpPicture:
+        return QCoreApplication::translate("ErrorTexts", "рисунок WebP");
+    case TForeignFile::BmpPicture:
+        return QCoreApplication::translate("ErrorTexts", "рисунок BMP");
+    case TForeignFile::RarArchive:
+        return QCoreApplication::translate("ErrorTexts", "архив RAR");
+    case TForeignFile::SevenZipArchive:
+        return QCoreApplication::translate("ErrorTexts", "архив 7z");
+    case TForeignFile::GzipArchive:
+        return QCoreApplication::translate("ErrorTexts", "архив gzip");
+    case TForeignFile::Bzip2Archive:
+        return QCoreApplication::translate("ErrorTexts", "архив bzip2");
+    case TForeignFile::XzArchive:
+        return QCoreApplication::translate("ErrorTexts", "архив xz");
+    case TForeignFile::TarArchive:
+        return QCoreApplication::translate("ErrorTexts", "архив tar");
+    case TForeignFile::ZipArchive:
+        return QCoreApplication::translate("ErrorTexts", "архив ZIP");
+    case TForeignFile::Program:
+        return QCoreApplication::translate("ErrorTexts", "программу");
+    case TForeignFile::WindowsProgram:
+        return QCoreApplication::translate("ErrorTexts", "программу Windows");
+    case TForeignFile::ShellScript:
+        return QCoreApplication::translate("ErrorTexts", "сценарий для командной оболочки");
+    }
+    return {};
+}
+
 QString nativePath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -161,6 +203,46 @@ QString reasonText(const TError& error)
         return QCoreApplication::translate("ErrorTexts", "нет открытого документа");
     case TErrorKind::DocumentFileRefused:
         return error.SystemText;
+    case TErrorKind::DocumentPathTooLong:
+        return QCoreApplication::translate(
+                   "ErrorTexts", "путь к файлу длиннее %1 байт (%2 байт), такой путь система не открывает; "
+                                 "перенесите файл в папку поближе к началу диска")
+            .arg(numberOf(error, 0))
+            .arg(numberOf(error, 1));
+    case TErrorKind::DocumentFileMissing:
+        return QCoreApplication::translate("ErrorTexts", "файл не найден");
+    case TErrorKind::DocumentFolderNotEntered:
+        return QCoreApplication::translate(
+                   "ErrorTexts", "нет права входить в папку «%1» (у неё нет разрешения «выполнение» "
+                                 "для этого пользователя)")
+            .arg(error.OtherFile);
+    case TErrorKind::DocumentFileNoAccess:
+        return QCoreApplication::translate("ErrorTexts", "нет доступа к файлу");
+    case TErrorKind::DocumentNameTooLong:
+        return QCoreApplication::translate(
+                   "ErrorTexts",
+                   "имя файла или одной из его папок длиннее %1 байт, такое имя система не открывает")
+            .arg(numberOf(error, 0));
+    case TErrorKind::DocumentPathThroughFile:
+        return QCoreApplication::translate("ErrorTexts", "одна из частей пути — файл, а не папка");
+    case TErrorKind::DocumentPathLoops:
+        return QCoreApplication::translate("ErrorTexts", "путь ведёт по кругу символических ссылок");
+    case TErrorKind::DocumentIsFolder:
+        return QCoreApplication::translate("ErrorTexts", "это папка, а не файл");
+    case TErrorKind::DocumentNotAFile:
+        return QCoreApplication::translate("ErrorTexts", "это не файл");
+    case TErrorKind::DocumentFileEmpty:
+        return QCoreApplication::translate("ErrorTexts", "файл пуст и не является документом");
+    case TErrorKind::DocumentFileTooLarge:
+        return QCoreApplication::translate("ErrorTexts",
+                                           "файл слишком велик: %1, а тест может занимать не больше %2")
+            .arg(FileSizeText(numberOf(error, 0)), FileSizeText(numberOf(error, 1)));
+    case TErrorKind::DocumentFileNotPermitted:
+        return QCoreApplication::translate("ErrorTexts", "нет права читать файл");
+    case TErrorKind::DocumentFileForeign:
+        return QCoreApplication::translate("ErrorTexts",
+                                           "файл не является документом текстового редактора (похоже на %1)")
+            .arg(foreignFileText(TForeignFile(numberOf(error, 0))));
     case TErrorKind::FileNotReadable:
         return QCoreApplication::translate("ErrorTexts", "нет доступа к файлу (%1)").arg(error.SystemText);
     case TErrorKind::CopyNotWritten:
@@ -340,4 +422,19 @@ QString ErrorText(const TError& error)
 QString FailureText(const std::exception& failure)
 {
     return ErrorText(ErrorOfException(failure));
+}
+
+QString FileSizeText(qint64 bytes)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    constexpr qint64 Megabyte = 1024 * 1024;
+    if (bytes >= Megabyte && bytes % Megabyte == 0)
+        return QCoreApplication::translate("ErrorTexts", "%1 МБ").arg(bytes / Megabyte);
+    if (bytes >= Megabyte)
+        return QCoreApplication::translate("ErrorTexts", "%1 МБ")
+            .arg(russian.toString(double(bytes) / Megabyte, 'f', 1));
+    if (bytes >= 1024)
+        return QCoreApplication::translate("ErrorTexts", "%1 КБ")
+            .arg(russian.toString((bytes + 1023) / 1024));
+    return QCoreApplication::translate("ErrorTexts", "%1 байт").arg(bytes);
 }

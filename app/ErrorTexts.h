@@ -13,3 +13,6 @@ QString ErrorText(const TError& error);
 
 // The words for any failure: a TFailure's by its kind, any other exception's what().
 QString FailureText(const std::exception& failure);
+
+// A file's size as a teacher reads it: "52,4 МБ", "830 КБ", "17 байт".
+QString FileSizeText(qint64 bytes);

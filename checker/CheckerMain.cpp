@@ -632,9 +632,9 @@ int main(int argc, char** argv)
     TLibreOfficeSettings settings;
     // Refused at once, without waiting for the office: a file that cannot be a test, and why.
     const QByteArray nativeFile = absoluteNativePath(options->nativeFile);
-    if (const std::optional<QString> problem = DocumentFileProblem(nativeFile, settings.maxDocumentBytes)) {
+    if (const std::optional<TError> problem = DocumentFileProblem(nativeFile, settings.maxDocumentBytes)) {
         printError(OpenFailedMessage);
-        printError(QString::fromUtf8("Не удалось открыть файл «%1»: %2").arg(options->file, *problem));
+        printError(ErrorText(ErrorInCall(*problem, TErrorCall::OpenFile, options->file)));
         return OpenFailed;
     }
     const TStillWorkingNote stillWorking(stillWorkingAfter());

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QLocale>
 #include <QtEndian>
 
 #include "system/ZipArchive.h"
@@ -37,27 +36,39 @@ std::optional<QByteArray> folderNotEntered(const QByteArray& nativePath)
     return std::nullopt;
 }
 
-QString statProblem(const QByteArray& nativePath, int error)
+TError refusal(TErrorKind kind, const QByteArray& nativePath)
+{
+    return ErrorOf(kind, shown(nativePath));
+}
+
+TError refusal(TErrorKind kind, const QByteArray& nativePath, const QList<qint64>& numbers)
+{
+    TError error = refusal(kind, nativePath);
+    error.Numbers = numbers;
+    return error;
+}
+
+TError statProblem(const QByteArray& nativePath, int error)
 {
     switch (error) {
     case ENOENT:
-        return QString::fromUtf8("файл не найден");
+        return refusal(TErrorKind::DocumentFileMissing, nativePath);
     case EACCES:
-        if (const std::optional<QByteArray> folder = folderNotEntered(nativePath))
-            return QString::fromUtf8("нет права входить в папку «%1» (у неё нет разрешения «выполнение» "
-                                     "для этого пользователя)")
-                .arg(shown(*folder));
-        return QString::fromUtf8("нет доступа к файлу");
+        if (const std::optional<QByteArray> folder = folderNotEntered(nativePath)) {
+            TError refused = refusal(TErrorKind::DocumentFolderNotEntered, nativePath);
+            refused.OtherFile = shown(*folder);
+            return refused;
+        }
+        return refusal(TErrorKind::DocumentFileNoAccess, nativePath);
     case ENAMETOOLONG:
-        return QString::fromUtf8("имя файла или одной из его папок длиннее %1 байт, такое имя система не "
-                                 "открывает")
-            .arg(NAME_MAX);
+        return refusal(TErrorKind::DocumentNameTooLong, nativePath, {NAME_MAX});
     case ENOTDIR:
-        return QString::fromUtf8("одна из частей пути — файл, а не папка");
+        return refusal(TErrorKind::DocumentPathThroughFile, nativePath);
     case ELOOP:
-        return QString::fromUtf8("путь ведёт по кругу символических ссылок");
+        return refusal(TErrorKind::DocumentPathLoops, nativePath);
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return ErrorOf(TErrorKind::DocumentFileRefused, shown(nativePath),
+                       QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
@@ -69,91 +80,75 @@ quint32 le32(const QByteArray& bytes, qsizetype at)
 
 } // namespace
 
-std::optional<QString> ForeignFileKind(const QByteArray& head, const QList<QByteArray>& zipNames)
+std::optional<TForeignFile> ForeignFileKind(const QByteArray& head, const QList<QByteArray>& zipNames)
 {
     const struct
     {
         QByteArray magic;
         qsizetype at;
-        const char* kind;
+        TForeignFile kind;
     } signatures[] = {
-        {QByteArrayLiteral("\x89PNG\r\n\x1a\n"), 0, "рисунок PNG"},
-        {QByteArrayLiteral("\xff\xd8\xff"), 0, "рисунок JPEG"},
-        {QByteArrayLiteral("GIF87a"), 0, "рисунок GIF"},
-        {QByteArrayLiteral("GIF89a"), 0, "рисунок GIF"},
-        {QByteArrayLiteral("II*\0"), 0, "рисунок TIFF"},
-        {QByteArrayLiteral("MM\0*"), 0, "рисунок TIFF"},
-        {QByteArrayLiteral("WEBP"), 8, "рисунок WebP"},
-        {QByteArrayLiteral("Rar!\x1a\x07"), 0, "архив RAR"},
-        {QByteArrayLiteral("7z\xbc\xaf\x27\x1c"), 0, "архив 7z"},
-        {QByteArrayLiteral("\x1f\x8b"), 0, "архив gzip"},
-        {QByteArrayLiteral("BZh"), 0, "архив bzip2"},
+        {QByteArrayLiteral("\x89PNG\r\n\x1a\n"), 0, TForeignFile::PngPicture},
+        {QByteArrayLiteral("\xff\xd8\xff"), 0, TForeignFile::JpegPicture},
+        {QByteArrayLiteral("GIF87a"), 0, TForeignFile::GifPicture},
+        {QByteArrayLiteral("GIF89a"), 0, TForeignFile::GifPicture},
+        {QByteArrayLiteral("II*\0"), 0, TForeignFile::TiffPicture},
+        {QByteArrayLiteral("MM\0*"), 0, TForeignFile::TiffPicture},
+        {QByteArrayLiteral("WEBP"), 8, TForeignFile::WebpPicture},
+        {QByteArrayLiteral("Rar!\x1a\x07"), 0, TForeignFile::RarArchive},
+        {QByteArrayLiteral("7z\xbc\xaf\x27\x1c"), 0, TForeignFile::SevenZipArchive},
+        {QByteArrayLiteral("\x1f\x8b"), 0, TForeignFile::GzipArchive},
+        {QByteArrayLiteral("BZh"), 0, TForeignFile::Bzip2Archive},
         {QByteArrayLiteral("\xfd"
                            "7zXZ\0"),
-         0, "архив xz"},
-        {QByteArrayLiteral("ustar"), 257, "архив tar"},
+         0, TForeignFile::XzArchive},
+        {QByteArrayLiteral("ustar"), 257, TForeignFile::TarArchive},
         {QByteArrayLiteral("\x7f"
                            "ELF"),
-         0, "программу"},
-        {QByteArrayLiteral("MZ"), 0, "программу Windows"},
-        {QByteArrayLiteral("#!"), 0, "сценарий для командной оболочки"},
+         0, TForeignFile::Program},
+        {QByteArrayLiteral("MZ"), 0, TForeignFile::WindowsProgram},
+        {QByteArrayLiteral("#!"), 0, TForeignFile::ShellScript},
     };
     // The office takes a file for a PDF wherever its mark stands in the first kilobyte.
     if (head.left(1024).contains("%PDF-"))
-        return QString::fromUtf8("PDF");
+        return TForeignFile::Pdf;
     for (const auto& signature : signatures)
         if (head.mid(signature.at, signature.magic.size()) == signature.magic)
-            return QString::fromUtf8(signature.kind);
+            return signature.kind;
     // A bitmap's header says "BM", its size and then four reserved bytes that are zero.
     if (head.size() >= 14 && head.startsWith("BM") && le32(head, 6) == 0)
-        return QString::fromUtf8("рисунок BMP");
+        return TForeignFile::BmpPicture;
     if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) {
         // The word processors' own formats are ZIP archives too: an OpenDocument names its type first,
         // an Office Open XML document lists its parts' types.
         // One whose directory cannot be read may be a damaged document, which the office may repair.
         const bool document = zipNames.contains("mimetype") || zipNames.contains("[Content_Types].xml");
         if (!zipNames.isEmpty() && !document)
-            return QString::fromUtf8("архив ZIP");
+            return TForeignFile::ZipArchive;
     }
     return std::nullopt;
 }
 
-QString FileSizeText(qint64 bytes)
-{
-    const QLocale russian(QLocale::Russian, QLocale::Russia);
-    constexpr qint64 Megabyte = 1024 * 1024;
-    if (bytes >= Megabyte && bytes % Megabyte == 0)
-        return QString::fromUtf8("%1 МБ").arg(bytes / Megabyte);
-    if (bytes >= Megabyte)
-        return QString::fromUtf8("%1 МБ").arg(russian.toString(double(bytes) / Megabyte, 'f', 1));
-    if (bytes >= 1024)
-        return QString::fromUtf8("%1 КБ").arg(russian.toString((bytes + 1023) / 1024));
-    return QString::fromUtf8("%1 байт").arg(bytes);
-}
-
-std::optional<QString> DocumentFileProblem(const QByteArray& nativePath, qint64 maxBytes)
+std::optional<TError> DocumentFileProblem(const QByteArray& nativePath, qint64 maxBytes)
 {
     if (nativePath.size() >= PATH_MAX)
-        return QString::fromUtf8("путь к файлу длиннее %1 байт (%2 байт), такой путь система не открывает; "
-                                 "перенесите файл в папку поближе к началу диска")
-            .arg(PATH_MAX - 1)
-            .arg(nativePath.size());
+        return refusal(TErrorKind::DocumentPathTooLong, nativePath, {PATH_MAX - 1, nativePath.size()});
     struct stat info = {};
     if (::stat(nativePath.constData(), &info) != 0)
         return statProblem(nativePath, errno);
     if (S_ISDIR(info.st_mode))
-        return QString::fromUtf8("это папка, а не файл");
+        return refusal(TErrorKind::DocumentIsFolder, nativePath);
     if (!S_ISREG(info.st_mode))
-        return QString::fromUtf8("это не файл");
+        return refusal(TErrorKind::DocumentNotAFile, nativePath);
     if (info.st_size == 0)
-        return QString::fromUtf8("файл пуст и не является документом");
+        return refusal(TErrorKind::DocumentFileEmpty, nativePath);
     if (info.st_size > maxBytes)
-        return QString::fromUtf8("файл слишком велик: %1, а тест может занимать не больше %2")
-            .arg(FileSizeText(info.st_size), FileSizeText(maxBytes));
+        return refusal(TErrorKind::DocumentFileTooLarge, nativePath, {qint64(info.st_size), maxBytes});
     const int descriptor = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        return errno == EACCES ? QString::fromUtf8("нет права читать файл")
-                               : QString::fromLocal8Bit(std::strerror(errno));
+        return errno == EACCES ? refusal(TErrorKind::DocumentFileNotPermitted, nativePath)
+                               : ErrorOf(TErrorKind::DocumentFileRefused, shown(nativePath),
+                                         QString::fromLocal8Bit(std::strerror(errno)));
     QByteArray head(1024, '\0');
     const ssize_t read = ::pread(descriptor, head.data(), head.size(), 0);
     head.truncate(std::max<ssize_t>(read, 0));
@@ -161,8 +156,7 @@ std::optional<QString> DocumentFileProblem(const QByteArray& nativePath, qint64 
     // A directory that cannot be read gives no names.
     const QList<QByteArray> zipNames =
         head.startsWith("PK") ? TZipArchive(nativePath).names() : QList<QByteArray>{};
-    if (const std::optional<QString> kind = ForeignFileKind(head, zipNames))
-        return QString::fromUtf8("файл не является документом текстового редактора (похоже на %1)")
-            .arg(*kind);
+    if (const std::optional<TForeignFile> kind = ForeignFileKind(head, zipNames))
+        return refusal(TErrorKind::DocumentFileForeign, nativePath, {qint64(*kind)});
     return std::nullopt;
 }

@@ -7,19 +7,18 @@
 #include <QList>
 #include <QString>
 
+#include "system/Error.h"
+
 // Why the file at `nativePath` (its bytes, as the system names it: a name unpacked from an archive in
-// another encoding stays as it is) cannot be a test document, in words for the teacher who gave it; nothing
+// another encoding stays as it is) cannot be a test document, as a failure whose File is that path; nothing
 // when the office may try it. Asks the system only, never the office, so that it answers at once: the true
 // reason a path cannot be opened (no such file, a folder that may not be entered, a path or a name too
 // long), a file that is empty or larger than `maxBytes`, and a file that is plainly something else by its
 // first bytes (a PDF, a picture, an archive that is not a word processor's document, a program).
-std::optional<QString> DocumentFileProblem(const QByteArray& nativePath, qint64 maxBytes);
+std::optional<TError> DocumentFileProblem(const QByteArray& nativePath, qint64 maxBytes);
 
-// What the first bytes of a file say it is when it is surely not a word processor's document ("PDF",
-// "рисунок PNG", "архив RAR", …); nothing for a document or a file the office may still read. `zipNames`
+// What the first bytes of a file say it is when it is surely not a word processor's document (a PDF, a
+// picture, an archive); nothing for a document or a file the office may still read. `zipNames`
 // are the names of the entries of a ZIP archive, which tell a word processor's own ZIP-based formats from
 // other archives.
-std::optional<QString> ForeignFileKind(const QByteArray& head, const QList<QByteArray>& zipNames = {});
-
-// A file's size as a teacher reads it: "52,4 МБ", "830 КБ", "17 байт".
-QString FileSizeText(qint64 bytes);
+std::optional<TForeignFile> ForeignFileKind(const QByteArray& head, const QList<QByteArray>& zipNames = {});

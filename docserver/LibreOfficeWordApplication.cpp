@@ -730,9 +730,9 @@ void TLibreOfficeWordApplication::DocumentsOpenOld(const QString& fileName, cons
     state_->requireConnection(what);
 
     const QFileInfo info(fileName);
-    if (const std::optional<QString> problem = DocumentFileProblem(QFile::encodeName(info.absoluteFilePath()),
-                                                                   state_->settings.maxDocumentBytes))
-        throw failed(what, TErrorKind::DocumentFileRefused, *problem);
+    if (const std::optional<TError> problem = DocumentFileProblem(QFile::encodeName(info.absoluteFilePath()),
+                                                                  state_->settings.maxDocumentBytes))
+        throw DocumentServerError(ErrorInCall(*problem, TErrorCall::OpenFile, fileName));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw failed(what, TErrorKind::FileNotReadable, file.errorString());

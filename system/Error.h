@@ -26,8 +26,27 @@ enum class TErrorKind
     OfficeTimedOut,
     OfficeExited,
     NoOpenDocument,
-    // A file that cannot be a test, refused before the office is asked; SystemText says why.
+    // A file that cannot be a test, refused before the office is asked. DocumentFileRefused: SystemText holds
+    // the system's words for a reason of no kind of its own.
     DocumentFileRefused,
+    // Numbers: the longest path the system opens, the length of this one.
+    DocumentPathTooLong,
+    DocumentFileMissing,
+    // OtherFile: the deepest folder on the way that this user may not enter.
+    DocumentFolderNotEntered,
+    DocumentFileNoAccess,
+    // Numbers: the longest name the system opens.
+    DocumentNameTooLong,
+    DocumentPathThroughFile,
+    DocumentPathLoops,
+    DocumentIsFolder,
+    DocumentNotAFile,
+    DocumentFileEmpty,
+    // Numbers: the file's size and the largest a test may be, in bytes.
+    DocumentFileTooLarge,
+    DocumentFileNotPermitted,
+    // Numbers: the TForeignFile that the file's first bytes show.
+    DocumentFileForeign,
     // QFile could not open File; SystemText is its error string.
     FileNotReadable,
     // The copy of a Rich Text file without its included pictures was not written; SystemText says why.
@@ -94,6 +113,28 @@ enum class TErrorKind
     ReportWentElsewhere,
     // Cause: why the class table was not rebuilt.
     ClassTableNotRebuilt,
+};
+
+// What a file that is plainly not a word processor's document looks like by its first bytes.
+enum class TForeignFile
+{
+    Pdf,
+    PngPicture,
+    JpegPicture,
+    GifPicture,
+    TiffPicture,
+    WebpPicture,
+    BmpPicture,
+    RarArchive,
+    SevenZipArchive,
+    GzipArchive,
+    Bzip2Archive,
+    XzArchive,
+    TarArchive,
+    ZipArchive,
+    Program,
+    WindowsProgram,
+    ShellScript,
 };
 
 // What the program was doing when a failure came: the document server's calls, each named as its

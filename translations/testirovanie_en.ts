@@ -532,6 +532,138 @@ The report is saved in &quot;%3&quot;. The program will move it to the folder by
         <source>Не удалось обновить сводную таблицу: %1</source>
         <translation>Could not update the class table: %1</translation>
     </message>
+    <message>
+        <source>путь к файлу длиннее %1 байт (%2 байт), такой путь система не открывает; перенесите файл в папку поближе к началу диска</source>
+        <translation>the path to the file is longer than %1 bytes (%2 bytes), the system does not open such a path; move the file to a folder nearer the start of the disk</translation>
+    </message>
+    <message>
+        <source>файл не найден</source>
+        <translation>file not found</translation>
+    </message>
+    <message>
+        <source>нет права входить в папку «%1» (у неё нет разрешения «выполнение» для этого пользователя)</source>
+        <translation>no right to enter the folder “%1” (it lacks the “execute” permission for this user)</translation>
+    </message>
+    <message>
+        <source>нет доступа к файлу</source>
+        <translation>no access to the file</translation>
+    </message>
+    <message>
+        <source>имя файла или одной из его папок длиннее %1 байт, такое имя система не открывает</source>
+        <translation>the name of the file or of one of its folders is longer than %1 bytes, the system does not open such a name</translation>
+    </message>
+    <message>
+        <source>одна из частей пути — файл, а не папка</source>
+        <translation>one of the parts of the path is a file, not a folder</translation>
+    </message>
+    <message>
+        <source>путь ведёт по кругу символических ссылок</source>
+        <translation>the path runs in a circle of symbolic links</translation>
+    </message>
+    <message>
+        <source>это папка, а не файл</source>
+        <translation>this is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>это не файл</source>
+        <translation>this is not a file</translation>
+    </message>
+    <message>
+        <source>файл пуст и не является документом</source>
+        <translation>the file is empty and is not a document</translation>
+    </message>
+    <message>
+        <source>файл слишком велик: %1, а тест может занимать не больше %2</source>
+        <translation>the file is too large: %1, and a test may take no more than %2</translation>
+    </message>
+    <message>
+        <source>нет права читать файл</source>
+        <translation>no right to read the file</translation>
+    </message>
+    <message>
+        <source>файл не является документом текстового редактора (похоже на %1)</source>
+        <translation>the file is not a word processor&apos;s document (it looks like %1)</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>a PDF</translation>
+    </message>
+    <message>
+        <source>рисунок PNG</source>
+        <translation>a PNG picture</translation>
+    </message>
+    <message>
+        <source>рисунок JPEG</source>
+        <translation>a JPEG picture</translation>
+    </message>
+    <message>
+        <source>рисунок GIF</source>
+        <translation>a GIF picture</translation>
+    </message>
+    <message>
+        <source>рисунок TIFF</source>
+        <translation>a TIFF picture</translation>
+    </message>
+    <message>
+        <source>рисунок WebP</source>
+        <translation>a WebP picture</translation>
+    </message>
+    <message>
+        <source>рисунок BMP</source>
+        <translation>a BMP picture</translation>
+    </message>
+    <message>
+        <source>архив RAR</source>
+        <translation>a RAR archive</translation>
+    </message>
+    <message>
+        <source>архив 7z</source>
+        <translation>a 7z archive</translation>
+    </message>
+    <message>
+        <source>архив gzip</source>
+        <translation>a gzip archive</translation>
+    </message>
+    <message>
+        <source>архив bzip2</source>
+        <translation>a bzip2 archive</translation>
+    </message>
+    <message>
+        <source>архив xz</source>
+        <translation>an xz archive</translation>
+    </message>
+    <message>
+        <source>архив tar</source>
+        <translation>a tar archive</translation>
+    </message>
+    <message>
+        <source>архив ZIP</source>
+        <translation>a ZIP archive</translation>
+    </message>
+    <message>
+        <source>программу</source>
+        <translation>a program</translation>
+    </message>
+    <message>
+        <source>программу Windows</source>
+        <translation>a Windows program</translation>
+    </message>
+    <message>
+        <source>сценарий для командной оболочки</source>
+        <translation>a shell script</translation>
+    </message>
+    <message>
+        <source>%1 МБ</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 КБ</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 байт</source>
+        <translation>%1 bytes</translation>
+    </message>
 </context>
 <context>
     <name>InputQuery</name>

@@ -72,6 +72,26 @@ TEST(ErrorText, EachKindAndCallHasItsWords)
          "Не удалось закрыть документ: нет открытого документа"},
         {"refused file", with(K::DocumentFileRefused, C::OpenFile, doc, {}, "файл не найден"),
          "Не удалось открыть файл «/tests/t.doc»: файл не найден"},
+        {"path too long", with(K::DocumentPathTooLong, C::OpenFile, doc, {4095, 4200}),
+         "Не удалось открыть файл «/tests/t.doc»: путь к файлу длиннее 4095 байт (4200 байт), такой путь "
+         "система не открывает; перенесите файл в папку поближе к началу диска"},
+        {"folder not entered", withOther(with(K::DocumentFolderNotEntered, C::OpenFile, doc), "/tests"),
+         "Не удалось открыть файл «/tests/t.doc»: нет права входить в папку «/tests» (у неё нет разрешения "
+         "«выполнение» для этого пользователя)"},
+        {"no access to the file", with(K::DocumentFileNoAccess, C::OpenFile, doc),
+         "Не удалось открыть файл «/tests/t.doc»: нет доступа к файлу"},
+        {"loop of links", with(K::DocumentPathLoops, C::OpenFile, doc),
+         "Не удалось открыть файл «/tests/t.doc»: путь ведёт по кругу символических ссылок"},
+        {"not a file", with(K::DocumentNotAFile, C::OpenFile, "/dev/null"),
+         "Не удалось открыть файл «/dev/null»: это не файл"},
+        {"too large in kilobytes", with(K::DocumentFileTooLarge, C::OpenFile, doc, {2049, 2000}),
+         "Не удалось открыть файл «/tests/t.doc»: файл слишком велик: 3 КБ, а тест может занимать не больше "
+         "2 КБ"},
+        {"no right to read", with(K::DocumentFileNotPermitted, C::OpenFile, doc),
+         "Не удалось открыть файл «/tests/t.doc»: нет права читать файл"},
+        {"foreign file", with(K::DocumentFileForeign, C::OpenFile, doc, {qint64(TForeignFile::ZipArchive)}),
+         "Не удалось открыть файл «/tests/t.doc»: файл не является документом текстового редактора (похоже "
+         "на архив ZIP)"},
         {"not readable", with(K::FileNotReadable, C::OpenFile, doc, {}, "Permission denied"),
          "Не удалось открыть файл «/tests/t.doc»: нет доступа к файлу (Permission denied)"},
         {"copy not written", with(K::CopyNotWritten, C::OpenFile, doc, {}, "No space left on device"),
@@ -218,6 +238,23 @@ TEST(ErrorText, EachCallNamesWhatWasBeingDone)
         error.Call = c.call;
         error.Numbers = c.numbers;
         EXPECT_EQ(ErrorText(error), QString::fromUtf8(c.words) + ": boom");
+    }
+}
+
+// Sizes as a teacher reads them: whole megabytes without a fraction, kilobytes rounded up.
+TEST(FileSizeText, SaysSizesInTheirUnits)
+{
+    const struct
+    {
+        qint64 bytes;
+        const char* words;
+    } cases[] = {
+        {17, "17 байт"}, {1023, "1023 байт"},         {1024, "1 КБ"},
+        {1025, "2 КБ"},  {50 * 1024 * 1024, "50 МБ"}, {52 * 1024 * 1024 + 400 * 1024, "52,4 МБ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(FileSizeText(c.bytes), QString::fromUtf8(c.words));
     }
 }
 

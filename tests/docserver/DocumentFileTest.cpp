@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/ErrorTexts.h"
 #include "docserver/DocumentFile.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ZipPackage.h"
@@ -17,6 +18,15 @@
 namespace {
 
 constexpr qint64 Limit = 1024 * 1024;
+
+// The words the teacher reads for the file at `nativePath`; nothing where the office may try it.
+std::optional<QString> problemWords(const QByteArray& nativePath)
+{
+    const std::optional<TError> problem = DocumentFileProblem(nativePath, Limit);
+    if (!problem)
+        return std::nullopt;
+    return ErrorText(*problem);
+}
 
 QString directory()
 {
@@ -112,7 +122,7 @@ TEST(DocumentFile, WhatAFileLooksLikeByItsFirstBytes)
         SCOPED_TRACE(c.name);
         const QString path = directory() + "/" + c.name;
         writeFile(path, c.content);
-        const std::optional<QString> problem = DocumentFileProblem(QFile::encodeName(path), Limit);
+        const std::optional<QString> problem = problemWords(QFile::encodeName(path));
         if (*c.kind == '\0') {
             EXPECT_FALSE(problem) << problem->toStdString();
         } else {
@@ -151,7 +161,7 @@ TEST(DocumentFile, APathThatCannotBeOpenedSaysWhy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.left(120).toStdString());
-        const std::optional<QString> problem = DocumentFileProblem(c.path, Limit);
+        const std::optional<QString> problem = problemWords(c.path);
         ASSERT_TRUE(problem);
         if (*c.problem != '\0')
             EXPECT_EQ(*problem, QString::fromUtf8(c.problem));
@@ -180,7 +190,7 @@ TEST(DocumentFile, AFolderWithoutTheRightToEnterIsNamed)
         if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(2);
         const QByteArray problem =
-            DocumentFileProblem(QFile::encodeName(closed + "/test.doc"), Limit).value_or(QString()).toUtf8();
+            problemWords(QFile::encodeName(closed + "/test.doc")).value_or(QString()).toUtf8();
         const bool written =
             ::write(pipeEnds[1], problem.constData(), size_t(problem.size())) == problem.size();
         ::_exit(written ? 0 : 3);
