@@ -68,8 +68,10 @@ QString numbersText(const std::vector<int32_t>& numbers)
     return texts.isEmpty() ? QString::fromUtf8("нет") : texts.join(QStringLiteral(", "));
 }
 
+} // namespace
+
 // A run's questions not right at once, as its report lists them: those it never showed apart.
-QString notRightAtOnceText(const TRunRecord& run)
+QString NotRightAtOnceText(const TRunRecord& run)
 {
     if (run.NotShown.empty())
         return numbersText(run.NotRightAtOnce);
@@ -79,6 +81,8 @@ QString notRightAtOnceText(const TRunRecord& run)
             shown.push_back(number);
     return numbersText(shown) + QString::fromUtf8("; не показаны: ") + numbersText(run.NotShown);
 }
+
+namespace {
 
 QString endText(const TRunRecord& run)
 {
@@ -152,7 +156,9 @@ QString csvField(const QString& value)
     return u'"' + oneLine.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
-QString csvLine(const QStringList& fields)
+} // namespace
+
+QString ClassTableCsvLine(const QStringList& fields)
 {
     QStringList quoted;
     for (const QString& field : fields)
@@ -163,7 +169,7 @@ QString csvLine(const QStringList& fields)
 // The names that QDir's listing of "*.json" files (and system files) gives, in its order, without the file
 // information it gathers for each: a share lists twenty thousand records slowly enough as it is. Pipes and
 // links to nothing too, so that the teacher hears of them; no hidden file and no folder.
-QStringList recordFileNames(const QString& folder)
+QStringList RecordFileNames(const QString& folder)
 {
     QStringList names;
     DIR* directory = ::opendir(QFile::encodeName(folder).constData());
@@ -188,6 +194,8 @@ QStringList recordFileNames(const QString& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+namespace {
 
 // One field after another of one line of the class table's CSV, as ClassTableCsv writes it.
 QStringList csvFields(QStringView line)
@@ -505,11 +513,6 @@ QStringList skippedFileLines(const std::vector<TSkippedFile>& skipped)
 
 } // namespace
 
-QString NotRightAtOnceText(const TRunRecord& run)
-{
-    return notRightAtOnceText(run);
-}
-
 QString RunEndText(TRunEnd end)
 {
     switch (end) {
@@ -528,19 +531,9 @@ std::pair<QString, QString> TestKeyOf(const TRunRecord& record)
     return {record.TestName, record.TestDigest.isEmpty() ? u'f' + record.TestFile : u'd' + record.TestDigest};
 }
 
-QString ClassTableCsvLine(const QStringList& fields)
-{
-    return csvLine(fields);
-}
-
-QStringList RecordFileNames(const QString& folder)
-{
-    return recordFileNames(folder);
-}
-
 TRecordsOfFolder ReadRunRecords(const QString& folder)
 {
-    return ReadRunRecords(folder, recordFileNames(folder));
+    return ReadRunRecords(folder, RecordFileNames(folder));
 }
 
 TRecordsOfFolder ReadRunRecords(const QString& folder, const QStringList& recordNames,
@@ -556,7 +549,7 @@ TTeacherColumns TeacherColumnsOf(const QString& folder)
 
 TRecordsOfFolder ReadRunRecordsWithCache(const QString& folder, TClassTableCache& cache)
 {
-    TRecordsOfFolder records = readRunRecords(folder, recordFileNames(folder), &cache);
+    TRecordsOfFolder records = readRunRecords(folder, RecordFileNames(folder), &cache);
     cache.Save();
     return records;
 }
@@ -621,7 +614,7 @@ QString pageRow(const TRunRecord& run, const TRegionalSettings& regionalSettings
            escaped(additionText(run, teacher, regionalSettings)) + "</td><td>" +
            escaped(totalText(run, teacher, regionalSettings)) + "</td><td>" +
            escaped(wholeMarkText(run, teacher)) + "</td><td>" + escaped(run.TimeSpentText) + "</td><td>" +
-           escaped(notRightAtOnceText(run)) + "</td><td>" + escaped(run.QualitativeQuestion) + "</td><td>" +
+           escaped(NotRightAtOnceText(run)) + "</td><td>" + escaped(run.QualitativeQuestion) + "</td><td>" +
            answer + "</td><td>" + escaped(endText(run)) + "</td><td>" +
            escaped(FocusLossText(run.FocusLosses, run.FocusLostSeconds)) + "</td><td><a href=\"" +
            escaped(QString::fromLatin1(QUrl::toPercentEncoding(run.ReportFile))) + "\">" +
@@ -632,12 +625,13 @@ QString pageRow(const TRunRecord& run, const TRegionalSettings& regionalSettings
 QString csvRow(const TRunRecord& run, const TRegionalSettings& regionalSettings,
                const TTeacherColumns& teacher)
 {
-    return csvLine({run.TestName, run.TestFile, regionalSettings.FormatShortDateTime(run.Started),
-                    run.LearnerName, run.GroupNumber, markText(run.Score, regionalSettings),
-                    run.TimeSpentText, notRightAtOnceText(run), run.QualitativeQuestion, run.Answer,
-                    endText(run), run.Host, run.ReportFile, additionText(run, teacher, regionalSettings),
-                    QFileInfo(run.TestFile).fileName(), FocusLossText(run.FocusLosses, run.FocusLostSeconds),
-                    totalText(run, teacher, regionalSettings), wholeMarkText(run, teacher)});
+    return ClassTableCsvLine(
+        {run.TestName, run.TestFile, regionalSettings.FormatShortDateTime(run.Started), run.LearnerName,
+         run.GroupNumber, markText(run.Score, regionalSettings), run.TimeSpentText, NotRightAtOnceText(run),
+         run.QualitativeQuestion, run.Answer, endText(run), run.Host, run.ReportFile,
+         additionText(run, teacher, regionalSettings), QFileInfo(run.TestFile).fileName(),
+         FocusLossText(run.FocusLosses, run.FocusLostSeconds), totalText(run, teacher, regionalSettings),
+         wholeMarkText(run, teacher)});
 }
 
 // The rows of each of `records`, in their order, in UTF-8.
@@ -776,7 +770,7 @@ const QStringList CsvHeader{QString::fromUtf8("Тест"),
 
 QByteArray classTableCsv(const TRecordsOfFolder& records, const std::vector<QByteArray>& rows)
 {
-    const QByteArray header = csvLine(CsvHeader).toUtf8();
+    const QByteArray header = ClassTableCsvLine(CsvHeader).toUtf8();
     QByteArray text;
     text.reserve(3 + header.size() + totalSize(rows));
     text += "\xEF\xBB\xBF";
@@ -811,12 +805,12 @@ namespace {
 
 QByteArray itemTableCsv(const TClassTableSummary& summary, const TRegionalSettings& regionalSettings)
 {
-    QString text = csvLine(QStringList{QString::fromUtf8("Тест"), QString::fromUtf8("Файл теста")} +
-                           ItemHeader + QStringList{QString::fromUtf8("Завершённых прохождений")});
+    QString text = ClassTableCsvLine(QStringList{QString::fromUtf8("Тест"), QString::fromUtf8("Файл теста")} +
+                                     ItemHeader + QStringList{QString::fromUtf8("Завершённых прохождений")});
     for (const TClassTableSummary::Test& test : summary.Tests)
         for (const TItemFigures& item : test.Items.Questions)
-            text += csvLine(QStringList{test.Name, test.File} + itemFields(item, regionalSettings) +
-                            QStringList{QString::number(test.Items.CompletedRuns)});
+            text += ClassTableCsvLine(QStringList{test.Name, test.File} + itemFields(item, regionalSettings) +
+                                      QStringList{QString::number(test.Items.CompletedRuns)});
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
@@ -838,7 +832,7 @@ TClassTableSummary RebuildClassTable(const QString& folder, const TRegionalSetti
         unlisted.FolderListed = false;
         return unlisted;
     }
-    const auto listed = [&] { return listRecords ? listRecords(folder) : recordFileNames(folder); };
+    const auto listed = [&] { return listRecords ? listRecords(folder) : RecordFileNames(folder); };
     const TTeacherColumns teacher = TeacherColumnsOf(folder);
     TRecordsOfFolder records;
     TClassTableSummary summary;
